@@ -1,0 +1,1 @@
+// Keeps the game library non-empty while subsystem folders are still arriving.

@@ -1,0 +1,41 @@
+#include "engine/component.h"
+
+#include "engine/game_object.h"
+#include "engine/world.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
+  if (on)
+    world().enableComponent(*this);
+  else
+    world().disableComponent(*this);
+}
+
+RoutineHandle Component::startCoroutine(Routine routine) {
+  if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return {};
+  return world().routines().start(std::move(routine), this);
+}
+
+void Component::stopCoroutine(RoutineHandle& handle) {
+  world().routines().stop(handle);
+  handle = {};
+}
+
+void Component::stopAllCoroutines() { world().routines().stopOwner(this); }
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The world calls the
+// lifecycle hooks; see engine/world.h for the order guarantees.
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  /// Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks.
+  virtual void awake() {}   ///< created (first time the object is active)
+  virtual void onEnable() {}
+  virtual void start() {}   ///< before the first update it gets
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onApplicationPause(bool) {}
+  virtual void onApplicationFocus(bool) {}
+  /// An animation event naming a method of this component; return false when
+  /// the name is not one of its methods.
+  virtual bool onAnimationEvent(const std::string& /*method*/) { return false; }
+
+  // Step routines owned by this component: they end when it is destroyed or
+  // its object is deactivated.
+  RoutineHandle startCoroutine(Routine routine);
+  void stopCoroutine(RoutineHandle& handle);
+  void stopAllCoroutines();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  ///< onEnable ran without a matching onDisable
+  bool destroyed_ = false;
+  bool pendingStart_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#pragma once
+// A named scene object: tag, active flag, parent and ordered children, a
+// transform and its components. Objects are created and destroyed through the
+// World; hold them across frames as Ref<GameObject>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class World;
+struct Scene;
+
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  World& world() const { return *world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void setLayer(int l) { layer_ = l; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool on);
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  int siblingIndex() const;
+  void setSiblingIndex(std::size_t index);
+  /// Re-parents (null makes a root of the active scene); keeps the world pose
+  /// when asked, else keeps the local pose.
+  void setParent(GameObject* newParent, bool worldPositionStays = true);
+  bool isChildOf(const GameObject& ancestor) const;
+  /// A descendant by name or by a "a/b/c" path of child names.
+  GameObject* findChild(std::string_view path) const;
+  /// Direct children that carry a tag, in child order.
+  std::vector<GameObject*> childrenWithTag(std::string_view tag) const;
+
+  Scene* scene() const { return scene_; }
+  bool isDestroying() const { return destroying_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+
+  /// Self first, then each ancestor.
+  template <class T>
+  T* getComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (auto* t = g->getComponent<T>()) return t;
+    return nullptr;
+  }
+
+  /// Self first, then descendants depth first; inactive ones only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (auto* c : children_)
+      if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collect<T>(out, includeInactive);
+    return out;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  void attach(std::unique_ptr<Component> c);
+  void refreshActiveInHierarchy(bool parentActive);
+  void setScene(Scene* s);
+
+  template <class T>
+  void collect(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    for (auto* ch : children_) ch->collect<T>(out, includeInactive);
+  }
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroying_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Scene* scene_ = nullptr;
+  std::size_t worldIndex_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/routine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    p.task->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (p.task) p.task->finished = true;
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  auto& p = h_.promise();
+  p.task = parent.promise().task;
+  p.continuation = parent;
+  p.task->leaf = h_;
+  return h_;
+}
+
+RoutineScheduler::RoutineScheduler() {
+  order_.reserve(256);
+  free_.reserve(256);
+}
+
+RoutineScheduler::~RoutineScheduler() { stopAll(); }
+
+RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
+  if (!routine.valid()) return {};
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(tasks_.size());
+    tasks_.emplace_back();
+  }
+  RoutineTask& t = tasks_[index];
+  const std::uint32_t generation = t.generation + 1;
+  t = RoutineTask{};
+  t.generation = generation;
+  t.scheduler = this;
+  t.root = routine.release();
+  t.leaf = t.root;
+  t.owner = owner;
+  t.live = true;
+  t.root.promise().task = &t;
+  order_.push_back(index);
+  RoutineHandle handle{index, generation};
+  resume(t);
+  return handle;
+}
+
+void RoutineScheduler::resume(RoutineTask& t) {
+  t.running = true;
+  t.leaf.resume();
+  t.running = false;
+  if (t.finished || t.stopRequested) release(t);
+}
+
+void RoutineScheduler::release(RoutineTask& t) {
+  if (!t.live) return;
+  if (t.running) {
+    t.stopRequested = true;
+    return;
+  }
+  t.live = false;
+  if (t.root) t.root.destroy();  // nested frames go with the awaiting frames
+  t.root = {};
+  t.leaf = {};
+  t.owner = nullptr;
+  dirty_ = true;
+}
+
+RoutineTask* RoutineScheduler::lookup(RoutineHandle h) {
+  if (!h || h.index >= tasks_.size()) return nullptr;
+  RoutineTask& t = tasks_[h.index];
+  return (t.live && t.generation == h.generation) ? &t : nullptr;
+}
+
+const RoutineTask* RoutineScheduler::lookup(RoutineHandle h) const {
+  return const_cast<RoutineScheduler*>(this)->lookup(h);
+}
+
+void RoutineScheduler::stop(RoutineHandle h) {
+  if (auto* t = lookup(h)) release(*t);
+  compact();
+}
+
+void RoutineScheduler::stopOwner(const Component* owner) {
+  if (!owner) return;
+  for (std::uint32_t i : order_) {
+    RoutineTask& t = tasks_[i];
+    if (t.live && t.owner == owner) release(t);
+  }
+  compact();
+}
+
+void RoutineScheduler::stopAll() {
+  for (std::uint32_t i : order_) release(tasks_[i]);
+  compact();
+}
+
+bool RoutineScheduler::isRunning(RoutineHandle h) const {
+  const RoutineTask* t = lookup(h);
+  return t && !t->stopRequested;
+}
+
+bool RoutineScheduler::ready(const RoutineTask& t, bool endOfFrame) const {
+  if (!t.live || t.running) return false;
+  if (endOfFrame) return t.wake == WakeKind::EndOfFrame;
+  if (t.wake == WakeKind::EndOfFrame) return false;
+  if (t.suspendFrame >= frame_) return false;  // suspended this frame
+  switch (t.wake) {
+    case WakeKind::NextFrame: return true;
+    case WakeKind::GameTime: return gameTime_ >= t.wakeTime;
+    case WakeKind::RealTime: return realTime_ >= t.wakeTime;
+    case WakeKind::Until: return t.predicate(t.predicateContext);
+    case WakeKind::Routine: return !isRunning(t.awaited);
+    case WakeKind::EndOfFrame: return false;
+  }
+  return false;
+}
+
+void RoutineScheduler::resumeFrame() {
+  const std::size_t n = order_.size();  // routines started meanwhile wait a frame
+  iterating_ = true;
+  for (std::size_t k = 0; k < n; ++k) {
+    RoutineTask& t = tasks_[order_[k]];
+    if (ready(t, false)) resume(t);
+  }
+  iterating_ = false;
+  compact();
+}
+
+void RoutineScheduler::resumeEndOfFrame() {
+  const std::size_t n = order_.size();
+  iterating_ = true;
+  for (std::size_t k = 0; k < n; ++k) {
+    RoutineTask& t = tasks_[order_[k]];
+    if (ready(t, true)) resume(t);
+  }
+  iterating_ = false;
+  compact();
+}
+
+void RoutineScheduler::compact() {
+  if (!dirty_ || iterating_) return;
+  dirty_ = false;
+  auto end = std::remove_if(order_.begin(), order_.end(), [&](std::uint32_t i) {
+    if (tasks_[i].live) return false;
+    free_.push_back(i);
+    return true;
+  });
+  order_.erase(end, order_.end());
+}
+
+}  // namespace engine

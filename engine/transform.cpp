@@ -1,0 +1,120 @@
+#include "engine/transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/game_object.h"
+
+namespace engine {
+namespace {
+
+float wrap360(float a) {
+  a = std::fmod(a, 360.f);
+  if (a < 0) a += 360.f;
+  if (a >= 360.f) a -= 360.f;
+  return a;
+}
+
+}  // namespace
+
+glm::quat eulerToQuat(const glm::vec3& e) {
+  const glm::vec3 r = glm::radians(e);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 quatToEuler(const glm::quat& qIn) {
+  const glm::quat q = glm::normalize(qIn);
+  // Rotation matrix of Ry * Rx * Rz; m[col][row].
+  const glm::mat3 m = glm::mat3_cast(q);
+  const float sinX = glm::clamp(-m[2][1], -1.f, 1.f);
+  float x = std::asin(sinX);
+  float y, z;
+  if (std::abs(sinX) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.f;
+  }
+  return {wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z))};
+}
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  if (auto* p = parent()) return p->localToWorldMatrix() * local;
+  return local;
+}
+
+glm::vec3 Transform::position() const {
+  if (auto* p = parent()) return p->transformPoint(localPosition_);
+  return localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& pos) {
+  if (auto* p = parent())
+    localPosition_ = p->inverseTransformPoint(pos);
+  else
+    localPosition_ = pos;
+}
+
+glm::quat Transform::rotation() const {
+  if (auto* p = parent()) return p->rotation() * localRotation_;
+  return localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& q) {
+  if (auto* p = parent())
+    localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+  else
+    localRotation_ = glm::normalize(q);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  if (auto* p = parent()) return p->lossyScale() * localScale_;
+  return localScale_;
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& pt) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(pt, 1.f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& pt) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(pt, 1.f));
+}
+
+void Transform::translate(const glm::vec3& d, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat q = eulerToQuat(eulerDegrees);
+  if (space == Space::Self)
+    localRotation_ = glm::normalize(localRotation_ * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self)
+    localRotation_ = glm::normalize(localRotation_ * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  // quatLookAtLH looks along +Z, matching forward().
+  setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Transform of a scene object: local pose relative to the parent, world pose
+// computed through the parent chain. Y is up, +Z forward; Euler angles are in
+// degrees and apply Z, then X, then Y.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+glm::quat eulerToQuat(const glm::vec3& degrees);
+glm::vec3 quatToEuler(const glm::quat& q);  ///< each angle in [0, 360)
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  glm::quat localRotation() const { return localRotation_; }
+  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = eulerToQuat(e); }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& p);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& q);
+  glm::vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  void setEulerAngles(const glm::vec3& e) { setRotation(eulerToQuat(e)); }
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(const glm::vec3& p) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 transformDirection(const glm::vec3& d) const { return rotation() * d; }
+
+  void translate(const glm::vec3& d, Space space = Space::Self);
+  void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+ private:
+  GameObject* owner_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+};
+
+}  // namespace engine

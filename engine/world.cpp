@@ -1,0 +1,495 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+
+std::string lastSegment(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+  previous_ = g_current;
+  g_current = this;
+  objects_.reserve(1024);
+  components_.reserve(2048);
+  pendingStart_.reserve(256);
+  pendingAwake_.reserve(256);
+  destroyQueue_.reserve(64);
+}
+
+World::~World() {
+  routines_.stopAll();
+  // Delete roots last-created first; children go with their roots.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+    if (*it && !(*it)->parent()) {
+      GameObject* g = *it;
+      deleteObject(g);
+    }
+  services_.clear();
+  scenes_.reset();
+  if (g_current == this) g_current = previous_;
+}
+
+World& World::current() {
+  if (!g_current) {
+    log().critical("no World exists");
+    std::abort();
+  }
+  return *g_current;
+}
+
+World* World::currentOrNull() { return g_current; }
+
+Scene* World::creationScene() const {
+  if (buildTarget_) return buildTarget_;
+  return scenes_->activeScene();
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  auto* g = new GameObject(*this, std::move(name));
+  g->worldIndex_ = objects_.size();
+  objects_.push_back(g);
+  if (parent) {
+    g->parent_ = parent;
+    parent->children_.push_back(g);
+    g->scene_ = parent->scene_;
+    g->activeInHierarchy_ = parent->activeInHierarchy_;
+  } else {
+    g->scene_ = creationScene();
+  }
+  return *g;
+}
+
+std::size_t World::objectCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto* g) { return g; }));
+}
+
+// --- lifecycle ---------------------------------------------------------------
+
+void World::registerComponent(Component& c) {
+  components_.push_back(&c);
+  if (batchDepth_ > 0) {
+    pendingAwake_.emplace_back(&c);
+    return;
+  }
+  if (c.owner_->activeInHierarchy()) {
+    ++hookDepth_;
+    awakeAndEnable(c);
+    --hookDepth_;
+    flushIfIdle();
+  }
+}
+
+void World::flushIfIdle() {
+  if (inFrame_ || hookDepth_ > 0 || batchDepth_ > 0) return;
+  if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+  flushDestroys();
+}
+
+void World::awakeAndEnable(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+    if (!c.enabled_ || c.destroyed_ || c.enabledCalled_) return;
+  }
+  if (c.enabledCalled_) return;
+  c.enabledCalled_ = true;
+  c.onEnable();
+  if (!c.started_ && !c.pendingStart_) {
+    c.pendingStart_ = true;
+    pendingStart_.emplace_back(&c);
+  }
+}
+
+void World::disableComponent(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  c.onDisable();
+}
+
+World::BatchScope::~BatchScope() {
+  if (w.batchDepth_ > 1) {
+    --w.batchDepth_;
+    return;
+  }
+  // Components added while awakening join the same pass.
+  ++w.hookDepth_;
+  --w.batchDepth_;
+  for (std::size_t i = 0; i < w.pendingAwake_.size(); ++i) {
+    Component* c = w.pendingAwake_[i].get();
+    if (c && c->owner_->activeInHierarchy()) w.awakeAndEnable(*c);
+  }
+  w.pendingAwake_.clear();
+  --w.hookDepth_;
+  w.flushIfIdle();
+}
+
+void World::onActivated(GameObject& g) {
+  // Collect first: hooks may change the hierarchy.
+  std::vector<Ref<Component>> list;
+  std::vector<GameObject*> stack{&g};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    for (auto& c : o->components_) list.emplace_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (auto& r : list)
+    if (Component* c = r.get(); c && c->owner_->activeInHierarchy()) {
+      if (batchDepth_ > 0 && !c->awoken_) continue;  // awakened when the batch closes
+      awakeAndEnable(*c);
+    }
+}
+
+void World::onDeactivated(GameObject& g) {
+  std::vector<Ref<Component>> list;
+  std::vector<GameObject*> stack{&g};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) list.emplace_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (auto& r : list)
+    if (Component* c = r.get()) {
+      routines_.stopOwner(c);
+      disableComponent(*c);
+    }
+}
+
+void World::runPendingStarts() {
+  const std::size_t n = pendingStart_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c) continue;
+    c->pendingStart_ = false;
+    if (c->started_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // starts when enabled again
+    c->started_ = true;
+    c->start();
+  }
+  pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// --- destruction ---------------------------------------------------------------
+
+void World::destroy(GameObject* obj) {
+  if (!obj || obj->destroying_) return;
+  if (!inFrame_ && hookDepth_ == 0 && batchDepth_ == 0) {
+    destroyImmediate(obj);
+    return;
+  }
+  destroyQueue_.emplace_back(obj);
+}
+
+void World::destroy(GameObject* obj, float delaySeconds) {
+  if (!obj) return;
+  if (delaySeconds <= 0.f) {
+    destroy(obj);
+    return;
+  }
+  delayed_.push_back({Ref<GameObject>(obj), time_ + delaySeconds});
+}
+
+void World::destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  if (inFrame_ || hookDepth_ > 0 || batchDepth_ > 0) {
+    componentDestroyQueue_.emplace_back(c);
+    return;
+  }
+  GameObject* owner = c->owner_;
+  routines_.stopOwner(c);
+  disableComponent(*c);
+  c->destroyed_ = true;
+  if (c->awoken_) c->onDestroy();
+  auto& list = owner->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == c) {
+      auto i = std::find(components_.begin(), components_.end(), c);
+      if (i != components_.end()) *i = nullptr;
+      needsCompact_ = true;
+      list.erase(it);
+      break;
+    }
+}
+
+void World::destroyImmediate(GameObject* obj) {
+  if (!obj || obj->destroying_) return;
+  deleteObject(obj);
+}
+
+void World::destroyChildrenImmediate(GameObject& obj) {
+  std::vector<Ref<GameObject>> kids(obj.children_.begin(), obj.children_.end());
+  for (auto& k : kids)
+    if (GameObject* g = k.get()) destroyImmediate(g);
+}
+
+void World::deleteObject(GameObject* obj) {
+  // Mark the subtree, run the hooks, then free it children first.
+  std::vector<GameObject*> subtree{obj};
+  for (std::size_t i = 0; i < subtree.size(); ++i)
+    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+  for (auto* g : subtree) g->destroying_ = true;
+  for (auto* g : subtree)
+    for (auto& c : g->components_) {
+      routines_.stopOwner(c.get());
+      disableComponent(*c);
+    }
+  for (auto* g : subtree)
+    for (auto& c : g->components_) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      if (c->awoken_) c->onDestroy();
+    }
+  for (auto* g : subtree)
+    for (auto& [k, s] : services_) s->onObjectDestroyed(*g);
+  if (obj->parent_) {
+    auto& sib = obj->parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), obj));
+    obj->parent_ = nullptr;
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    for (auto& c : g->components_) {
+      auto i = std::find(components_.begin(), components_.end(), c.get());
+      if (i != components_.end()) *i = nullptr;
+    }
+    g->components_.clear();
+    g->children_.clear();
+    if (g->worldIndex_ < objects_.size() && objects_[g->worldIndex_] == g) objects_[g->worldIndex_] = nullptr;
+    delete g;
+  }
+  needsCompact_ = true;
+}
+
+void World::flushDestroys() {
+  for (std::size_t i = 0; i < delayed_.size();) {
+    if (!delayed_[i].obj) {
+      delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (time_ >= delayed_[i].at) {
+      destroyQueue_.push_back(delayed_[i].obj);
+      delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  const bool wasInFrame = inFrame_;
+  const int wasHooks = hookDepth_;
+  const int wasBatch = batchDepth_;
+  inFrame_ = false;
+  hookDepth_ = 0;
+  batchDepth_ = 0;
+  for (std::size_t i = 0; i < componentDestroyQueue_.size(); ++i)
+    if (Component* c = componentDestroyQueue_[i].get()) destroy(c);
+  componentDestroyQueue_.clear();
+  for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
+    if (GameObject* g = destroyQueue_[i].get()) destroyImmediate(g);
+  destroyQueue_.clear();
+  inFrame_ = wasInFrame;
+  hookDepth_ = wasHooks;
+  batchDepth_ = wasBatch;
+}
+
+void World::compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+}
+
+void World::dontDestroyOnLoad(GameObject& obj) {
+  GameObject* root = &obj;
+  while (root->parent_) root = root->parent_;
+  root->setScene(&scenes_->dontDestroyOnLoadScene());
+}
+
+// --- lookups -------------------------------------------------------------------
+
+GameObject* World::find(std::string_view name) const {
+  for (auto* g : objects_)
+    if (g && !g->destroying_ && g->activeInHierarchy() && g->name() == name) return g;
+  return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (auto* g : objects_)
+    if (g && !g->destroying_ && g->activeInHierarchy() && g->tag() == tag) return g;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto* g : objects_)
+    if (g && !g->destroying_ && g->activeInHierarchy() && g->tag() == tag) out.push_back(g);
+  return out;
+}
+
+// --- templates -----------------------------------------------------------------
+
+void World::registerTemplate(const std::string& path, std::function<void(GameObject& root)> build) {
+  auto t = std::make_unique<Template>(Template{path, lastSegment(path), std::move(build)});
+  for (auto& [p, existing] : templates_)
+    if (p == path) {
+      existing = std::move(t);
+      return;
+    }
+  templates_.emplace_back(path, std::move(t));
+}
+
+bool World::hasTemplate(const std::string& path) const {
+  for (auto& [p, t] : templates_)
+    if (p == path) return true;
+  return false;
+}
+
+const Template* World::loadTemplate(const std::string& path) const {
+  for (auto& [p, t] : templates_)
+    if (p == path) return t.get();
+  log().warn("template not found: '{}'", path);
+  return nullptr;
+}
+
+GameObject* World::instantiateInto(const Template& t, GameObject* parent) {
+  GameObject* root;
+  {
+    BatchScope batch(*this);
+    root = &createObject(t.name + "(Clone)", parent);
+    if (t.build) t.build(*root);
+  }
+  return root;
+}
+
+GameObject* World::instantiate(const Template& t) { return instantiateInto(t, nullptr); }
+
+GameObject* World::instantiate(const std::string& path) {
+  const Template* t = loadTemplate(path);
+  return t ? instantiate(*t) : nullptr;
+}
+
+GameObject* World::instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation) {
+  GameObject* root;
+  {
+    BatchScope batch(*this);
+    root = &createObject(t.name + "(Clone)");
+    if (t.build) t.build(*root);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+  }
+  return root;
+}
+
+GameObject* World::instantiate(const Template& t, const glm::vec3& position, const glm::vec3& eulerDegrees) {
+  return instantiate(t, position, eulerToQuat(eulerDegrees));
+}
+
+GameObject* World::instantiate(const Template& t, GameObject* parent, bool worldPositionStays) {
+  GameObject* root;
+  {
+    BatchScope batch(*this);
+    root = &createObject(t.name + "(Clone)");
+    if (t.build) t.build(*root);
+    // The template's pose is its local pose; keeping the world pose re-expresses
+    // it under the parent.
+    root->setParent(parent, worldPositionStays);
+  }
+  return root;
+}
+
+GameObject* World::instantiate(const Template& t, GameObject* parent, const glm::vec3& localPosition,
+                               const glm::quat& localRotation, const glm::vec3& localScale) {
+  GameObject* root;
+  {
+    BatchScope batch(*this);
+    root = &createObject(t.name + "(Clone)", parent);
+    if (t.build) t.build(*root);
+    root->transform().setLocalPosition(localPosition);
+    root->transform().setLocalRotation(localRotation);
+    root->transform().setLocalScale(localScale);
+  }
+  return root;
+}
+
+// --- frame ---------------------------------------------------------------------
+
+void World::tick(float dt) {
+  if (dt < 0.f) dt = 0.f;
+  inFrame_ = true;
+  ++frame_;
+  unscaledDeltaTime_ = dt;
+  deltaTime_ = dt * timeScale_;
+  unscaledTime_ += dt;
+  time_ += deltaTime_;
+  routines_.setClock(time_, unscaledTime_, frame_);
+
+  for (auto& [k, s] : services_) s->earlyUpdate();
+  runPendingStarts();
+  for (auto& [k, s] : services_) s->fixedUpdate();
+
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  routines_.resumeFrame();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->update();
+  scenes_->updateAsync();
+
+  const std::size_t m = components_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->lateUpdate();
+
+  routines_.resumeEndOfFrame();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->endOfFrame();
+
+  flushDestroys();
+  inFrame_ = false;
+  scenes_->endOfFrame();
+  compact();
+}
+
+// --- application ---------------------------------------------------------------
+
+void World::setApplicationPause(bool paused) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+}
+
+void World::setApplicationFocus(bool focused) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+}
+
+bool World::sendAnimationEvent(GameObject& obj, const std::string& method) {
+  std::vector<Ref<Component>> list;
+  for (auto& c : obj.components_) list.emplace_back(c.get());
+  bool handled = false;
+  for (auto& r : list)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) handled = c->onAnimationEvent(method) || handled;
+  if (!handled) log().warn("animation event '{}' has no receiver on '{}'", method, obj.name());
+  return handled;
+}
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#pragma once
+// The engine core: objects, components, the frame loop, time, step routines,
+// scenes and templates. One World runs at a time (World::current()).
+//
+// Engine API style: types PascalCase, functions and fields camelCase; game
+// code keeps the system's own names.
+//
+// A frame, `tick(dt)`:
+//   1. clocks advance (game time by dt * timeScale)
+//   2. services' earlyUpdate (touch gestures, the Back key)
+//   3. start() of components enabled before this frame began
+//   4. services' fixedUpdate (trigger contacts)
+//   5. update() of every started, active and enabled component, creation order
+//   6. step routines resume (waits on game time, next frame, conditions)
+//   7. services' update (tweens), asynchronous scene loads
+//   8. lateUpdate(), then services' lateUpdate
+//   9. end-of-frame routines, services' endOfFrame
+//  10. destroys requested during the frame, then pending scene loads
+// Creation: awake() runs when a component is added to an active object, or,
+// for a scene or template being built, for all of its components after the
+// builder returns (so every component of a loading scene is created before
+// any has its first frame); onEnable() follows each awake().
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+/// An engine module that takes part in the frame (input, physics, tweens...).
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual void earlyUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void endOfFrame() {}
+  /// Called just before an object (and each descendant) is deleted.
+  virtual void onObjectDestroyed(GameObject&) {}
+};
+
+/// A template registered by path: fills a new root object.
+struct Template {
+  std::string path;
+  std::string name;  ///< last path segment
+  std::function<void(GameObject& root)> build;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& current();
+  static World* currentOrNull();
+
+  // --- objects -----------------------------------------------------------
+  /// A new object, a child of `parent` or a root of the scene being built (else
+  /// the active scene).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// Destroys at the end of the frame (now when no frame runs).
+  void destroy(GameObject* obj);
+  void destroy(GameObject* obj, float delaySeconds);
+  void destroy(Component* c);
+  void destroyImmediate(GameObject* obj);
+  void destroyChildrenImmediate(GameObject& obj);
+  void dontDestroyOnLoad(GameObject& obj);
+
+  /// Active objects only, first in creation order.
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+        return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+        out.push_back(t);
+    return out;
+  }
+  std::size_t objectCount() const;
+
+  // --- templates ---------------------------------------------------------
+  void registerTemplate(const std::string& path, std::function<void(GameObject& root)> build);
+  /// Null (with a log line) when no template is registered under the path.
+  const Template* loadTemplate(const std::string& path) const;
+  bool hasTemplate(const std::string& path) const;
+  GameObject* instantiate(const Template& t);
+  GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation);
+  GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::vec3& eulerDegrees);
+  GameObject* instantiate(const Template& t, GameObject* parent, bool worldPositionStays);
+  GameObject* instantiate(const Template& t, GameObject* parent, const glm::vec3& localPosition,
+                          const glm::quat& localRotation, const glm::vec3& localScale = glm::vec3(1.f));
+  GameObject* instantiate(const std::string& path);
+
+  // --- time --------------------------------------------------------------
+  void tick(float dt);
+  bool inFrame() const { return inFrame_; }
+  float time() const { return static_cast<float>(time_); }
+  double timeAsDouble() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0.f ? 0.f : s; }
+  std::uint64_t frameCount() const { return frame_; }
+
+  RoutineScheduler& routines() { return routines_; }
+  SceneManager& scenes() { return *scenes_; }
+
+  // --- application -------------------------------------------------------
+  void setApplicationPause(bool paused);
+  void setApplicationFocus(bool focused);
+  /// Calls the named method on the object's components (animation events).
+  bool sendAnimationEvent(GameObject& obj, const std::string& method);
+
+  // --- services ----------------------------------------------------------
+  template <class T>
+  T& service() {
+    const std::type_index key(typeid(T));
+    for (auto& [k, s] : services_)
+      if (k == key) return static_cast<T&>(*s);
+    auto s = std::make_unique<T>(*this);
+    T& ref = *s;
+    services_.emplace_back(key, std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* findService() const {
+    const std::type_index key(typeid(T));
+    for (auto& [k, s] : services_)
+      if (k == key) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+  friend struct Scene;
+
+  struct BatchScope {
+    explicit BatchScope(World& w) : w(w) { ++w.batchDepth_; }
+    ~BatchScope();
+    World& w;
+  };
+
+  void registerComponent(Component& c);
+  void awakeAndEnable(Component& c);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void onActivated(GameObject& g);
+  void onDeactivated(GameObject& g);
+  void runPendingStarts();
+  void flushDestroys();
+  void flushIfIdle();
+  void deleteObject(GameObject* obj);
+  void compact();
+  GameObject* instantiateInto(const Template& t, GameObject* parent);
+  Scene* creationScene() const;
+
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<GameObject*> objects_;      ///< creation order; null after deletion
+  std::vector<Component*> components_;    ///< creation order; null after deletion
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  struct Delayed {
+    Ref<GameObject> obj;
+    double at;
+  };
+  std::vector<Delayed> delayed_;
+  std::vector<std::pair<std::string, std::unique_ptr<Template>>> templates_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  Scene* buildTarget_ = nullptr;
+  int batchDepth_ = 0;
+  int hookDepth_ = 0;  ///< inside a lifecycle hook: destroys wait
+  bool inFrame_ = false;
+  bool needsCompact_ = false;
+  double time_ = 0;
+  double unscaledTime_ = 0;
+  float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  float timeScale_ = 1.f;
+  std::uint64_t frame_ = 0;
+  World* previous_ = nullptr;
+};
+
+/// The current world's clock, for code that has no component at hand.
+inline World& world() { return World::current(); }
+
+}  // namespace engine

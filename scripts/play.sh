@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds and runs the game; arguments go to the game.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+exec "$root/build/corvalin" --assets "$root/assets" "$@"

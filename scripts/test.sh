@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds with warnings as errors and runs every test, then
+# does the same in an address + undefined-behaviour sanitizer build.
+# SKIP_SANITIZE=1 runs the plain build only.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALIN_WERROR=ON
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
+  "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCORVALIN_WERROR=ON \
+      -DCORVALIN_SANITIZE=ON -DCORVALIN_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+fi

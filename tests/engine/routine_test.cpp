@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+struct Steps : Component {
+  std::vector<std::string> log;
+  float t() const { return world().time(); }
+
+  Routine child() {
+    log.push_back("child-start");
+    co_await waitSeconds(0.2f);
+    log.push_back("child-end");
+  }
+  Routine main() {
+    log.push_back("0");
+    co_await waitSeconds(0.5f);
+    log.push_back("1");
+    co_await nextFrame();
+    log.push_back("2");
+    co_await child();
+    log.push_back("3");
+  }
+  Routine ticker(int* count) {
+    for (;;) {
+      ++*count;
+      co_await nextFrame();
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Routines, StepsOnGameTimeUnderATimeScale) {
+  World w;
+  auto& s = w.createObject("o").addComponent<Steps>();
+  w.setTimeScale(0.5f);
+  s.startCoroutine(s.main());
+  EXPECT_EQ(s.log, (std::vector<std::string>{"0"}));  // runs at once to the first wait
+  // 0.5 game seconds at scale 0.5 and 0.1 s frames take 10 frames.
+  int frames = 0;
+  while (s.log.size() < 2 && frames < 100) {
+    w.tick(0.1f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+  w.tick(0.1f);
+  EXPECT_EQ(s.log.back(), "child-start");  // "2" then the nested routine began
+  for (int i = 0; i < 4; ++i) w.tick(0.1f);
+  EXPECT_EQ(s.log.back(), "3");
+}
+
+TEST(Routines, StopOneStopAllAndEndWithOwner) {
+  World w;
+  auto& g = w.createObject("o");
+  auto& s = g.addComponent<Steps>();
+  int a = 0, b = 0;
+  RoutineHandle ha = s.startCoroutine(s.ticker(&a));
+  s.startCoroutine(s.ticker(&b));
+  w.tick(0.1f);
+  EXPECT_EQ(a, 2);
+  s.stopCoroutine(ha);
+  w.tick(0.1f);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 3);
+  g.setActive(false);  // deactivation ends the owner's routines
+  g.setActive(true);
+  w.tick(0.1f);
+  EXPECT_EQ(b, 3);
+  s.startCoroutine(s.ticker(&b));
+  w.destroyImmediate(&g);
+  w.tick(0.1f);
+  EXPECT_EQ(b, 4);
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
+TEST(Routines, ResumeInStartOrderAndNewOnesWaitAFrame) {
+  World w;
+  std::vector<int> order;
+  struct R : Component {
+    std::vector<int>* order;
+    Routine tag(int id) {
+      for (;;) {
+        order->push_back(id);
+        co_await nextFrame();
+      }
+    }
+    Routine spawnLater() {
+      co_await nextFrame();
+      startCoroutine(tag(9));
+      co_await nextFrame();
+    }
+  };
+  auto& r = w.createObject("o").addComponent<R>();
+  r.order = &order;
+  r.startCoroutine(r.tag(1));
+  r.startCoroutine(r.spawnLater());
+  r.startCoroutine(r.tag(2));
+  order.clear();
+  w.tick(0.1f);
+  // 9 ran at once when started, between 1 and 2, and not again this frame.
+  EXPECT_EQ(order, (std::vector<int>{1, 9, 2}));
+  order.clear();
+  w.tick(0.1f);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 9}));
+}
+
+TEST(Routines, WaitUntilEndOfFrameAndWaitRoutine) {
+  World w;
+  struct R : Component {
+    bool flag = false;
+    std::vector<std::string> log;
+    Routine waiter() {
+      co_await waitUntil([this] { return flag; });
+      log.push_back("flag");
+    }
+    Routine eof() {
+      co_await endOfFrame();
+      log.push_back("eof");
+    }
+    Routine outer(RoutineHandle h) {
+      co_await waitRoutine(h);
+      log.push_back("joined");
+    }
+    void lateUpdate() override { log.push_back("late"); }
+  };
+  auto& r = w.createObject("o").addComponent<R>();
+  RoutineHandle h = r.startCoroutine(r.waiter());
+  r.startCoroutine(r.outer(h));
+  r.startCoroutine(r.eof());
+  w.tick(0.1f);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"late", "eof"}));
+  r.flag = true;
+  r.log.clear();
+  w.tick(0.1f);
+  w.tick(0.1f);
+  // A routine that waits on another goes on in the frame the other ends.
+  EXPECT_EQ(r.log, (std::vector<std::string>{"flag", "joined", "late", "late"}));
+}
+
+TEST(Routines, StoppingItselfFromInsideIsSafe) {
+  World w;
+  struct R : Component {
+    int steps = 0;
+    Routine selfStop() {
+      ++steps;
+      co_await nextFrame();
+      ++steps;
+      stopAllCoroutines();
+      co_await nextFrame();
+      ++steps;
+    }
+  };
+  auto& r = w.createObject("o").addComponent<R>();
+  r.startCoroutine(r.selfStop());
+  for (int i = 0; i < 3; ++i) w.tick(0.1f);
+  EXPECT_EQ(r.steps, 2);
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it gets into a shared journal.
+struct Journal {
+  std::vector<std::string> lines;
+  bool has(const std::string& s) const { return std::find(lines.begin(), lines.end(), s) != lines.end(); }
+  int index(const std::string& s) const {
+    auto it = std::find(lines.begin(), lines.end(), s);
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+  }
+};
+
+struct Recorder : Component {
+  Journal* j;
+  std::string id;
+  Recorder(Journal& journal, std::string name) : j(&journal), id(std::move(name)) {}
+  void awake() override { j->lines.push_back(id + ".awake"); }
+  void onEnable() override { j->lines.push_back(id + ".enable"); }
+  void start() override { j->lines.push_back(id + ".start"); }
+  void update() override { j->lines.push_back(id + ".update"); }
+  void lateUpdate() override { j->lines.push_back(id + ".late"); }
+  void onDisable() override { j->lines.push_back(id + ".disable"); }
+  void onDestroy() override { j->lines.push_back(id + ".destroy"); }
+};
+
+// Adds a second component to another object while it is being updated.
+struct Spawner : Component {
+  Journal* j;
+  explicit Spawner(Journal& journal) : j(&journal) {}
+  void update() override {
+    if (world().frameCount() == 1) world().createObject("late").addComponent<Recorder>(*j, "late");
+  }
+};
+
+}  // namespace
+
+TEST(Lifecycle, SceneComponentsAreAllCreatedBeforeAnyFirstFrame) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  w.scenes().registerScene("S", [&](World& world, Scene&) {
+    world.createObject("a").addComponent<Recorder>(j, "a");
+    world.createObject("b").addComponent<Recorder>(j, "b");
+  });
+  w.scenes().loadScene("S");
+  // Created while building, awakened only after the builder returned.
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable"}));
+  w.tick(0.016f);
+  EXPECT_LT(j.index("b.enable"), j.index("a.start"));
+  EXPECT_LT(j.index("b.start"), j.index("a.update"));
+  EXPECT_LT(j.index("a.update"), j.index("a.late"));
+}
+
+TEST(Lifecycle, ComponentAddedDuringAFrameStartsOnTheNext) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  w.createObject("spawner").addComponent<Spawner>(j);
+  w.tick(0.016f);
+  EXPECT_TRUE(j.has("late.awake"));
+  EXPECT_FALSE(j.has("late.start"));
+  EXPECT_FALSE(j.has("late.update"));
+  w.tick(0.016f);
+  EXPECT_TRUE(j.has("late.start"));
+  EXPECT_TRUE(j.has("late.update"));
+}
+
+TEST(Lifecycle, DeactivationDisablesAndReactivationEnablesWithoutSecondStart) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  auto& parent = w.createObject("p");
+  auto& child = w.createObject("c", &parent);
+  child.addComponent<Recorder>(j, "c");
+  w.tick(0.016f);
+  parent.setActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_TRUE(j.has("c.disable"));
+  j.lines.clear();
+  w.tick(0.016f);
+  EXPECT_FALSE(j.has("c.update"));
+  parent.setActive(true);
+  w.tick(0.016f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"c.enable", "c.update", "c.late"}));
+}
+
+TEST(Lifecycle, ObjectCreatedInactiveAwakensWhenFirstActivated) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  auto& g = w.createObject("g");
+  g.setActive(false);
+  g.addComponent<Recorder>(j, "g");
+  EXPECT_TRUE(j.lines.empty());
+  g.setActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"g.awake", "g.enable"}));
+}
+
+TEST(Lifecycle, DestroyDuringFrameHappensAtItsEnd) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  auto& g = w.createObject("g");
+  g.addComponent<Recorder>(j, "g");
+  Ref<GameObject> ref(g);
+  struct Killer : Component {
+    Ref<GameObject> victim;
+    void update() override { world().destroy(victim.get()); }
+  };
+  w.createObject("k").addComponent<Killer>().victim = ref;
+  w.tick(0.016f);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(j.has("g.late"));  // still ran its late update that frame
+  EXPECT_TRUE(j.has("g.destroy"));
+  EXPECT_LT(j.index("g.disable"), j.index("g.destroy"));
+}
+
+TEST(Lifecycle, DelayedDestroyWaitsGameTime) {
+  World w;
+  auto& g = w.createObject("g");
+  Ref<GameObject> ref(g);
+  w.destroy(&g, 0.5f);
+  for (int i = 0; i < 4; ++i) w.tick(0.1f);
+  EXPECT_TRUE(ref);
+  w.tick(0.1f);
+  w.tick(0.1f);
+  EXPECT_FALSE(ref);
+}
+
+TEST(WeakRefs, ReadAbsentAfterDestroyAndUnloadAndNeverAliasANewObject) {
+  World w;
+  auto& a = w.createObject("a");
+  Ref<GameObject> ra(a);
+  struct C : Component {};
+  Ref<C> rc(a.addComponent<C>());
+  w.destroyImmediate(&a);
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+  // The slot is reused by the next object; the old reference must not see it.
+  auto& b = w.createObject("b");
+  EXPECT_FALSE(ra);
+  EXPECT_EQ(Ref<GameObject>(b).get(), &b);
+
+  w.scenes().registerScene("Level", [](World& world, Scene&) { world.createObject("TowerControll"); });
+  w.scenes().registerScene("Home", [](World& world, Scene&) { world.createObject("UIController"); });
+  w.scenes().loadScene("Level");
+  Ref<GameObject> tower(w.find("TowerControll"));
+  ASSERT_TRUE(tower);
+  w.scenes().loadScene("Home");
+  EXPECT_FALSE(tower);
+  EXPECT_NE(w.find("UIController"), nullptr);
+}
+
+TEST(Hierarchy, LookupsAndPoses) {
+  World w;
+  struct Tagged : Component {};
+  auto& root = w.createObject("root");
+  auto& a = w.createObject("a", &root);
+  auto& b = w.createObject("b", &a);
+  b.addComponent<Tagged>();
+  b.setTag("Block");
+  a.setActive(false);
+  EXPECT_EQ(root.getComponentInChildren<Tagged>(), nullptr);
+  EXPECT_NE(root.getComponentInChildren<Tagged>(true), nullptr);
+  EXPECT_EQ(root.getComponentsInChildren<Tagged>(true).size(), 1u);
+  EXPECT_EQ(w.findWithTag("Block"), nullptr);  // inactive objects are not found
+  a.setActive(true);
+  EXPECT_EQ(w.findWithTag("Block"), &b);
+  EXPECT_EQ(root.findChild("a/b"), &b);
+  EXPECT_EQ(b.getComponentInParent<Tagged>(), b.getComponent<Tagged>());
+
+  root.transform().setPosition({1, 0, 0});
+  root.transform().setLocalEulerAngles({0, 90, 0});
+  a.transform().setLocalPosition({0, 0, 1});
+  // +Z turned 90 degrees about Y points along +X.
+  const glm::vec3 p = a.transform().position();
+  EXPECT_NEAR(p.x, 2.f, 1e-5);
+  EXPECT_NEAR(p.z, 0.f, 1e-5);
+  // Re-parenting to the root keeps the world pose.
+  b.setParent(nullptr, true);
+  EXPECT_NEAR(b.transform().position().x, 2.f, 1e-5);
+}
+
+TEST(Transform, EulerRoundTripsAndLookAt) {
+  const std::vector<glm::vec3> cases = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {300, 120, 15}};
+  for (const auto& e : cases) {
+    const glm::vec3 back = quatToEuler(eulerToQuat(e));
+    const glm::quat q1 = eulerToQuat(e), q2 = eulerToQuat(back);
+    EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.f, 1e-4) << e.x << "," << e.y << "," << e.z;
+  }
+  World w;
+  auto& g = w.createObject("cam");
+  g.transform().setPosition({0, 0, -10});
+  g.transform().lookAt({10, 0, -10});
+  EXPECT_NEAR(g.transform().forward().x, 1.f, 1e-5);
+}
+
+TEST(Templates, InstantiateFormsAndMissingTemplate) {
+  World w;
+  w.registerTemplate("Conditions/ball", [](GameObject& root) {
+    root.transform().setLocalPosition({0, 1, 0});
+    root.getComponent<Component>();
+  });
+  const Template* t = w.loadTemplate("Conditions/ball");
+  ASSERT_NE(t, nullptr);
+  auto& parent = w.createObject("parent");
+  parent.transform().setPosition({5, 0, 0});
+  GameObject* keepWorld = w.instantiate(*t, &parent, true);
+  EXPECT_EQ(keepWorld->name(), "ball(Clone)");
+  EXPECT_NEAR(keepWorld->transform().position().y, 1.f, 1e-5);
+  EXPECT_NEAR(keepWorld->transform().position().x, 0.f, 1e-5);
+  GameObject* local = w.instantiate(*t, &parent, {0, 0, 2}, glm::quat(1, 0, 0, 0), glm::vec3(2));
+  EXPECT_NEAR(local->transform().position().x, 5.f, 1e-5);
+  EXPECT_EQ(local->transform().localScale(), glm::vec3(2));
+  LogCapture logs;
+  EXPECT_EQ(w.loadTemplate("Conditions/none"), nullptr);
+  EXPECT_TRUE(logs.contains("Conditions/none"));
+}
+
+namespace {
+struct Single : Component {
+  static inline Ref<Single> instance;
+  void awake() override {
+    if (instance && instance.get() != this) {
+      world().destroy(&gameObject());
+      return;
+    }
+    instance = this;
+    world().dontDestroyOnLoad(gameObject());
+  }
+};
+}  // namespace
+
+TEST(Scenes, KeptObjectsAndFirstInstanceSingletons) {
+  World w;
+  Single::instance = nullptr;
+  w.scenes().registerScene("A", [](World& world, Scene&) { world.createObject("Fade").addComponent<Single>(); });
+  w.scenes().loadScene("A");
+  Single* first = Single::instance.get();
+  w.scenes().loadScene("A");
+  w.tick(0.016f);
+  EXPECT_EQ(Single::instance.get(), first);
+  int count = 0;
+  for (auto* s : w.findObjectsOfType<Single>()) count += s != nullptr;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(w.scenes().activeSceneName(), "A");
+}
+
+TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+  World w;
+  int loadedEvents = 0;
+  w.scenes().registerScene("Home", [](World& world, Scene&) { world.createObject("RoomTest"); });
+  w.scenes().addSceneLoaded([&](Scene& s, LoadSceneMode) { loadedEvents += s.name == "Home"; });
+  auto op = w.scenes().loadSceneAsync("Home");
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 5; ++i) w.tick(0.1f);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(w.find("RoomTest"), nullptr);
+  op->allowSceneActivation = true;
+  w.tick(0.1f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_NE(w.find("RoomTest"), nullptr);
+  EXPECT_EQ(loadedEvents, 1);
+}
+
+TEST(Scenes, AdditiveKeepsTheOtherSceneAndUnloadRemovesIt) {
+  World w;
+  w.scenes().registerScene("Splash", [](World& world, Scene&) { world.createObject("ZelvoraSplash"); });
+  w.scenes().registerScene("Policy", [](World& world, Scene&) { world.createObject("PolicyCanvas"); });
+  w.scenes().loadScene("Splash");
+  w.scenes().loadScene("Policy", LoadSceneMode::Additive);
+  EXPECT_NE(w.find("ZelvoraSplash"), nullptr);
+  EXPECT_NE(w.find("PolicyCanvas"), nullptr);
+  EXPECT_EQ(w.scenes().activeSceneName(), "Splash");
+  w.scenes().unloadScene("Policy");
+  EXPECT_EQ(w.find("PolicyCanvas"), nullptr);
+}
+
+TEST(Time, ScaleAppliesToGameTimeOnly) {
+  World w;
+  w.setTimeScale(0.5f);
+  w.tick(0.2f);
+  EXPECT_FLOAT_EQ(w.deltaTime(), 0.1f);
+  EXPECT_FLOAT_EQ(w.time(), 0.1f);
+  EXPECT_FLOAT_EQ(w.unscaledTime(), 0.2f);
+}
+
+TEST(AnimationEvents, CallNamedMethodsAndLogUnknownOnes) {
+  World w;
+  struct Receiver : Component {
+    int travels = 0;
+    bool onAnimationEvent(const std::string& m) override {
+      if (m != "TravelToTarget") return false;
+      ++travels;
+      return true;
+    }
+  };
+  auto& g = w.createObject("coin");
+  auto& r = g.addComponent<Receiver>();
+  EXPECT_TRUE(w.sendAnimationEvent(g, "TravelToTarget"));
+  LogCapture logs;
+  EXPECT_FALSE(w.sendAnimationEvent(g, "Nope"));
+  EXPECT_EQ(r.travels, 1);
+  EXPECT_TRUE(logs.contains("Nope"));
+}
