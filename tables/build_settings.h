@@ -1,0 +1,8 @@
+#pragma once
+// Settings of the build that end up inside built-in texts.
+
+/// The support contact address at the end of the help and mail texts. A build
+/// sets its own with -DCORVALIN_SUPPORT_ADDRESS="\"...\"" (a string literal).
+#ifndef CORVALIN_SUPPORT_ADDRESS
+#define CORVALIN_SUPPORT_ADDRESS "soporte@corvalin.example"
+#endif

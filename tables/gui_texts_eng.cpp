@@ -1,0 +1,70 @@
+// The English interface texts, in build order.
+#include "tables/build_settings.h"
+#include "tables/gui_texts.h"
+
+namespace tables {
+
+TextList guiTextRowsENG() {
+  static constexpr TextEntry rows[] = {
+      {"jugar", "Play"},
+      {"vidasilimitadas", "Unlimited lives"},
+      {"masvidas", "More lives"},
+      {"completo", "Full"},
+      {"comprarvid", "Buy lives"},
+      {"tiempovida", "Next life in"},
+      {"ajustes", "Settings"},
+      {"notificaciones", "Notifications"},
+      {"nivel", "Level"},
+      {"objetivos", "Goals"},
+      {"comprar", "Buy"},
+      {"iniciar", "Start"},
+      {"notif1", "Your lives are full!"},
+      {"notif2", "Come back and continue the adventure!"},
+      {"videoAd", "Watch video"},
+      {"continue", "Continue"},
+      {"tutRoulette", "Spin the wheel and win prizes"},
+      {"tutPowerUps", "Use power-ups to beat the levels"},
+      {"mundos", "Pomble Worlds"},
+      {"enviarVida", "Send a life"},
+      {"askMail", "Do you want to write to us?"},
+      {"nameMail", "Your email"},
+      {"sendMail", "Send to " CORVALIN_SUPPORT_ADDRESS},
+      {"exitApp", "Quit the game?"},
+      {"inbox", "Inbox"},
+      {"globalLeader", "Global leaderboard"},
+      {"followus", "Follow us"},
+      {"txtLevels", "Levels"},
+      {"notifTexto", "You can continue playing Corvalin!"},
+      {"diasEvento", "Event days"},
+      {"regresarMapa", "Back to map"},
+      {"abrirReg", "Open gift"},
+      {"recalamarReg", "Claim gift"},
+      {"logro", "Achievement unlocked!"},
+      {"eventWin", "You won the event!"},
+      {"eventReminder", "Just "},
+      {"eventReminderDays", " left"},
+      {"miravideos", "Watch videos"},
+      {"vervideos", "Watch videos and earn coins"},
+      {"social", "Social"},
+      {"notif24", "We miss you! Come back and play."},
+      {"notif48", "Your tower is still waiting for you."},
+      {"notif144", "New levels are waiting for you!"},
+      {"notif288", "The voodies never rest. Come back and play!"},
+      {"notif432", "It's been a while. We're waiting for you!"},
+      {"newYearNot", "Corvalin team wishes you a happy new year!"},
+      {"claimDLC", "Claim prize"},
+      {"textDLC", "Complete the extra levels to win this prize"},
+      {"claimRward", "Claim"},
+      {"textRward", "Come back tomorrow for another reward"},
+      {"unlimitedRward", "Unlimited reward"},
+      {"monedas", "Coins"},
+      {"days", "days"},
+      {"colect", "Collect"},
+      {"hereStars", "Here are your stars"},
+      {"exchngStars", "Exchange stars"},
+      {"noFill", "Not full yet"},
+  };
+  return rows;
+}
+
+}  // namespace tables

@@ -1,0 +1,70 @@
+// The Spanish interface texts, in build order.
+#include "tables/build_settings.h"
+#include "tables/gui_texts.h"
+
+namespace tables {
+
+TextList guiTextRowsES() {
+  static constexpr TextEntry rows[] = {
+      {"jugar", "Jugar"},
+      {"vidasilimitadas", "Vidas ilimitadas"},
+      {"masvidas", "Más vidas"},
+      {"completo", "Completo"},
+      {"comprarvid", "Comprar vidas"},
+      {"tiempovida", "Siguiente vida en"},
+      {"ajustes", "Ajustes"},
+      {"notificaciones", "Notificaciones"},
+      {"nivel", "Nivel"},
+      {"objetivos", "Objetivos"},
+      {"comprar", "Comprar"},
+      {"iniciar", "Iniciar"},
+      {"notif1", "¡Tus vidas están llenas!"},
+      {"notif2", "¡Vuelve y sigue con la aventura!"},
+      {"videoAd", "Ver video"},
+      {"continue", "Continuar"},
+      {"tutRoulette", "Gira la ruleta y gana premios"},
+      {"tutPowerUps", "Usa los poderes para superar los niveles"},
+      {"mundos", "Mundos"},
+      {"enviarVida", "Enviar vida"},
+      {"askMail", "¿Quieres escribirnos?"},
+      {"nameMail", "Tu correo electrónico"},
+      {"sendMail", "Enviar a " CORVALIN_SUPPORT_ADDRESS},
+      {"exitApp", "¿Salir del juego?"},
+      {"inbox", "Buzón"},
+      {"globalLeader", "Clasificación mundial"},
+      {"followus", "Síguenos"},
+      {"txtLevels", "Niveles"},
+      {"notifTexto", "¡Ya puedes seguir jugando Corvalin!"},
+      {"diasEvento", "Días del evento"},
+      {"regresarMapa", "Regresar al mapa"},
+      {"abrirReg", "Abrir regalo"},
+      {"recalamarReg", "Reclamar regalo"},
+      {"logro", "¡Logro desbloqueado!"},
+      {"eventWin", "¡Ganaste el evento!"},
+      {"eventReminder", "Sólo quedan "},
+      {"eventReminderDays", " días"},
+      {"miravideos", "Mira videos"},
+      {"vervideos", "Mira videos y gana monedas"},
+      {"social", "Social"},
+      {"notif24", "¡Te extrañamos! Vuelve a jugar."},
+      {"notif48", "Tu torre sigue esperándote."},
+      {"notif144", "¡Hay nuevos niveles por superar!"},
+      {"notif288", "Los vudús no descansan. ¡Vuelve a jugar!"},
+      {"notif432", "Hace mucho que no juegas. ¡Te esperamos!"},
+      {"newYearNot", "¡El equipo de Corvalin te desea un feliz año nuevo!"},
+      {"claimDLC", "Reclamar premio"},
+      {"textDLC", "Completa los niveles extra para ganar este premio"},
+      {"claimRward", "Reclamar"},
+      {"textRward", "Vuelve mañana por otro premio"},
+      {"unlimitedRward", "Premio ilimitado"},
+      {"monedas", "Monedas"},
+      {"days", "días"},
+      {"colect", "Recoger"},
+      {"hereStars", "Aquí están tus estrellas"},
+      {"exchngStars", "Cambia estrellas"},
+      {"noFill", "Aún no está lleno"},
+  };
+  return rows;
+}
+
+}  // namespace tables
