@@ -1,0 +1,161 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/log.h"
+
+#ifndef CORVALIN_ASSETS_DIR
+#define CORVALIN_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 3> kTextExtensions{"", ".txt", ".csv"};
+
+// Relative, no ".." component, no NUL: a path that cannot name anything above the root.
+bool isSafeRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+bool refused(std::string_view path) {
+  if (isSafeRelative(path)) return false;
+  log().warn("Resources: refused the path \"{}\": asset paths are relative and stay inside the assets folder", path);
+  return true;
+}
+
+bool isInside(const fs::path& inner, const fs::path& outer) {
+  auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return o == outer.end() || (std::next(o) == outer.end() && o->empty());
+}
+
+std::string withExtension(std::string_view path, std::string_view extension) {
+  std::string out(path);
+  out += extension;
+  return out;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  // Editors often save a UTF-8 byte order mark; it is not part of the first cell.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+}  // namespace
+
+Resources::Resources() : Resources(fs::path(CORVALIN_ASSETS_DIR)) {}
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {}
+
+void Resources::setRoot(fs::path root) { root_ = std::move(root); }
+
+// The file for a checked path, when it is a regular file that resolves inside the root
+// (a symbolic link inside the assets folder must not lead out of it either).
+std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension) const {
+  const fs::path file = root_ / fs::path(withExtension(path, extension));
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  const fs::path realRoot = fs::weakly_canonical(root_, ec);
+  if (ec) return std::nullopt;
+  const fs::path realFile = fs::canonical(file, ec);
+  if (ec) return std::nullopt;
+  if (!isInside(realFile, realRoot)) {
+    log().warn("Resources: refused \"{}\": it leads outside the assets folder", file.string());
+    return std::nullopt;
+  }
+  return realFile;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path) const {
+  if (refused(path)) return std::nullopt;
+  for (std::string_view extension : kTextExtensions)
+    if (auto it = texts_.find(withExtension(path, extension)); it != texts_.end()) return it->second;
+  for (std::string_view extension : kTextExtensions) {
+    const std::optional<fs::path> file = resolve(path, extension);
+    if (!file) continue;
+    if (std::optional<std::string> text = readFile(*file)) return text;
+    log().warn("Resources: could not read the text asset \"{}\"", file->string());
+    return std::nullopt;
+  }
+  log().warn("Resources: no text asset \"{}\" in \"{}\"", path, root_.string());
+  return std::nullopt;
+}
+
+bool Resources::exists(std::string_view path) const {
+  if (refused(path)) return false;
+  for (std::string_view extension : kTextExtensions) {
+    if (texts_.contains(withExtension(path, extension))) return true;
+    if (resolve(path, extension)) return true;
+  }
+  return false;
+}
+
+void Resources::addText(std::string_view path, std::string text) { texts_.insert_or_assign(std::string(path), std::move(text)); }
+
+std::optional<Sprite> Resources::loadSprite(std::string_view path) const {
+  if (refused(path)) return std::nullopt;
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  const std::optional<fs::path> file = resolve(path, ".png");
+  if (!file) {
+    log().warn("Resources: no sprite \"{}\" in \"{}\"", path, root_.string());
+    return std::nullopt;
+  }
+  // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+  std::array<unsigned char, 24> header{};
+  std::ifstream in(*file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const bool isPng = in.gcount() == static_cast<std::streamsize>(header.size()) &&
+                     std::equal(std::begin(kSignature), std::end(kSignature), header.begin()) &&
+                     std::equal(header.begin() + 12, header.begin() + 16, "IHDR");
+  const std::uint32_t width = isPng ? bigEndian32(&header[16]) : 0;
+  const std::uint32_t height = isPng ? bigEndian32(&header[20]) : 0;
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
+    log().warn("Resources: \"{}\" is not a readable PNG image", file->string());
+    return std::nullopt;
+  }
+  Sprite sprite;
+  sprite.path = std::string(path);
+  sprite.name = sprite.path.substr(sprite.path.rfind('/') + 1);
+  sprite.width = static_cast<int>(width);
+  sprite.height = static_cast<int>(height);
+  return sprite;
+}
+
+void Resources::addSprite(std::string_view path, int width, int height) {
+  Sprite sprite;
+  sprite.path = std::string(path);
+  sprite.name = sprite.path.substr(sprite.path.rfind('/') + 1);
+  sprite.width = width;
+  sprite.height = height;
+  sprites_.insert_or_assign(sprite.path, std::move(sprite));
+}
+
+Resources& resources() {
+  static Resources instance;
+  return instance;
+}
+
+}  // namespace engine

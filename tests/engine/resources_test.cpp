@@ -1,0 +1,114 @@
+#include "engine/resources.h"
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  ResourcesTest() {
+    base = fs::temp_directory_path() / ("corvalin-res-" + std::to_string(std::random_device{}()) + std::to_string(::getpid()));
+    root = base / "assets";
+    fs::create_directories(root / "TowerTemplates");
+    fs::create_directories(root / "GUI_Hints");
+    res.setRoot(root);
+  }
+  ~ResourcesTest() override {
+    std::error_code ec;
+    fs::remove_all(base, ec);
+  }
+  void write(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string png(std::uint32_t w, std::uint32_t h) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {w, h})
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+    return bytes + std::string("\x08\x06\0\0\0", 5);
+  }
+
+  fs::path base;
+  fs::path root;
+  Resources res;
+};
+
+TEST_F(ResourcesTest, TextTriesTheExtensionsInOrder) {
+  write(root / "TowerTemplates/stars.csv", "csv");
+  EXPECT_EQ(res.loadText("TowerTemplates/stars"), "csv");
+  write(root / "TowerTemplates/stars.txt", "txt");
+  EXPECT_EQ(res.loadText("TowerTemplates/stars"), "txt");
+  write(root / "TowerTemplates/stars", "bare");
+  EXPECT_EQ(res.loadText("TowerTemplates/stars"), "bare");
+  EXPECT_EQ(res.loadText("TowerTemplates/stars.csv"), "csv") << "a full name works too";
+  fs::create_directories(root / "CSV/PropRoomName");
+  write(root / "CSV/PropRoomName.txt", "a folder of the same name is skipped");
+  EXPECT_EQ(res.loadText("CSV/PropRoomName"), "a folder of the same name is skipped");
+}
+
+TEST_F(ResourcesTest, RegisteredTextWinsAndAByteOrderMarkIsDropped) {
+  write(root / "TowerTemplates/td1 - 3.txt", "\xEF\xBB\xBF" "1,2");
+  EXPECT_EQ(res.loadText("TowerTemplates/td1 - 3"), "1,2");
+  res.addText("TowerTemplates/td1 - 3", "from memory");
+  EXPECT_EQ(res.loadText("TowerTemplates/td1 - 3"), "from memory");
+  res.addText("CSV/DialoguesESP", "only in memory");
+  EXPECT_TRUE(res.exists("CSV/DialoguesESP"));
+  EXPECT_EQ(res.loadText("CSV/DialoguesESP"), "only in memory");
+}
+
+TEST_F(ResourcesTest, MissingTextIsAbsentWithALogLineButExistsStaysQuiet) {
+  LogCapture capture;
+  EXPECT_FALSE(res.exists("TowerTemplates/td1 - 999"));
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_EQ(res.loadText("TowerTemplates/td1 - 999"), std::nullopt);
+  EXPECT_TRUE(capture.contains("TowerTemplates/td1 - 999"));
+}
+
+TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
+  write(base / "secret.txt", "secret");
+  write(base / "secret.png", png(1, 1));
+  fs::create_symlink(base / "secret.txt", root / "link.txt");
+  fs::create_symlink(base, root / "up");
+  res.addText("../secret", "registered under a bad name");
+  const std::vector<std::string> paths{"../secret", "TowerTemplates/../../secret", "..", (base / "secret").string(),
+                                      std::string("secret\0x", 8), "", "link", "up/secret"};
+  for (const std::string& path : paths) {
+    LogCapture capture;
+    EXPECT_EQ(res.loadText(path), std::nullopt) << path;
+    EXPECT_FALSE(res.exists(path)) << path;
+    EXPECT_EQ(res.loadSprite(path), std::nullopt) << path;
+    EXPECT_FALSE(capture.lines().empty()) << path;
+  }
+  write(root / "a..b.txt", "dots inside a name are fine");
+  EXPECT_EQ(res.loadText("a..b"), "dots inside a name are fine");
+}
+
+TEST_F(ResourcesTest, SpritesComeFromTheRegistryOrAPngHeader) {
+  write(root / "GUI_Hints/moves.png", png(128, 64));
+  EXPECT_EQ(res.loadSprite("GUI_Hints/moves"), (Sprite{"GUI_Hints/moves", "moves", 128, 64}));
+  res.addSprite("GUI_Hints/moves", 1, 2);
+  EXPECT_EQ(res.loadSprite("GUI_Hints/moves")->width, 1);
+
+  LogCapture capture;
+  write(root / "GUI_Hints/fake.png", "not an image at all, just text");
+  EXPECT_EQ(res.loadSprite("GUI_Hints/fake"), std::nullopt);
+  EXPECT_TRUE(capture.contains("fake.png"));
+  write(root / "GUI_Hints/short.png", png(5, 5).substr(0, 20));
+  EXPECT_EQ(res.loadSprite("GUI_Hints/short"), std::nullopt);
+  EXPECT_EQ(res.loadSprite("GUI_Hints/none"), std::nullopt);
+  EXPECT_TRUE(capture.contains("GUI_Hints/none"));
+}
+
+}  // namespace
+}  // namespace engine
