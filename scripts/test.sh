@@ -11,6 +11,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
   "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCORVALIN_WERROR=ON \
       -DCORVALIN_SANITIZE=ON -DCORVALIN_BENCH=OFF
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 fi
