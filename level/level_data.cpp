@@ -1,0 +1,673 @@
+#include "level/level_data.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "engine/array_prefs.h"
+#include "engine/csv.h"
+#include "engine/log.h"
+#include "engine/math_util.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "level/csv_to_data.h"
+#include "level/game_control.h"
+#include "tables/gui_texts.h"
+#include "tables/in_game_texts.h"
+#include "tables/npc_dialogs.h"
+#include "tables/tutorial_dialogs.h"
+
+namespace {
+
+using gamplayType = GameControl::gamplayType;
+
+// The template is read before the tower's first frame, while the tower still
+// answers its construction width.
+constexpr int kTowerColumnsBeforeBuild = 30;
+constexpr int kEndlessLevel = 10000;
+constexpr int kEndlessStarPoints = 7000;  // points per star of an endless level
+constexpr int kStarColumns = 3;
+constexpr int kSpawnerRow = 4;
+constexpr int kAttemptsRow = 2;  // cell [2, 0] of a "b" template: first attempts it plays
+
+enum class Reading : std::uint8_t { AsIs, ZeroIsNone };
+
+struct TemplateKey {
+  std::string_view key;
+  std::int8_t row;
+  std::int8_t col;
+  Reading reading;
+  std::int8_t metaRow;  // row of the key's metadata cell, -1 for none
+};
+
+constexpr Reading kAsIs = Reading::AsIs;
+constexpr Reading kNone = Reading::ZeroIsNone;
+
+constexpr TemplateKey kTemplateKeys[] = {
+    {"minimunNumBlockSelection", 0, 0, kAsIs, -1},
+    {"avalibleMaterials", 0, 1, kAsIs, -1},
+    {"ornamentFrecuency", 0, 2, kAsIs, -1},
+    {"numChars", 0, 4, kAsIs, -1},
+    {"waves", 0, 5, kAsIs, -1},
+    {"towerHealt", 0, 6, kAsIs, -1},
+    {"moves", 0, 7, kAsIs, -1},
+    {"c1", 0, 8, kNone, -1},
+    {"c2", 0, 9, kNone, -1},
+    {"c3", 0, 10, kNone, -1},
+    {"c4", 0, 11, kNone, -1},
+    {"c5", 0, 12, kNone, -1},
+    {"prisoners", 0, 13, kNone, 1},
+    {"moneyBoxs", 0, 14, kNone, 1},
+    {"balls", 0, 15, kNone, 1},
+    {"ices", 0, 16, kNone, 1},
+    {"bubbles", 0, 17, kNone, 1},
+    {"legos", 0, 18, kNone, 1},
+    {"colorLegos", 0, 19, kNone, 1},
+    {"jails", 0, 20, kNone, 1},
+    {"pup1", 0, 22, kNone, 1},
+    {"pup2", 0, 23, kNone, 1},
+    {"pup3", 0, 24, kNone, 1},
+    {"rewards", 0, 25, kNone, 1},
+    {"moles", 0, 26, kNone, 1},
+    {"star1", 1, 0, kNone, -1},
+    {"star2", 1, 1, kNone, -1},
+    {"star3", 1, 2, kNone, -1},
+    {"arcade", 1, 3, kAsIs, -1},
+    {"chars", 1, 4, kNone, -1},
+    {"ironclad", 1, 5, kNone, -1},
+    {"ringLeft", 1, 6, kNone, -1},
+    {"ringRight", 1, 7, kNone, -1},
+    {"flyingVoodieSpawnCondition3", 1, 28, kNone, -1},
+    {"flyingVoodieSpawnCondition2", 1, 29, kNone, -1},
+    {"clams", 2, 1, kNone, 3},
+    {"targets", 2, 2, kNone, 3},
+    {"jellys", 2, 3, kNone, 3},
+    {"ufos", 2, 4, kNone, 3},
+    {"curtains", 2, 5, kNone, 3},
+    {"honeyCombs", 2, 6, kNone, 3},
+    {"lightSeries", 2, 7, kNone, 3},
+    {"c6", 2, 8, kNone, -1},
+    {"c7", 2, 9, kNone, -1},
+    {"bbombs", 2, 10, kNone, 3},
+    {"bchameleons", 2, 11, kNone, 3},
+    {"randBlocks", 2, 12, kNone, 3},
+    {"randObjects", 2, 13, kNone, 3},
+    {"toasters", 2, 14, kNone, 3},
+    {"poolColors", 2, 15, kNone, 3},
+    {"pool8s", 2, 16, kNone, 3},
+    {"voodieJails", 2, 17, kNone, 3},
+    {"sewingMachines", 2, 18, kNone, 3},
+    {"sandClocks", 2, 19, kNone, 3},
+    {"secuencers", 2, 20, kNone, 3},
+    {"magnets", 2, 21, kNone, 3},
+    {"matchers", 2, 22, kNone, 3},
+    {"ballons", 2, 23, kNone, 3},
+    {"laserManuals", 2, 24, kNone, 3},
+    {"voodieBallons", 2, 25, kNone, 3},
+    {"randomSecuencers", 2, 26, kNone, 3},
+    {"randBObjects", 2, 27, kNone, 3},
+    {"flyingVoodies", 2, 28, kNone, 3},
+    {"flyingVoodieSpawnCondition1", 2, 29, kNone, -1},
+    {"flyingVoodieSpawnRate", 3, 29, kNone, -1},
+};
+
+struct ConstantKey {
+  std::string_view key;
+  TemplateValue value;
+};
+
+// Answered by key whatever the template holds.
+const ConstantKey kConstantKeys[] = {
+    {"rotationSpeed", 6.0f}, {"upSpeed", 3.0f}, {"npcBaseSpeed", 0.22f}, {"ren", 8}, {"col", 24},
+};
+
+const TemplateKey* findTemplateKey(std::string_view key) {
+  for (const TemplateKey& k : kTemplateKeys)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+std::int32_t readCell(const IntGrid& grid, int row, int col, Reading reading) {
+  const std::int32_t v = grid.at(row, col);
+  return reading == Reading::ZeroIsNone && v == 0 ? -1 : v;
+}
+
+// Upper bound of the endless variant by the highest level reached.
+int endlessVariantBound(int maxLevel) {
+  if (maxLevel < 21) return 0;
+  if (maxLevel <= 60) return 1;
+  if (maxLevel <= 160) return 2;
+  if (maxLevel <= 220) return 3;
+  if (maxLevel <= 700) return 4;
+  if (maxLevel <= 750) return 5;
+  return 6;
+}
+
+void fill(ConditionTable& table, tables::ConditionDefaults defaults) {
+  table.reserve(defaults.size() + 8);
+  for (const tables::ConditionDefault& d : defaults) table.emplace(std::string(d.key), d.value);
+}
+
+void set(ConditionTable& table, std::string_view key, std::int32_t value) {
+  if (auto it = table.find(key); it != table.end())
+    it->second = value;
+  else
+    table.emplace(std::string(key), value);
+}
+
+// The integer cells of `rowLimit` rows and `colLimit` columns (all when -1);
+// none, with a log line naming the asset, line and cell, when one is not an
+// integer.
+std::optional<IntGrid> integerGrid(const std::vector<std::vector<std::string>>& cells, std::string_view asset,
+                                   int rowLimit, int colLimit, std::string_view what) {
+  IntGrid grid;
+  grid.rows = static_cast<int>(cells.size());
+  if (rowLimit >= 0) grid.rows = std::min(grid.rows, rowLimit);
+  for (int r = 0; r < grid.rows; ++r) grid.cols = std::max(grid.cols, static_cast<int>(cells[r].size()));
+  if (colLimit >= 0) grid.cols = colLimit;
+  grid.cells.assign(static_cast<std::size_t>(grid.rows * grid.cols), 0);
+  for (int r = 0; r < grid.rows; ++r) {
+    const int width = std::min(grid.cols, static_cast<int>(cells[r].size()));
+    for (int c = 0; c < width; ++c) {
+      const std::string& cell = cells[r][c];
+      if (cell.empty()) continue;
+      const std::optional<int> value = CSVtoData::parseInteger(cell);
+      if (!value) {
+        engine::log().error("Level data: \"{}\" line {}, cell {}: \"{}\" is not an integer; the {} was not read",
+                            asset, r + 1, c + 1, cell, what);
+        return std::nullopt;
+      }
+      grid.cells[static_cast<std::size_t>(r * grid.cols + c)] = *value;
+    }
+  }
+  return grid;
+}
+
+std::optional<std::vector<std::vector<std::string>>> loadCells(const std::string& asset) {
+  std::optional<std::string> text = engine::resources().loadText(asset);
+  if (!text) return std::nullopt;
+  return engine::splitCsvGrid(*text);
+}
+
+}  // namespace
+
+const tables::TextTable DataBase::emptyTable;
+
+DataBase::DataBase()
+    : drawEndlessVariant([](float m) { return engine::random().range(0.f, m); }),
+      inGameText(tables::inGameTextRowsES()),
+      inGameTextENG(tables::inGameTextRowsENG()),
+      inGameTextRU(tables::inGameTextRowsRU()),
+      inGameTextFR(tables::inGameTextRowsFR()),
+      inGameTextPR(tables::inGameTextRowsPR()),
+      inGameTextIT(tables::inGameTextRowsIT()),
+      inGameTextDE(tables::inGameTextRowsDE()),
+      inGameTextZH(tables::inGameTextRowsZH()),
+      inGameTextHI(tables::inGameTextRowsHI()),
+      inGameTextJAP(tables::inGameTextRowsJAP()),
+      inGameTextCOR(tables::inGameTextRowsCOR()),
+      GUI_Texts(tables::guiTextRowsES()),
+      GUI_Texts_ENG(tables::guiTextRowsENG()),
+      GUI_Texts_RU(tables::guiTextRowsRU()),
+      GUI_Texts_FR(tables::guiTextRowsFR()),
+      GUI_Texts_PR(tables::guiTextRowsPR()),
+      GUI_Texts_IT(tables::guiTextRowsIT()),
+      GUI_Texts_DE(tables::guiTextRowsDE()),
+      GUI_TextsZH(tables::guiTextRowsZH()),
+      GUI_TextsHI(tables::guiTextRowsHI()),
+      GUI_TextsJAP(tables::guiTextRowsJAP()),
+      GUI_TextsCOR(tables::guiTextRowsCOR()),
+      npcDialogsData(tables::npcDialogRowsES()),
+      npcDialogsDataENG(tables::npcDialogRowsENG()),
+      tutorialsDialog(tables::tutorialDialogRowsES()),
+      tutorialsDialogENG(tables::tutorialDialogRowsENG()) {
+  fill(winConditions, tables::defaultWinConditions());
+  fill(looseConditions, tables::defaultLooseConditions());
+  fill(frecuencyConditions, tables::defaultFrecuencyConditions());
+  fill(frecuencyInterval, tables::defaultFrecuencyInterval());
+}
+
+void DataBase::awake() {
+  selectTables();
+  initAchivements();
+}
+
+GameControl* DataBase::controller() const { return GameControl::Instance(); }
+
+// ============================ level template reader ============================
+
+std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std::string>>& cells,
+                                              std::string_view asset) const {
+  std::optional<IntGrid> grid = integerGrid(cells, asset, reservedRows + maxGridHeight, -1, "template");
+  if (grid && grid->rows <= reservedRows) {
+    engine::log().error(
+        "Level data: \"{}\" is truncated after line {}: a template needs {} parameter lines and at least one tower "
+        "row; the template was not read",
+        asset, grid->rows, reservedRows);
+    return std::nullopt;
+  }
+  return grid;
+}
+
+bool DataBase::castToInt(const std::vector<std::vector<std::string>>& cells, std::string_view asset) {
+  std::optional<IntGrid> grid = templateGrid(cells, asset);
+  if (!grid) return false;
+  towerTemplateGrid = std::move(*grid);
+  return true;
+}
+
+std::optional<IntGrid> DataBase::readTemplateAsset(const std::string& asset) const {
+  std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
+  if (!cells) return std::nullopt;
+  return templateGrid(*cells, asset);
+}
+
+bool DataBase::readTowerTemplate() {
+  GameControl* gc = controller();
+  if (!gc) {
+    engine::log().error("Level data: no game controller, so no level template was read");
+    return false;
+  }
+  const int level = gc->level;
+  std::string asset;
+  std::optional<IntGrid> grid;
+
+  if (gc->typeGameplay == gamplayType::Conquer || gc->specialEvent || gc->dlcMap) {
+    const bool conquer = gc->typeGameplay == gamplayType::Conquer;
+    const std::string_view prefix = gc->specialEvent ? (conquer ? "tcse1 - " : "tdse1 - ")
+                                    : gc->dlcMap     ? (conquer ? "tcdlc1 - " : "tddlc1 - ")
+                                                     : "tc1 - ";
+    asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  } else if (level >= kEndlessLevel) {
+    const int bound = endlessVariantBound(gc->maxLevel);
+    const int variant =
+        bound == 0 ? 0 : engine::clamp(engine::roundToInt(drawEndlessVariant(static_cast<float>(bound))), 0, bound);
+    if (variant == 0) {
+      asset = fmt::format("TowerTemplates/td1 - {}", level);
+      engine::log().info("LEVEL ENDLESS");
+    } else {
+      const char letter = static_cast<char>('a' + variant - 1);
+      asset = fmt::format("TowerTemplates/td1 - {}{}", level, letter);
+      engine::log().info("LEVEL ENDLESS {}", static_cast<char>(letter - 'a' + 'A'));
+    }
+  } else {
+    asset = fmt::format("TowerTemplates/td1 - {}", level);
+    const std::string firstAttempts = asset + "b";
+    if (engine::resources().exists(firstAttempts)) {
+      if (std::optional<IntGrid> first = readTemplateAsset(firstAttempts)) {
+        const std::string countKey = fmt::format("td1 - {}b", level);
+        const int count = engine::prefs().getInt(countKey, 0);
+        if (count < first->at(kAttemptsRow, 0)) {
+          engine::prefs().setInt(countKey, count + 1);
+          asset = firstAttempts;
+          grid = std::move(first);
+        }
+      }
+    }
+  }
+
+  if (!grid) {
+    if (!engine::resources().exists(asset)) {
+      engine::log().warn("Level data: no template \"{}\" for level {}; the level keeps the {}", asset, level,
+                         findTowerTemplate ? "previous level's grid" : "fallback tables");
+      return false;
+    }
+    grid = readTemplateAsset(asset);
+    if (!grid) return false;
+  }
+  towerTemplateGrid = std::move(*grid);
+
+  findTowerTemplate = true;
+  rowCountTmp = towerTemplateGrid.cellCount() / kTowerColumnsBeforeBuild;
+  loadStarPoints();
+  star1 = readStarPointsForLevel(1, level);
+  star2 = readStarPointsForLevel(2, level);
+  star3 = readStarPointsForLevel(3, level);
+  const std::int32_t arcade = templateInt(getTemplateData("arcade"));
+  gc->arcadeMode = arcade > 2 ? 0 : arcade;
+  engine::log().info("Level data: level {} plays \"{}\"", level, asset);
+  return true;
+}
+
+bool DataBase::starsCastToInt(const std::vector<std::vector<std::string>>& cells, std::string_view asset) {
+  std::optional<IntGrid> grid = integerGrid(cells, asset, -1, kStarColumns, "star table");
+  if (!grid) return false;
+  if (grid->rows == 0) {
+    engine::log().error("Level data: the star table \"{}\" is empty; it was not read", asset);
+    return false;
+  }
+  starTemplateGrid = std::move(*grid);
+  return true;
+}
+
+void DataBase::loadStarPoints() {
+  if (starTemplateGrid) return;
+  const GameControl* gc = controller();
+  const std::string asset = gc && gc->specialEvent ? "TowerTemplates/starsse"
+                            : gc && gc->dlcMap     ? "TowerTemplates/starsdlc"
+                                                   : "TowerTemplates/stars";
+  if (!engine::resources().exists(asset)) {
+    engine::log().error("Level data: no star table \"{}\"; the star thresholds stay {}, {}, {}", asset, star1, star2,
+                        star3);
+    return;
+  }
+  std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
+  if (cells && starsCastToInt(*cells, asset)) findTowerTemplate = true;
+}
+
+int DataBase::readStarPointsForLevel(int starNumber, int level) {
+  if (starNumber < 1 || starNumber > kStarColumns) {
+    engine::log().error("Level data: there is no star number {}", starNumber);
+    return 0;
+  }
+  if (level >= kEndlessLevel) return starNumber * kEndlessStarPoints;
+  const int current = starNumber == 1 ? star1 : starNumber == 2 ? star2 : star3;
+  loadStarPoints();
+  if (!starTemplateGrid) return current;
+  if (level < 1 || level > starTemplateGrid->rows) {
+    engine::log().error("Level data: the star table has no line for level {}; star {} stays at {} points", level,
+                        starNumber, current);
+    return current;
+  }
+  return starTemplateGrid->at(level - 1, starNumber - 1);
+}
+
+TemplateValue DataBase::getTemplateData(std::string_view key) const {
+  for (const ConstantKey& c : kConstantKeys)
+    if (c.key == key) return c.value;
+  const TemplateKey* k = findTemplateKey(key);
+  if (!k) return -1;
+  return readCell(towerTemplateGrid, k->row, k->col, k->reading);
+}
+
+std::int32_t DataBase::getTemplateMetaData(std::string_view key) const {
+  const TemplateKey* k = findTemplateKey(key);
+  if (!k || k->metaRow < 0) return -1;
+  return readCell(towerTemplateGrid, k->metaRow, k->col, Reading::ZeroIsNone);
+}
+
+TemplateValue DataBase::getDataForLevelDefend(std::string_view key) const {
+  return findTowerTemplate ? getTemplateData(key) : TemplateValue{0};
+}
+
+std::int32_t DataBase::getConditionForLevelDefend(std::string_view key) const {
+  return templateInt(getDataForLevelDefend(key));
+}
+
+std::int32_t DataBase::getInitialConditionForLevelDefend(std::string_view key) const {
+  if (findTowerTemplate) return getTemplateMetaData(key) % booleanIsCondition;
+  const GameControl* gc = controller();
+  return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
+}
+
+std::int32_t DataBase::getFrecuencyConditionForLevelDefend(std::string_view key) const {
+  if (findTowerTemplate) return getTemplateMetaData(key) / booleanIsCondition;
+  const GameControl* gc = controller();
+  return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
+}
+
+void DataBase::loadSpawners(int col) {
+  std::vector<int> spawners;
+  for (int c = 0; c < col; ++c)
+    if (towerTemplateGrid.at(kSpawnerRow, c) == 1) spawners.push_back(c);
+  if (spawners.empty())
+    charSpawners.reset();
+  else
+    charSpawners = std::move(spawners);
+}
+
+bool DataBase::validRowTemplate(int row, int ren) const {
+  if (rowCountTmp <= reservedRows) return false;
+  return row >= ren + reservedRows - rowCountTmp && row <= ren - 1;
+}
+
+std::int32_t DataBase::getGridData(int row, int column, int ren) const {
+  return towerTemplateGrid.at(ren - 1 - row + reservedRows, column);
+}
+
+bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
+  const GameControl* gc = controller();
+  const std::string_view prefix = gc && gc->specialEvent ? "tdse1 - " : gc && gc->dlcMap ? "tddlc1 - " : "td1 - ";
+  const std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  if (!engine::resources().exists(asset)) {
+    engine::log().warn("Level data: no template \"{}\" for the goal preview of level {}", asset, level);
+    return false;
+  }
+  std::optional<IntGrid> grid = readTemplateAsset(asset);
+  if (!grid) return false;
+  towerTemplateGrid = std::move(*grid);
+  findTowerTemplate = true;
+  rowCountTmp = towerTemplateGrid.cellCount() / kTowerColumnsBeforeBuild;
+  loadStarPoints();
+  const int current = gc ? gc->level : level;
+  star1 = readStarPointsForLevel(1, current);
+  star2 = readStarPointsForLevel(2, current);
+  star3 = readStarPointsForLevel(3, current);
+  if (widgets) {
+    loadWinConditions();
+    *widgets = mapWinConditions();
+  }
+  return true;
+}
+
+int DataBase::starMarkerLocalX(int starNumber) const {
+  const int points = starNumber == 1 ? star1 : star2;
+  if (star3 <= 0) {
+    engine::log().error("Level data: three stars need {} points, so the star bar has no scale", star3);
+    return -31;
+  }
+  return points * 64 / star3 - 31;
+}
+
+// ========================== goal, loss and spawn tables ==========================
+
+void DataBase::setWinCondition(std::string_view key, std::int32_t value) { set(winConditions, key, value); }
+void DataBase::setLooseCondition(std::string_view key, std::int32_t value) { set(looseConditions, key, value); }
+void DataBase::setFrecuencyCondition(std::string_view key, std::int32_t value) {
+  set(frecuencyConditions, key, value);
+}
+void DataBase::setArcadeFrecuencyInterval(std::string_view key, std::int32_t value) {
+  set(frecuencyInterval, key, value == -1 ? 0 : value);
+}
+
+void DataBase::loadWinConditions() {
+  for (const GoalElement& e : goalElements()) setWinCondition(e.goalKey, getConditionForLevelDefend(e.templateKey));
+}
+
+void DataBase::resetConditions() {
+  for (const GoalElement& e : goalElements()) setWinCondition(e.goalKey, -1);
+}
+
+void DataBase::loadArcadeFrecuency() {
+  for (std::string_view key : arcadeFrecuencyKeys()) setArcadeFrecuencyInterval(key, getConditionForLevelDefend(key));
+}
+
+bool DataBase::updateWinCondition(std::string_view key, std::int32_t amount) {
+  auto it = winConditions.find(key);
+  if (it == winConditions.end()) {
+    engine::log().warn("MISING CONDITION KEY {}", key);
+    return false;
+  }
+  if (it->second <= 0) return false;
+  const std::int64_t left = std::int64_t{it->second} - amount;
+  it->second = left < 1 ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(left, INT32_MAX));
+  if (left < 1)
+    if (GameControl* gc = controller()) gc->checkConditions();
+  return true;
+}
+
+bool DataBase::isGoal(std::string_view key) const {
+  auto it = winConditions.find(key);
+  if (it == winConditions.end()) {
+    engine::log().warn("MISING CONDITION KEY {}", key);
+    return false;
+  }
+  return it->second > 0;
+}
+
+void DataBase::updateLooseCondition(std::string_view key, std::int32_t amount) {
+  auto it = looseConditions.find(key);
+  if (it == looseConditions.end()) {
+    engine::log().warn("Level data: no loss counter \"{}\"; nothing counted", key);
+    return;
+  }
+  GameControl* gc = controller();
+  if (amount < 0 && key == "moves" && gc) gc->numCombo += amount;
+  if (it->second < 1) return;
+  const std::int64_t left = std::int64_t{it->second} - amount;
+  it->second = left < 1 ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(left, INT32_MAX));
+  if (left < 1 && gc) gc->checkConditionsDelayed();
+}
+
+std::int32_t DataBase::looseConditionValue(std::string_view key) const {
+  auto it = looseConditions.find(key);
+  return it == looseConditions.end() ? -1 : it->second;
+}
+
+bool DataBase::winConditionsAchived() const {
+  if (const GameControl* gc = controller()) {
+    if (gc->arcadeMode != 0) return false;
+    if (gc->typeGameplay == gamplayType::Conquer && gc->winChars < 1) return false;
+  }
+  return std::none_of(winConditions.begin(), winConditions.end(), [](const auto& kv) { return kv.second > 0; });
+}
+
+bool DataBase::looseConditionsAchived() const {
+  if (const GameControl* gc = controller()) {
+    if (gc->typeGameplay != gamplayType::Conquer) {
+      if (gc->winChars >= gc->towerHealt) return true;
+    } else if (gc->winChars < 1 && gc->leftChars == 0) {
+      return true;
+    }
+  }
+  return std::any_of(looseConditions.begin(), looseConditions.end(), [](const auto& kv) { return kv.second == 0; });
+}
+
+GoalSlots DataBase::mapWinConditions() const {
+  GoalSlots slots{};
+  std::size_t used = 0;
+  int beyond = 0;
+  for (const GoalElement& e : goalElements()) {
+    if (e.goalId == noGoalId) continue;
+    auto it = winConditions.find(e.goalKey);
+    if (it == winConditions.end() || it->second < 0) continue;
+    if (used < slots.size())
+      slots[used++] = {e.goalId, it->second};
+    else
+      ++beyond;
+  }
+  if (beyond > 0)
+    engine::log().error("Level data: {} goals beyond the {} goal widgets are not shown", beyond, slots.size());
+  return slots;
+}
+
+bool DataBase::matchFrecuencyForCondition(std::string_view key, int totalBlocksDestroyed) const {
+  auto it = frecuencyConditions.find(key);
+  if (it == frecuencyConditions.end()) {
+    engine::log().warn("Level data: no spawn frequency \"{}\"", key);
+    return false;
+  }
+  const std::int32_t period = it->second;
+  return period > 0 && totalBlocksDestroyed % period == 0;
+}
+
+void DataBase::increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed) {
+  auto step = frecuencyInterval.find(key);
+  auto period = frecuencyConditions.find(key);
+  if (step == frecuencyInterval.end() || period == frecuencyConditions.end()) {
+    engine::log().warn("Level data: no spawn frequency \"{}\"", key);
+    return;
+  }
+  const std::int32_t v = step->second;
+  if (totalBlocksDestroyed < 1 || v == 0 || totalBlocksDestroyed % v != 0) return;
+  if (v >= 1) {
+    if (period->second < 2) return;
+    --period->second;
+    engine::log().info("{} Frecuency Increased to: {}", key, period->second);
+  } else {
+    ++period->second;
+    engine::log().info("{} Frecuency Decreased to: {}", key, period->second);
+  }
+}
+
+float DataBase::calcComboValue(int blocks) const {
+  return static_cast<float>(blocks) * 8.3f + static_cast<float>((blocks - 1) * blockValue);
+}
+
+void DataBase::SpendCoins(int cost) { engine::prefs().setInt("coins", engine::prefs().getInt("coins") - cost); }
+
+int DataBase::getPlushieName(int level, int portrait) const {
+  const int r = (level + portrait) % 4;
+  return r >= 0 && r <= 3 ? r + 1 : -1;
+}
+
+int DataBase::getPlushiePoints(int portrait) const {
+  switch (portrait) {
+    case 0: return star3;
+    case 1: return star2;
+    case 2: return (star1 + star2) / 2;
+    case 3: return star1;
+    default: return 0;
+  }
+}
+
+// ============================== texts and language ==============================
+
+engine::SystemLanguage DataBase::ReturnLanguage() {
+  using L = engine::SystemLanguage;
+  // "SelectedLanguage" 0 to 9.
+  static constexpr L kSelectable[] = {L::English, L::Spanish,  L::French, L::Portuguese, L::Russian,
+                                      L::ChineseSimplified, L::Japanese, L::German, L::Italian, L::Korean};
+  const engine::PreferenceStore& store = engine::prefs();
+  if (store.getInt("DefaultLanguage", 0) != 0) {
+    engine::log().debug("No tiene default valor: SelectedLanguage");
+    const int selected = store.getInt("SelectedLanguage", 0);
+    if (selected >= 0 && selected < static_cast<int>(std::size(kSelectable))) return kSelectable[selected];
+  }
+  engine::log().debug("idioma del sistema");
+  return engine::device().systemLanguage();
+}
+
+void DataBase::selectTables() {
+  osLang = ReturnLanguage();
+  const bool spanish = osLang == engine::SystemLanguage::Spanish;
+  inGameTextBase_ = spanish ? &inGameText : &inGameTextENG;
+  GUI_TextsBase_ = spanish ? &GUI_Texts : &GUI_Texts_ENG;
+  npcDialogsDataBase_ = spanish ? &npcDialogsData : &npcDialogsDataENG;
+  tutorialsDialogBase_ = spanish ? &tutorialsDialog : &tutorialsDialogENG;
+}
+
+void DataBase::updateLang() {
+  selectTables();
+  initAchivements();
+}
+
+std::optional<std::string_view> DataBase::getInGameText(std::string_view key) const {
+  return inGameTextBase_->find(key);
+}
+
+std::optional<std::string_view> DataBase::getGUI_Text(std::string_view key) const { return GUI_TextsBase_->find(key); }
+
+std::optional<std::string_view> DataBase::getTextForNPCDialog(std::string_view key) const {
+  return npcDialogsDataBase_->find(key);
+}
+
+std::optional<std::string_view> DataBase::getTextForTutorial(std::string_view /*key*/) const { return std::nullopt; }
+
+// ================================ achievements ================================
+
+void DataBase::initAchivements() {
+  const auto size = static_cast<std::size_t>(achivementAvailable);
+  achivements = engine::ArrayPrefs::getIntArray("Achivements");
+  if (achivements.size() < size) {
+    achivements.assign(size, 0);
+    engine::ArrayPrefs::setIntArray("Achivements", achivements);
+  }
+  achivementsClaim = engine::ArrayPrefs::getIntArray("AchivementsClaim");
+  if (achivementsClaim.size() < size) {
+    achivementsClaim.assign(size, 0);
+    engine::ArrayPrefs::setIntArray("AchivementsClaim", achivementsClaim);
+  }
+}
