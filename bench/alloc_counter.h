@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace bench {
 inline std::atomic<long long> g_allocations{0};
 }  // namespace bench

@@ -259,7 +259,7 @@ void World::deleteObject(GameObject* obj) {
       if (c->awoken_) c->onDestroy();
     }
   for (auto* g : subtree)
-    for (auto& [k, s] : services_) s->onObjectDestroyed(*g);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->onObjectDestroyed(*g);
   if (obj->parent_) {
     auto& sib = obj->parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), obj));
@@ -439,9 +439,10 @@ void World::tick(float dt) {
   time_ += deltaTime_;
   routines_.setClock(time_, unscaledTime_, frame_);
 
-  for (auto& [k, s] : services_) s->earlyUpdate();
+  // By index: a hook may create another service.
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->earlyUpdate();
   runPendingStarts();
-  for (auto& [k, s] : services_) s->fixedUpdate();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixedUpdate();
 
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
