@@ -7,13 +7,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/sdl_window.h"
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/runner.h"
 #include "engine/world.h"
+#include "shell/privacity_script.h"
+#include "shell/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +27,19 @@ fs::path defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "corvalin";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/corvalin";
   return fs::temp_directory_path() / "corvalin-data";
+}
+
+// Answers the first-run consent screen the way a player would: the age toggle,
+// the acceptance, then Play. Returns true once the screen has been answered.
+bool answerConsent(engine::World& world, bool consent) {
+  PrivacityScript* policy = world.findObjectOfType<PrivacityScript>();
+  if (!policy) return false;
+  engine::Toggle* age = consent ? policy->ageSixteen.get() : policy->ageFifteen.get();
+  if (age) age->setIsOn(true);
+  if (engine::Toggle* accept = policy->AceptPolitc.get()) accept->setIsOn(true);
+  engine::GameObject* play = policy->playEnable.get();
+  engine::Button* button = play ? play->getComponent<engine::Button>() : nullptr;
+  return button && button->click();
 }
 
 }  // namespace
@@ -39,7 +56,18 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "folder of the saved progress");
   app.add_option("--assets", assets, "folder of the game's assets");
   app.add_option("--step", step, "seconds of game time per frame")->check(CLI::PositiveNumber);
+  std::string consent;
+  app.add_option("--consent", consent, "answer of the first-run consent screen (analytics, cloud services, adverts)")
+      ->check(CLI::IsMember({"yes", "no"}));
+  bool headless = false;
+  std::string screenshot;
+  app.add_flag("--headless", headless, "no window, even when a display is available");
+  app.add_option("--screenshot", screenshot, "PNG file of the last frame (needs --frames N)");
   CLI11_PARSE(app, argc, argv);
+  if (!screenshot.empty() && frames == 0) {
+    std::cerr << "--screenshot needs --frames N: frame N is the one written\n";
+    return 2;
+  }
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -55,14 +83,35 @@ int main(int argc, char** argv) {
   engine::random().seed(seed);
 
   engine::World world;
+  shell::registerGameScenes(world);
+  world.scenes().loadScene(std::string(shell::kSplashScene));
+
   engine::RunOptions options;
   options.step = step;
   options.frames = frames;
+  // The screen is answered on the frame after it appears, once it has started.
+  bool policySeen = false;
+  bool answered = false;
+  options.afterFrame = [&](engine::World& w) {
+    if (answered || !w.findObjectOfType<PrivacityScript>()) return true;
+    if (!policySeen) {
+      policySeen = true;
+      if (consent.empty())
+        engine::log().warn("the consent screen waits for an answer; run with --consent yes or --consent no");
+      return true;
+    }
+    if (!consent.empty()) answered = answerConsent(w, consent == "yes");
+    return true;
+  };
+  app::FrameOutput output({headless, screenshot, frames, step});
+  options.afterFrame = [&output, consentStep = std::move(options.afterFrame)](engine::World& w) {
+    return consentStep(w) && output.afterFrame(w);
+  };
   const engine::RunSummary summary = engine::runMainLoop(world, options);
 
   std::cout << "corvalin: " << summary.frames << " frames, " << summary.gameSeconds << " s of game time, scene '"
             << world.scenes().activeSceneName() << "', seed " << seed << (summary.quitRequested ? ", quit" : "")
             << "\n";
   engine::setCurrentPrefs(nullptr);
-  return 0;
+  return output.screenshotFailed() ? 1 : 0;
 }

@@ -20,10 +20,14 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
+  World& w = world();
+  ++w.hookDepth_;
   if (on)
-    world().enableComponent(*this);
+    w.enableComponent(*this);
   else
-    world().disableComponent(*this);
+    w.disableComponent(*this);
+  --w.hookDepth_;
+  w.flushIfIdle();
 }
 
 RoutineHandle Component::startCoroutine(Routine routine) {

@@ -151,11 +151,14 @@ void World::onActivated(GameObject& g) {
     for (auto& c : o->components_) list.emplace_back(c.get());
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
+  ++hookDepth_;
   for (auto& r : list)
     if (Component* c = r.get(); c && c->owner_->activeInHierarchy()) {
       if (batchDepth_ > 0 && !c->awoken_) continue;  // awakened when the batch closes
       awakeAndEnable(*c);
     }
+  --hookDepth_;
+  flushIfIdle();
 }
 
 void World::onDeactivated(GameObject& g) {
@@ -167,11 +170,14 @@ void World::onDeactivated(GameObject& g) {
     for (auto& c : o->components_) list.emplace_back(c.get());
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
+  ++hookDepth_;
   for (auto& r : list)
     if (Component* c = r.get()) {
       routines_.stopOwner(c);
       disableComponent(*c);
     }
+  --hookDepth_;
+  flushIfIdle();
 }
 
 void World::runPendingStarts() {

@@ -1,55 +1,213 @@
 #include "level/game_control.h"
 
-#include "engine/game_object.h"
+#include <string>
+
+#include "economy/ad_mediation.h"
+#include "economy/video_ad_manager.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
 #include "level/level_data.h"
+#include "level/tower.h"
+#include "shell/fade_screen.h"
+#include "shell/online.h"
 
 engine::Ref<GameControl> GameControl::instance;
 
 GameControl* GameControl::Instance() { return instance.get(); }
 
+namespace {
+
+// A scene reference of a manager whose class does not exist yet: its object.
+void bindObject(engine::World& world, std::string_view name, engine::Ref<engine::GameObject>& field) {
+  if (engine::GameObject* g = world.find(name)) field.reset(g);
+}
+
+}  // namespace
+
 void GameControl::awake() {
-  if (!instance) instance.reset(this);
+  engine::PreferenceStore& store = engine::prefs();
+  _allowDataCollection = store.getInt("allowDataCollection", 0) != 0;
+  const int storedLevel = store.getInt("maxLevelPP", 0);
+  if (storedLevel < 0) engine::log().warn("maxLevelPP holds {}; level 1 is used", storedLevel);
+  level = maxLevel = storedLevel < 1 ? 1 : storedLevel;
+  isExtraLargeDevice();
+  checkMusic();
+  rowPUCounter = blockPUCounter = colPUCounter = areaPUCounter = colorPUCounter = 3;
+
+  if (!instance) {
+    if (!store.hasKey("DefaultLanguage")) {
+      engine::log().info("No existe DefaultLanguage");
+      store.setInt("DefaultLanguage", 0);
+      store.setInt("SelectedLanguage", 0);
+    }
+    store.setInt("cardVideo", 0);
+    store.setInt("giftVideo", 0);
+    const engine::LocalTime now = engine::device().now();
+    const int sesionTime = now.hour * 60 + now.minute;
+    store.setInt("sesionTime", sesionTime);
+    engine::log().info("sesiontime: {}", sesionTime);
+    timeForWaitGif_ = 5;
+    instance.reset(this);
+    updateActualReferences();
+  } else if (instance.get() != this) {
+    GameControl& keeper = *instance;
+    keeper.musicAudioSource = musicAudioSource;
+    keeper.updateActualReferences();
+    world().destroy(&gameObject());
+    return;
+  }
+  world().dontDestroyOnLoad(gameObject());
+  osLang = DataBase::ReturnLanguage();
 }
 
-DataBase* GameControl::levelData() const { return gameObject().getComponent<DataBase>(); }
+void GameControl::updateActualReferences() {
+  engine::World& w = world();
+  engine::prefs().setInt("InternetReachable", shell::internetAvailable() ? 1 : 0);
 
-void GameControl::checkConditions() {
-  if (!towerControll) return;
+  bindObject(w, "UIController", uiController);
+  bindObject(w, "Room_items", roomManager);
+  bindObject(w, "RoomEditor", roomEditor);
+  bindObject(w, "Main Camera", cameraControl);
+  bindObject(w, "Sqlite", dataManager);
+  bindObject(w, "TaskManager", taskManager);
+  bindObject(w, "sateMachine", stateMachine);
+  bindObject(w, "NPCManager", npcManager);
+  bindObject(w, "ActionManager", actionManager);
+  bindObject(w, "NotificationsSystem", notificationSystem);
+  bindObject(w, "TaskActionManager", taskActionManager);
+  bindObject(w, "CameraControll", cameraControll);
+  if (engine::GameObject* g = w.find("TowerControll")) towerControll.reset(g->getComponent<TowerControll>());
+  bindObject(w, "SoundControll", soundControll);
+  bindObject(w, "SoundControl_Room", roomSoundControl);
+  bindObject(w, "VFXControl_Room", roomVFXControl);
+  bindObject(w, "VFXControll", vfxControll);
+  // The scene's Back-key handler is looked up by its type, which comes with the
+  // exit dialog; until then no scene has one.
+
+  if (!w.find("AdMediationEvents") && _allowDataCollection && adMediationEventsPrefab) {
+    if (engine::GameObject* g = w.instantiate(*adMediationEventsPrefab)) g->setName("AdMediationEvents");
+  }
+  if (!w.find("VideoAdManagerEvents") && _allowDataCollection && VideoaAdManagerPrefab) {
+    if (engine::GameObject* g = w.instantiate(*VideoaAdManagerPrefab)) {
+      _AdManagerInstance.reset(g->getComponent<VideoAdManager>());
+      g->setName("VideoAdManagerEvents");
+    }
+  }
+  if (engine::GameObject* social = w.find("SocialServicesPrefab")) {
+    _socialServicesManager.reset(social);
+    _scoreReportmanager.reset(social);
+    _achievesManager.reset(social);
+  }
+
+  dataBase.reset(gameObject().getComponent<DataBase>());
+  if (w.find("TutorialControll")) {
+    engine::GameObject* tutorial = w.find("UI_WI_AN_GameTutorial");
+    if (!tutorial) engine::log().error("the scene has \"TutorialControll\" but no \"UI_WI_AN_GameTutorial\"");
+    gameTutorial.reset(tutorial);
+    if (dataBase) dataBase->updateLang();
+  }
+  if (towerControll && dataBase) dataBase->readTowerTemplate();
+  if (dataBase) loadDataBase();
+  if (towerControll) winSecuenceFire = false;
+  numCombo = 0;
+}
+
+void GameControl::loadDataBase() {
   DataBase* db = levelData();
   if (!db) return;
-  if ((db->winConditionsAchived() || db->looseConditionsAchived()) && !stop) {
-    calcStars();
-    stop = true;
-  }
-}
-
-void GameControl::checkConditionsDelayed() {
-  if (!towerControll) return;
-  startCoroutine(checkConditionsCoroutine());
-}
-
-engine::Routine GameControl::checkConditionsCoroutine() {
-  DataBase* db = levelData();
-  if (db && db->looseConditionValue("moves") != 0) {
-    checkConditions();
-    co_return;
-  }
-  // With the moves used up, the cascade of the last move settles first.
-  co_await engine::waitSeconds(0.5f);
-  checkConditions();
-}
-
-void GameControl::calcStars() {
-  const DataBase* db = levelData();
-  if (!db) return;
-  const int p = actualPoints;
-  if (p >= db->star3) {
-    stars = 3;
-  } else if (p >= db->star2) {
-    if (stars <= 1) stars = 2;
-  } else if (p >= db->star1) {
-    if (stars == 0) stars = 1;
+  const auto value = [db](std::string_view key) { return templateInt(db->getDataForLevelDefend(key)); };
+  if (typeGameplay != gamplayType::Conquer) {
+    db->initAchivements();
+    numChars = value("numChars");
+    waves = value("waves");
+    ironclad = value("ironclad");
+    towerHealt = value("towerHealt");
+    leftWaves = waves;
   } else {
-    stars = 0;
+    numChars = value("numChars");
+    waves = leftWaves = value("waves");
   }
+  stop = false;
+}
+
+void GameControl::updateWaves(int spawnPoints) {
+  if (spawnPoints < 1) {
+    engine::log().error("updateWaves: {} spawn points; the waves are left as they are", spawnPoints);
+    return;
+  }
+  waves = leftWaves = numChars / spawnPoints;
+}
+
+bool GameControl::powerUps() const {
+  return executeAllTiles || executeOneTile || executeBlockPU || executeRowPU || executeColPU || executeAreaPU ||
+         executeColorPU;
+}
+
+void GameControl::resetPowerUps() {
+  executeOneTile = false;
+  executeAllTiles = false;
+}
+
+void GameControl::challengeCounter(int conditionMark) {
+  if (conditionMark == static_cast<int>(typeOfChallenge)) ++actualRunChallengeCounter;
+}
+
+void GameControl::start() {
+  if (instance.get() != this) return;
+  startCoroutine(startRoutine());
+  if (_allowDataCollection) InitAdMediation();
+}
+
+engine::Routine GameControl::startRoutine() {
+  co_await engine::waitSeconds(delayStartGame);
+  gameStarted = true;
+  startCoroutine(statusGameCoroutine());
+}
+
+void GameControl::update() {
+  if (instance.get() != this) return;
+  if (!world().service<engine::Input>().backDown()) return;
+  if (cameraControll) {
+    CameraControll* rig = levelRig();
+    if (GameHuds* huds = rig ? rig->gameHuds.get() : nullptr) huds->closeNextWindowOnStack();
+    return;
+  }
+  if (world().scenes().activeSceneName() == "LoadingGame") {
+    comingFrom = u'G';
+    fadeInto("IntroGame");
+  }
+}
+
+CameraControll* GameControl::levelRig() const {
+  engine::GameObject* g = cameraControll.get();
+  return g ? g->getComponent<CameraControll>() : nullptr;
+}
+
+void GameControl::fadeInto(const std::string& sceneName) {
+  FadeScreen* fade = FadeScreen::Instance();
+  if (!fade) {
+    engine::log().error("no fade overlay; the change to scene '{}' is not made", sceneName);
+    return;
+  }
+  fade->FadeIntoScene(sceneName);
+}
+
+void GameControl::InitAdMediation() {
+  if (!_allowDataCollection) return;
+  AdMediation& ads = world().service<AdMediation>();
+  ads.setClientSideCallbacks(true);
+  const std::string advertiserId = ads.getAdvertiserId();
+  engine::log().info("advertiser id: '{}'", advertiserId);
+  ads.validateIntegration();
+  // The key is a setting of the installation, never part of the code.
+  const std::string appKey = engine::prefs().getString("adMediationAppKey");
+  if (appKey.empty())
+    engine::log().warn("no advert application key is set (preference \"adMediationAppKey\"); adverts stay off");
+  else
+    ads.init(appKey, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});
+  engine::log().info("isRewardedVideoAvailable: {}", ads.isRewardedVideoAvailable());
 }

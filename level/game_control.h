@@ -1,61 +1,397 @@
 #pragma once
-// GameControl, the one game controller of the run: the level state that the
-// tower, the HUD and the level end share, and the level's end check. The first
-// copy created becomes the instance; its level data (`DataBase`) sits on the
-// same object.
+// GameControl, the one game controller of the run and the hub of the game: the
+// references to the current scene's managers (found by object name at every
+// re-binding), the level state that the tower, the HUD and the level end
+// share, the arrival code the loading screens act on, and the routines that
+// load levels, check the level's end and keep the level clock, with the small
+// settings, stocks and daily gates kept in the preference store.
+//
+// Every scene whose objects other parts must reach carries a copy on an object
+// that also carries `DataBase`. The first copy created becomes the instance and
+// survives every scene load with its `DataBase`; a later copy hands the
+// instance its music source, makes it re-bind and removes itself.
+//
+// Scene references are weak: once their scene is unloaded they read absent,
+// although the field was not cleared; a present `towerControll` means a level
+// is loaded, a present `cameraControll` that the level HUD is there, a present
+// `uiController` that the home is there. Managers whose classes do not exist
+// yet are held as their scene objects. All times are seconds of game time.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/audio.h"
 #include "engine/component.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
+#include "obstacles/win_condition.h"
 
+namespace engine {
+struct Template;
+}
+class CameraControll;
 class DataBase;
+class TowerControll;
+class VideoAdManager;
 
 class GameControl : public engine::Component {
  public:
   enum class gamplayType : std::int32_t { Conquer = 0, Defend = 1, Match = 2 };
 
-  /// The one controller; absent before the first copy was created.
+  /// The one controller; absent only before the first copy was created.
   static GameControl* Instance();
 
-  void awake() override;
+  // ============================ instance and services ============================
 
-  // --- level identity and mode ---
+  engine::Ref<DataBase> dataBase;  ///< on the controller's own object; set at each re-binding
+  /// The level tutorial's object "UI_WI_AN_GameTutorial", when the scene has "TutorialControll".
+  engine::Ref<engine::GameObject> gameTutorial;
+  /// The current scene's music; each new copy hands its own to the instance.
+  engine::Ref<engine::AudioSource> musicAudioSource;
+  const engine::Template* adMediationEventsPrefab = nullptr;  ///< set in the scene
+  const engine::Template* VideoaAdManagerPrefab = nullptr;    ///< set in the scene
+  engine::Ref<VideoAdManager> _AdManagerInstance;
+  /// The game-services object "SocialServicesPrefab" (its services do nothing).
+  engine::Ref<engine::GameObject> _socialServicesManager, _scoreReportmanager, _achievesManager;
+
+  // ======================= scene references (by object name) =======================
+
+  engine::Ref<engine::GameObject> uiController;       ///< "UIController": the home is there
+  engine::Ref<engine::GameObject> roomManager;        ///< "Room_items"
+  engine::Ref<engine::GameObject> roomEditor;         ///< "RoomEditor"
+  engine::Ref<engine::GameObject> cameraControl;      ///< "Main Camera" (the home camera)
+  engine::Ref<engine::GameObject> dataManager;        ///< "Sqlite"
+  engine::Ref<engine::GameObject> taskManager;        ///< "TaskManager"
+  engine::Ref<engine::GameObject> stateMachine;       ///< "sateMachine"
+  engine::Ref<engine::GameObject> npcManager;         ///< "NPCManager"
+  engine::Ref<engine::GameObject> actionManager;      ///< "ActionManager"
+  engine::Ref<engine::GameObject> notificationSystem; ///< "NotificationsSystem"
+  engine::Ref<engine::GameObject> taskActionManager;  ///< "TaskActionManager"
+  engine::Ref<engine::GameObject> cameraControll;     ///< "CameraControll": the level HUD is there
+  engine::Ref<TowerControll> towerControll;           ///< "TowerControll": a level is loaded
+  engine::Ref<engine::GameObject> soundControll;      ///< "SoundControll"
+  engine::Ref<engine::GameObject> roomSoundControl;   ///< "SoundControl_Room"
+  engine::Ref<engine::GameObject> roomVFXControl;     ///< "VFXControl_Room"
+  engine::Ref<engine::GameObject> vfxControll;        ///< "VFXControll"
+
+  // ============================ level identity and mode ============================
+
   int level = 1;     ///< the level being played
   int maxLevel = 1;  ///< the highest level reached
   gamplayType typeGameplay = gamplayType::Defend;
-  bool specialEvent = false;  ///< the special-event map; fixed for the run
-  bool dlcMap = false;        ///< the bonus-level map; fixed for the run
+  bool specialEvent = false;  ///< the special-event map; the first copy's value holds for the run
+  bool dlcMap = false;        ///< the bonus-level map; likewise fixed
   int arcadeMode = 0;         ///< 0 a normal level, 1 or 2 an endless one
+  /// Arrival code: 'I' start of the run, 'R' Play at home, 'G' return home.
+  char16_t comingFrom = u'I';
+  std::shared_ptr<engine::AsyncOperation> operation;  ///< the last background load started
+  bool sceneReady = false;  ///< that load is ready and waits for activation
 
-  /// The level's tower: present exactly while a level scene is loaded. Held as
-  /// its base type until the tower's own type exists.
-  engine::Ref<engine::Component> towerControll;
+  // ================================== level flags ==================================
 
-  // --- level flags and results ---
   bool stop = false;  ///< the level has ended (won or lost)
-  int stars = 0;      ///< 0 to 3
+  bool gameStarted = false;  ///< set `delayStartGame` after the first frame; never cleared
+  bool winSecuenceFire = false;  ///< a won level's ending power-ups run
+  bool firstPlay = false;  ///< the loading screen's first arrival of the run
+  bool getCapture = false;  ///< a screen capture is pending
+
+  // ====================== points, stars, coins and move statistics ======================
+
   int actualPoints = 0;
+  int stars = 0;  ///< 0 to 3
+  int lastPlayStars = 0;  ///< stars that count as already won; never changed by the game
+  int facebookActualPoints = 0;  ///< floor the level-end save applies to the points
+  float starBonus = 0.25f;  ///< coin bonus per star
+  int coinsCount = 0;  ///< coins won in this level
+  int extraCoins = 0;  ///< coins added by the win sequence
+  int actualCoins = 0;  ///< the HUD's copy of the stored balance
+  int coinMultiplier = 10;  ///< coins per unit of a collected coin piece
   int numCombo = 0;  ///< moves counted in this level
+  int totalCombo = 0, maxCombo = 0, midCombo = 0;  ///< blocks cleared: all moves, largest move, average
+  float initTime = 0.f;  ///< game time at which the level clock started
+  float runTime = 0.f;  ///< the level's seconds, rounded to tenths
+  bool timerOn = true;
+  float timeLimit = 180.f;
 
-  // --- characters and tower health ---
-  int leftChars = 1;   ///< characters still in play
-  int winChars = 0;    ///< characters that reached the top
+  // ========================== characters and tower health ==========================
+
+  int numChars = 0;
+  int waves = 0;
+  int leftWaves = 1;
+  int leftChars = 1;  ///< characters still in play
+  int winChars = 0;  ///< characters that reached the top
   int towerHealt = 0;  ///< characters at the top that lose a Defend or Match level
+  int ironclad = 0;  ///< every n-th character is armoured
+  WinCondition::conditionType typeOfChallenge = WinCondition::conditionType{0};  ///< kind the run challenge counts
+  int actualRunChallengeCounter = 0;
 
-  /// The end check: with a tower present, sets `stop` (stars first) once the
-  /// level is won or lost.
+  // ============================ power-ups and boosters ============================
+
+  // Stocks of the five in-level power-ups: one block, a row, a column, an area, a colour.
+  int blockPUCounter = 3, rowPUCounter = 3, colPUCounter = 3, areaPUCounter = 3, colorPUCounter = 3;
+  // Armed: the next tap fires it.
+  bool executeBlockPU = false, executeRowPU = false, executeColPU = false, executeAreaPU = false,
+       executeColorPU = false;
+  int initialPU1 = 0, initialPU2 = 0, initialPU3 = 0;  ///< pre-level boosters taken for this level
+  bool initialBooster1 = false, initialBooster2 = false, initialBooster3 = false;  ///< in effect this level
+
+  // Special powers of the level camera's buttons and the level tutorial.
+  int oneTileCount = 6;
+  bool executeOneTile = false;
+  bool allowOnePush = false;
+  int allTilesCount = 3;
+  bool executeAllTiles = false;
+  int chainSelectionCounter = 3;
+  int actualChainCounter = 0;
+  int maxChainCounter = 4;
+  int freezeCount = 9;
+  float freezeCoolDown = 5.f;
+  int inverseCount = 9;
+  int slowmoCounter = 6;
+  float slowmoCoolDown = 5.f;
+  float maxStamina = 50.f;
+  float staminaConsumByDeciSecond = 1.f;
+  float staminaRegenByDeciSecond = 0.1f;
+
+  // ===================== timing, presentation and device settings =====================
+
+  float delayStartGame = 2.f;  ///< from the first frame to `gameStarted` and the first status poll
+  float delayIntroGame = 3.f;  ///< the level intro's camera turn
+  float timeForBlockFall = 0.1f;  ///< one row of fall or rise
+  bool gameSound = true;
+  int showVideoAfterLevel = 300;
+  int loadMapAfterLevel = 1;
+  bool extraLargeDevice = false;
+  float extraLargeDeviceSafeMargin = 0.f;  ///< pixels
+  int timeTogeneratelive = 60;
+  int numberPlayableLevelsInGame = 1050;
+  int changeEnvironmentEach = 25;
+  int recicleEnvironmentEach = 401;
+  int availableLeaderboards = 493;
+  int actualScene = 1;
+  bool firstIntroLoad = true;
+
+  // ================================ engine hooks ================================
+
+  void awake() override;  ///< creation and hand-over
+  void start() override;  ///< first frame of the instance
+  void update() override;  ///< the Back key
+
+  // ========================== controller and re-binding ==========================
+
+  /// Consent to analytics, cloud services and adverts, read when the instance was
+  /// created; a change later in the run counts from the next launch.
+  bool allowDataCollection() const { return _allowDataCollection; }
+  void setAllowDataCollection(bool allow) { _allowDataCollection = allow; }
+  /// Re-binds to the scene being loaded.
+  void updateActualReferences();
+  /// The level's character counts from the level data; clears `stop`.
+  void loadDataBase();
+  /// `waves` = `leftWaves` = `numChars` / `spawnPoints` (whole division).
+  void updateWaves(int spawnPoints);
+  /// A power-up is armed, so a tap fires it instead of selecting a group.
+  bool powerUps() const;
+  void resetPowerUps();
+  /// Counts one for the run challenge when the kind is the challenge's.
+  void challengeCounter(int conditionMark);
+  void challengeCounter(WinCondition::conditionType conditionMark) {
+    challengeCounter(static_cast<int>(conditionMark));
+  }
+  /// Seconds to wait for the animated waiting picture.
+  int timeForWaitGif() const { return timeForWaitGif_; }
+  void setTimeForWaitGif(int seconds) { timeForWaitGif_ = seconds; }
+  /// The scene's Back-key handler; none until its type exists.
+  engine::Component* ExitScript() const { return exitScript.get(); }
+  bool isTutorial(int lvl) const { return lvl < 16; }
+  void releaseNewCNPCs() {}
+  /// Starts the advert mediation service with consent.
+  void InitAdMediation();
+  void InitSecondAdNetwork() {}
+
+  // ================================ level loading ================================
+
+  /// Play at home: arrival code 'R' and the fade into "IntroGame".
+  void loadingScene();
+  /// Replays a level straight through the fade; `mode` "Conquer" or "Defend".
+  void loadLevel(int levelNum, std::string_view mode);
+  /// Leaves for a level through the loading screen "LoadingGame".
+  void loadLevelAsync(int levelNum, std::string_view mode);
+  /// On the loading screen: the background load of the level scene; the
+  /// gameplay type argument is not used.
+  void loadLevelAsync(int levelNum, int gameplayType);
+  /// On the loading screen: the background load of the current map's home.
+  void loadMap();
+  /// Loads the scene in place of the current ones with activation held.
+  engine::Routine loadAsync(std::string sceneName);
+  /// Lets the background load become active.
+  void activeAsyncLoadedScene();
+  void disableAsyncLoadedScene();
+  /// The endless level.
+  void loadEndlessMode();
+  /// Returns armed special powers that were not used.
+  void recoverNotSpendedPowerUps();
+
+  // ========================= level end check, stars and clock =========================
+
+  /// The end check: with a tower, sets `stop` (stars first) once the level is won
+  /// or lost. The first end stands.
   void checkConditions();
-  /// Starts the delayed end check, which lets the move settle when the moves
-  /// are used up.
+  /// The end check once the move has settled when the moves are used up.
   void checkConditionsDelayed();
-  /// Stars from the points against the level data's thresholds; they only rise
-  /// while the points rise.
+  /// Stars from the points, with the star effects; they only rise.
   void calcStars();
+  /// The same thresholds without any presentation.
+  void simpleCalcStars();
+  /// Grows the level's coins by the star bonus.
+  void calcStarsBonus();
+  void startTimer();
+  void stopTimer();
+  engine::Routine statusGameCoroutine();
+  engine::Routine checkConditionsCoroutine();
+  engine::Routine timeCheckCoroutine();
+
+  // ===================== settings, inventories and daily gates =====================
+
+  // Pre-level boosters: the stock and the armed flag in the preference store.
+  // Arming takes one from the stock, disarming gives it back; no bounds.
+  int helmetBoosterInventory() const;
+  void setHelmetBoosterInventory(int stock);
+  int movesBoosterInventory() const;
+  void setMovesBoosterInventory(int stock);
+  int combosBoosterInventory() const;
+  void setCombosBoosterInventory(int stock);
+  bool enableHelmetBooster() const;
+  void setEnableHelmetBooster(bool armed);
+  bool enableMovesBooster() const;
+  void setEnableMovesBooster(bool armed);
+  bool enableCombosBooster() const;
+  void setEnableCombosBooster(bool armed);
+  void registerBooster();
+  bool boosterAvailable() const;
+
+  // In-level power-ups: the level that introduces each, and whether it is
+  // unlimited in the current level.
+  int tutorialWandOnLevel() const { return tutorialWandOnLevel_; }
+  void setTutorialWandOnLevel(int lvl) { tutorialWandOnLevel_ = lvl; }
+  int tutorialPlaneOnLevel() const { return tutorialPlaneOnLevel_; }
+  void setTutorialPlaneOnLevel(int lvl) { tutorialPlaneOnLevel_ = lvl; }
+  int tutorialHammerOnLevel() const { return tutorialHammerOnLevel_; }
+  void setTutorialHammerOnLevel(int lvl) { tutorialHammerOnLevel_ = lvl; }
+  int tutorialTNTOnLevel() const { return tutorialTNTOnLevel_; }
+  void setTutorialTNTOnLevel(int lvl) { tutorialTNTOnLevel_ = lvl; }
+  int tutorialUnicornOnLevel() const { return tutorialUnicornOnLevel_; }
+  void setTutorialUnicornOnLevel(int lvl) { tutorialUnicornOnLevel_ = lvl; }
+  bool infiniteWandOnLevel() const { return infiniteWandOnLevel_; }
+  void setInfiniteWandOnLevel(bool on) { infiniteWandOnLevel_ = on; }
+  bool infinitePlaneOnLevel() const { return infinitePlaneOnLevel_; }
+  void setInfinitePlaneOnLevel(bool on) { infinitePlaneOnLevel_ = on; }
+  bool infiniteHammerOnLevel() const { return infiniteHammerOnLevel_; }
+  void setInfiniteHammerOnLevel(bool on) { infiniteHammerOnLevel_ = on; }
+  bool infiniteTNTOnLevel() const { return infiniteTNTOnLevel_; }
+  void setInfiniteTNTOnLevel(bool on) { infiniteTNTOnLevel_ = on; }
+  bool infiniteUnicornOnLevel() const { return infiniteUnicornOnLevel_; }
+  void setInfiniteUnicornOnLevel(bool on) { infiniteUnicornOnLevel_ = on; }
+  bool infinitePUAvailable() const;
+  /// The level played is the highest one and introduces an in-level power-up.
+  bool tutorialPUAvailable() const;
+  int replayWithBoostersAfterLevel() const { return replayWithBoostersAfterLevel_; }
+  void setReplayWithBoostersAfterLevel(int lvl) { replayWithBoostersAfterLevel_ = lvl; }
+  void registerInfinitePowerUps();
+  void registerInfiniteBoosters();
+  void registerLifesCoinsAndPOWs();
+  /// The reward type of the first item that is not unlimited now; 9 when all are.
+  int returnNextNonAvailableInfinitePOW() const;
+  /// From a random slot on, the first reward type not in `taken`; 9 when all are.
+  int returnRandNonAvailableInfinitePOW(const std::vector<int>& taken) const;
+
+  // Sound: "SoundOff" 1 pauses the listener, 2 resumes it; "MusicOff" 1 pauses the music.
+  void checkMusic();
+  void disableMusic();
+  void enableMusic();
+  void disableSound();
+  void enableSound();
+  void pauseAudioOnVideo();
+  void restoreAudioAfterVideo();
+
+  // Daily gates by the local date's day of the year.
+  bool isValidShareReward() const;
+  void saveShareReward();
+  bool isValidExtraMove() const;
+  void saveExtraMove();
+  bool isValidSecondVideoRoulette() const;
+  void saveSecondVideoDay();
+  int getLevelsPlayedToday() const;
+  int getVideosPlayedToday() const;
+  /// Whether today lies in the window `start`..`end`, each "YYDDMM", part by part.
+  bool checkDate(std::string_view start, std::string_view end) const;
+  /// Consecutive pieces of `n` characters, the last possibly shorter.
+  static std::vector<std::string> splitByParts(std::string_view text, int n);
+
+  // Photo share of a level.
+  void ScreenShootShareProcess(float delay);
+  engine::Routine ScreenShootShareProcessCoroutine(float delay);
+  void TakeScreenshot();
+  void ShareScreenshot();
+  /// Empties the device's cache folder of the game.
+  void ClearCache();
+
+  /// The world (0 to 41, 25 levels each) of a level, else 0.
+  int GetWorldNumber(int level) const;
+  // Developer panel.
+  void forceLevel(int newLevel);
+  void addLevel();
+  void removeLevel();
+  /// The screen's longer side is at least 1.8 times its shorter one.
+  bool isExtraLargeDevice();
+  bool isIpadDevice() const { return ipadDevice; }
+
+  // ======================= analytics (sent only with consent) =======================
+
+  void GA_levelPlayed();
+  void GA_levelFinished();
+  void GA_reportStats(std::string status);
+  void GA_powerUpUsed(std::string_view puName);
+  void GA_boosterUsed(std::string_view boostName);
+  void GA_extraMoves(int cost);
+  void GA_extraPowerUp(int cost, std::string_view puName);
+  void GA_Share(std::string_view sceneInvocation);
+  void GA_View(std::string_view adLocation, bool increaseCounter);
+  void increaseLevelsPlayedToday();
+  void increaseVideosPlayedToday();
 
  private:
-  engine::Routine checkConditionsCoroutine();
+  engine::Routine startRoutine();
+  /// Waits until the tower's input is open (looking once a second), then 0.5 s
+  /// more, so that the cascade of the last move settles first.
+  engine::Routine waitForOpenInput();
+  void levelCleared();
+  void fadeInto(const std::string& sceneName);
+  /// `dataBase`, or the component beside the controller before the first
+  /// re-binding has found it.
   DataBase* levelData() const;
+  int movesLeft() const;
+  /// The level camera rig on the "CameraControll" object, when a level HUD is there.
+  CameraControll* levelRig() const;
+  void readLevelBack(int stored);
+  static int today();
 
   static engine::Ref<GameControl> instance;
+
+  engine::SystemLanguage osLang = engine::SystemLanguage::English;
+  engine::Ref<engine::Component> exitScript;
+  bool _allowDataCollection = false;
+  int timeForWaitGif_ = 5;
+  int replayWithBoostersAfterLevel_ = 1;
+  int NumerOfWorldsParts = 42;
+  int tutorialWandOnLevel_ = 10, tutorialPlaneOnLevel_ = 13, tutorialHammerOnLevel_ = 14, tutorialTNTOnLevel_ = 17,
+      tutorialUnicornOnLevel_ = 19;
+  bool infiniteWandOnLevel_ = false, infinitePlaneOnLevel_ = false, infiniteHammerOnLevel_ = false,
+       infiniteTNTOnLevel_ = false, infiniteUnicornOnLevel_ = false;
+  bool ipadDevice = false;
+  engine::RoutineHandle timeCheck_;
 };

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsqlitecpp-dev libglm-dev libspdlog-dev
-          libfmt-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libfmt-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

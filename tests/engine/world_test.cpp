@@ -309,3 +309,16 @@ TEST(AnimationEvents, CallNamedMethodsAndLogUnknownOnes) {
   EXPECT_EQ(r.travels, 1);
   EXPECT_TRUE(logs.contains("Nope"));
 }
+
+TEST(Lifecycle, DestroyingItsOwnObjectFromOnEnableOutsideAFrameIsDeferredSafely) {
+  World w;
+  struct SelfRemover : Component {
+    void onEnable() override { world().destroy(&gameObject()); }
+  };
+  auto& g = w.createObject("g");
+  g.setActive(false);
+  g.addComponent<SelfRemover>();
+  Ref<GameObject> ref(g);
+  g.setActive(true);  // onEnable runs here and asks for its own destruction
+  EXPECT_FALSE(ref);
+}

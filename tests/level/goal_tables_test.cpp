@@ -14,12 +14,19 @@
 #include "level/element_keys.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/tower.h"
 
 namespace {
 
 using Type = GameControl::gamplayType;
 
-struct TowerStandIn : engine::Component {};
+// A level's tower on an inactive object: the controller sees a level loaded,
+// and the tower itself never starts.
+TowerControll& inactiveTower(engine::World& world) {
+  engine::GameObject& obj = world.createObject("TowerControll");
+  obj.setActive(false);
+  return obj.addComponent<TowerControll>();
+}
 
 class GoalTablesTest : public ::testing::Test {
  protected:
@@ -33,7 +40,7 @@ class GoalTablesTest : public ::testing::Test {
   }
   ~GoalTablesTest() override { engine::setCurrentPrefs(nullptr); }
 
-  void placeTower() { gc->towerControll = &world.createObject("TowerControll").addComponent<TowerStandIn>(); }
+  void placeTower() { gc->towerControll = &inactiveTower(world); }
   int win(const std::string& key) const { return db->winConditions.at(key); }
   int loss(const std::string& key) const { return db->looseConditions.at(key); }
   void tickSeconds(float seconds) {

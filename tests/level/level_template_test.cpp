@@ -19,12 +19,19 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/tower.h"
 
 namespace {
 
 using Type = GameControl::gamplayType;
 
-struct TowerStandIn : engine::Component {};
+// A level's tower on an inactive object: the controller sees a level loaded,
+// and the tower itself never starts.
+TowerControll& inactiveTower(engine::World& world) {
+  engine::GameObject& obj = world.createObject("TowerControll");
+  obj.setActive(false);
+  return obj.addComponent<TowerControll>();
+}
 
 struct Cell {
   int row;
@@ -60,7 +67,7 @@ class TemplateReaderTest : public ::testing::Test {
     engine::GameObject& obj = world.createObject("GameControl");
     gc = &obj.addComponent<GameControl>();
     db = &obj.addComponent<DataBase>();
-    gc->towerControll = &world.createObject("TowerControll").addComponent<TowerStandIn>();
+    gc->towerControll = &inactiveTower(world);
   }
   ~TemplateReaderTest() override { engine::setCurrentPrefs(nullptr); }
 

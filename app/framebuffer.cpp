@@ -1,0 +1,144 @@
+#include "app/framebuffer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace app {
+namespace {
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+// x * y / 255, rounded, for bytes.
+std::uint8_t mul255(int x, int y) {
+  const int t = x * y + 128;
+  return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
+}  // namespace
+
+Rgba8 toRgba8(const engine::Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+Framebuffer::Framebuffer(int width, int height) { resize(width, height); }
+
+void Framebuffer::resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Rgba8{});
+}
+
+void Framebuffer::clear(const engine::Color& c) { std::fill(pixels_.begin(), pixels_.end(), toRgba8(c)); }
+
+Rgba8 Framebuffer::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+}
+
+void Framebuffer::blend(int x, int y, const Rgba8& src) {
+  if (src.a == 0) return;
+  Rgba8& d = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  if (src.a == 255) {
+    d = src;
+    return;
+  }
+  const int keep = 255 - src.a;
+  d.r = static_cast<std::uint8_t>(mul255(src.r, src.a) + mul255(d.r, keep));
+  d.g = static_cast<std::uint8_t>(mul255(src.g, src.a) + mul255(d.g, keep));
+  d.b = static_cast<std::uint8_t>(mul255(src.b, src.a) + mul255(d.b, keep));
+  d.a = static_cast<std::uint8_t>(src.a + mul255(d.a, keep));
+}
+
+bool Framebuffer::rowSpan(std::span<const glm::vec2> points, int& first, int& last) const {
+  if (points.size() < 3 || width_ == 0) return false;
+  float minY = std::numeric_limits<float>::max();
+  float maxY = std::numeric_limits<float>::lowest();
+  for (const glm::vec2& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  first = std::max(0, static_cast<int>(std::ceil(std::max(minY - 0.5f, -1.f))));
+  last = std::min(height_ - 1, static_cast<int>(std::ceil(std::min(maxY - 0.5f, static_cast<float>(height_)))) - 1);
+  return first <= last;
+}
+
+bool Framebuffer::columnSpan(std::span<const glm::vec2> points, float centreY, int& first, int& last) const {
+  float minX = std::numeric_limits<float>::max();
+  float maxX = std::numeric_limits<float>::lowest();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec2& a = points[i];
+    const glm::vec2& b = points[(i + 1) % points.size()];
+    // Half-open in y so a vertex shared by two edges counts once.
+    if ((a.y <= centreY && centreY < b.y) || (b.y <= centreY && centreY < a.y)) {
+      const float x = a.x + (centreY - a.y) * (b.x - a.x) / (b.y - a.y);
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+  }
+  if (minX > maxX) return false;
+  first = std::max(0, static_cast<int>(std::ceil(std::max(minX - 0.5f, -1.f))));
+  last = std::min(width_ - 1, static_cast<int>(std::ceil(std::min(maxX - 0.5f, static_cast<float>(width_)))) - 1);
+  return first <= last;
+}
+
+void Framebuffer::fillConvex(std::span<const glm::vec2> points, const engine::Color& c) {
+  const Rgba8 src = toRgba8(c);
+  if (src.a == 0) return;
+  int firstRow = 0, lastRow = 0;
+  if (!rowSpan(points, firstRow, lastRow)) return;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    int x0 = 0, x1 = 0;
+    if (!columnSpan(points, static_cast<float>(y) + 0.5f, x0, x1)) continue;
+    for (int x = x0; x <= x1; ++x) blend(x, y, src);
+  }
+}
+
+void Framebuffer::blendMask(int x, int y, int maskWidth, int maskHeight, const std::uint8_t* mask, int maskPitch,
+                            const engine::Color& c) {
+  Rgba8 src = toRgba8(c);
+  if (!mask || src.a == 0) return;
+  const std::uint8_t alpha = src.a;
+  const int y0 = std::max(0, -y), y1 = std::min(maskHeight, height_ - y);
+  const int x0 = std::max(0, -x), x1 = std::min(maskWidth, width_ - x);
+  for (int my = y0; my < y1; ++my) {
+    const std::uint8_t* row = mask + static_cast<std::ptrdiff_t>(my) * maskPitch;
+    for (int mx = x0; mx < x1; ++mx)
+      if (row[mx] != 0) {
+        src.a = mul255(alpha, row[mx]);
+        blend(x + mx, y + my, src);
+      }
+  }
+}
+
+void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                            const PixelImage& image, const engine::Color& tint) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    return;
+  const float det = axisU.x * axisV.y - axisU.y * axisV.x;
+  if (std::fabs(det) < 1e-6f) return;
+  const std::array<glm::vec2, 4> corners = {origin, origin + axisU, origin + axisU + axisV, origin + axisV};
+  int firstRow = 0, lastRow = 0;
+  if (!rowSpan(corners, firstRow, lastRow)) return;
+  const Rgba8 t = toRgba8(tint);
+  for (int y = firstRow; y <= lastRow; ++y) {
+    int x0 = 0, x1 = 0;
+    const float cy = static_cast<float>(y) + 0.5f;
+    if (!columnSpan(corners, cy, x0, x1)) continue;
+    for (int x = x0; x <= x1; ++x) {
+      const glm::vec2 d = glm::vec2(static_cast<float>(x) + 0.5f, cy) - origin;
+      const float u = (d.x * axisV.y - d.y * axisV.x) / det;
+      const float v = (axisU.x * d.y - axisU.y * d.x) / det;
+      const int sx = std::clamp(static_cast<int>(u * static_cast<float>(image.width)), 0, image.width - 1);
+      const int sy = std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
+      const std::uint8_t* s = &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
+                                           static_cast<std::size_t>(sx)) *
+                                          4];
+      blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#pragma once
+// An RGBA software framebuffer and its rasteriser: convex polygons by scanline,
+// alpha masks and images. Pixel coordinates run from the top-left corner, rows
+// top-down (the order of PNG files and window textures); a pixel's centre is
+// at (x + 0.5, y + 0.5).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render.h"
+
+namespace app {
+
+struct Rgba8 {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  std::uint8_t a = 0;
+  bool operator==(const Rgba8&) const = default;
+};
+
+/// A colour clamped to 0..1 and scaled to bytes.
+Rgba8 toRgba8(const engine::Color& c);
+
+/// Decoded pixels, rows top-down, 4 bytes per pixel (R, G, B, A).
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+class Framebuffer {
+ public:
+  Framebuffer() = default;
+  Framebuffer(int width, int height);
+
+  /// Non-positive sizes give an empty framebuffer.
+  void resize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+  /// Bytes per row.
+  int pitch() const { return width_ * 4; }
+
+  void clear(const engine::Color& c);
+  /// Transparent black outside the framebuffer.
+  Rgba8 pixel(int x, int y) const;
+
+  /// Blends a convex polygon (either winding) over the framebuffer; fewer
+  /// than three points draw nothing. Pixels whose centres lie inside are
+  /// covered, so polygons sharing an edge never overlap.
+  void fillConvex(std::span<const glm::vec2> points, const engine::Color& c);
+  /// Blends `c` through an 8-bit coverage mask whose top-left lands at (x, y).
+  void blendMask(int x, int y, int maskWidth, int maskHeight, const std::uint8_t* mask, int maskPitch,
+                 const engine::Color& c);
+  /// Draws an image on the parallelogram spanned from `origin` (the image's
+  /// top-left) by `axisU` (its top edge) and `axisV` (its left edge), nearest
+  /// pixel, multiplied by `tint`.
+  void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
+                 const engine::Color& tint);
+
+ private:
+  void blend(int x, int y, const Rgba8& src);
+  /// The pixel rows [first, last] whose centres the polygon's vertical span covers, clipped.
+  bool rowSpan(std::span<const glm::vec2> points, int& first, int& last) const;
+  /// The covered pixel columns [first, last] of a row, clipped; false when none.
+  bool columnSpan(std::span<const glm::vec2> points, float centreY, int& first, int& last) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Rgba8> pixels_;
+};
+
+}  // namespace app

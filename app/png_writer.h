@@ -1,0 +1,20 @@
+#pragma once
+// PNG files of RGBA pixels, rows top-down: screenshots out, sprites and checks in.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/framebuffer.h"
+
+namespace app {
+
+/// Writes 8-bit RGBA; false (with a log line) when the size is empty or the
+/// file cannot be written.
+bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
+bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer);
+
+/// Any PNG converted to 8-bit RGBA; absent (with a log line) when the file is
+/// missing or not a PNG.
+std::optional<PixelImage> readPng(const std::filesystem::path& file);
+
+}  // namespace app

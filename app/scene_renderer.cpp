@@ -1,0 +1,918 @@
+#include "app/scene_renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/png_writer.h"
+#include "engine/camera.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace app {
+namespace {
+
+using engine::TextAlignment;
+
+// Grows as more pieces get objects of their own.
+constexpr Marker kMarkers[] = {
+    // Power-up pieces.
+    {"HorizontalRockets", GlyphShape::Cross, {1.f, 1.f, 1.f}},
+    {"VerticalRockets", GlyphShape::Cross, {1.f, 1.f, 1.f}},
+    {"Bomb", GlyphShape::Disc, {0.12f, 0.12f, 0.14f}},
+    {"ColorRoller", GlyphShape::Ring, {1.f, 1.f, 1.f}},
+    {"PaperPlane", GlyphShape::Star, {1.f, 1.f, 1.f}},
+    // Obstacle and goal pieces.
+    {"bubble", GlyphShape::Ring, {0.7f, 0.9f, 1.f}},
+    {"ball", GlyphShape::Disc, {0.95f, 0.95f, 0.95f}},
+    {"ice", GlyphShape::Cross, {0.75f, 0.92f, 1.f}},
+    {"jail", GlyphShape::Cross, {0.3f, 0.3f, 0.35f}},
+    {"prisoner", GlyphShape::Disc, {0.55f, 0.35f, 0.2f}},
+    {"star", GlyphShape::Star, {1.f, 0.85f, 0.2f}},
+    {"reward", GlyphShape::Star, {1.f, 0.85f, 0.2f}},
+    {"jelly", GlyphShape::Ring, {1.f, 0.5f, 0.75f}},
+};
+
+constexpr std::string_view kRichTags[] = {"b", "i", "color", "size", "material", "quad"};
+
+// DejaVu Sans as the fonts-dejavu-core package installs it.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A text mesh line is this many world units tall per point of font size, per
+// unit of character size.
+constexpr float kTextMeshUnitsPerPoint = 0.1f;
+constexpr int kTextMeshDefaultPoints = 13;
+// Sprite pixels per world unit.
+constexpr float kSpritePixelsPerUnit = 100.f;
+// A glyph's radius in world units at scale 1.
+constexpr float kGlyphRadius = 0.07f;
+constexpr float kAmbient = 0.35f;
+constexpr float kDiffuse = 0.65f;
+// Frames a rendered text stays cached without being drawn.
+constexpr std::uint64_t kTextCacheFrames = 120;
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using StringMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+
+// The light comes over the viewer's left shoulder, fixed to the view so the
+// side of the tower the player faces is always lit while the camera orbits.
+const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.45f, 0.6f, -0.65f));
+
+// ---- projection -------------------------------------------------------------
+
+struct View {
+  glm::vec3 position{0.f};
+  glm::quat toViewRotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 forward{0.f, 0.f, 1.f};
+  bool orthographic = false;
+  float tanHalfFov = 0.f;
+  float orthographicSize = 5.f;
+  float aspect = 1.f;
+  float nearClip = 0.3f;
+  float farClip = 1000.f;
+  float width = 0.f;
+  float height = 0.f;
+
+  glm::vec3 toView(const glm::vec3& world) const { return toViewRotation * (world - position); }
+  float halfHeightAt(float depth) const { return orthographic ? orthographicSize : depth * tanHalfFov; }
+  /// A view-space point in front of the near plane, in framebuffer pixels.
+  glm::vec2 project(const glm::vec3& v) const {
+    const float halfH = halfHeightAt(v.z);
+    const float halfW = halfH * aspect;
+    return {(v.x / halfW * 0.5f + 0.5f) * width, (0.5f - v.y / halfH * 0.5f) * height};
+  }
+  /// Framebuffer pixels per world unit, across the view, at a depth.
+  float pixelsPerUnit(float depth) const { return height / (2.f * halfHeightAt(depth)); }
+};
+
+View makeView(const engine::Camera& cam, const Framebuffer& fb) {
+  const engine::Transform& t = cam.transform();
+  View v;
+  v.position = t.position();
+  const glm::quat rotation = t.rotation();
+  v.toViewRotation = glm::inverse(rotation);
+  v.forward = rotation * glm::vec3(0.f, 0.f, 1.f);
+  v.orthographic = cam.orthographic;
+  v.tanHalfFov = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  v.orthographicSize = cam.orthographicSize;
+  v.aspect = cam.aspect();
+  v.nearClip = cam.nearClipPlane;
+  v.farClip = cam.farClipPlane;
+  v.width = static_cast<float>(fb.width());
+  v.height = static_cast<float>(fb.height());
+  return v;
+}
+
+constexpr int kMaxPolygon = 8;
+
+// Keeps the part of a view-space polygon at or beyond the near plane.
+int clipNear(const glm::vec3* in, int count, float nearZ, glm::vec3* out) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3& a = in[i];
+    const glm::vec3& b = in[(i + 1) % count];
+    const bool aIn = a.z >= nearZ;
+    const bool bIn = b.z >= nearZ;
+    if (aIn) out[n++] = a;
+    if (aIn != bIn && n < kMaxPolygon) out[n++] = a + (b - a) * ((nearZ - a.z) / (b.z - a.z));
+  }
+  return n;
+}
+
+// ---- draw list --------------------------------------------------------------
+
+enum class ItemKind : std::uint8_t { Polygon, Glyph, Sprite, Label, Canvas };
+
+struct DrawItem {
+  int layer;    ///< 0: the scene, painted by depth; 1: overlay canvases
+  float depth;  ///< along the view; larger is painted first
+  int sortingOrder;
+  std::uint32_t order;  ///< insertion, for a stable result
+  ItemKind kind;
+  std::uint32_t index;
+};
+
+struct Polygon {
+  std::array<glm::vec2, kMaxPolygon> points;
+  int count;
+  engine::Color color;
+};
+
+struct Glyph {
+  glm::vec2 centre;
+  float radius;  ///< pixels
+  GlyphShape shape;
+  engine::Color color;
+  const engine::GameObject* box;  ///< the box it marks; null for none
+  std::uint32_t item;             ///< its draw item
+};
+
+bool drawsBox(const engine::GameObject& g) {
+  const auto* mesh = g.getComponent<engine::MeshRenderer>();
+  return mesh && mesh->enabled() && g.activeInHierarchy() && !g.getComponent<engine::TextMesh>();
+}
+
+// The box a marker sits on: its own, its parent's or a sibling's.
+const engine::GameObject* markedBox(const engine::GameObject& obj) {
+  if (drawsBox(obj)) return &obj;
+  const engine::GameObject* parent = obj.parent();
+  if (!parent) return nullptr;
+  if (drawsBox(*parent)) return parent;
+  for (const engine::GameObject* sibling : parent->children())
+    if (sibling != &obj && drawsBox(*sibling)) return sibling;
+  return nullptr;
+}
+
+struct SpriteQuad {
+  std::array<glm::vec2, kMaxPolygon> points;  ///< top-left, top-right, bottom-right, bottom-left when unclipped
+  int count;
+  engine::Color color;
+  const PixelImage* image;  ///< null: a flat quad
+};
+
+struct Label {
+  glm::vec2 anchorPoint;
+  int pixelSize;
+  const engine::TextMesh* mesh;
+};
+
+struct CanvasLayer {
+  const engine::Canvas* canvas;
+  bool projected;  ///< world-space: corners go through the camera
+};
+
+// Fractions of a text block's size from its top-left corner to its anchor.
+glm::vec2 anchorFraction(engine::TextAnchor a) {
+  const int i = static_cast<int>(a);
+  return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+
+int ttfStyle(engine::FontStyle s) {
+  switch (s) {
+    case engine::FontStyle::Bold:
+      return TTF_STYLE_BOLD;
+    case engine::FontStyle::Italic:
+      return TTF_STYLE_ITALIC;
+    case engine::FontStyle::BoldAndItalic:
+      return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+    case engine::FontStyle::Normal:
+      break;
+  }
+  return TTF_STYLE_NORMAL;
+}
+
+// ---- glyphs -----------------------------------------------------------------
+
+void drawGlyph(Framebuffer& fb, const Glyph& g) {
+  constexpr int kSides = 20;
+  constexpr float kTau = 6.2831853f;
+  auto at = [&](float angle, float r) { return g.centre + glm::vec2(std::cos(angle), -std::sin(angle)) * r; };
+  switch (g.shape) {
+    case GlyphShape::Disc: {
+      std::array<glm::vec2, kSides> pts;
+      for (int i = 0; i < kSides; ++i) pts[i] = at(kTau * static_cast<float>(i) / kSides, g.radius);
+      fb.fillConvex(pts, g.color);
+      break;
+    }
+    case GlyphShape::Ring:
+      for (int i = 0; i < kSides; ++i) {
+        const float a0 = kTau * static_cast<float>(i) / kSides;
+        const float a1 = kTau * static_cast<float>(i + 1) / kSides;
+        const std::array<glm::vec2, 4> quad = {at(a0, g.radius), at(a1, g.radius), at(a1, g.radius * 0.6f),
+                                               at(a0, g.radius * 0.6f)};
+        fb.fillConvex(quad, g.color);
+      }
+      break;
+    case GlyphShape::Cross:
+      for (float a : {kTau / 8.f, kTau * 3.f / 8.f}) {
+        const glm::vec2 along = glm::vec2(std::cos(a), -std::sin(a)) * g.radius;
+        const glm::vec2 across = glm::vec2(std::sin(a), std::cos(a)) * (g.radius * 0.2f);
+        const std::array<glm::vec2, 4> bar = {g.centre - along - across, g.centre + along - across,
+                                              g.centre + along + across, g.centre - along + across};
+        fb.fillConvex(bar, g.color);
+      }
+      break;
+    case GlyphShape::Star: {
+      std::array<glm::vec2, 5> inner;
+      for (int i = 0; i < 5; ++i)
+        inner[i] = at(kTau / 4.f + kTau / 10.f + kTau * static_cast<float>(i) / 5.f, g.radius * 0.42f);
+      fb.fillConvex(inner, g.color);
+      for (int i = 0; i < 5; ++i) {
+        const std::array<glm::vec2, 3> tip = {at(kTau / 4.f + kTau * static_cast<float>(i) / 5.f, g.radius), inner[i],
+                                              inner[(i + 4) % 5]};
+        fb.fillConvex(tip, g.color);
+      }
+      break;
+    }
+  }
+}
+
+// ---- filled images ----------------------------------------------------------
+
+// The part of a rect a radial fill shows, as triangles from its centre. `c0`,
+// `c1`, `c3` are the rect's bottom-left, bottom-right and top-left corners in
+// pixels; angles are measured in the rect's own units so a wide rect fills evenly.
+void fillRadial(Framebuffer& fb, const glm::vec2& c0, const glm::vec2& c1, const glm::vec2& c3, float w, float h,
+                engine::FillMethod method, bool clockwise, float amount, const engine::Color& color) {
+  if (w <= 0.f || h <= 0.f || amount <= 0.f) return;
+  glm::vec2 centre{w * 0.5f, h * 0.5f};
+  float start = 90.f;
+  float sweep = 360.f;
+  if (method == engine::FillMethod::Radial180) {
+    centre = {w * 0.5f, 0.f};
+    start = clockwise ? 180.f : 0.f;
+    sweep = 180.f;
+  } else if (method == engine::FillMethod::Radial90) {
+    centre = {0.f, 0.f};
+    start = clockwise ? 90.f : 0.f;
+    sweep = 90.f;
+  }
+  const float dir = clockwise ? -1.f : 1.f;
+  const float total = sweep * std::min(amount, 1.f);
+  auto toPixels = [&](const glm::vec2& local) { return c0 + (c1 - c0) * (local.x / w) + (c3 - c0) * (local.y / h); };
+  auto boundary = [&](float offset) {
+    const float a = glm::radians(start + dir * offset);
+    const glm::vec2 d{std::cos(a), std::sin(a)};
+    constexpr float kEps = 1e-5f;
+    float t = std::numeric_limits<float>::max();
+    if (d.x > kEps) t = std::min(t, (w - centre.x) / d.x);
+    if (d.x < -kEps) t = std::min(t, -centre.x / d.x);
+    if (d.y > kEps) t = std::min(t, (h - centre.y) / d.y);
+    if (d.y < -kEps) t = std::min(t, -centre.y / d.y);
+    return centre + d * t;
+  };
+  // Between consecutive offsets no corner lies, so each piece is an exact triangle.
+  std::array<float, 6> offsets{};
+  int n = 0;
+  offsets[n++] = 0.f;
+  for (const glm::vec2& corner : {glm::vec2(0.f, 0.f), glm::vec2(w, 0.f), glm::vec2(w, h), glm::vec2(0.f, h)}) {
+    const glm::vec2 d = corner - centre;
+    if (glm::length(d) < 1e-4f) continue;
+    float off = (glm::degrees(std::atan2(d.y, d.x)) - start) * dir;
+    off = std::fmod(std::fmod(off, 360.f) + 360.f, 360.f);
+    if (!(off > 0.f && off < total)) continue;
+    int i = n++;
+    for (; i > 1 && offsets[i - 1] > off; --i) offsets[i] = offsets[i - 1];
+    offsets[i] = off;
+  }
+  offsets[n++] = total;
+  const glm::vec2 c = toPixels(centre);
+  for (int i = 0; i + 1 < n; ++i) {
+    const std::array<glm::vec2, 3> tri = {c, toPixels(boundary(offsets[i])), toPixels(boundary(offsets[i + 1]))};
+    fb.fillConvex(tri, color);
+  }
+}
+
+// ---- text -------------------------------------------------------------------
+
+/// Text through SDL_ttf into coverage masks, cached by content and size.
+class TextPainter {
+ public:
+  struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> alpha;
+    std::uint64_t lastUsed = 0;
+  };
+
+  TextPainter() = default;
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+  ~TextPainter() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (initialised_) TTF_Quit();
+  }
+
+  bool available() {
+    if (state_ == State::Unknown) {
+      if (TTF_Init() != 0) {
+        fail(fmt::format("the font engine did not start ({})", TTF_GetError()));
+      } else {
+        initialised_ = true;
+        state_ = font(16, TTF_STYLE_NORMAL) ? State::Ready : State::Failed;
+      }
+    }
+    return state_ == State::Ready;
+  }
+
+  /// Null when the text is empty or cannot be drawn.
+  const Mask* render(std::string_view text, int pixelSize, int style, int wrapWidth, TextAlignment align,
+                     std::uint64_t frame) {
+    if (text.empty() || !available()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    wrapWidth = std::max(wrapWidth, 0);
+    key_.clear();
+    fmt::format_to(std::back_inserter(key_), "{}|{}|{}|{}|", pixelSize, style, wrapWidth, static_cast<int>(align));
+    key_.append(text);
+    if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) {
+      it->second.lastUsed = frame;
+      return it->second.alpha.empty() ? nullptr : &it->second;
+    }
+    Mask& mask = cache_[key_];
+    mask.lastUsed = frame;
+    TTF_Font* f = font(pixelSize, style);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, align == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT);
+    text_.assign(text);
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+    if (!s) return nullptr;  // only whitespace, or a glyph-less string
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    mask.width = s->w;
+    mask.height = s->h;
+    mask.alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    const SDL_PixelFormat* pf = s->format;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        mask.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + static_cast<std::size_t>(x)] =
+            static_cast<std::uint8_t>((row[x] & pf->Amask) >> pf->Ashift);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return &mask;
+  }
+
+  void evict(std::uint64_t frame) {
+    std::erase_if(cache_, [frame](const auto& e) { return e.second.lastUsed + kTextCacheFrames < frame; });
+  }
+
+ private:
+  enum class State { Unknown, Ready, Failed };
+
+  void fail(const std::string& why) {
+    state_ = State::Failed;
+    engine::log().warn("texts are not drawn: {}", why);
+  }
+
+  TTF_Font* font(int size, int style) {
+    const int key = size * 16 + style;
+    for (auto& [k, f] : fonts_)
+      if (k == key) return f;
+    TTF_Font* f = TTF_OpenFont(kFontFile, size);
+    if (!f) {
+      fail(fmt::format("the font '{}' did not open ({})", kFontFile, TTF_GetError()));
+      return nullptr;
+    }
+    TTF_SetFontStyle(f, style);
+    fonts_.emplace_back(key, f);
+    return f;
+  }
+
+  State state_ = State::Unknown;
+  bool initialised_ = false;
+  std::vector<std::pair<int, TTF_Font*>> fonts_;
+  StringMap<Mask> cache_;
+  std::string key_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::span<const Marker> markers() { return kMarkers; }
+
+const Marker* markerFor(const engine::GameObject& obj) {
+  for (const Marker& m : kMarkers)
+    if (equalsIgnoreCase(obj.name(), m.name) || equalsIgnoreCase(obj.tag(), m.name)) return &m;
+  return nullptr;
+}
+
+void stripRichText(std::string_view text, std::string& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      const std::size_t close = text.find('>', i + 1);
+      if (close != std::string_view::npos) {
+        std::string_view tag = text.substr(i + 1, close - i - 1);
+        if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+        const std::string_view name = tag.substr(0, tag.find('='));
+        const bool known = std::any_of(std::begin(kRichTags), std::end(kRichTags),
+                                       [&](std::string_view t) { return equalsIgnoreCase(name, t); });
+        if (known && tag.find('<') == std::string_view::npos) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out.push_back(text[i++]);
+  }
+}
+
+// ---- the renderer -----------------------------------------------------------
+
+struct SceneRenderer::Impl {
+  RenderStats stats;
+  TextPainter text;
+  std::uint64_t frame = 0;
+  bool warnedNoCamera = false;
+
+  Framebuffer* fb = nullptr;
+  std::optional<View> view;
+  std::uint32_t order = 0;
+
+  std::vector<engine::GameObject*> roots;
+  std::vector<std::pair<engine::GameObject*, std::uint32_t>> rootScratch;
+  std::vector<DrawItem> items;
+  std::vector<Polygon> polygons;
+  std::vector<Glyph> glyphs;
+  std::vector<std::pair<const engine::GameObject*, float>> boxFronts;  ///< a box's nearest face depth
+  std::vector<SpriteQuad> sprites;
+  std::vector<Label> labels;
+  std::vector<CanvasLayer> canvases;
+  std::string textBuffer;
+
+  struct SpriteEntry {
+    std::optional<engine::Sprite> info;
+    std::optional<PixelImage> pixels;
+  };
+  StringMap<SpriteEntry> spriteCache;
+
+  Impl() {
+    items.reserve(4096);
+    polygons.reserve(4096);
+    glyphs.reserve(256);
+    boxFronts.reserve(4096);
+    sprites.reserve(256);
+    labels.reserve(256);
+    canvases.reserve(16);
+    roots.reserve(256);
+    rootScratch.reserve(256);
+  }
+
+  void push(int layer, float depth, int sortingOrder, ItemKind kind, std::size_t index) {
+    items.push_back({layer, depth, sortingOrder, order++, kind, static_cast<std::uint32_t>(index)});
+  }
+
+  const SpriteEntry& sprite(std::string_view name) {
+    if (auto it = spriteCache.find(name); it != spriteCache.end()) return it->second;
+    SpriteEntry entry;
+    entry.info = engine::resources().loadSprite(name);
+    if (entry.info) {
+      const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file, ec)) entry.pixels = readPng(file);
+    }
+    return spriteCache.emplace(std::string(name), std::move(entry)).first->second;
+  }
+
+  // Every root that holds an active component, in the order those components were made.
+  void gatherRoots(engine::World& world) {
+    roots.clear();
+    rootScratch.clear();
+    for (engine::Component* c : world.findObjectsOfType<engine::Component>()) {
+      engine::GameObject* root = &c->gameObject();
+      while (root->parent()) root = root->parent();
+      if (rootScratch.empty() || rootScratch.back().first != root)
+        rootScratch.emplace_back(root, static_cast<std::uint32_t>(rootScratch.size()));
+    }
+    std::sort(rootScratch.begin(), rootScratch.end());
+    rootScratch.erase(std::unique(rootScratch.begin(), rootScratch.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      rootScratch.end());
+    std::sort(rootScratch.begin(), rootScratch.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [root, index] : rootScratch) roots.push_back(root);
+  }
+
+  // ---- the scene --------------------------------------------------------------
+
+  void walkScene(engine::GameObject& obj) {
+    if (!obj.activeInHierarchy() || obj.isDestroying()) return;
+    if (const auto* canvas = obj.getComponent<engine::Canvas>(); canvas && canvas->enabled()) {
+      addCanvas(*canvas);
+      return;
+    }
+    if (view) {
+      const auto* label = obj.getComponent<engine::TextMesh>();
+      const auto* mesh = obj.getComponent<engine::MeshRenderer>();
+      if (label) {
+        // A text mesh's renderer shows or hides the text; it is no box.
+        if (label->enabled() && (!mesh || mesh->enabled())) addLabel(*label);
+      } else if (mesh && mesh->enabled()) {
+        addBox(obj, *mesh);
+      }
+      if (const auto* sprite = obj.getComponent<engine::SpriteRenderer>(); sprite && sprite->enabled())
+        addSprite(obj, *sprite);
+      if (const Marker* marker = markerFor(obj)) addGlyph(obj, *marker);
+    }
+    for (engine::GameObject* child : obj.children()) walkScene(*child);
+  }
+
+  void addCanvas(const engine::Canvas& canvas) {
+    canvases.push_back({&canvas, canvas.renderMode == engine::RenderMode::WorldSpace});
+    const std::size_t index = canvases.size() - 1;
+    switch (canvas.renderMode) {
+      case engine::RenderMode::ScreenSpaceOverlay:
+        push(1, 0.f, canvas.sortingOrder, ItemKind::Canvas, index);
+        break;
+      case engine::RenderMode::ScreenSpaceCamera:
+        // Laid out in screen pixels like an overlay, painted at its plane.
+        push(0, canvas.planeDistance, canvas.sortingOrder, ItemKind::Canvas, index);
+        break;
+      case engine::RenderMode::WorldSpace:
+        if (view) push(0, view->toView(canvas.transform().position()).z, canvas.sortingOrder, ItemKind::Canvas, index);
+        break;
+    }
+  }
+
+  // Projects a view-space polygon, clipped at the near plane; false when nothing is left.
+  bool projectPolygon(const glm::vec3* viewPoints, int count, std::array<glm::vec2, kMaxPolygon>& out, int& outCount) {
+    bool anyNear = false, anyFar = false;
+    for (int i = 0; i < count; ++i) {
+      anyNear = anyNear || viewPoints[i].z <= view->farClip;
+      anyFar = anyFar || viewPoints[i].z >= view->nearClip;
+    }
+    if (!anyNear || !anyFar) return false;
+    std::array<glm::vec3, kMaxPolygon> clipped;
+    outCount = clipNear(viewPoints, count, view->nearClip, clipped.data());
+    if (outCount < 3) return false;
+    for (int i = 0; i < outCount; ++i) out[i] = view->project(clipped[i]);
+    return true;
+  }
+
+  void addBox(const engine::GameObject& obj, const engine::MeshRenderer& mesh) {
+    static constexpr std::array<std::array<int, 4>, 6> kFaces = {{
+        {1, 3, 7, 5},
+        {0, 4, 6, 2},
+        {2, 6, 7, 3},
+        {0, 1, 5, 4},
+        {4, 5, 7, 6},
+        {0, 2, 3, 1},
+    }};
+    const glm::mat4 m = obj.transform().localToWorldMatrix();
+    std::array<glm::vec3, 8> world;
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 local{(c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f};
+      world[c] = glm::vec3(m * glm::vec4(local, 1.f));
+    }
+    // A mirrored transform turns the faces' winding inside out.
+    const float det = glm::determinant(glm::mat3(m));
+    const glm::vec3 s = obj.transform().lossyScale();
+    const float flip = std::fabs(det) > 1e-12f                       ? (det < 0.f ? -1.f : 1.f)
+                       : ((s.x < 0.f) != (s.y < 0.f)) != (s.z < 0.f) ? -1.f
+                                                                     : 1.f;
+    const std::shared_ptr<engine::Material>& material = mesh.sharedMaterial();
+    const engine::Color base =
+        material && material->hasColor(engine::Material::kMainColor) ? material->color() : engine::Color::white;
+    if (base.a <= 0.f) return;
+    float front = std::numeric_limits<float>::max();
+    for (const auto& face : kFaces) {
+      const glm::vec3& a = world[face[0]];
+      const glm::vec3 normal = glm::cross(world[face[1]] - a, world[face[3]] - a) * flip;
+      const float length = glm::length(normal);
+      if (length < 1e-12f) continue;
+      const glm::vec3 centre = (a + world[face[1]] + world[face[2]] + world[face[3]]) * 0.25f;
+      const glm::vec3 toFace = view->orthographic ? view->forward : centre - view->position;
+      if (glm::dot(normal, toFace) >= 0.f) continue;
+      std::array<glm::vec3, 4> v;
+      for (int i = 0; i < 4; ++i) v[i] = view->toView(world[face[i]]);
+      Polygon p;
+      if (!projectPolygon(v.data(), 4, p.points, p.count)) continue;
+      const glm::vec3 n = view->toViewRotation * (normal / length);
+      const float shade = kAmbient + kDiffuse * std::max(0.f, glm::dot(n, kToLight));
+      p.color = {base.r * shade, base.g * shade, base.b * shade, base.a};
+      polygons.push_back(p);
+      const float depth = (v[0].z + v[1].z + v[2].z + v[3].z) * 0.25f;
+      front = std::min(front, depth);
+      push(0, depth, 0, ItemKind::Polygon, polygons.size() - 1);
+      ++stats.faces;
+    }
+    if (front < std::numeric_limits<float>::max()) boxFronts.emplace_back(&obj, front);
+  }
+
+  void addSprite(const engine::GameObject& obj, const engine::SpriteRenderer& renderer) {
+    if (renderer.color.a <= 0.f) return;
+    glm::vec2 size{1.f};
+    const PixelImage* image = nullptr;
+    if (!renderer.sprite.empty()) {
+      const SpriteEntry& entry = sprite(renderer.sprite);
+      if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
+      if (entry.pixels) image = &*entry.pixels;
+    }
+    const float fx = renderer.flipX ? -1.f : 1.f;
+    const float fy = renderer.flipY ? -1.f : 1.f;
+    const glm::mat4 m = obj.transform().localToWorldMatrix();
+    const glm::vec2 h = size * 0.5f;
+    const std::array<glm::vec2, 4> local = {glm::vec2(-h.x * fx, h.y * fy), glm::vec2(h.x * fx, h.y * fy),
+                                            glm::vec2(h.x * fx, -h.y * fy), glm::vec2(-h.x * fx, -h.y * fy)};
+    std::array<glm::vec3, 4> v;
+    for (int i = 0; i < 4; ++i) v[i] = view->toView(glm::vec3(m * glm::vec4(local[i], 0.f, 1.f)));
+    SpriteQuad q;
+    if (!projectPolygon(v.data(), 4, q.points, q.count)) return;
+    q.color = renderer.color;
+    q.image = q.count == 4 ? image : nullptr;
+    sprites.push_back(q);
+    push(0, (v[0].z + v[1].z + v[2].z + v[3].z) * 0.25f, renderer.sortingOrder, ItemKind::Sprite, sprites.size() - 1);
+    ++stats.sprites;
+  }
+
+  void addLabel(const engine::TextMesh& mesh) {
+    if (mesh.text.empty() || mesh.color.a <= 0.f) return;
+    const glm::vec3 v = view->toView(mesh.transform().position());
+    if (v.z < view->nearClip || v.z > view->farClip) return;
+    const float points = static_cast<float>(mesh.fontSize > 0 ? mesh.fontSize : kTextMeshDefaultPoints);
+    const float worldHeight =
+        points * kTextMeshUnitsPerPoint * mesh.characterSize * std::fabs(mesh.transform().lossyScale().y);
+    const int pixels = static_cast<int>(std::lround(worldHeight * view->pixelsPerUnit(v.z)));
+    if (pixels < 4) return;
+    labels.push_back({view->project(v), pixels, &mesh});
+    push(0, v.z, 0, ItemKind::Label, labels.size() - 1);
+  }
+
+  void addGlyph(const engine::GameObject& obj, const Marker& marker) {
+    const glm::vec3 v = view->toView(obj.transform().position());
+    if (v.z < view->nearClip || v.z > view->farClip) return;
+    const glm::vec3 s = glm::abs(obj.transform().lossyScale());
+    const float worldRadius = kGlyphRadius * std::max({s.x, s.y, s.z});
+    const float radius = worldRadius * view->pixelsPerUnit(v.z);
+    if (radius < 1.f) return;
+    glyphs.push_back({view->project(v), radius, marker.shape, marker.color, markedBox(obj),
+                      static_cast<std::uint32_t>(items.size())});
+    push(0, v.z, 0, ItemKind::Glyph, glyphs.size() - 1);
+  }
+
+  // A glyph is painted just after the nearest face of the box it marks, even
+  // when the piece's centre lies inside that box.
+  void liftGlyphs() {
+    std::sort(boxFronts.begin(), boxFronts.end());
+    for (const Glyph& g : glyphs) {
+      if (!g.box) continue;
+      const auto it = std::lower_bound(boxFronts.begin(), boxFronts.end(),
+                                       std::make_pair(g.box, std::numeric_limits<float>::lowest()));
+      if (it == boxFronts.end() || it->first != g.box) continue;
+      float& depth = items[g.item].depth;
+      depth = std::min(depth, it->second - 1e-4f);
+    }
+  }
+
+  // ---- canvases -----------------------------------------------------------------
+
+  struct WidgetSpace {
+    bool projected = false;
+    float sx = 1.f;  ///< framebuffer pixels per screen pixel
+    float sy = 1.f;
+  };
+
+  bool toPixels(const WidgetSpace& space, const glm::vec3& world, glm::vec2& out) const {
+    if (!space.projected) {
+      out = {world.x * space.sx, static_cast<float>(fb->height()) - world.y * space.sy};
+      return true;
+    }
+    const glm::vec3 v = view->toView(world);
+    if (v.z < view->nearClip) return false;
+    out = view->project(v);
+    return true;
+  }
+
+  void drawCanvas(const CanvasLayer& layer) {
+    WidgetSpace space;
+    space.projected = layer.projected;
+    if (space.projected && !view) return;
+    space.sx = static_cast<float>(fb->width()) / static_cast<float>(std::max(1, engine::device().screenWidth()));
+    space.sy = static_cast<float>(fb->height()) / static_cast<float>(std::max(1, engine::device().screenHeight()));
+    drawWidgets(layer.canvas->gameObject(), space, 1.f);
+  }
+
+  void drawWidgets(const engine::GameObject& obj, const WidgetSpace& space, float alpha) {
+    if (!obj.activeInHierarchy() || obj.isDestroying()) return;
+    if (const auto* group = obj.getComponent<engine::CanvasGroup>(); group && group->enabled())
+      alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    if (alpha <= 0.f) return;
+    if (const auto* rt = obj.getComponent<engine::RectTransform>()) {
+      const engine::Rect r = rt->rect();
+      const engine::Transform& t = obj.transform();
+      std::array<glm::vec2, 4> c;  // bottom-left, bottom-right, top-right, top-left
+      const bool inView = toPixels(space, t.transformPoint({r.x, r.y, 0.f}), c[0]) &&
+                          toPixels(space, t.transformPoint({r.x + r.width, r.y, 0.f}), c[1]) &&
+                          toPixels(space, t.transformPoint({r.x + r.width, r.y + r.height, 0.f}), c[2]) &&
+                          toPixels(space, t.transformPoint({r.x, r.y + r.height, 0.f}), c[3]);
+      if (inView) {
+        if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled())
+          drawImage(*image, c, r, alpha);
+        if (const auto* label = obj.getComponent<engine::Text>(); label && label->enabled())
+          drawText(*label, c, r, alpha);
+      }
+    }
+    for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha);
+  }
+
+  void drawImage(const engine::Image& image, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
+    const engine::Color color = image.color.withAlpha(image.color.a * alpha);
+    if (color.a <= 0.f) return;
+    ++stats.widgets;
+    if (image.type == engine::ImageType::Filled && image.fillAmount() < 1.f) {
+      const float f = image.fillAmount();
+      switch (image.fillMethod) {
+        case engine::FillMethod::Horizontal: {
+          const std::array<glm::vec2, 4> part = {c[0], c[0] + (c[1] - c[0]) * f, c[3] + (c[2] - c[3]) * f, c[3]};
+          fb->fillConvex(part, color);
+          return;
+        }
+        case engine::FillMethod::Vertical: {
+          const std::array<glm::vec2, 4> part = {c[0], c[1], c[1] + (c[2] - c[1]) * f, c[0] + (c[3] - c[0]) * f};
+          fb->fillConvex(part, color);
+          return;
+        }
+        default:
+          fillRadial(*fb, c[0], c[1], c[3], std::fabs(r.width), std::fabs(r.height), image.fillMethod,
+                     image.fillClockwise, f, color);
+          return;
+      }
+    }
+    if (!image.sprite.empty()) {
+      if (const SpriteEntry& entry = sprite(image.sprite); entry.pixels) {
+        fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *entry.pixels, color);
+        return;
+      }
+    }
+    fb->fillConvex(c, color);
+  }
+
+  void drawText(const engine::Text& label, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
+    const engine::Color color = label.color.withAlpha(label.color.a * alpha);
+    if (color.a <= 0.f || label.text.empty() || r.width == 0.f) return;
+    const float scale = glm::length(c[1] - c[0]) / std::fabs(r.width);
+    const int pixels = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale));
+    if (pixels < 4) return;
+    if (label.richText)
+      stripRichText(label.text, textBuffer);
+    else
+      textBuffer.assign(label.text);
+    glm::vec2 lo = c[0], hi = c[0];
+    for (const glm::vec2& p : c) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const glm::vec2 anchor = anchorFraction(label.alignment);
+    const TextAlignment align = anchor.x == 0.f   ? TextAlignment::Left
+                                : anchor.x == 1.f ? TextAlignment::Right
+                                                  : TextAlignment::Center;
+    const int wrap = std::max(1, static_cast<int>(hi.x - lo.x));
+    const TextPainter::Mask* mask = text.render(textBuffer, pixels, TTF_STYLE_NORMAL, wrap, align, frame);
+    if (!mask) return;
+    const glm::vec2 at = lo + (hi - lo - glm::vec2(mask->width, mask->height)) * anchor;
+    fb->blendMask(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), mask->width, mask->height,
+                  mask->alpha.data(), mask->width, color);
+    ++stats.widgets;
+  }
+
+  void drawLabel(const Label& label) {
+    const engine::TextMesh& mesh = *label.mesh;
+    if (mesh.richText)
+      stripRichText(mesh.text, textBuffer);
+    else
+      textBuffer.assign(mesh.text);
+    const TextPainter::Mask* mask =
+        text.render(textBuffer, label.pixelSize, ttfStyle(mesh.fontStyle), 0, mesh.alignment, frame);
+    if (!mask) return;
+    const glm::vec2 at = label.anchorPoint - glm::vec2(mask->width, mask->height) * anchorFraction(mesh.anchor);
+    fb->blendMask(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), mask->width, mask->height,
+                  mask->alpha.data(), mask->width, mesh.color);
+    ++stats.labels;
+  }
+
+  void paint(const DrawItem& item) {
+    switch (item.kind) {
+      case ItemKind::Polygon: {
+        const Polygon& p = polygons[item.index];
+        fb->fillConvex(std::span(p.points.data(), static_cast<std::size_t>(p.count)), p.color);
+        break;
+      }
+      case ItemKind::Glyph:
+        drawGlyph(*fb, glyphs[item.index]);
+        ++stats.glyphs;
+        break;
+      case ItemKind::Sprite: {
+        const SpriteQuad& q = sprites[item.index];
+        if (q.image)
+          fb->drawImage(q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], *q.image, q.color);
+        else
+          fb->fillConvex(std::span(q.points.data(), static_cast<std::size_t>(q.count)), q.color);
+        break;
+      }
+      case ItemKind::Label:
+        drawLabel(labels[item.index]);
+        break;
+      case ItemKind::Canvas:
+        drawCanvas(canvases[item.index]);
+        break;
+    }
+  }
+
+  void render(engine::World& world, Framebuffer& target) {
+    ++frame;
+    stats = {};
+    fb = &target;
+    items.clear();
+    polygons.clear();
+    glyphs.clear();
+    boxFronts.clear();
+    sprites.clear();
+    labels.clear();
+    canvases.clear();
+    order = 0;
+    view.reset();
+    if (const engine::Camera* cam = engine::Camera::main(world)) {
+      view = makeView(*cam, target);
+      warnedNoCamera = false;
+    } else if (!warnedNoCamera) {
+      warnedNoCamera = true;
+      engine::log().info("no main camera: only the canvases are drawn");
+    }
+    gatherRoots(world);
+    for (engine::GameObject* root : roots) walkScene(*root);
+    liftGlyphs();
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.depth != b.depth) return a.depth > b.depth;
+      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+      return a.order < b.order;
+    });
+    for (const DrawItem& item : items) paint(item);
+    text.evict(frame);
+    fb = nullptr;
+  }
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::render(engine::World& world, Framebuffer& target) {
+  target.clear(background);
+  impl_->render(world, target);
+}
+
+const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
+
+bool SceneRenderer::textAvailable() { return impl_->text.available(); }
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+// Draws a world into a Framebuffer, independent of any window: the main
+// camera's view of the active objects (mesh renderers as shaded boxes, sprites
+// as flat quads, world texts as labels, marked pieces as glyphs), painted back
+// to front, then the canvases' widgets from their rect transforms.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/framebuffer.h"
+#include "engine/render.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace app {
+
+enum class GlyphShape { Ring, Disc, Cross, Star };
+
+/// A recognisable shape drawn over an object whose name or tag is a piece
+/// kind, so pieces read on blocks that are all boxes.
+struct Marker {
+  std::string_view name;  ///< compared with the object's name and tag, ignoring case
+  GlyphShape shape;
+  engine::Color color;
+};
+
+/// The marker table, in lookup order.
+std::span<const Marker> markers();
+/// The object's marker; null when it has none.
+const Marker* markerFor(const engine::GameObject& obj);
+
+/// `text` without rich-text tags (<b>, </i>, <color=#ff0000>, <size=40> ...);
+/// any other '<' is kept. Replaces `out`.
+void stripRichText(std::string_view text, std::string& out);
+
+/// What the last render drew.
+struct RenderStats {
+  int faces = 0;  ///< box faces after culling
+  int sprites = 0;
+  int glyphs = 0;
+  int labels = 0;   ///< world texts
+  int widgets = 0;  ///< canvas images and texts
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Clears `target` and draws the world as its main camera sees it; without
+  /// a main camera only the canvases are drawn.
+  void render(engine::World& world, Framebuffer& target);
+  const RenderStats& stats() const;
+  /// Whether texts can be drawn: the font opened. Logged once when not.
+  bool textAvailable();
+
+  engine::Color background{0.09f, 0.11f, 0.16f, 1.f};
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace app

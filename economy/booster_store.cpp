@@ -1,0 +1,143 @@
+#include "economy/booster_store.h"
+
+#include <string>
+
+#include "engine/ease.h"
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "shell/global.h"
+#include "shell/sound_control.h"
+
+namespace {
+
+std::string text(std::string_view key) {
+  const GameControl* gc = GameControl::Instance();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  if (!db) return {};
+  auto t = db->getInGameText(key);
+  return t ? std::string(*t) : std::string();
+}
+
+void setText(const engine::Ref<engine::Text>& t, std::string_view s) {
+  if (engine::Text* w = t.get()) w->text = std::string(s);
+}
+
+void playWindowSound(bool open) {
+  SoundControl* s = SoundControl::current();
+  if (!s) return;
+  const GameHuds* huds = GameHuds::current();
+  s->playOneShot(open ? s->openWindow : s->closeWindow, huds ? huds->openCloseWindowVolumen : 0.5f);
+}
+
+struct BoosterInfo {
+  const char* stockKey;
+  const char* description;
+  int priceOne;
+  int priceThree;
+};
+
+constexpr BoosterInfo kBoosters[] = {
+    {"NumberArrowPowers", "c_bombsArrow", Global::COST_BOOSTER_01_X1, Global::COST_BOOSTER_01_X3},
+    {"NumberBombsPowers", "c_moves", Global::COST_BOOSTER_02_X1, Global::COST_BOOSTER_02_X3},
+    {"NumberBoxesPowers", "c_shield", Global::COST_BOOSTER_03_X1, Global::COST_BOOSTER_03_X3},
+};
+
+int normalType(int type) { return type == 2 || type == 3 ? type : 1; }
+
+}  // namespace
+
+const char* BoosterStore::stockKey(int type) { return kBoosters[normalType(type) - 1].stockKey; }
+
+void BoosterStore::updateInfo(int typeBooster) {
+  BoosterType = normalType(typeBooster);
+  const BoosterInfo& info = kBoosters[BoosterType - 1];
+  if (engine::Image* img = boosterImage.get()) img->sprite = imageBooster[static_cast<std::size_t>(BoosterType - 1)];
+  setText(infoBooster, text(info.description));
+  costBoosterx1 = info.priceOne;
+  costBoosterx3 = info.priceThree;
+  setText(costForOne, std::to_string(costBoosterx1));
+  setText(costForthree, std::to_string(costBoosterx3));
+}
+
+void BoosterStore::start() {
+  setText(TitleWindow, text("BoosterTitle"));
+  setText(buyOneWord, text("BuyText") + " 1x ");
+  setText(buyThreeWord, text("BuyText") + " 3x ");
+  setText(tagText, text("BestTag"));
+}
+
+void BoosterStore::onEnable() {
+  if (CameraControll::level())
+    if (GameHuds* huds = GameHuds::current())
+      huds->windowStackCloseFunctions.push_back(closeAction<BoosterStore, &BoosterStore::closeWindow>(*this));
+  setText(coinText, std::to_string(engine::prefs().getInt("coins")));
+  if (engine::GameObject* w = windowBooster.get()) {
+    engine::Ref<engine::GameObject> ref(w);
+    engine::Ref<engine::GameObject> bar(coinBar);
+    engine::tweens().doScale(w->transform(), 1.f, 0.15f).setDelay(0.2f).onComplete([ref, bar] {
+      if (engine::GameObject* g = ref.get())
+        engine::tweens().doPunchScale(g->transform(), glm::vec3(0.05f), 0.2f, 8, 1.f);
+      if (engine::GameObject* b = bar.get()) engine::tweens().doScale(b->transform(), 1.f, 0.05f);
+    });
+  }
+  if (engine::GameObject* m = behindMask.get()) m->setActive(false);
+  playWindowSound(true);
+}
+
+bool BoosterStore::UpdateCostBuy(int spendConins) {
+  const int balance = engine::prefs().getInt("coins");
+  if (balance < spendConins) return false;
+  const GameControl* gc = GameControl::Instance();
+  if (DataBase* db = gc ? gc->dataBase.get() : nullptr)
+    db->SpendCoins(spendConins);
+  else
+    engine::prefs().setInt("coins", balance - spendConins);
+  if (engine::Text* t = coinText.get()) engine::tweens().doCounter(*t, balance, balance - spendConins, 0.2f, true);
+  return true;
+}
+
+void BoosterStore::buy(int count, int price) {
+  if (!UpdateCostBuy(price)) return;
+  // The shop opens only at stock 0, so setting the count equals adding it.
+  engine::prefs().setInt(stockKey(BoosterType), count);
+  // The booster slot of the replay window re-reads its stock and arms itself;
+  // the slots come with the pre-level boosters.
+  closeWindow();
+}
+
+void BoosterStore::buyOneBooster() { buy(1, costBoosterx1); }
+void BoosterStore::buyBooster() { buy(3, costBoosterx3); }
+
+void BoosterStore::closeWindow() {
+  if (CameraControll::level())
+    if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
+  if (engine::GameObject* b = coinBar.get()) engine::tweens().doScale(b->transform(), 0.f, 0.05f);
+  playWindowSound(false);
+  engine::Ref<BoosterStore> self(this);
+  const auto closed = [self] {
+    BoosterStore* store = self.get();
+    if (!store) return;
+    if (engine::GameObject* m = store->behindMask.get()) m->setActive(true);
+    if (GameHuds* huds = GameHuds::current())
+      huds->closeBoosterStore();
+    else
+      store->gameObject().setActive(false);
+  };
+  engine::GameObject* w = windowBooster.get();
+  if (!w) {
+    closed();
+    return;
+  }
+  engine::Ref<engine::GameObject> ref(w);
+  engine::tweens().doScale(w->transform(), 1.1f, 0.15f).onComplete([ref, closed] {
+    engine::GameObject* g = ref.get();
+    if (!g) return;
+    engine::tweens().doScale(g->transform(), 0.f, 0.15f).onComplete(closed);
+  });
+}

@@ -1,0 +1,63 @@
+#pragma once
+// VideoAdManager: the one advert wrapper of the run, created by the game
+// controller with consent and kept across scene loads. It shows a rewarded
+// video for a placement and grants the placement's reward once, and shows
+// interstitials with the game muted. Every request yields one result: the
+// first final event of the advert service ends the request.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+
+class AdMediation;
+
+class VideoAdManager : public engine::Component {
+ public:
+  /// The value's name is the placement name handed to the advert service.
+  enum class videoPlacement : std::int32_t {
+    lifes = 0,
+    doubleReward = 1,
+    extraMoves = 2,
+    playWithBooster = 3,
+    coins = 4,
+    videoCard = 5,
+    loadingGame = 6,
+  };
+  static std::string_view placementName(videoPlacement vp);
+
+  videoPlacement currentPlacement = videoPlacement::lifes;  ///< of the pending request
+  engine::Ref<engine::GameObject> currentSummoner;          ///< the object that asked; may be none
+  int coinsToAdd = 100;
+
+  void awake() override;  ///< kept across scene loads
+  void start() override;  ///< asks the service for an interstitial
+  void onDestroy() override;
+
+  /// With consent and a video available: plays one for the placement and grants
+  /// its reward when it is rewarded or closed. Otherwise nothing, and no result.
+  void ShowVideoAd(videoPlacement vp, engine::GameObject* summoner);
+  /// With consent and an interstitial ready: shows it muted; the request ends
+  /// when it is shown or closed. Otherwise it ends at once.
+  void ShowInterstitial(videoPlacement vp, engine::GameObject* summoner);
+
+  bool rewardedRequestPending() const { return rewardedIds_[0] != 0; }
+  bool interstitialRequestPending() const { return interstitialIds_[0] != 0; }
+
+ private:
+  AdMediation& service() const;
+  bool consent() const;
+  void subscribeRewarded();
+  void unsubscribeRewarded();
+  void subscribeInterstitial();
+  void unsubscribeInterstitial();
+  void onRewardedFinal(bool granted);
+  void onInterstitialFinal();
+  void giveReward();
+  void finish();
+
+  std::array<int, 7> rewardedIds_{};
+  std::array<int, 2> interstitialIds_{};
+};

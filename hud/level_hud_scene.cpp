@@ -1,0 +1,382 @@
+#include "hud/level_hud_scene.h"
+
+#include <string>
+
+#include "economy/booster_store.h"
+#include "engine/audio.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "hud/game_huds.h"
+#include "hud/in_game_window.h"
+#include "hud/small_behaviours.h"
+#include "hud/tiger_control.h"
+#include "hud/zelvo_tween.h"
+#include "level/hint.h"
+#include "shell/play_game_view.h"
+#include "shell/sound_control.h"
+#include "shell/window_animation.h"
+
+namespace level_hud {
+namespace {
+
+using Handler = void (GameHuds::*)();
+
+struct Builder {
+  engine::World& world;
+  engine::Ref<GameHuds> huds;
+
+  engine::GameObject& ui(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& g = world.createObject(name, &parent);
+    g.addComponent<engine::RectTransform>();
+    return g;
+  }
+  engine::GameObject& hidden(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& g = ui(name, parent);
+    g.setActive(false);
+    return g;
+  }
+  engine::Text& text(const std::string& name, engine::GameObject& parent) {
+    return ui(name, parent).addComponent<engine::Text>();
+  }
+  engine::Image& image(const std::string& name, engine::GameObject& parent) {
+    return ui(name, parent).addComponent<engine::Image>();
+  }
+  engine::Button& button(const std::string& name, engine::GameObject& parent, Handler h) {
+    engine::GameObject& g = ui(name, parent);
+    g.addComponent<engine::Image>();
+    engine::Button& b = g.addComponent<engine::Button>();
+    if (h) bind(b, h);
+    return b;
+  }
+  void bind(engine::Button& b, Handler h) {
+    engine::Ref<GameHuds> target = huds;
+    b.onClick.addListener([target, h] {
+      if (GameHuds* g = target.get()) (g->*h)();
+    });
+  }
+  /// A level window: its own object is the first section it scales in.
+  engine::GameObject& window(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& g = ui(name, parent);
+    WindowAnimation& a = g.addComponent<WindowAnimation>();
+    a.fadeInDuration = 0.25f;
+    a.fadeOutDuration = 0.2f;
+    a.animatedSections.push_back(AnimatedSection{&g.transform()});
+    g.addComponent<InGameWindow>();
+    return g;
+  }
+  HintsManager& goalPanel(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& g = ui(name, parent);
+    HintsManager& panel = g.addComponent<HintsManager>();
+    for (int i = 0; i < 4; ++i) {
+      engine::GameObject& w = ui(name + "Hint" + std::to_string(i), g);
+      w.addComponent<engine::Image>();
+      w.addComponent<ZelvoTween>();
+      Hint& hint = w.addComponent<Hint>();
+      hint.m_icon = &image("Icon", w);
+      hint.m_amountText = &text("Amount", w);
+      hint.m_achievedIcon = &image("Tick", w);
+      panel.m_hintsArray.emplace_back(&hint);
+    }
+    return panel;
+  }
+};
+
+struct ClipName {
+  const char* name;
+  const engine::AudioClip* SoundControl::*slot;
+};
+
+constexpr ClipName kClips[] = {
+    {"openWindow", &SoundControl::openWindow},
+    {"closeWindow", &SoundControl::closeWindow},
+    {"selectPowerUp", &SoundControl::selectPowerUp},
+    {"deselectPowerUp", &SoundControl::deselectPowerUp},
+    {"buyPowerUp", &SoundControl::buyPowerUp},
+    {"buyItem", &SoundControl::buyItem},
+    {"rewardDestroy", &SoundControl::rewardDestroy},
+    {"achiveCombo", &SoundControl::achiveCombo},
+    {"achiveStar", &SoundControl::achiveStar},
+    {"doQuenlor", &SoundControl::doQuenlor},
+    {"voiceQuenlor", &SoundControl::voiceQuenlor},
+    {"shield", &SoundControl::shield},
+    {"conditionAchived", &SoundControl::conditionAchived},
+    {"healtDrain", &SoundControl::healtDrain},
+    {"gearSound", &SoundControl::gearSound},
+};
+
+SoundControl& soundPlayer(engine::World& world) {
+  engine::GameObject* g = world.find("SoundControll");
+  if (!g) g = &world.createObject("SoundControll");
+  SoundControl* s = g->getComponent<SoundControl>();
+  if (!s) s = &g->addComponent<SoundControl>();
+  engine::Audio& audio = world.service<engine::Audio>();
+  const auto clip = [&audio](const std::string& name) { return audio.registerClip("Sounds/" + name, 0.5f); };
+  for (const ClipName& c : kClips) s->*c.slot = clip(c.name);
+  s->coinSounds = {clip("coin1"), clip("coin2")};
+  s->starSounds = {clip("star1"), clip("star2"), clip("star3")};
+  s->tigerSounds.clear();
+  for (int i = 0; i <= 17; ++i) s->tigerSounds.push_back(clip("tiger" + std::to_string(i)));
+  return *s;
+}
+
+}  // namespace
+
+GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
+  SoundControl& sound = soundPlayer(world);
+
+  engine::GameObject& root = world.createObject("LevelHUD");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  GameHuds& h = root.addComponent<GameHuds>();
+  Builder b{world, engine::Ref<GameHuds>(&h)};
+
+  // --- the top bar: moves, points, health, stars, goals ----------------------------------
+  engine::GameObject& top = b.ui("TopBar", root);
+  h.timeText = &b.text("MovesNumber", top);
+  h.infinite = &b.image("InfiniteMoves", top);
+  h.infinite->gameObject().setActive(false);
+  h.movesText = &b.text("MovesCaption", top);
+  h.actualPoints = &b.text("Points", top);
+  engine::GameObject& health = b.ui("HealthBar", top);
+  h.healthSlider = &health.addComponent<engine::Slider>();
+  h.healthDrain = &b.image("HealthDrain", health);
+  h.healthDrain->gameObject().addComponent<colorSprite>();
+  engine::GameObject& stars = b.ui("StarBar", top);
+  h.starSliderBar = &stars.addComponent<engine::Slider>();
+  h.starSlider1 = &b.image("Star1", stars);
+  h.starSlider2 = &b.image("Star2", stars);
+  h.starSlider3 = &b.image("Star3", stars);
+  h.starFX = &b.hidden("StarPickup", stars);
+  h.winConditionsZone = &b.ui("GoalZone", top);
+  h.mainContionManager = &b.goalPanel("MainGoals", *h.winConditionsZone);
+  h.rewardHintWindow = &b.hidden("RewardPanel", *h.winConditionsZone);
+  h.rewardHintHud = &b.hidden("RewardCounter", top);
+  h.rewardHintHudLabel = &b.text("RewardCount", *h.rewardHintHud);
+  h.rewardHintHudImage = &b.image("RewardIcon", *h.rewardHintHud);
+  h.rewardHintHudTitle = &b.text("RewardTitle", *h.rewardHintHud);
+  h.objectivesLabel = &b.text("Objectives", top);
+  h.shield = &b.image("Shield", top);
+  h.shield->gameObject().setActive(false);
+  h.sharePlus = &b.hidden("SharePlus", top);
+  h.gameLogo = &b.ui("GameLogo", root);
+  h.gameLogo->transform().setLocalScale(glm::vec3(0.f));
+
+  // --- the mascot -------------------------------------------------------------------------
+  engine::GameObject& mascot = b.ui("TigerControl", root);
+  TigerControl& tiger = mascot.addComponent<TigerControl>();
+  tiger.tigerSounds = sound.tigerSounds;
+  tiger.tigerVolumen = sound.tigerVolumen;
+  h.tigerControl = &tiger;
+
+  // --- power-up bar --------------------------------------------------------------------------
+  h.PUWindowH = &b.ui("PowerUpBar", root);
+  h.PUWindowV = &b.ui("PowerUpBarV", root);
+  h.statsWindowH = &b.ui("Stats", root);
+  struct PowerUpWidgets {
+    engine::Ref<engine::Button> GameHuds::*button;
+    engine::Ref<engine::Text> GameHuds::*label;
+    engine::Ref<engine::GameObject> GameHuds::*frame;
+    engine::Ref<engine::Image> GameHuds::*highlight;
+    Handler handler;
+    const char* name;
+  };
+  const PowerUpWidgets powerUps[] = {
+      {&GameHuds::blockPUButton, &GameHuds::blockPUText, &GameHuds::blockPUSeection, &GameHuds::blockPUSeectionFB,
+       &GameHuds::onBlockPU, "Block"},
+      {&GameHuds::rowPUButton, &GameHuds::rowPUText, &GameHuds::rowPUSeection, &GameHuds::rowPUSeectionFB,
+       &GameHuds::onRowPU, "Row"},
+      {&GameHuds::colPUButton, &GameHuds::colPUText, &GameHuds::colPUSeection, &GameHuds::colPUSeectionFB,
+       &GameHuds::onColPU, "Col"},
+      {&GameHuds::areaPUButton, &GameHuds::areaPUText, &GameHuds::areaPUSeection, &GameHuds::areaPUSeectionFB,
+       &GameHuds::onAreaPU, "Area"},
+      {&GameHuds::colorPUButton, &GameHuds::colorPUText, &GameHuds::colorPUSeection, &GameHuds::colorPUSeectionFB,
+       &GameHuds::onColorPU, "Color"},
+  };
+  for (std::size_t i = 0; i < 5; ++i) {
+    const PowerUpWidgets& p = powerUps[i];
+    const std::string name = std::string(p.name) + "PowerUp";
+    engine::Button& button = b.button(name, *h.PUWindowH, p.handler);
+    button.gameObject().getComponent<engine::Image>()->sprite = "GUI/" + name;
+    h.*p.button = &button;
+    h.*p.label = &b.text("Stock", button.gameObject());
+    h.*p.frame = &b.hidden("Selection", button.gameObject());
+    h.*p.highlight = &b.image("Highlight", button.gameObject());
+    h.freeText[i] = &b.text("FreeCaption", button.gameObject());
+    h.freeTimer[i] = &b.text("FreeTimer", button.gameObject());
+    h.locks.emplace_back(&b.hidden("Lock", button.gameObject()));
+  }
+  h.powerUpDescriptionWindow = &b.ui("PowerUpDescription", root);
+  h.powerUpImage2 = &b.image("Picture", *h.powerUpDescriptionWindow);
+  h.puTitle2 = &b.text("Title", *h.powerUpDescriptionWindow);
+  h.puDescription2 = &b.text("Description", *h.powerUpDescriptionWindow);
+  h.powerUpDescriptionWindowInPosition = &b.ui("PowerUpDescriptionIn", root);
+  h.powerUpDescriptionWindowEscapePosition = &b.ui("PowerUpDescriptionOut", root);
+  h.powerUpDescriptionWindowEscapePosition->transform().setLocalPosition(glm::vec3(-2048.f, 0.f, 0.f));
+  h.powerUpDescriptionWindow->transform().setLocalPosition(glm::vec3(-2048.f, 0.f, 0.f));
+
+  // The older special-power row.
+  engine::GameObject& specials = b.ui("SpecialPowers", root);
+  h.slowButton = &b.button("Slow", specials, &GameHuds::onSlow);
+  h.pushButton = &b.button("Push", specials, &GameHuds::onPush);
+  h.swapButton = &b.button("Swap", specials, &GameHuds::onSwap);
+  h.chainButton = &b.button("Chain", specials, &GameHuds::onChain);
+  h.freezeButton = &b.button("Freeze", specials, &GameHuds::onFreeze);
+  h.reverseButton = &b.button("Reverse", specials, &GameHuds::onReverse);
+
+  // --- pause button and float menu -------------------------------------------------------------
+  h.pauseButton = &b.button("PauseButton", root, &GameHuds::onOpenFloatMenu);
+  engine::GameObject& menu = b.ui("FloatMenu", root);
+  WindowAnimation& menuAnimation = menu.addComponent<WindowAnimation>();
+  menuAnimation.fadeInDuration = 0.15f;
+  menuAnimation.fadeOutDuration = 0.15f;
+  menuAnimation.animatedSections.push_back(AnimatedSection{&menu.transform()});
+  h.floatMenu = &menuAnimation;
+  b.button("Pause", menu, &GameHuds::onPause);
+  engine::Button& soundButton = b.button("Sound", menu, &GameHuds::onSoundFloatMenu);
+  h.xSound = &b.hidden("Cross", soundButton.gameObject());
+  engine::Button& musicButton = b.button("Music", menu, &GameHuds::onMusicFloatMenu);
+  h.xMusic = &b.hidden("Cross", musicButton.gameObject());
+  b.button("Close", menu, &GameHuds::onCloseFloatMenu);
+  engine::GameObject& toggleObject = b.ui("SoundToggle", root);
+  engine::Toggle& toggle = toggleObject.addComponent<engine::Toggle>();
+  toggle.setIsOnWithoutNotify(true);
+  {
+    engine::Ref<GameHuds> target(&h);
+    toggle.onValueChanged.addListener([target](bool) {
+      if (GameHuds* g = target.get()) g->onSound();
+    });
+  }
+  h.soundButton = &toggle;
+
+  // --- the goals intro window of the level start ------------------------------------------------
+  h.alphaBackground = &b.hidden("DimBackground", root);
+  h.initialWindowConditions = &b.ui("GoalsIntro", root);
+  h.objectivesTempLabel = &b.text("Objectives", *h.initialWindowConditions);
+  h.initialContionManager = &b.goalPanel("IntroGoals", *h.initialWindowConditions);
+  h.introContionManager = &b.goalPanel("ThirdGoals", *h.initialWindowConditions);
+  h.mainCharImageText = &b.image("CaptionES", *h.initialWindowConditions);
+  h.mainCharImageTextENG = &b.image("CaptionEN", *h.initialWindowConditions);
+
+  // --- the pause window, also the level-end window ----------------------------------------------
+  h.pauseWindow = &b.window("PauseWindow", root);
+  engine::GameObject& pause = *h.pauseWindow;
+  h.titleText = &b.text("Title", pause);
+  h.statusText = &b.text("Status", pause);
+  h.starsText = &b.text("Stars", pause);
+  h.charsText = &b.text("Chars", pause);
+  h.winersText = &b.text("Winners", pause);
+  h.wavesText = &b.text("Waves", pause);
+  h.iconWaves = &b.image("WavesIcon", pause);
+  h.messageText = &b.text("Message", pause);
+  h.initialConditionPosition = &b.ui("GoalsPlace", pause);
+  h.EndlessRewardImg = &b.hidden("EndlessReward", pause);
+  h.rewardText = &b.text("RewardCaption", pause);
+  h.unpauseButon = &b.button("Continue", pause, &GameHuds::onContinue);
+  h.repeatButon = &b.button("Repeat", pause, &GameHuds::onRepeat);
+  h.exitButon = &b.button("Exit", pause, &GameHuds::onHome);
+  h.closeButon = &b.button("Close", pause, &GameHuds::onContinue);
+  h.replay = &b.text("Caption", h.repeatButon->gameObject());
+  h.map = &b.text("Caption", h.exitButon->gameObject());
+  h.next = &b.text("Caption", h.unpauseButon->gameObject());
+  h.fbOptions = &b.ui("ShareGroup", pause);
+  engine::Button& share = b.button("Share", *h.fbOptions, &GameHuds::onShare);
+  h.shareFB = &b.text("Caption", share.gameObject());
+  h.claimOptions = &b.ui("ClaimGroup", pause);
+  engine::Button& claimButton = b.button("Claim", *h.claimOptions, &GameHuds::onHome);
+  h.claim = &b.text("Caption", claimButton.gameObject());
+  h.claimDoubleOptions = &b.ui("DoubleGroup", pause);
+  engine::Button& claimOnly = b.button("Claim", *h.claimDoubleOptions, &GameHuds::onHome);
+  h.claim2 = &b.text("Caption", claimOnly.gameObject());
+  engine::Button& doubleButton = b.button("Double", *h.claimDoubleOptions, &GameHuds::getDoubleReward);
+  h.doubleReward = &b.text("Caption", doubleButton.gameObject());
+  h.victoryPanel = &b.hidden("VictoryPanel", root);
+  engine::Button& skip = b.button("SkipButton", root, &GameHuds::skipEnding);
+  skip.gameObject().setActive(false);
+  h.skipButton = &skip.gameObject();
+  h.tapToSkipTxt = &b.text("Caption", skip.gameObject());
+
+  // --- the extra-move offer ------------------------------------------------------------------------
+  h.moreMovesWindow = &b.window("MoreMovesWindow", root);
+  engine::GameObject& offer = *h.moreMovesWindow;
+  h.actualCoinsLabel = &b.text("Coins", offer);
+  h.noMoreMovesLabel = &b.text("Cause", offer);
+  h.addFiveMovesLabel = &b.text("Action", offer);
+  h.newMovesCost = &b.text("Price", offer);
+  h.firstMovesCost = &b.text("FirstPrice", offer);
+  engine::Button& buyMoves = b.button("Buy", offer, &GameHuds::addExtraMoves);
+  h.addMovesButton = &buyMoves.gameObject();
+  h.keepPlayingLavel = &b.text("Caption", buyMoves.gameObject());
+  engine::Button& freeMoves = b.button("Free", offer, &GameHuds::addExtraMoves);
+  freeMoves.gameObject().setActive(false);
+  h.addMovesFreeButton = &freeMoves.gameObject();
+  h.addMovesFreeText = &b.text("Caption", freeMoves.gameObject());
+  h.addMovesCloseButton = &b.button("Close", offer, &GameHuds::cancelExtraMoves).gameObject();
+  h.addMovesByVideoPanel = &b.hidden("VideoPanel", offer);
+  h.keepPlayingLavelVideo = &b.text("Caption", *h.addMovesByVideoPanel);
+  h.videoLabel = &b.text("Video", *h.addMovesByVideoPanel);
+  h.plusFive = &b.ui("PlusFive", offer);
+  h.plusChance = &b.hidden("PlusChance", offer);
+
+  // --- the power-up purchase window -------------------------------------------------------------------
+  h.morePUPWindow = &b.window("MorePowerUpWindow", root);
+  engine::GameObject& purchase = *h.morePUPWindow;
+  h.actualCoinsPULabel = &b.text("Coins", purchase);
+  h.powerUpImage = &b.image("Picture", purchase);
+  h.puTitle = &b.text("Title", purchase);
+  h.puDescription = &b.text("Description", purchase);
+  engine::Button& buyThree = b.button("BuyThree", purchase, &GameHuds::addExtraPUP);
+  h.buyLabel = &b.text("Caption", buyThree.gameObject());
+  h.newPUCost = &b.text("Price", buyThree.gameObject());
+  engine::Button& buyOne = b.button("BuyOne", purchase, &GameHuds::addExtraPUPOne);
+  h.buyLabelOne = &b.text("Caption", buyOne.gameObject());
+  h.newPUCostOne = &b.text("Price", buyOne.gameObject());
+  b.button("Close", purchase, &GameHuds::cancelExtraPUP);
+
+  // --- coin bar, the replay window, the booster store ------------------------------------------------
+  h.globalCoinsBar = &b.ui("CoinBar", root);
+  h.globalCoinsBar->transform().setLocalScale(glm::vec3(0.f));
+  h.infinitePowerUps = &b.hidden("FreePowerUps", root);
+  h.PowSystem = &b.ui("BoosterMachine", root);
+  h.dragLeft = &b.hidden("DragLeft", root);
+  h.dragRight = &b.hidden("DragRight", root);
+
+  // Windows that start closed are inactive before their components exist, so
+  // none of them opens while the HUD is built.
+  engine::GameObject& replayObject = b.ui("ReplayWindow", root);
+  replayObject.setActive(false);
+  PlayGameView& replayView = replayObject.addComponent<PlayGameView>();
+  replayView.window = &b.ui("Body", replayObject);
+  replayView.panel = &b.image("Backdrop", replayObject);
+  replayView.closeButton = &b.ui("CloseButton", *replayView.window);
+  replayView.levelname = &b.text("LevelName", *replayView.window);
+  replayView.InfoView = &b.text("Info", *replayView.window);
+  replayView.playNow = &b.ui("Play", *replayView.window);
+  replayView.txtPlay = &b.text("Caption", *replayView.playNow);
+  replayView.hints = &b.goalPanel("ReplayGoals", *replayView.window);
+  replayView.behindMask = h.pauseWindow;
+  h.newReplayWindow = &replayView;
+
+  engine::GameObject& storeObject = b.ui("BoosterStore", root);
+  storeObject.setActive(false);
+  BoosterStore& store = storeObject.addComponent<BoosterStore>();
+  store.boosterImage = &b.image("Picture", storeObject);
+  store.imageBooster = {"GUI/BoosterArrows", "GUI/BoosterMoves", "GUI/BoosterShield"};
+  store.infoBooster = &b.text("Info", storeObject);
+  store.costForOne = &b.text("PriceOne", storeObject);
+  store.costForthree = &b.text("PriceThree", storeObject);
+  store.tagText = &b.text("Tag", storeObject);
+  store.coinText = &b.text("Coins", storeObject);
+  store.TitleWindow = &b.text("Title", storeObject);
+  store.buyOneWord = &b.text("BuyOne", storeObject);
+  store.buyThreeWord = &b.text("BuyThree", storeObject);
+  store.windowBooster = &b.ui("Body", storeObject);
+  store.coinBar = &b.ui("CoinBar", storeObject);
+  store.behindMask = &replayObject;
+  h.newMoreBoostersWindow = &store;
+  h.moreBoostersWindow = &storeObject;
+  return &h;
+}
+
+}  // namespace level_hud

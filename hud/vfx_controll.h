@@ -1,0 +1,146 @@
+#pragma once
+// VFXControll, the level's particle registry on the scene object "VFXControll":
+// effect templates by name, block colours by colour code, spawn helpers, the
+// world-to-interface point conversion and the goal-progress flight. The scene
+// owns the templates; each created effect belongs to the scene and removes
+// itself as its template dictates. With the preference "vfx" = 1 its first
+// frame swaps the classic block and piece effects for `emptyPart`.
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/render.h"
+
+namespace engine {
+struct AudioClip;
+class Canvas;
+class GameObject;
+class Transform;
+struct Template;
+}  // namespace engine
+
+class VFXControll : public engine::Component {
+ public:
+  using TemplateRef = const engine::Template*;
+
+  // Block colours, by colour code 0 to 5 in this order.
+  engine::Color YellowBlockColor = engine::Color::yellow;
+  engine::Color RedBlockColor = engine::Color::red;
+  engine::Color BlueBlockColor = engine::Color::blue;
+  engine::Color PurpleBlockColor = engine::Color::magenta;
+  engine::Color GreenBlockColor = engine::Color::green;
+  engine::Color OrangeBlockColor{1.f, 0.5f, 0.f, 1.f};
+
+  // Interface effects.
+  TemplateRef VFX_UI_Boosters_ShowAvailable = nullptr;
+  TemplateRef VFX_UI_Complete_Objective = nullptr;
+  TemplateRef VFX_UI_Lives_HeartFeedback = nullptr;
+  TemplateRef VFX_UI_Lives_HeartPath = nullptr;
+
+  // Block and piece effects.
+  TemplateRef VFX_InGame_Block_Break = nullptr;
+  TemplateRef VFX_InGame_CoinsExplosion = nullptr;
+  TemplateRef VFX_InGame_Pillow_ColoredFeathers = nullptr;
+  TemplateRef VFX_InGame_BubbleBlock_SpawnBubbles = nullptr;
+  TemplateRef VFX_InGame_LightBlock_Destroy = nullptr;
+  TemplateRef VFX_InGame_Suitcase_Grabbed = nullptr;
+
+  // Power-up effects.
+  TemplateRef VFX_Specials_Spawn = nullptr;
+  TemplateRef VFX_Specials_SpecialIsActive = nullptr;
+  TemplateRef VFX_Specials_ComboActivated = nullptr;
+  TemplateRef VFX_Specials_ComboBlockPressed = nullptr;
+  TemplateRef VFX_Specials_Rocket_Launch = nullptr;
+  TemplateRef VFX_Specials_Rocket_Cross = nullptr;
+  TemplateRef VFX_Specials_Rocket_Big = nullptr;
+  TemplateRef VFX_Specials_Bomb_Small = nullptr;
+  TemplateRef VFX_Specials_Bomb_Big = nullptr;
+  TemplateRef VFX_Specials_BombExplosion_Small = nullptr;
+  TemplateRef VFX_Specials_BombExplosion_Big = nullptr;
+  TemplateRef VFX_Specials_RollerSwirl = nullptr;
+  TemplateRef VFX_Specials_WinGameSpawn = nullptr;
+
+  // Classic effects.
+  TemplateRef particleOnDestroyBlock = nullptr;
+  std::vector<TemplateRef> particleOnDestroyBlockByColor;  ///< by block colour code
+  TemplateRef particleOnOpenClose = nullptr;
+  TemplateRef powHitBlock = nullptr;
+  TemplateRef shovel = nullptr;
+  TemplateRef hammer = nullptr;
+  TemplateRef drillSmoke = nullptr;
+  TemplateRef particleFireWorkEnd = nullptr;
+  TemplateRef paperPlane = nullptr;
+  TemplateRef paperPlaneFly = nullptr;
+  TemplateRef paperPlaneCrash = nullptr;
+  TemplateRef particleBlockHit = nullptr;
+  TemplateRef particleDestroyBall = nullptr;
+  TemplateRef particleOpenWorld = nullptr;
+  TemplateRef particleOnDestroyRope = nullptr;
+  TemplateRef particleOpenBbomb = nullptr;
+  TemplateRef particleOpenBchameleon = nullptr;
+  TemplateRef particleOpenRandObject = nullptr;
+  TemplateRef particleOnSewing = nullptr;
+  TemplateRef particleOnSandClock = nullptr;
+  TemplateRef particleOnMatchOpen = nullptr;
+  TemplateRef particleOnIceMake = nullptr;
+  TemplateRef particleOnBallonInflate = nullptr;
+  TemplateRef particleOnBallonDestroy = nullptr;
+  TemplateRef particleOnBallonFree = nullptr;
+  TemplateRef particleOpenReward = nullptr;
+  TemplateRef updateConditionPrefab = nullptr;
+  TemplateRef achiveStarPrefab = nullptr;
+  TemplateRef voodieSpawn = nullptr;
+  TemplateRef doQuenlor = nullptr;
+
+  /// An effect that shows nothing; replaces templates under the low-effects setting.
+  TemplateRef emptyPart = nullptr;
+  /// The level HUD's canvas object; parent of interface effects.
+  engine::Ref<engine::GameObject> hUD;
+
+  // The goal-progress flight's destination and pace come from the level camera
+  // rig (its hint target) and the level HUD (its refresh delay), which bind them.
+  /// Null when no target can be named; the particle then stays where it spawned.
+  std::function<engine::Transform*()> hintTarget;
+  float delayForUpdate = 0.25f;  ///< seconds; the flight lasts 1.2 times this
+  /// The flight's sound, played at volume 0.1 at most once per 0.1 s of game
+  /// time; the level's sound controller takes it over once it exists.
+  const engine::AudioClip* conditionTravel = nullptr;
+
+  /// The low-effects swap.
+  void start() override;
+
+  /// The block colour of a colour code 0 to 5; white (with a log line) otherwise.
+  engine::Color blockColor(int colourCode) const;
+
+  // Spawn helpers. Each returns the created effect's transform, or null (with a
+  // log line) for a missing template.
+  engine::Transform* InstantiateParticle(TemplateRef t, const glm::vec3& position, const glm::vec3& eulerDegrees);
+  /// Under `parent`, keeping the world position and rotation.
+  engine::Transform* InstantiateParticle(TemplateRef t, const glm::vec3& position, const glm::vec3& eulerDegrees,
+                                         engine::GameObject* parent);
+  engine::Transform* InstantiateParticle(TemplateRef t, const glm::vec3& position, const glm::quat& rotation);
+  engine::Transform* InstantiateParticle(TemplateRef t, const glm::vec3& position, const glm::quat& rotation,
+                                         engine::GameObject* parent);
+  /// Under `parent` with the given local position, rotation and scale.
+  engine::Transform* InstantiateLocalParticle(TemplateRef t, const glm::vec3& position, const glm::quat& rotation,
+                                              const glm::vec3& startSize, engine::GameObject* parent);
+  /// Under `parent` at its origin, unrotated, scale one.
+  engine::Transform* InstantiateAndResetParticle(TemplateRef t, engine::GameObject* parent);
+
+  /// The world point on the canvas where a world point shows: through the main
+  /// camera to the screen, into the canvas's rectangle through the canvas's own
+  /// camera, back to world space at depth 0.
+  glm::vec3 worldToUISpace(const engine::Canvas& canvas, const glm::vec3& worldPos) const;
+
+  /// The goal-progress particle: from the interface point over `spawnPos` to the
+  /// hint target in 1.2 × `delayForUpdate` seconds, easing in (cubic).
+  engine::Transform* spawnUpdateConditionParticle(const glm::vec3& spawnPos);
+
+ private:
+  engine::Transform* placed(engine::GameObject* made, const char* operation) const;
+  double lastTravelSound_ = -1.0;  ///< game seconds; negative before the first
+};

@@ -1,0 +1,94 @@
+// Level loading: the arrival codes, the scene names and what each load resets.
+#include "engine/log.h"
+#include "engine/world.h"
+#include "level/game_control.h"
+#include "shell/fade_screen.h"
+
+void GameControl::levelCleared() {
+  winChars = 0;
+  stop = false;
+  runTime = 0.f;
+  coinsCount = 0;
+  maxCombo = 0;
+  stars = 0;
+}
+
+void GameControl::loadingScene() {
+  comingFrom = u'R';
+  if (FadeScreen* fade = FadeScreen::Instance()) fade->FadeIntoScene("IntroGame");
+}
+
+void GameControl::loadLevel(int levelNum, std::string_view mode) {
+  levelCleared();
+  recoverNotSpendedPowerUps();
+  if (specialEvent) {
+    typeGameplay = gamplayType::Defend;
+    level = levelNum;
+    fadeInto("ConquerSpecialEvent");
+    return;
+  }
+  typeGameplay = dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  level = levelNum;
+  fadeInto("Conquer1");
+}
+
+void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
+  levelCleared();
+  recoverNotSpendedPowerUps();
+  typeGameplay = specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  level = levelNum;
+  fadeInto("LoadingGame");
+}
+
+void GameControl::loadLevelAsync(int levelNum, int /*gameplayType*/) {
+  levelCleared();
+  sceneReady = false;
+  recoverNotSpendedPowerUps();
+  level = levelNum;
+  startCoroutine(loadAsync(specialEvent ? "ConquerSpecialEvent" : "Conquer1"));
+}
+
+void GameControl::loadMap() {
+  startCoroutine(loadAsync(specialEvent ? "MapSpecialEvent" : dlcMap ? "Map_SpecialLevels" : "RoomTest"));
+}
+
+engine::Routine GameControl::loadAsync(std::string sceneName) {
+  std::shared_ptr<engine::AsyncOperation> op = world().scenes().loadSceneAsync(sceneName);
+  op->allowSceneActivation = false;
+  operation = op;
+  while (!op->isDone && op->progress < 0.9f) co_await engine::nextFrame();
+  sceneReady = true;
+}
+
+void GameControl::activeAsyncLoadedScene() {
+  if (!operation) {
+    engine::log().warn("activeAsyncLoadedScene: no background load was started");
+    return;
+  }
+  operation->allowSceneActivation = true;
+}
+
+void GameControl::disableAsyncLoadedScene() {
+  if (operation) operation->allowSceneActivation = false;
+}
+
+void GameControl::loadEndlessMode() { loadLevelAsync(10000, "Defend"); }
+
+void GameControl::recoverNotSpendedPowerUps() {
+  if (executeOneTile) {
+    executeOneTile = false;
+    ++oneTileCount;
+  }
+  if (allowOnePush) {
+    allowOnePush = false;
+    ++oneTileCount;
+  }
+  if (executeAllTiles) {
+    executeAllTiles = false;
+    ++allTilesCount;
+  }
+  if (actualChainCounter >= 1) {
+    actualChainCounter = 0;
+    ++chainSelectionCounter;
+  }
+}

@@ -1,0 +1,575 @@
+// The tower's data model, pools, level start and build.
+#include "level/tower.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/small_pieces.h"
+#include "obstacles/win_condition.h"
+#include "powerups/items_by_time.h"
+#include "tower_characters/npc.h"
+
+namespace {
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+CellPlan decodeTemplateCell(int v, int materialCount) {
+  CellPlan plan;
+  const int d = v % 10;  // sign of v, as the template format has it
+  const int k = v / 10;
+  plan.code = k;
+  plan.param = d;
+  if (inRange(v, 110, 119) || inRange(v, 140, 149) || inRange(v, 320, 329) || d == 0) {
+    plan.kind = CellPlan::Kind::Random;
+  } else if (v == 99) {
+    plan.kind = CellPlan::Kind::StaticWall;
+  } else if (v == 98) {
+    plan.kind = CellPlan::Kind::StaticEater;
+  } else if (v >= 90 && d == 9) {
+    // Not valid template data; the cell still gets a block so that the piece
+    // placement has one to stand on.
+    plan.kind = CellPlan::Kind::Random;
+  } else {
+    plan.kind = CellPlan::Kind::Colour;
+    plan.colour = materialCount > 0 ? (d - 1) % materialCount : d - 1;
+  }
+  plan.piece = !(v == 98 || v == 99 || (v <= 9 && d < 6));
+  return plan;
+}
+
+TowerControll::TowerControll() {
+  columnCodes_.reserve(32);
+  selectedBlocks.reserve(256);
+  colateralVFXBlocks.reserve(256);
+  conditionList.reserve(64);
+  fakePowSelection.reserve(256);
+  originalPowSelection.reserve(256);
+}
+
+TowerControll::~TowerControll() = default;
+
+// --- data model ----------------------------------------------------------------
+
+int TowerControll::leftBlock(int c) const { return c <= 0 ? col - 1 : c - 1; }
+int TowerControll::rightBlock(int c) const { return c < col - 1 ? c + 1 : 0; }
+int TowerControll::upBlock(int r) const { return r < ren - 2 ? r + 1 : r; }
+int TowerControll::downBlock(int r) const { return r > 0 ? r - 1 : 0; }
+
+GameControl* TowerControll::gameControl() const { return GameControl::Instance(); }
+
+DataBase* TowerControll::dataBase() const {
+  GameControl* gc = gameControl();
+  return gc ? gc->gameObject().getComponent<DataBase>() : nullptr;
+}
+
+bool TowerControll::contains(const BlockList& list, const Block* b) {
+  return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+// --- engine hooks --------------------------------------------------------------
+
+void TowerControll::start() {
+  if (started_) return;
+  started_ = true;
+  levelStart();
+}
+
+// --- level start -----------------------------------------------------------------
+
+void TowerControll::levelStart() {
+  GameControl* gc = gameControl();
+  laserManualTimeLimit = 3;
+  laserAutoTimeLimit = 3;
+  achivementPUCounter = 0;
+  if (gc) {
+    gc->actualPoints = 0;
+    gc->maxCombo = 0;
+    gc->midCombo = 0;
+    gc->totalCombo = 0;
+  }
+  forceMatcher2 = false;
+  forceMatcher = false;
+  lastMatch = 0;
+  extraMovePrisonerPatch = false;
+  voodiesSpawnPointsList.clear();
+
+  loadInitialPowerUps();
+  loadInitialBuyPowerUps();
+  loadInfinitePowerUps();
+  loadDataBase();
+  totalBlocksDestroyed = 0;
+  fillPools();
+  CreateCilinder();
+  selectDecals();
+
+  if (DataBase* db = dataBase()) {
+    db->loadSpawners(col);
+    if (gc && db->charSpawners && !db->charSpawners->empty())
+      gc->updateWaves(static_cast<int>(db->charSpawners->size()));
+  }
+  if (gc && gc->typeGameplay != GameControl::gamplayType::Conquer) spawnCharsFloor();
+
+  if (gc) {
+    gc->initTime = world().time();
+    gc->startTimer();
+    gc->leftChars = gc->numChars;
+    NpcWinners.assign(static_cast<std::size_t>(std::max(0, gc->numChars)), engine::Ref<NPC>());
+  }
+  startCoroutine(initCoroutine());
+
+  float scale = 1.f;
+  if (engine::prefs().getInt("slow") != 0) {
+    scale = engine::prefs().getFloat("slowValue");
+    if (!(scale > 0.f)) scale = 0.5f;
+  }
+  baseTimeValue = scale;
+  world().setTimeScale(scale);
+  if (gc) gc->actualRunChallengeCounter = 0;
+}
+
+void TowerControll::loadInitialPowerUps() {
+  GameControl* gc = gameControl();
+  struct Booster {
+    const char* armedKey;
+    const char* stockKey;
+    int GameControl::*field;
+    const char* analytics;
+  };
+  const Booster boosters[] = {
+      {"ArrowPowerActive", "NumberArrowPowers", &GameControl::initialPU1, "ARROW"},
+      {"BombPowerActive", "NumberBombsPowers", &GameControl::initialPU2, "BOMB"},
+      {"BoxPowerActive", "NumberBoxesPowers", &GameControl::initialPU3, "FIREWORK"},
+  };
+  for (const Booster& b : boosters) {
+    if (engine::prefs().getInt(b.armedKey) != 1) continue;
+    if (ItemsByTime::isItemAvailable(b.stockKey)) ItemsByTime::registerTimeForItem(b.stockKey, 0);
+    if (gc) gc->*b.field = 1;
+    engine::prefs().setInt(b.armedKey, 0);
+    if (gc) gc->GA_boosterUsed(b.analytics);
+  }
+}
+
+void TowerControll::loadInitialBuyPowerUps() {
+  GameControl* gc = gameControl();
+  if (!gc) return;
+  gc->blockPUCounter = engine::prefs().getInt("BlockPowerUp");
+  gc->rowPUCounter = engine::prefs().getInt("RowPowerUp");
+  gc->colPUCounter = engine::prefs().getInt("ColPowerUp");
+  gc->areaPUCounter = engine::prefs().getInt("AreaPowerUp");
+  gc->colorPUCounter = engine::prefs().getInt("ColorPowerUp");
+}
+
+void TowerControll::loadInfinitePowerUps() {
+  GameControl* gc = gameControl();
+  if (!gc) return;
+  gc->setInfiniteWandOnLevel(ItemsByTime::isItemAvailable("BlockPowerUp"));
+  gc->setInfinitePlaneOnLevel(ItemsByTime::isItemAvailable("RowPowerUp"));
+  gc->setInfiniteHammerOnLevel(ItemsByTime::isItemAvailable("ColPowerUp"));
+  gc->setInfiniteTNTOnLevel(ItemsByTime::isItemAvailable("AreaPowerUp"));
+  gc->setInfiniteUnicornOnLevel(ItemsByTime::isItemAvailable("ColorPowerUp"));
+}
+
+void TowerControll::loadDataBase() {
+  GameControl* gc = gameControl();
+  DataBase* db = dataBase();
+  bubbleList.clear();
+  curtainList.clear();
+  flyingVoodieList.clear();
+  if (!gc || !db) {
+    engine::log().warn("tower: no game controller or level data; the level keeps the tower's defaults");
+    return;
+  }
+  auto value = [db](const char* key) { return templateInt(db->getDataForLevelDefend(key)); };
+  avalibleMaterials = value("avalibleMaterials");
+  minimunNumBlockSelection = value("minimunNumBlockSelection");
+  ornamentFrecuency = value("ornamentFrecuency");
+  ren = value("ren");
+  col = value("col");
+
+  if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
+    for (int i = 1; i <= avalibleMaterials; ++i) {
+      const std::string c = "c" + std::to_string(i);
+      db->setWinCondition("color" + std::to_string(i), value(c.c_str()));
+    }
+    db->setWinCondition("bubbles", value("bubbles"));
+    return;
+  }
+
+  actualTowerHealt = value("towerHealt");
+  gc->arcadeMode = value("arcade");
+  if (gc->arcadeMode > 2) gc->arcadeMode = 0;
+  if (gc->arcadeMode != 0) {
+    db->resetConditions();
+    db->loadArcadeFrecuency();
+  } else {
+    db->loadWinConditions();
+  }
+
+  auto initial = [db](const char* key) { return db->getInitialConditionForLevelDefend(key); };
+  auto frequency = [db](const char* key) { db->setFrecuencyCondition(key, db->getFrecuencyConditionForLevelDefend(key)); };
+  struct Kind {
+    int TowerControll::*counter;
+    const char* key;
+    bool storeFrequency;
+  };
+  static const Kind kinds[] = {
+      {&TowerControll::bubbleCounter, "bubbles", false},
+      {&TowerControll::curtainCounter, "curtains", false},
+      {&TowerControll::ballCounter, "balls", true},
+      {&TowerControll::moleCounter, "moles", false},
+      {&TowerControll::clamCounter, "clams", true},
+      {&TowerControll::targetCounter, "targets", true},
+      {&TowerControll::jellyCounter, "jellys", false},
+      {&TowerControll::ufoCounter, "ufos", true},
+      {&TowerControll::honeyCombCounter, "honeyCombs", false},
+      {&TowerControll::lightSerieCounter, "lightSeries", false},
+      {&TowerControll::iceCounter, "ices", false},
+      {&TowerControll::jailCounter, "jails", false},
+      {&TowerControll::legoCounter, "legos", false},
+      {&TowerControll::colorLegoCounter, "colorLegos", false},
+      {&TowerControll::ballonCounter, "ballons", false},
+      {&TowerControll::voodieBallonCounter, "voodieBallons", false},
+      {&TowerControll::laserManualCounter, "laserManuals", false},
+      {&TowerControll::prisonerCounter, "prisoners", true},
+      {&TowerControll::moneyBoxCounter, "moneyBoxs", true},
+      {&TowerControll::bbombCounter, "bbombs", true},
+      {&TowerControll::bchameleonCounter, "bchameleons", true},
+      {&TowerControll::randBlockCounter, "randBlocks", true},
+      {&TowerControll::randObjectCounter, "randObjects", true},
+      {&TowerControll::toasterCounter, "toasters", false},
+      {&TowerControll::voodieJailCounter, "voodieJails", true},
+      {&TowerControll::sewingMachineCounter, "sewingMachines", true},
+      {&TowerControll::sandClockCounter, "sandClocks", true},
+      {&TowerControll::secuencerCounter, "secuencers", true},
+      {&TowerControll::randomSecuencerCounter, "randomSecuencers", true},
+      {&TowerControll::magnetCounter, "magnets", true},
+      {&TowerControll::matcherCounter, "matchers", true},
+      {&TowerControll::poolColorCounter, "poolColors", true},
+      {&TowerControll::pool8Counter, "pool8s", true},
+  };
+  for (const Kind& k : kinds) {
+    if (k.storeFrequency) frequency(k.key);
+    this->*k.counter = initial(k.key);
+    if (k.counter == &TowerControll::bbombCounter) db->setLooseCondition("bbombs", 1);
+    if (k.counter == &TowerControll::pool8Counter) db->setLooseCondition("pool8s", 1);
+  }
+
+  // An unlimited move count for endless levels and the first-run level.
+  if (gc->arcadeMode == 1 || (gc->maxLevel < 1 && !gc->specialEvent && !gc->dlcMap))
+    db->setLooseCondition("moves", 2147483547);
+  else
+    db->setLooseCondition("moves", value("moves"));
+
+  if (gc->initialPU2 > 0) {
+    db->setLooseCondition("moves", db->looseConditionValue("moves") + 5);
+    gc->initialBooster2 = true;
+  }
+  gc->initialPU2 = 0;
+  db->setLooseCondition("voodieBallons", 1);
+
+  frequency("randBObjects");
+  randBObjectCounter = initial("randBObjects");
+
+  flyingVoodieList.clear();
+  flyingVoodieSpawnCondition.clear();
+  flyingVoodieCounter = initial("flyingVoodies");
+  for (const char* key : {"flyingVoodieSpawnCondition1", "flyingVoodieSpawnCondition2", "flyingVoodieSpawnCondition3"}) {
+    const int v = value(key);
+    if (v > 0) flyingVoodieSpawnCondition.push_back(v);
+  }
+  flyingVoodieSpawnRate = value("flyingVoodieSpawnRate");
+
+  if (gc->initialPU1 > 0) gc->initialBooster1 = true;
+
+  frequency("pup1");
+  frequency("pup2");
+  frequency("pup3");
+  pup1Counter = gc->initialPU1 + initial("pup1");
+  if (pup1Counter < 1) pup1Counter = gc->initialPU1;
+  // The arrow booster gives one rocket piece and one bomb piece.
+  pup2Counter = gc->initialPU1 + initial("pup2");
+  if (pup2Counter < 1) pup2Counter = gc->initialPU1;
+  gc->initialPU1 = 0;
+  pup3Counter = gc->initialPU3 + initial("pup3");
+  if (pup3Counter < 1) pup3Counter = gc->initialPU3;
+
+  if (gc->initialPU3 > 0) gc->initialBooster3 = true;
+  gc->initialPU3 = 0;
+
+  frequency("rewards");
+  rewardCounter = initial("rewards");
+}
+
+// --- pools -------------------------------------------------------------------------
+
+void TowerControll::fillPools() {
+  initialBlockList.clear();
+  remanentBlockList.clear();
+  for (engine::GameObject* child : gameObject().children()) {
+    if (!child->compareTag("Block")) continue;
+    Block* b = child->getComponent<Block>();
+    if (!b) {
+      engine::log().warn("tower: child '{}' is tagged Block but carries no block", child->name());
+      continue;
+    }
+    (b->color < avalibleMaterials ? initialBlockList : remanentBlockList).push_back(b);
+  }
+  if (initialBlockList.size() < 2)
+    engine::log().warn("tower: the active pool holds {} blocks; cells will take spares", initialBlockList.size());
+}
+
+int TowerControll::drawPoolIndex(const BlockList& pool) const {
+  if (pool.size() < 2) return -1;  // element 0 is the empty-cell marker
+  const float f = engine::random().range(1.f, static_cast<float>(pool.size() - 1));
+  const int i = static_cast<int>(f);
+  return std::clamp(i, 1, static_cast<int>(pool.size()) - 1);
+}
+
+Block* TowerControll::takeFromPool(BlockList& pool, std::size_t index) {
+  Block* b = pool[index];
+  pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+  return b;
+}
+
+Block* TowerControll::takeSpare(int colour) {
+  if (remanentBlockList.empty()) return nullptr;
+  for (std::size_t i = 0; i < remanentBlockList.size(); ++i)
+    if (remanentBlockList[i]->color == colour) return takeFromPool(remanentBlockList, i);
+  return takeFromPool(remanentBlockList, 0);
+}
+
+void TowerControll::placeBlock(Block* b, int row, int column) {
+  GameControl* gc = gameControl();
+  b->isBussyFalling = false;
+  b->isDetachableDummy = false;
+  if (b->gameObject().parent() != &gameObject()) b->gameObject().setParent(&gameObject(), false);
+  b->transform().setLocalPosition({0.f, static_cast<float>(row) * colHeight, 0.f});
+  const int step = col > 0 ? 360 / col : 0;
+  b->transform().setLocalEulerAngles({0.f, static_cast<float>(column * step), 0.f});
+  b->ren = row;
+  b->col = column;
+  b->avoidUndone = avoidUndone;
+  b->isDetachable = !(gc && gc->typeGameplay == GameControl::gamplayType::Conquer);
+  if (blockGrid.inside(row, column)) blockGrid(row, column) = b;
+  b->enableBlock();
+}
+
+Block* TowerControll::spawnBlock(int row, int column) {
+  if (colorCoolDown >= 0) {
+    const int colour = engine::random().range(0, std::max(1, avalibleMaterials));
+    return spawnBlock(row, column, colour);
+  }
+  Block* b = nullptr;
+  const int i = drawPoolIndex(initialBlockList);
+  if (i >= 1) {
+    b = takeFromPool(initialBlockList, static_cast<std::size_t>(i));
+  } else {
+    engine::log().warn("tower: the block pool ran dry; cell ({}, {}) takes a spare", row, column);
+    b = takeSpare(-1);
+  }
+  if (!b) {
+    engine::log().error("tower: no block left for cell ({}, {})", row, column);
+    return nullptr;
+  }
+  placeBlock(b, row, column);
+  b->gameObject().setName("OnGrid  COL" + std::to_string(column));
+  return b;
+}
+
+Block* TowerControll::spawnBlock(int row, int column, int colour) {
+  if (colour == colorCoolDown && avalibleMaterials > 0) colour = (colour + 1) % avalibleMaterials;
+  const bool active = colour < avalibleMaterials;
+  BlockList& pool = active ? initialBlockList : remanentBlockList;
+  // The active pool keeps its marker at 0; the spare pool has none.
+  const std::size_t first = active ? 1 : 0;
+  Block* b = nullptr;
+  for (std::size_t i = first; i < pool.size(); ++i) {
+    if (pool[i]->color == colour) {
+      b = takeFromPool(pool, i);
+      break;
+    }
+  }
+  if (!b) {
+    if (active) {
+      const int i = drawPoolIndex(pool);
+      if (i >= 1) b = takeFromPool(pool, static_cast<std::size_t>(i));
+    } else if (!pool.empty()) {
+      const int i = static_cast<int>(engine::random().range(0.f, static_cast<float>(pool.size() - 1)));
+      b = takeFromPool(pool, static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(pool.size()) - 1)));
+    }
+  }
+  if (!b) {
+    engine::log().warn("tower: no block of colour {} left for cell ({}, {}); it takes a spare", colour, row,
+                       column);
+    b = takeSpare(colour);
+  }
+  if (!b) {
+    engine::log().error("tower: no block left for cell ({}, {})", row, column);
+    return nullptr;
+  }
+  placeBlock(b, row, column);
+  // One column suffix at most: a pooled block is placed many times.
+  std::string name = b->gameObject().name();
+  if (const auto at = name.rfind(" COL"); at != std::string::npos) name.resize(at);
+  name.append(" COL");
+  name.append(std::to_string(column));
+  b->gameObject().setName(std::move(name));
+  return b;
+}
+
+// --- build ---------------------------------------------------------------------------
+
+void TowerControll::CreateCilinder() {
+  DataBase* db = dataBase();
+  if (crownInstance)
+    crownInstance->transform().setPosition({0.f, static_cast<float>(ren + 1) * colHeight, 0.f});
+  ren += 1;
+  blockGrid.resize(ren, col, nullptr);
+  const int materialCount = static_cast<int>(materials.size());
+  for (int c = 0; c < col; ++c) {
+    for (int r = 0; r < ren; ++r) {
+      Block* b = nullptr;
+      if (!db || !db->validRowTemplate(r, ren)) {
+        b = spawnBlock(r, c);
+      } else {
+        const int v = db->getGridData(r, c, ren);
+        const CellPlan plan = decodeTemplateCell(v, materialCount);
+        if (v >= 100 && v % 10 == 9 && !inRange(v, 110, 119) && !inRange(v, 140, 149) && !inRange(v, 320, 329))
+          engine::log().warn("tower: template cell {} at ({}, {}) is not valid; the cell takes a random block", v, r,
+                             c);
+        switch (plan.kind) {
+          case CellPlan::Kind::Random:
+            b = spawnBlock(r, c);
+            break;
+          case CellPlan::Kind::Colour:
+            b = spawnBlock(r, c, plan.colour);
+            break;
+          case CellPlan::Kind::StaticWall:
+          case CellPlan::Kind::StaticEater:
+            b = spawnBlock(r, c);
+            if (b) b->setStatic(false, false, true);
+            if (b && plan.kind == CellPlan::Kind::StaticEater) addBlockEater(r, c, nullptr, 0);
+            break;
+        }
+        if (plan.piece && b) addCondition(plan.code, plan.param, r, c);
+      }
+      if (b && r == ren - 1) {
+        b->fixWinPoint();
+        b->gameObject().setActive(false);
+      }
+    }
+  }
+  addPiecesRandom();
+  checkGreen();
+  checkGreenRandomSecuencer();
+  if (db) {
+    const int left = templateInt(db->getDataForLevelDefend("ringLeft"));
+    const int right = templateInt(db->getDataForLevelDefend("ringRight"));
+    for (int i = 0; left >= 1 && i < 31; ++i)
+      if (left & (1 << i)) addRing(false, i);
+    for (int i = 0; right >= 1 && i < 31; ++i)
+      if (right & (1 << i)) addRing(true, i);
+  }
+  startCoroutine(initTowerCoroutine());
+}
+
+engine::Routine TowerControll::initTowerCoroutine() {
+  co_await engine::waitSeconds(0.1f);
+  selectedBlocks.clear();
+  GameControl* gc = gameControl();
+  if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer) reduceFragmentation();
+  CreateStaticOrnaments();
+}
+
+bool TowerControll::hasEqualNeighbor(int r, int c) const {
+  const Block* b = blockAt(r, c);
+  if (!b) return false;
+  auto same = [b](const Block* n) { return n && n->color == b->color; };
+  if (same(blockAt(r, leftBlock(c)))) return true;
+  if (same(blockAt(r, rightBlock(c)))) return true;
+  if (same(blockAt(upBlock(r), c))) return true;
+  return r >= 1 && same(blockAt(downBlock(r), c));
+}
+
+int TowerControll::getRandNeighborColor(int r, int c) const {
+  const int pick = static_cast<int>(engine::random().range(0.f, 3.f));
+  const Block* n = nullptr;
+  switch (pick) {
+    case 0: n = blockAt(r, leftBlock(c)); break;
+    case 1: n = blockAt(r, rightBlock(c)); break;
+    case 2: n = blockAt(upBlock(r), c); break;
+    default: n = blockAt(downBlock(r), c); break;
+  }
+  return n ? n->color : -1;
+}
+
+void TowerControll::reduceFragmentation() {
+  for (int r = 0; r <= ren - 2; ++r)
+    for (int c = 0; c < col; ++c)
+      if (Block* b = blockAt(r, c); b && !hasEqualNeighbor(r, c)) b->setMaterial(getRandNeighborColor(r, c));
+}
+
+void TowerControll::CreateStaticOrnaments() {
+  const int firstRow = static_cast<int>(NpcChars.size()) + 2;
+  const int lastRow = ren - 2;
+  if (firstRow >= ren - 1) return;
+  if (ornamentFrecuency < 1) {
+    if (ornamentFrecuency < 0) engine::log().warn("tower: ornament frequency {} places no ornament", ornamentFrecuency);
+    return;
+  }
+  int number = 0;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    for (int c = 0; c < col; ++c) {
+      ++number;
+      if (number % ornamentFrecuency != 0) continue;
+      Block* b = blockAt(r, c);
+      if (!b) continue;
+      b->setStatic(false, true, true);
+      const OrnamentSize* size =
+          b->ornamentInstance ? b->ornamentInstance->getComponentInChildren<OrnamentSize>(true) : nullptr;
+      if (!size) continue;
+      for (int k = size->sy - 1; k >= 0; --k) {
+        if (r - k < 0) {
+          engine::log().warn("tower: ornament at ({}, {}) reaches below row 0", r, c);
+          continue;
+        }
+        for (int n = size->sx - 1; n >= 0; --n) {
+          int cc = c;
+          for (int s = 0; s < n; ++s) cc = leftBlock(cc);
+          Block* cell = blockAt(r - k, cc);
+          if (!cell) continue;
+          cell->setStatic(false, false, true);
+          if (size->block && size->freeRow != k + 1) cell->open = true;
+        }
+      }
+    }
+  }
+}
+
+engine::Routine TowerControll::initCoroutine() {
+  co_await engine::waitSeconds(0.25f);
+  GameControl* gc = gameControl();
+  co_await engine::waitSeconds(gc ? gc->delayIntroGame : 3.f);
+  co_await engine::waitSeconds(0.75f);  // the goals window leaving
+  gc = gameControl();
+  if (gc && (gc->infinitePUAvailable() || gc->tutorialPUAvailable() || gc->boosterAvailable()))
+    co_await engine::waitSeconds(2.f);
+  gc = gameControl();
+  if (gc) {
+    gc->numCombo = 0;
+    if (gc->typeGameplay == GameControl::gamplayType::Conquer) startCoroutine(findNpcsNextMoveCoroutine());
+    gc->GA_levelPlayed();
+  }
+  co_await engine::waitSeconds(0.5f);
+  helpSystem();
+}

@@ -1,0 +1,549 @@
+#pragma once
+// The tower of the level scene: a cylinder of `col` columns by `ren` rows of
+// pooled blocks (row 0 at the bottom, the top row the hidden spawning row), the
+// touch selection, the move, column gravity and refill, and the input lock.
+// Other subsystems (obstacles, power-ups, characters) read and write its fields
+// directly; their operations on the tower are declared here and grow with them.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class Gesture;
+struct Template;
+struct AudioClip;
+}  // namespace engine
+
+class Block;
+class NPC;
+class GameControl;
+class DataBase;
+
+/// Cells indexed [row, column]; row 0 is the bottom row.
+template <class T>
+class Grid2D {
+ public:
+  void resize(int rows, int cols, T fill) {
+    rows_ = rows < 0 ? 0 : rows;
+    cols_ = cols < 0 ? 0 : cols;
+    cells_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), fill);
+  }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  bool inside(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
+  T& operator()(int r, int c) { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  const T& operator()(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  /// Null-like default outside the grid.
+  T at(int r, int c) const { return inside(r, c) ? (*this)(r, c) : T{}; }
+
+ private:
+  int rows_ = 0;
+  int cols_ = 0;
+  std::vector<T> cells_;
+};
+
+/// Column scan codes of column gravity.
+enum ColumnCode : int { kColEmpty = 0, kColMovable = 1, kColStatic = 2, kColFixed = 3, kColRising = 4 };
+
+/// One template cell decoded: what the build puts in the cell.
+struct CellPlan {
+  enum class Kind { Random, Colour, StaticWall, StaticEater };
+  Kind kind = Kind::Random;
+  int colour = 0;       ///< for Kind::Colour
+  bool piece = false;   ///< the piece placement is asked for code `code` with parameter `param`
+  int code = 0;
+  int param = 0;
+};
+/// Decodes template value v for a tower whose `materials` hold `materialCount` entries.
+CellPlan decodeTemplateCell(int v, int materialCount);
+
+class TowerControll : public engine::Component {
+ public:
+  using TemplateRef = const engine::Template*;
+  using BlockList = std::vector<Block*>;
+  using ObjectList = std::vector<engine::Ref<engine::GameObject>>;
+
+  TowerControll();
+  ~TowerControll() override;
+
+  // --- fields, in declaration order --------------------------------------
+ private:
+  bool touchCoolDown = true;  ///< input gate: true while touches are accepted
+ public:
+  int emptyBlocksCoolDownCounter = 0;  ///< most static cells met in a falling column since the last turn end
+  int minimunNumBlockSelection = 3;
+  std::vector<TemplateRef> NpcCharsPrefabs;
+  std::vector<engine::Ref<NPC>> NpcChars;
+  std::vector<engine::Ref<NPC>> NpcWinners;
+  int actualWinner = 0;
+  engine::Ref<NPC> npcChar;
+  engine::Ref<engine::GameObject> crownInstance;
+  int ornamentFrecuency = 0;  ///< every how many ornament cells an ornament stands
+  BlockList selectedBlocks;
+  BlockList colateralVFXBlocks;
+  BlockList blinkingBlocks;
+  int fireSuggestionCounter = 1;  ///< seconds
+  Block* lastSelectedBlock = nullptr;
+  Grid2D<Block*> blockGrid;
+  int ren = 20;
+  int col = 30;
+  float colHeight = 0.21f;  ///< world units per row
+  bool avoidUndone = true;
+  bool allowChains = true;
+  int audioScaleIndex = 0;
+  int audioScaleIncrement = 1;
+  TemplateRef selectParticle = nullptr;
+  TemplateRef chainParticle = nullptr;
+  TemplateRef swapParticle = nullptr;
+  int actualTowerHealt = 0;
+  std::vector<std::shared_ptr<engine::Material>> materials;
+  int avalibleMaterials = 4;
+  bool endSecuence = false;
+  float suggestionFrecuency = 10.f;  ///< seconds
+  int noPlayCounter = 0;
+  int noPlayCounterLimit = 2;
+  BlockList initialBlockList;   ///< active pool; element 0 is the empty-cell marker
+  BlockList remanentBlockList;  ///< spare pool
+  engine::Ref<engine::Component> comboLabel;
+  TemplateRef selectionPrefab = nullptr;
+  char dir = 0;
+  int lastSelectionHigerColumn = 0;
+  int lastSelectionHigerRenglon = 0;
+  int totalBlocksDestroyed = 0;  ///< blocks dropped in from above since level start
+  std::vector<TemplateRef> emptyBlocks;
+  BlockList conditionList;
+
+  // Per-kind piece fields: template, list, counter.
+  TemplateRef bubblePrefab = nullptr;
+  ObjectList bubbleList;
+  int bubbleCounter = 0;
+  TemplateRef ballPrefab = nullptr;
+  int ballCounter = 0;
+  TemplateRef icePrefab = nullptr;
+  int iceCounter = 0;
+  BlockList iceList;
+ private:
+  bool allowIceExpansion = true;
+ public:
+  TemplateRef iceGeneratorPrefab = nullptr;
+  TemplateRef jailPrefab = nullptr;
+  int jailCounter = 0;
+  TemplateRef legoPrefab = nullptr;
+  int legoCounter = 0;
+  TemplateRef colorLegoPrefab = nullptr;
+  int colorLegoCounter = 0;
+  TemplateRef prisonerPrefab = nullptr;
+  int prisonerCounter = 0;
+  TemplateRef moneyBoxPrefab = nullptr;
+  int moneyBoxCounter = 0;
+  TemplateRef bbombPrefab = nullptr;
+  int bbombCounter = 0;
+  TemplateRef bchameleonPrefab = nullptr;
+  int bchameleonCounter = 0;
+  TemplateRef randBlockPrefab = nullptr;
+  int randBlockCounter = 0;
+  TemplateRef randObjectPrefab = nullptr;
+  int randObjectCounter = 0;
+  TemplateRef toasterPrefab = nullptr;
+  int toasterCounter = 0;
+  TemplateRef voodieJailPrefab = nullptr;
+  int voodieJailCounter = 0;
+  TemplateRef sewingMachinePrefab = nullptr;
+  int sewingMachineCounter = 0;
+  TemplateRef sandClockPrefab = nullptr;
+  int sandClockCounter = 0;
+  TemplateRef secuencerPrefab = nullptr;
+  BlockList secuencerList;
+  int secuencerCounter = 0;
+  TemplateRef randomSecuencerPrefab = nullptr;
+  BlockList randomSecuencerList;
+  int randomSecuencerCounter = 0;
+  TemplateRef magnetPrefab = nullptr;
+  int magnetCounter = 0;
+  TemplateRef matcherPrefab = nullptr;
+  BlockList matcherList;
+  int matcherCounter = 0;
+  TemplateRef poolColorPrefab = nullptr;
+  int poolColorCounter = 0;
+  TemplateRef pool8Prefab = nullptr;
+  int pool8Counter = 0;
+  TemplateRef ballonPrefab = nullptr;
+  int ballonCounter = 0;
+  TemplateRef ballonGeneratorPrefab = nullptr;
+  BlockList ballonGeneratorList;
+  TemplateRef voodieBallonPrefab = nullptr;
+  int voodieBallonCounter = 0;
+  TemplateRef voodieBallonGeneratorPrefab = nullptr;
+  BlockList voodieBallonGeneratorList;
+  TemplateRef laserAutoPrefab = nullptr;
+  TemplateRef laserAutoPrefabV = nullptr;
+  int laserAutoTimeLimit = 3;
+  BlockList laserAutoList;
+  TemplateRef laserManualPrefab = nullptr;
+  TemplateRef laserManualPrefabV = nullptr;
+  int laserManualCounter = 0;
+  int laserManualTimeLimit = 3;
+  BlockList laserManualList;
+  TemplateRef randBObjectPrefab = nullptr;
+  int randBObjectCounter = 0;
+  TemplateRef flyingVoodiePrefab = nullptr;
+  ObjectList flyingVoodieList;
+  int flyingVoodieCounter = 0;
+  std::vector<int> flyingVoodieSpawnCondition;
+  int flyingVoodieSpawnRate = 0;
+  TemplateRef ringSwapperLeftPrefab = nullptr;
+  TemplateRef ringSwapperRightPrefab = nullptr;
+  ObjectList ringSwapperList;
+  int pup1Counter = 0;
+  int pup2Counter = 0;
+  int pup3Counter = 0;
+  int pup4Counter = 0;
+  TemplateRef rewardPrefab = nullptr;
+  int rewardCounter = 0;
+  TemplateRef blockGeneratorPrefab = nullptr;
+  int blockGeneratorSpawnMin = 4;
+  int blockGeneratorSpawnMax = 6;
+  int blockGeneratorRadious = 3;
+  TemplateRef blockEaterPrefab = nullptr;
+  TemplateRef blockEaterPrefabBodyA = nullptr;
+  TemplateRef blockEaterPrefabBodyB = nullptr;
+  TemplateRef blockEaterPrefabBodyC = nullptr;
+  TemplateRef blockEaterPrefabBodyD = nullptr;
+  ObjectList blockEaterList;
+  ObjectList blockEaterBodyList;
+  TemplateRef molePrefab = nullptr;
+  BlockList moleList;
+  int moleCounter = 0;
+  TemplateRef clamPrefab = nullptr;
+  BlockList clamList;
+  int clamCounter = 0;
+  TemplateRef targetPrefab = nullptr;
+  BlockList targetList;
+  int targetCounter = 0;
+  TemplateRef jellyPrefab = nullptr;
+  int jellyCounter = 0;
+  BlockList jellyList;
+ private:
+  bool allowJellyExpansion = true;
+ public:
+  TemplateRef ufoPrefab = nullptr;
+  int ufoCounter = 0;
+  TemplateRef curtainPrefab = nullptr;
+  ObjectList curtainList;
+  int curtainCounter = 0;
+  TemplateRef honeyCombPrefab = nullptr;
+  int honeyCombCounter = 0;
+  TemplateRef lightSeriePrefab = nullptr;
+  int lightSerieCounter = 0;
+
+  std::vector<TemplateRef> blockPowerUps;
+  int hSelectSize = 0;
+  int vSelectSize = 0;
+  int minSelectSize = 0;
+  int maxSelectSize = 0;
+  int minSelectCol = 0;
+  int maxSelectCol = 0;
+  int findColumnCounter = 0;
+  bool decalReplasementOnTheGo = false;
+  float endPUpFireRate = 1.5f;   ///< seconds
+  float endPUpSpawnRate = 0.3f;  ///< seconds
+  int targetColor = 0;
+  TemplateRef voodieSpawnPoint = nullptr;
+  ObjectList voodiesSpawnPointsList;
+  int minCombinationForPlane = 4;
+  int minCombinationForArrows = 5;
+  int minCombinationForBombs = 8;
+  int minCombinationForFireworks = 11;
+  bool extraMovePrisonerPatch = false;
+  bool silence = false;
+  int charCounter = 0;
+  bool forceMatcher = false;
+  bool forceMatcher2 = false;
+  int lastMatch = 0;
+  int achivementPUCounter = 0;
+  float baseTimeValue = 1.f;  ///< the level's time scale
+  int matchState = 0;
+  float baseDelayToDestroy = 0.1f;  ///< seconds per cell of distance
+  BlockList fakePowSelection;
+  BlockList originalPowSelection;
+  Block* firstMatch = nullptr;
+  bool danger = false;
+  bool isLaserReady = false;
+  bool comeFromAutoLaserTurn = false;
+  ObjectList trapBalloons;
+  int tryBlocks = 0;
+  bool skipEndingSecuenceFlag = false;
+  bool skipEndingCelebrationFlag = false;
+  int hammerAcumulator = 0;
+  BlockList targets;
+  int blockRadius = 12;
+  int colorCoolDown = -1;
+  bool firePowUp = true;
+  int nextMoveRadious = 4;
+  int tryBlocksNM = 0;
+  BlockList nextMoveBlocks;
+  int helpRequestIn = 20;  ///< seconds
+
+  // --- engine hooks ------------------------------------------------------
+  void onEnable() override;
+  void start() override;
+  void onDestroy() override;
+
+  // --- data model ----------------------------------------------------------
+  int leftBlock(int c) const;
+  int rightBlock(int c) const;
+  int upBlock(int r) const;
+  int downBlock(int r) const;
+  int getCol() const { return col; }
+  int getRen() const { return ren; }
+  float getBaseDelayToDestroy() const { return baseDelayToDestroy; }
+  /// The block in a cell, or null outside the grid.
+  Block* blockAt(int r, int c) const { return blockGrid.at(r, c); }
+  /// The empty-cell marker (element 0 of the active pool), or null.
+  Block* emptyMarker() const { return initialBlockList.empty() ? nullptr : initialBlockList.front(); }
+
+  // --- level start and build -------------------------------------------------
+  void levelStart();
+  void loadInitialPowerUps();
+  void loadInitialBuyPowerUps();
+  void loadInfinitePowerUps();
+  void loadDataBase();
+  /// Splits the tower's children tagged "Block" into the two pools by colour.
+  void fillPools();
+  void CreateCilinder();
+  Block* spawnBlock(int row, int column);
+  Block* spawnBlock(int row, int column, int colour);
+  engine::Routine initTowerCoroutine();
+  void reduceFragmentation();
+  bool hasEqualNeighbor(int r, int c) const;
+  int getRandNeighborColor(int r, int c) const;
+  void CreateStaticOrnaments();
+  engine::Routine initCoroutine();
+
+  // --- column gravity and refill -----------------------------------------------
+  void detachColumn(int row, int column, int extraDisplacement);
+  bool isPlayOnThisColumn(int row, int column) const;
+  bool isDetachOnThisColumn(int column) const;
+  /// Column codes have `ren` entries, row 0 first.
+  int getDisplacementForBlock(std::vector<int>& codes, int row) const;
+  int getDisplacementUpForBlock(std::vector<int>& codes, int row) const;
+  int getFirstEmptySpace(const std::vector<int>& codes, int row) const;
+  int getLastEmptySpace(const std::vector<int>& codes, int row) const;
+  int getEmptyCount(const std::vector<int>& codes) const;
+  Block* spawnBlockForcePosition(int row, int column, int virtualRow);
+  void updateBlockPosition(int row, int column, Block* block);
+  void clearBlockPosition(int row, int column, Block* block);
+  void disableColGravity(int column);
+
+  // --- touch input and selection -------------------------------------------------
+  virtual void On_TouchDown(engine::Gesture& gesture);
+  void swipeSelection(engine::Gesture& gesture);
+  void oneTapSelection(engine::Gesture& gesture);
+  void matchSelection(engine::Gesture& gesture);
+  bool isDiagonal(const Block* b1, const Block* b2) const;
+  bool isAdjacent(const Block* b1, const Block* b2) const;
+  void selectContiguousBlocks(int r, int c, int colorB, int virtualCol);
+  void resetVisits(int toRen);
+  void selectContiguousConditions(int colorB);
+  bool isPlayableBlock(int ro, int co) const;
+  bool isValidMatch(const Block* b) const;
+  void activateMatchOptions();
+  void disableMatchOptions();
+  void swapMatchBlocks();
+  void cancelSwapMatchBlocks();
+  void resetMatch();
+  void resetSelection();
+  engine::Routine resetDecalsIn();
+  /// Next note of a selection sound scale (up, then down, then up...); null
+  /// for an empty scale.
+  const engine::AudioClip* nextScaleClip(const std::vector<const engine::AudioClip*>& scale);
+
+  // --- the move ------------------------------------------------------------------
+  virtual void On_TouchUp(engine::Gesture& gesture);
+  void fireActualChain();
+  engine::Routine fireActualChainDelayed(int pType);
+  void addConditionsToSelectedBlocks();
+  void calcDestroyDelay();
+  float maxXYDelay(const Block* origin, const Block* b) const;
+  float getMaxY(int y1, int y2) const;
+  float getMaxX(int x1, int x2) const;
+  void findColateralVFXBlocks();
+  void executeColateralHit();
+  void addMatchElement(Block* b);
+  bool checkMatch();
+  void addMatchBlocks();
+  void triggerCombo(int value);
+  void playStar();
+  int minOnActualSelection() const;
+  void resetFireSuggestionCounter();
+  /// Input-lock steps of a power-up tap by combo code.
+  static int powerUpLockSteps(int comboCode);
+
+  // --- turn end and input lock -----------------------------------------------------
+  engine::Routine touchCoolDownCoroutine(int numBlocks);
+  engine::Routine touchCoolDownBySecondsCoroutine(float timeInSeconds);
+  bool getTouchCoolDown() const { return touchCoolDown; }
+  /// The input gate; the middle turn and the tests close and open it.
+  void setTouchCoolDown(bool open) { touchCoolDown = open; }
+  engine::Routine comboMixCoroutine(int ro, int co, int t);
+
+  // --- obstacles (grow with their subsystem) ---------------------------------------
+  virtual void addCondition(int cond, int color, int ro, int co);
+  virtual void addBlockEater(int ro, int co, engine::GameObject* head, int previousDir);
+  virtual void addRing(bool right, int row);
+  /// The random placements of the build, each until its kind's counter is spent.
+  virtual void addPiecesRandom();
+  virtual void checkGreen();
+  virtual void checkGreenRandomSecuencer();
+  virtual void spawnObstacleConditions(int column, int displacement);
+  /// The obstacles' turn of a move, in its fixed order.
+  void obstaclesTurn();
+  virtual void expandIce();
+  virtual void expandJelly();
+  virtual void inflateBallon();
+  virtual void inflateVoodieBallon();
+  virtual void changeChameleonsColor();
+  virtual void reduceBBombsTimer();
+  virtual void flyingVoodiesFly();
+  virtual void increaseDecreaseFrecuency();
+  virtual void blockEaterEat();
+  virtual void hideMole();
+  virtual void hideClam();
+  virtual void switchTarget();
+  virtual engine::Routine middleTurnProcess();
+  virtual void releaseTrapBallons();
+  virtual void fireManualLasers();
+  void destroyBubble(int r, int c);
+  void destroyIce(Block* b);
+  void destroyJelly(Block* b);
+  void destroySecuencer(Block* b);
+  void destroyRandomSecuencer(Block* b);
+  void destroyMole(Block* b);
+  void destroyClam(Block* b);
+  void destroyTarget(Block* b);
+  engine::GameObject* getBubble(int row, int column) const;
+  void releasereleaseBallonCascade(int row, int column);
+  void releasereleaseVoodieBallonCascade(int row, int column);
+  void releasereleasePrisonerCascade(int row, int column);
+  void releasereleasePool8Cascade(int row, int column);
+  virtual void spawnRandObject(int row, int column, int contentCode);
+  virtual void blockGeneratorStartSpawning(int row, int column, int colour);
+
+  // --- power-ups (grow with their subsystem) ---------------------------------------
+  virtual int calcPowerCombo(int re, int co);
+  virtual void spawnPowerUp(Block* b, int size);
+  virtual void selectDecals();
+  virtual void showPowArea(int r, int c);
+  virtual void executePowerUP(Block* b);
+  virtual void fireBlockPowerUp(int row, int column, int code, float delay);
+  virtual void forceFirePowerUp(int r, int c, int code, int color);
+  virtual void forceFirePowerUpStage2(int row, int column, int powerUpType);
+  virtual void swapMaterial(int color);
+  void resetContiguousPowerUps(int ro, int co);
+  void resetFakePowSelection();
+  void startDecalReplasement();
+
+  // --- characters (grow with their subsystem) ---------------------------------------
+  virtual void spawnCharsFloor();
+  virtual void killNPC(int row, int column);
+  virtual void checkDangerousNPC();
+  virtual engine::Routine npcPathCoroutine();
+  virtual engine::Routine invaderPathCoroutine();
+  virtual engine::Routine findNpcsNextMoveCoroutine();
+  virtual void forceSpawnCharOnBlock(Block* b);
+  /// The first character standing at the cell, or null.
+  NPC* getAnyNPC(int row, int column) const;
+  bool isThereAnyNPC(int row, int column) const;
+  void recalculateNPCPaths();
+  void clearLastBlinkingBlocks();
+  void resetPath();
+
+  // --- end sequences and ending power-ups (level/tower_end.cpp) -----------------------
+  void update() override;
+  void winSecuence();
+  void looseSecuence();
+  void requestExtraMoves();
+  engine::Routine requestExtraMovesCoroutine();
+  void cancelExtraMoves();
+  void addExtraMoves();
+  void normalizeBombsBy(int minVal);
+  void addPool8Chance();
+  void addVoodieBallonChance();
+  void getDownNpcsBy(int downBlocks);
+  engine::Routine divideTimeForWinSecuence(int step);
+  engine::Routine looseSecuenceCoroutine();
+  engine::Routine divideTimeForLooseSecuence(int step);
+  void updateStarChallenge();
+  void addExtraPUP() {}
+  int calcActualCol() const;
+  void addEndingPup();
+  static bool takesEndingPowerUp(const Block* b);
+  engine::Routine addEndingPupInOrderCoroutine2(int co, std::vector<int> ro, int displacement, int puCount);
+  engine::Routine addEndingPupInOrderCoroutine3(int co, std::vector<int> ro, int displacement, int puCount);
+  engine::Routine placeEndingPowerUps(bool bombs, int co, std::vector<int> ro, int displacement, int puCount);
+  TemplateRef translatePowerUpType(int powerUpType) const;
+  void addPup1Forced(int ro, int co, bool dir, bool fx);
+  void addPup2(int ro, int co, bool fx);
+  engine::Routine destroyPupInOrderCoroutine(int re, int co, int fcol, float speedMultiplier);
+  void destroyPupInOrder();
+  bool findValidBlock(int renToLook) const;
+
+  // --- idle help ------------------------------------------------------------------
+  /// Starts the idle countdown: one tick per second of game time for the whole level.
+  virtual void helpSystem();
+  /// After a move (false): 20 idle seconds again and the marks taken away; after a
+  /// camera drag (true): at least 9 seconds left, the marks kept.
+  virtual void resetHelpSystem(bool onlyDrag);
+  /// Marks one group near the start point (x row, y column) in the first goal
+  /// colour, 0 to 5, that needs two or more blocks and has a move there.
+  void markNextMoves(glm::ivec2 start);
+  bool markNextMove(int colorMove, glm::ivec2 start);
+  /// A random cell near (ro, co), never in its column, where a move of the colour
+  /// starts; (0, 0) when none was found.
+  glm::ivec2 findNextMove(int ro, int co, int color);
+  /// The cell and one of its four neighbours are usable blocks of the colour.
+  bool isValidPlay(int r, int c, int colorB) const;
+  /// A resting, playable block of the colour.
+  bool isValidBlock(int r, int c, int colorB) const;
+  /// Flood fill that lists and marks the group.
+  void selectMoveBlocks(int r, int c, int colorB);
+  /// Takes the marks off the listed blocks without emptying the list.
+  void deselectMoveBlocks();
+  void resetNextMoveBlocks();
+  /// Logs the grid's colours with rich-text tags, the top row first.
+  void printMatrix() const;
+
+  /// The level's game controller and data store, or null when absent.
+  GameControl* gameControl() const;
+  DataBase* dataBase() const;
+
+ private:
+  void placeBlock(Block* b, int row, int column);
+  Block* takeFromPool(BlockList& pool, std::size_t index);
+  Block* takeSpare(int colour);
+  int drawPoolIndex(const BlockList& pool) const;
+  void applyStaticToCell(int r, int c);
+  void addSelectionMarker(Block* b);
+  void spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock);
+  void finishTurn();
+  void setChainRows();
+  void startExtents();
+  void showPreview();
+  static bool contains(const BlockList& list, const Block* b);
+  engine::Routine helpSystemCoroutine();
+
+  int touchDownSubscription_ = 0;
+  int touchUpSubscription_ = 0;
+  bool started_ = false;
+  std::vector<int> columnCodes_;  ///< scratch of column gravity
+};

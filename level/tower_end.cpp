@@ -1,0 +1,466 @@
+// The tower at the level's end: the per-frame decision once the end check has
+// stopped the level (win, the shield's second chance, or the extra-move
+// offer), the second-chance effects a bought offer also applies, the win and
+// loss sequences with their timed stages, and the ending power-ups that turn
+// the moves left into rockets or bombs and fire them one by one. Waits are in
+// game time, so the win sequence's faster clock shortens them.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
+#include "hud/tiger_control.h"
+#include "hud/vfx_controll.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/tower.h"
+#include "obstacles/win_condition.h"
+#include "powerups/block_power_up.h"
+#include "shell/global.h"
+#include "shell/sound_control.h"
+#include "tower_characters/npc.h"
+
+namespace {
+
+TigerControl* mascot() {
+  if (GameHuds* h = GameHuds::current())
+    if (TigerControl* t = h->tigerControl.get()) return t;
+  if (CameraControll* r = CameraControll::level()) return r->tigerControl.get();
+  return nullptr;
+}
+
+VFXControll* particles() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
+  return g ? g->getComponent<VFXControll>() : nullptr;
+}
+
+void showPoints(const GameControl& gc) {
+  if (GameHuds* h = GameHuds::current())
+    if (engine::Text* t = h->actualPoints.get()) t->text = std::to_string(gc.actualPoints);
+}
+
+/// Stops the scene's Back-key handler and the HUD's pause button.
+void lockExits(GameControl* gc) {
+  if (gc)
+    if (engine::Component* exit = gc->ExitScript()) exit->setEnabled(false);
+  if (GameHuds* h = GameHuds::current())
+    if (engine::Button* b = h->pauseButton.get()) b->interactable = false;
+}
+
+}  // namespace
+
+// =============================== the end decision ===============================
+
+void TowerControll::update() {
+  GameControl* gc = gameControl();
+  if (!gc || !gc->stop) return;
+  DataBase* db = dataBase();
+  if (!db) return;
+  // Goals first: a level whose goals are all met is won even when a loss
+  // counter reached 0 on the same move.
+  if (db->winConditionsAchived()) {
+    winSecuence();
+    return;
+  }
+  GameHuds* huds = GameHuds::current();
+  engine::Image* shield = huds ? huds->shield.get() : nullptr;
+  if (shield && shield->gameObject().activeSelf()) {
+    // The shield runs once: it is hidden here and the effects clear `stop`.
+    gc->initialPU3 = 0;
+    shield->gameObject().setActive(false);
+    // The shield's camera effect starts here; it comes with the boosters.
+    if (SoundControl* s = SoundControl::current()) s->playOneShot(s->shield);
+    addExtraMoves();
+    normalizeBombsBy(5);
+    addPool8Chance();
+    addVoodieBallonChance();
+    getDownNpcsBy(5);
+    return;
+  }
+  if (db->canGetExtraMoves())
+    requestExtraMoves();
+  else
+    looseSecuence();
+}
+
+// =============================== second chance ===============================
+
+void TowerControll::addExtraMoves() {
+  if (DataBase* db = dataBase(); db && db->looseConditionValue("moves") <= 4) db->setLooseCondition("moves", 5);
+  endSecuence = false;
+  if (GameControl* gc = gameControl()) gc->stop = false;
+  if (TigerControl* t = mascot()) t->playIdle();
+}
+
+void TowerControll::normalizeBombsBy(int minVal) {
+  DataBase* db = dataBase();
+  for (int r = 0; r <= ren - 2; ++r)
+    for (int c = 0; c < col; ++c) {
+      Block* b = blockAt(r, c);
+      WinCondition* piece = b ? b->winConditionInstance.get() : nullptr;
+      if (!piece || !piece->isBBomb() || b->open) continue;
+      piece->normalizeTimerBy(minVal);
+      if (db) db->setLooseCondition("bbombs", 1);
+    }
+}
+
+void TowerControll::addPool8Chance() {
+  if (DataBase* db = dataBase(); db && db->looseConditionValue("pool8s") == 0) db->setLooseCondition("pool8s", 1);
+}
+
+void TowerControll::addVoodieBallonChance() {
+  if (DataBase* db = dataBase(); db && db->looseConditionValue("voodieBallons") == 0)
+    db->setLooseCondition("voodieBallons", 1);
+}
+
+void TowerControll::getDownNpcsBy(int downBlocks) {
+  if (GameControl* gc = gameControl(); gc && gc->winChars >= gc->towerHealt) {
+    gc->towerHealt = gc->winChars;
+    // The characters that reached the top come back 1.3 s later at least five
+    // rows below it; their spawn comes with the tower characters.
+    engine::log().info("tower: {} characters to respawn below the top", gc->winChars);
+    gc->leftChars += gc->winChars;
+    gc->winChars = 0;
+  }
+  for (const engine::Ref<NPC>& ref : NpcChars)
+    if (NPC* npc = ref.get()) {
+      npc->ren = std::max(0, npc->ren - downBlocks);
+      npc->resetNPCPosition();
+    }
+}
+
+// =============================== extra-move offer ===============================
+
+void TowerControll::requestExtraMoves() {
+  if (endSecuence) return;
+  endSecuence = true;
+  if (TigerControl* t = mascot()) t->playSad();
+  startCoroutine(requestExtraMovesCoroutine());
+}
+
+engine::Routine TowerControll::requestExtraMovesCoroutine() {
+  co_await engine::waitSeconds(1.f);
+  if (GameHuds* h = GameHuds::current()) h->requestExtraMoves();
+}
+
+void TowerControll::cancelExtraMoves() {
+  if (GameControl* gc = gameControl()) gc->stop = true;
+  endSecuence = false;
+  looseSecuence();
+}
+
+// =============================== win sequence ===============================
+
+void TowerControll::winSecuence() {
+  if (endSecuence) return;
+  endSecuence = true;
+  GameControl* gc = gameControl();
+  lockExits(gc);
+  if (GameHuds* h = GameHuds::current()) h->showReward();
+  if (CameraControll* r = CameraControll::level()) r->disableKillBox();
+  if (TigerControl* t = mascot()) t->playWin();
+  const bool conquer = gc && gc->typeGameplay == GameControl::gamplayType::Conquer;
+  for (std::size_t i = 0; i < NpcChars.size(); ++i) {
+    NPC* winner = i < NpcWinners.size() ? NpcWinners[i].get() : nullptr;
+    if (conquer) {
+      if (NPC* n = NpcChars[i].get()) n->winSecuenceByTime(static_cast<float>(i) + 2.f);
+      if (winner) winner->winSecuenceByTime(static_cast<float>(i));
+    } else {
+      if (NPC* n = NpcChars[i].get()) n->looseSecuence();
+      if (winner) winner->looseSecuence();
+    }
+  }
+  startCoroutine(divideTimeForWinSecuence(1));
+}
+
+engine::Routine TowerControll::divideTimeForWinSecuence(int step) {
+  GameControl* gc = gameControl();
+  DataBase* db = dataBase();
+  if (step == 1) {
+    const int m = db ? db->looseConditionValue("moves") : 0;
+    if (gc) gc->extraCoins = m <= 100 ? m + 50 : 60;
+    GameHuds* h = GameHuds::current();
+    if (h) {
+      h->doQuenlor();
+      h->disablePUPanel();
+    }
+    co_await engine::waitSeconds((h ? h->delayForUpdate : 0.25f) + 1.f);
+    world().setTimeScale(baseTimeValue * 1.33f);
+    addEndingPup();
+    co_await engine::waitSeconds(0.1f);
+    if ((gc = gameControl())) gc->winSecuenceFire = true;
+    co_return;
+  }
+  // The pieces' movable parts are hidden here; that comes with the tower pieces.
+  world().setTimeScale(baseTimeValue);
+  if (gc) gc->calcStars();
+  if (!skipEndingSecuenceFlag) {
+    if (GameHuds* h = GameHuds::current()) h->skipEnding();
+    // The player did not skip: the victory window keeps the celebration.
+    skipEndingCelebrationFlag = false;
+  }
+  co_await engine::waitSeconds(0.1f);
+  if (GameHuds* h = GameHuds::current()) h->onWin();
+  updateStarChallenge();
+}
+
+void TowerControll::updateStarChallenge() {
+  GameControl* gc = gameControl();
+  if (!gc) return;
+  for (int s = gc->lastPlayStars; s < gc->stars; ++s) gc->challengeCounter(WinCondition::conditionType::star);
+}
+
+// =============================== loss sequence ===============================
+
+void TowerControll::looseSecuence() {
+  if (endSecuence) return;
+  endSecuence = true;
+  lockExits(gameControl());
+  startCoroutine(looseSecuenceCoroutine());
+}
+
+engine::Routine TowerControll::looseSecuenceCoroutine() {
+  // The win box's loss (music off, loss sound) comes with the tower pieces.
+  co_await engine::waitSeconds(0.1f);
+  if (CameraControll* r = CameraControll::level()) r->disableKillBox();
+  const GameControl* gc = gameControl();
+  const bool conquer = gc && gc->typeGameplay == GameControl::gamplayType::Conquer;
+  for (std::size_t i = 0; i < NpcChars.size(); ++i) {
+    NPC* winner = i < NpcWinners.size() ? NpcWinners[i].get() : nullptr;
+    if (conquer) {
+      if (NPC* n = NpcChars[i].get()) n->looseSecuence();
+      if (winner) winner->looseSecuence();
+    } else {
+      if (NPC* n = NpcChars[i].get()) n->winSecuenceByTime(static_cast<float>(i) + 2.f);
+      if (winner) winner->winSecuenceByTime(static_cast<float>(i));
+    }
+  }
+  co_await divideTimeForLooseSecuence(1);
+}
+
+engine::Routine TowerControll::divideTimeForLooseSecuence(int /*step*/) {
+  co_await engine::waitSeconds(0.3f);
+  if (GameControl* gc = gameControl()) gc->winSecuenceFire = false;
+  if (GameHuds* h = GameHuds::current()) h->onLoose();
+}
+
+// =============================== ending power-ups ===============================
+
+int TowerControll::calcActualCol() const {
+  const CameraControll* r = CameraControll::level();
+  const float yaw = r ? r->yaw() : 0.f;
+  const int step = col > 0 ? 360 / col : 15;
+  int a = static_cast<int>(yaw - 90.f) / (step > 0 ? step : 15);
+  if (a == col) a = col - 1;
+  return std::abs(a);
+}
+
+void TowerControll::addEndingPup() {
+  GameControl* gc = gameControl();
+  DataBase* db = dataBase();
+  if (GameHuds* h = GameHuds::current()) h->showTapToSkipEnding();
+  const int m = std::max(0, db ? db->looseConditionValue("moves") : 0);
+  pup1Counter = m;
+  const int facing = calcActualCol();
+  bool bombs = true;
+  int count = m;
+  if (gc && gc->maxLevel <= 3 && !gc->specialEvent && !gc->dlcMap) {
+    count = 10;
+  } else if (m >= 11) {
+    bombs = false;
+  } else if (m == 0) {
+    startCoroutine(destroyPupInOrderCoroutine(ren - 1, facing, (facing + 2) % col, 1.f));
+    return;
+  }
+  if (bombs) {
+    pup1Counter = 0;
+    pup2Counter = count;
+  }
+  const int start = (facing + 4) % col;
+  const int displacement = col / count;
+  std::vector<int> ro(static_cast<std::size_t>(std::max(0, ren - 1)), 0);
+  if (bombs)
+    startCoroutine(addEndingPupInOrderCoroutine3(start, std::move(ro), displacement, count));
+  else
+    startCoroutine(addEndingPupInOrderCoroutine2(start, std::move(ro), displacement, count));
+}
+
+bool TowerControll::takesEndingPowerUp(const Block* b) {
+  return b && !b->staticBlock && !b->powerUpInstance && !b->isBussyFalling;
+}
+
+engine::Routine TowerControll::addEndingPupInOrderCoroutine2(int co, std::vector<int> ro, int displacement,
+                                                             int puCount) {
+  co_await placeEndingPowerUps(false, co, std::move(ro), displacement, puCount);
+}
+
+engine::Routine TowerControll::addEndingPupInOrderCoroutine3(int co, std::vector<int> ro, int displacement,
+                                                             int puCount) {
+  co_await placeEndingPowerUps(true, co, std::move(ro), displacement, puCount);
+}
+
+engine::Routine TowerControll::placeEndingPowerUps(bool bombs, int co, std::vector<int> ro, int displacement,
+                                                   int puCount) {
+  if (displacement == 0) displacement = 1;
+  int row = 0;
+  int& counter = bombs ? pup2Counter : pup1Counter;
+  const int rows = static_cast<int>(ro.size());
+  co_await engine::waitSeconds(1.f);
+  if (CameraControll* r = CameraControll::level())
+    r->autoRotateTower(360.f, endPUpSpawnRate * static_cast<float>(counter), 2);
+
+  // Every failed try moves one column on; once a whole tower's worth of tries
+  // failed in a row, the first cell that can still take one is used, and
+  // when none can, the rest are dropped.
+  const int tryLimit = std::max(1, rows * col);
+  int failures = 0;
+  while (counter > 0 && rows > 0) {
+    if (ro[static_cast<std::size_t>(row)] != 1) row = engine::random().range(0, rows);
+    if (ro[static_cast<std::size_t>(row)] >= 2)
+      for (int r = 0; r < rows; ++r)
+        if (ro[static_cast<std::size_t>(r)] < 2) {
+          row = r;
+          break;
+        }
+    if (failures >= tryLimit) {
+      bool found = false;
+      for (int r = 0; r < rows && !found; ++r)
+        for (int c = 0; c < col && !found; ++c)
+          if (takesEndingPowerUp(blockAt(r, c))) {
+            row = r;
+            co = c;
+            found = true;
+          }
+      if (!found) {
+        engine::log().info("tower: no cell can take the {} ending power-ups left; they are dropped", counter);
+        counter = 0;
+        break;
+      }
+      failures = 0;
+    }
+    Block* b = blockAt(row, co);
+    if (!takesEndingPowerUp(b)) {
+      if (b && b->staticBlock) ++ro[static_cast<std::size_t>(row)];
+      co = (co + 1) % col;
+      ++failures;
+      continue;
+    }
+    failures = 0;
+    const int placedInRow = ++ro[static_cast<std::size_t>(row)];
+    if (GameControl* gc = gameControl()) {
+      gc->actualPoints += 200;
+      showPoints(*gc);
+    }
+    if (DataBase* db = dataBase()) db->updateLooseCondition("moves", 1);
+    if (GameHuds* h = GameHuds::current()) h->hitMoves();
+    if (bombs)
+      addPup2(row, co, !skipEndingSecuenceFlag);
+    else
+      addPup1Forced(row, co, placedInRow != 1, !skipEndingSecuenceFlag);
+    co = (co + displacement) % col;
+    if (!skipEndingSecuenceFlag) co_await engine::waitSeconds(endPUpSpawnRate);
+  }
+
+  if (!skipEndingSecuenceFlag)
+    if (CameraControll* r = CameraControll::level())
+      r->autoRotateTower(360.f, endPUpFireRate * static_cast<float>(puCount) * (bombs ? 1.25f : 0.75f), 3);
+  const int facing = calcActualCol();
+  startCoroutine(destroyPupInOrderCoroutine(ren - 1, facing, (facing - 1 + col) % col, 1.f));
+}
+
+TowerControll::TemplateRef TowerControll::translatePowerUpType(int powerUpType) const {
+  const GameControl* gc = gameControl();
+  const int maxLevel = gc ? gc->maxLevel : 1;
+  int type = vSelectSize < hSelectSize ? powerups::kHorizontalRockets : powerups::kVerticalRockets;
+  if (powerUpType >= minCombinationForFireworks && maxLevel >= Global::MIN_LEVEL_FOR_PU_COLOR)
+    type = powerups::kColorRoller;
+  else if (powerUpType >= minCombinationForBombs && maxLevel >= Global::MIN_LEVEL_FOR_PU_BOMBS)
+    type = powerups::kBomb;
+  else if (powerUpType == minCombinationForPlane && hSelectSize == vSelectSize &&
+           maxLevel >= Global::MIN_LEVEL_FOR_PU_PLANES)
+    type = powerups::kPaperPlane;
+  const int index = powerups::templateIndexForType(type);
+  if (index < 0 || static_cast<std::size_t>(index) >= blockPowerUps.size() || !blockPowerUps[static_cast<std::size_t>(index)]) {
+    engine::log().warn("tower: no power-up template for piece type {}", type);
+    return nullptr;
+  }
+  return blockPowerUps[static_cast<std::size_t>(index)];
+}
+
+void TowerControll::addPup1Forced(int ro, int co, bool dir, bool fx) {
+  --pup1Counter;
+  hSelectSize = dir ? 0 : 10;
+  vSelectSize = dir ? 10 : 0;
+  Block* b = blockAt(ro, co);
+  if (!b) return;
+  b->setPowerUp(translatePowerUpType(minCombinationForArrows), b->color);
+  if (!fx) return;
+  b->punchBlockScale();
+  if (VFXControll* vfx = particles())
+    if (const engine::GameObject* at = b->decalPoint.get())
+      vfx->InstantiateParticle(vfx->VFX_Specials_ComboActivated, at->transform().position(),
+                               at->transform().rotation());
+  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->achiveCombo, 0.8f);
+}
+
+void TowerControll::addPup2(int ro, int co, bool fx) {
+  --pup2Counter;
+  Block* b = blockAt(ro, co);
+  if (!b) return;
+  b->setPowerUp(translatePowerUpType(minCombinationForBombs), b->color);
+  if (!fx) return;
+  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->achiveCombo, 0.8f);
+  b->punchBlockScale();
+  if (VFXControll* vfx = particles())
+    if (const engine::GameObject* at = b->jumpPoint.get())
+      vfx->InstantiateParticle(vfx->VFX_Specials_WinGameSpawn, at->transform().position(), glm::vec3(0.f));
+}
+
+engine::Routine TowerControll::destroyPupInOrderCoroutine(int re, int co, int fcol, float speedMultiplier) {
+  world().setTimeScale(baseTimeValue * 1.75f);
+  int column = co;
+  int top = re;
+  for (;;) {
+    for (int r = top; r >= 0; --r) {
+      Block* b = blockAt(r, column);
+      blockPowerUp* p = b ? b->powerUpInstance.get() : nullptr;
+      if (!p) continue;
+      if (skipEndingSecuenceFlag) {
+        b->resetPowerUp();
+      } else {
+        const int type = p->powerUpType;
+        fireBlockPowerUp(r, column, type, 0.f);
+        startCoroutine(fireActualChainDelayed(type));
+      }
+      if (GameControl* gc = gameControl()) {
+        gc->actualPoints += 500;
+        showPoints(*gc);
+      }
+      if (!skipEndingSecuenceFlag) co_await engine::waitSeconds(endPUpFireRate * speedMultiplier);
+    }
+    if (column == fcol || col <= 0) break;
+    column = (column + 1) % col;
+    top = ren - 1;
+  }
+  startCoroutine(divideTimeForWinSecuence(2));
+}
+
+void TowerControll::destroyPupInOrder() {
+  int n = 0;
+  for (int c = 0; c < col; ++c)
+    for (int r = ren - 1; r >= 0; --r)
+      if (Block* b = blockAt(r, c); b && b->powerUpInstance) b->firePowerUpDelay(static_cast<float>(++n) * endPUpFireRate);
+}
+
+bool TowerControll::findValidBlock(int renToLook) const {
+  for (int c = 0; c < col; ++c)
+    if (takesEndingPowerUp(blockAt(renToLook, c))) return true;
+  return false;
+}

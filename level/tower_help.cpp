@@ -1,0 +1,173 @@
+// The tower's idle help: a countdown of idle seconds that, at 10, marks up to
+// two groups of a colour that is still a goal and has the mascot call for
+// attention, and at 0 shows the tutorial's drag hint. A move restarts it and
+// takes the marks away; a camera drag only pushes the drag hint back.
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
+#include "hud/tiger_control.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/tower.h"
+
+namespace {
+
+constexpr int kRestartSeconds = 20;
+constexpr int kMarkAt = 10;
+constexpr int kAfterDrag = 9;
+constexpr std::array<std::string_view, 6> kColourGoals = {"color1", "color2", "color3",
+                                                          "color4", "color5", "color6"};
+
+int wrap(int c, int cols) { return ((c % cols) + cols) % cols; }
+
+TigerControl* mascot() {
+  if (CameraControll* rig = CameraControll::level())
+    if (TigerControl* t = rig->tigerControl.get()) return t;
+  GameHuds* huds = GameHuds::current();
+  return huds ? huds->tigerControl.get() : nullptr;
+}
+
+}  // namespace
+
+void TowerControll::helpSystem() { startCoroutine(helpSystemCoroutine()); }
+
+engine::Routine TowerControll::helpSystemCoroutine() {
+  co_await engine::waitSeconds(1.f);
+  LevelTutorial* tutorial = levelTutorial();
+  // Held, not reset, while the level tutorial runs and during end sequences.
+  if ((!tutorial || tutorial->disableTutorial()) && !endSecuence) --helpRequestIn;
+  // Both tests read the value, so a held counter repeats its action each second.
+  if (helpRequestIn == kMarkAt) {
+    markNextMoves({4, 0});
+    markNextMoves({4, 15});
+    if (TigerControl* t = mascot()) t->callAtention();
+  }
+  if (helpRequestIn == 0) {
+    GameHuds* huds = GameHuds::current();
+    GameControl* gc = gameControl();
+    const bool paused = huds && huds->paused;
+    const bool winning = gc && gc->winSecuenceFire;
+    if (!paused && !winning && tutorial) tutorial->markDragTower();
+  }
+  helpSystem();
+}
+
+void TowerControll::resetHelpSystem(bool onlyDrag) {
+  LevelTutorial* tutorial = levelTutorial();
+  const bool dragHint = tutorial && tutorial->helpDrag();
+  if (!onlyDrag) {
+    helpRequestIn = kRestartSeconds;
+    if (!nextMoveBlocks.empty() || dragHint) resetNextMoveBlocks();
+  } else if (helpRequestIn < kAfterDrag) {
+    helpRequestIn = kAfterDrag;
+  }
+  if (dragHint) tutorial->stopHand();
+}
+
+void TowerControll::markNextMoves(glm::ivec2 start) {
+  DataBase* db = dataBase();
+  if (!db) return;
+  for (int k = 0; k < static_cast<int>(kColourGoals.size()); ++k) {
+    auto it = db->winConditions.find(kColourGoals[static_cast<std::size_t>(k)]);
+    // A colour that is not a goal, or needs one more block only, is never suggested.
+    if (it == db->winConditions.end() || it->second < 2) continue;
+    if (markNextMove(k, start)) return;
+  }
+}
+
+bool TowerControll::markNextMove(int colorMove, glm::ivec2 start) {
+  const glm::ivec2 found = findNextMove(start.x, start.y, colorMove);
+  if (found == glm::ivec2(0, 0)) return false;
+  selectMoveBlocks(found.x, found.y, colorMove);
+  // The count holds every listed block, those of an earlier group included.
+  if (nextMoveBlocks.size() > 1) return true;
+  deselectMoveBlocks();
+  return false;
+}
+
+glm::ivec2 TowerControll::findNextMove(int ro, int co, int color) {
+  const int r = nextMoveRadious;
+  if (col <= 0 || r <= 0) return {0, 0};
+  for (;;) {
+    const int dr = engine::random().range(-r, r);
+    const int dc = engine::random().range(-r, r);
+    // Never the start column: an offset of 0 moves one column left.
+    const int c = dc < 0 ? wrap(co - dc, col) : wrap(co - std::max(1, dc), col);
+    int row = dr < 0 ? ro + dr : ro + std::max(1, dr);
+    if (row < 0) row = 0;
+    if (row > ren - 2) row = ren - 2;
+    if (isValidPlay(row, c, color)) {
+      tryBlocksNM = 0;
+      return {row, c};
+    }
+    // The tries run on across searches until one succeeds.
+    if (++tryBlocksNM >= 4 * r) return {0, 0};
+  }
+}
+
+bool TowerControll::isValidBlock(int r, int c, int colorB) const {
+  const Block* b = blockAt(r, c);
+  return b && b->color == colorB && isPlayableBlock(r, c) && !b->isBussyFalling;
+}
+
+bool TowerControll::isValidPlay(int r, int c, int colorB) const {
+  if (!isValidBlock(r, c, colorB)) return false;
+  return isValidBlock(r, leftBlock(c), colorB) || isValidBlock(r, rightBlock(c), colorB) ||
+         isValidBlock(upBlock(r), c, colorB) || isValidBlock(downBlock(r), c, colorB);
+}
+
+void TowerControll::selectMoveBlocks(int r, int c, int colorB) {
+  Block* b = blockAt(r, c);
+  if (!b || b->color != colorB || b->visited || !isPlayableBlock(r, c) || b->isBussyFalling) return;
+  nextMoveBlocks.push_back(b);
+  if (selectionPrefab) {
+    const engine::GameObject* jp = b->jumpPoint.get();
+    const engine::Transform& at = jp ? jp->transform() : b->transform();
+    b->addMarker(world().instantiate(*selectionPrefab, at.position(), at.rotation()));
+  }
+  b->visited = true;
+  selectMoveBlocks(r, leftBlock(c), colorB);
+  selectMoveBlocks(r, rightBlock(c), colorB);
+  selectMoveBlocks(upBlock(r), c, colorB);
+  selectMoveBlocks(downBlock(r), c, colorB);
+}
+
+void TowerControll::deselectMoveBlocks() {
+  for (Block* b : nextMoveBlocks) {
+    b->visited = false;
+    b->deselectBlock();
+  }
+}
+
+void TowerControll::resetNextMoveBlocks() {
+  for (Block* b : nextMoveBlocks) b->deselectBlock();
+  nextMoveBlocks.clear();
+}
+
+void TowerControll::printMatrix() const {
+  static constexpr std::array<std::string_view, 6> kTags = {"<color=yellow>", "<color=red>",    "<color=blue>",
+                                                            "<color=purple>", "<color=green>", "<color=orange>"};
+  engine::log().info("{}", std::string(128, '-'));
+  for (int r = ren - 1; r >= 0; --r) {
+    std::string line = (r + 1 < 10 ? "r0" : "r") + std::to_string(r + 1) + ": | ";
+    for (int c = col - 1; c >= 0; --c) {
+      const Block* b = blockAt(r, c);
+      const int code = b ? b->color : -1;
+      line += code == -1 ? "<color=gray>"
+              : code >= 0 && code < 6 ? std::string(kTags[static_cast<std::size_t>(code)])
+                                      : std::string("<color=black>");
+      line += std::to_string(std::abs(code) % 10);
+      line += "</color> | ";
+    }
+    engine::log().info("{}", line);
+  }
+}

@@ -1,0 +1,152 @@
+#include "level/tower_scene.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "level/block.h"
+#include "level/small_pieces.h"
+#include "level/tower.h"
+
+namespace tower_scene {
+namespace {
+
+// Block geometry, in world units: a block's model stands this far from the
+// tower's axis, one row high.
+constexpr float kRadius = 0.8f;
+constexpr float kRow = 0.21f;
+constexpr float kHalfRow = kRow * 0.5f;
+constexpr float kFace = kRadius + 0.11f;  ///< just in front of the model's outer face
+
+const std::array<const char*, kColourCount> kBlockPaths = {"Tower/Block0", "Tower/Block1", "Tower/Block2",
+                                                           "Tower/Block3", "Tower/Block4", "Tower/Block5"};
+
+// Yellow, red, blue, purple, green, orange, in colour-code order.
+const std::array<engine::Color, kColourCount> kBlockColours = {
+    engine::Color{1.f, 0.85f, 0.1f}, engine::Color{0.9f, 0.15f, 0.15f}, engine::Color{0.15f, 0.4f, 0.95f},
+    engine::Color{0.6f, 0.2f, 0.8f}, engine::Color{0.2f, 0.8f, 0.3f},   engine::Color{1.f, 0.55f, 0.1f}};
+
+std::array<std::shared_ptr<engine::Material>, kColourCount>& blockMaterials() {
+  static std::array<std::shared_ptr<engine::Material>, kColourCount> materials = [] {
+    std::array<std::shared_ptr<engine::Material>, kColourCount> m;
+    for (int c = 0; c < kColourCount; ++c) {
+      m[static_cast<std::size_t>(c)] = engine::Material::create("Block" + std::to_string(c));
+      m[static_cast<std::size_t>(c)]->setColor(kBlockColours[static_cast<std::size_t>(c)]);
+    }
+    return m;
+  }();
+  return materials;
+}
+
+engine::GameObject& point(engine::GameObject& root, const char* name, const glm::vec3& local) {
+  engine::GameObject& p = root.world().createObject(name, &root);
+  p.transform().setLocalPosition(local);
+  return p;
+}
+
+void buildBlock(engine::GameObject& root, int colour) {
+  engine::World& w = root.world();
+  root.setTag("Block");
+  engine::GameObject& mesh = point(root, "BlockMesh", {0.f, kHalfRow, kRadius});
+  mesh.addComponent<engine::MeshRenderer>().setSharedMaterial(blockMaterials()[static_cast<std::size_t>(colour)]);
+  auto& box = root.addComponent<engine::BoxCollider>();
+  box.center = {0.f, kHalfRow, kRadius};
+  box.size = {0.2f, kRow, 0.2f};
+
+  auto& b = root.addComponent<Block>();
+  b.color = colour;
+  b.blockMesh = &mesh;
+  b.walkPoint = &point(root, "WalkPoint", {0.f, kRow, kRadius});
+  b.jumpPoint = &point(root, "JumpPoint", {0.f, kHalfRow, kFace});
+  b.climbPointL = &point(root, "ClimbPointL", {-0.09f, kHalfRow, kFace});
+  b.climbPointR = &point(root, "ClimbPointR", {0.09f, kHalfRow, kFace});
+  b.climbPointC = &point(root, "ClimbPointC", {0.f, kHalfRow, kFace});
+  b.jumpPointC = &point(root, "JumpPointC", {0.f, kRow, kFace});
+  b.winPoint = &point(root, "WinPoint", {0.f, kRow, kRadius});
+  b.decalPoint = &point(root, "DecalPoint", {0.f, kHalfRow, kRadius + 0.101f});
+  b.spawnPoint = &point(root, "SpawnPoint", {0.f, kHalfRow, kFace + 0.02f});
+  b.particleSpawnPoint = &point(root, "ParticleSpawnPoint", {0.f, kHalfRow, kFace});
+  for (std::string_view path : {kOrnamentSmall, kOrnamentLarge})
+    if (const engine::Template* t = w.loadTemplate(std::string(path))) b.ornaments.push_back(t);
+  // The second gem entry is the one a cell makes.
+  if (const engine::Template* gem = w.loadTemplate(std::string(kGem))) b.gemPrefab = {gem, gem};
+}
+
+void buildOrnament(engine::GameObject& root, int sx, int sy, int freeRow, bool block) {
+  auto& size = root.addComponent<OrnamentSize>();
+  size.sx = sx;
+  size.sy = sy;
+  size.freeRow = freeRow;
+  size.block = block;
+  point(root, "Model", {0.f, kHalfRow, kRadius});
+}
+
+void registerOnce(engine::World& w, std::string_view path, std::function<void(engine::GameObject&)> build) {
+  const std::string p(path);
+  if (!w.hasTemplate(p)) w.registerTemplate(p, std::move(build));
+}
+
+}  // namespace
+
+const char* blockTemplatePath(int colour) {
+  return colour >= 0 && colour < kColourCount ? kBlockPaths[static_cast<std::size_t>(colour)] : nullptr;
+}
+
+void registerTowerTemplates(engine::World& w) {
+  auto plain = [](engine::GameObject&) {};
+  registerOnce(w, kEmptyBlock, [](engine::GameObject& root) { point(root, "Model", {0.f, kHalfRow, kRadius}); });
+  registerOnce(w, kOrnamentSmall, [](engine::GameObject& root) { buildOrnament(root, 1, 1, 1, false); });
+  registerOnce(w, kOrnamentLarge, [](engine::GameObject& root) { buildOrnament(root, 2, 2, 1, true); });
+  registerOnce(w, kSelectionMarker, plain);
+  registerOnce(w, kSelectParticle, plain);
+  registerOnce(w, kChainParticle, plain);
+  registerOnce(w, kSwapParticle, plain);
+  registerOnce(w, kGem, [](engine::GameObject& root) { root.addComponent<Gem>(); });
+  registerOnce(w, kRingLeft, [](engine::GameObject& root) { root.addComponent<RingSwapper>().right = false; });
+  registerOnce(w, kRingRight, [](engine::GameObject& root) { root.addComponent<RingSwapper>().right = true; });
+  for (int c = 0; c < kColourCount; ++c)
+    registerOnce(w, kBlockPaths[static_cast<std::size_t>(c)], [c](engine::GameObject& root) { buildBlock(root, c); });
+}
+
+TowerControll& buildTowerObjects(engine::World& w, engine::GameObject* parent, const TowerObjectsOptions& options) {
+  engine::GameObject& towerObject = w.createObject("TowerControll", parent);
+  TowerControll& tower = towerObject.addComponent<TowerControll>();
+  populateTower(w, tower, options);
+  return tower;
+}
+
+void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOptions& options) {
+  registerTowerTemplates(w);
+  engine::GameObject& towerObject = tower.gameObject();
+  for (const auto& m : blockMaterials()) tower.materials.push_back(m);
+  tower.emptyBlocks = {w.loadTemplate(std::string(kEmptyBlock))};
+  tower.selectionPrefab = w.loadTemplate(std::string(kSelectionMarker));
+  tower.selectParticle = w.loadTemplate(std::string(kSelectParticle));
+  tower.chainParticle = w.loadTemplate(std::string(kChainParticle));
+  tower.swapParticle = w.loadTemplate(std::string(kSwapParticle));
+  tower.ringSwapperLeftPrefab = w.loadTemplate(std::string(kRingLeft));
+  tower.ringSwapperRightPrefab = w.loadTemplate(std::string(kRingRight));
+
+  engine::GameObject& crown = w.createObject("Crown", &towerObject);
+  tower.crownInstance = &crown;
+
+  auto pooled = [&](int colour) {
+    const engine::Template* t = w.loadTemplate(kBlockPaths[static_cast<std::size_t>(colour)]);
+    if (!t) return;
+    engine::GameObject* obj = w.instantiate(*t, &towerObject, false);
+    if (!obj) return;
+    obj->setName(std::string("Block") + static_cast<char>('0' + colour));  // short names stay in place when renamed
+    obj->transform().setLocalPosition({0.f, -100.f, 0.f});  // pooled blocks wait below the tower
+    if (auto* box = obj->getComponent<engine::BoxCollider>()) box->setEnabled(false);
+  };
+  pooled(0);  // the empty-cell marker: element 0 of the active pool
+  for (int c = 0; c < kColourCount; ++c)
+    for (int i = 0; i < options.blocksPerColour; ++i) pooled(c);
+}
+
+}  // namespace tower_scene

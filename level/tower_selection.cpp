@@ -1,0 +1,409 @@
+// Touch input and selection: the swipe chain, the tapped group and the swap.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/tower.h"
+#include "obstacles/win_condition.h"
+
+namespace {
+
+Block* blockUnderFinger(const engine::Gesture& g) {
+  engine::GameObject* obj = g.pickedObject();
+  return obj ? obj->getComponent<Block>() : nullptr;
+}
+
+bool autoRefreshOn(engine::World& w) {
+  const auto* touch = w.findService<engine::TouchGestures>();
+  return touch && touch->settings.autoUpdatePickedObject;
+}
+
+}  // namespace
+
+void TowerControll::onEnable() {
+  auto& touch = world().service<engine::TouchGestures>();
+  // Subscribed once for the tower's life: a disable and enable must not add a
+  // second handler.
+  if (touchDownSubscription_ == 0)
+    touchDownSubscription_ =
+        touch.subscribe(engine::GestureEvent::TouchHeld, [this](engine::Gesture& g) { On_TouchDown(g); }, this);
+  if (touchUpSubscription_ == 0)
+    touchUpSubscription_ =
+        touch.subscribe(engine::GestureEvent::TouchUp, [this](engine::Gesture& g) { On_TouchUp(g); }, this);
+}
+
+void TowerControll::onDestroy() {
+  if (auto* touch = world().findService<engine::TouchGestures>()) {
+    if (touchDownSubscription_) touch->unsubscribe(touchDownSubscription_);
+    if (touchUpSubscription_) touch->unsubscribe(touchUpSubscription_);
+  }
+  touchDownSubscription_ = 0;
+  touchUpSubscription_ = 0;
+}
+
+void TowerControll::On_TouchDown(engine::Gesture& gesture) {
+  if (!touchCoolDown || !isActiveAndEnabled()) return;
+  DataBase* db = dataBase();
+  GameControl* gc = gameControl();
+  if (!db || !gc || db->looseConditionValue("moves") < 1) return;
+  switch (gc->typeGameplay) {
+    case GameControl::gamplayType::Conquer: swipeSelection(gesture); break;
+    case GameControl::gamplayType::Defend: oneTapSelection(gesture); break;
+    case GameControl::gamplayType::Match: matchSelection(gesture); break;
+  }
+}
+
+bool TowerControll::isDiagonal(const Block* b1, const Block* b2) const {
+  return b1->ren != b2->ren && b1->col != b2->col;
+}
+
+bool TowerControll::isAdjacent(const Block* b1, const Block* b2) const {
+  const int dr = std::abs(b1->ren - b2->ren);
+  const int dc = std::abs(b1->col - b2->col);
+  return dr <= 1 && (dc <= 1 || dc >= col - 1);
+}
+
+void TowerControll::addSelectionMarker(Block* b) {
+  if (!selectionPrefab || !b) return;
+  if (engine::GameObject* marker = world().instantiate(*selectionPrefab)) b->addMarker(marker);
+}
+
+void TowerControll::spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock) {
+  if (!t || !at) return;
+  engine::Transform* point = at->jumpPoint ? &at->jumpPoint->transform() : &at->transform();
+  const glm::quat rotation = turnLikeBlock ? at->transform().rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+  world().instantiate(*t, point->position(), rotation);
+}
+
+void TowerControll::swipeSelection(engine::Gesture& gesture) {
+  GameControl* gc = gameControl();
+  if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted) return;
+  Block* b = blockUnderFinger(gesture);
+  auto endChain = [this] {
+    if (static_cast<int>(selectedBlocks.size()) >= minimunNumBlockSelection && allowChains) {
+      setChainRows();
+      fireActualChain();
+    }
+    resetSelection();
+  };
+  if (!b) {
+    endChain();
+    return;
+  }
+  if (gc->allowOnePush && b->open && b->staticBlock && b->color != -1) b->staticBlock = false;
+  if (b == lastSelectedBlock) return;
+  if (!lastSelectedBlock) {
+    lastSelectedBlock = b;
+    selectedBlocks.clear();
+    selectedBlocks.push_back(b);
+    b->selectBlock();
+    spawnEffect(selectParticle, b, false);
+    addSelectionMarker(b);
+    return;
+  }
+  Block* end = lastSelectedBlock;
+  const bool sameColour = b->color == end->color;
+  const bool neighbour = !isDiagonal(end, b) && isAdjacent(end, b);
+  if (!end->staticBlock && !end->isBussyFalling && (sameColour || gc->actualChainCounter >= 1) && !b->staticBlock &&
+      !b->isDetached && !b->alreadySelected && neighbour) {
+    if (!sameColour) {
+      spawnEffect(chainParticle, b, false);
+      gc->actualChainCounter -= 1;
+    }
+    lastSelectedBlock = b;
+    b->selectBlock();
+    selectedBlocks.push_back(b);
+    addSelectionMarker(b);
+    return;
+  }
+  // A step back onto the chain is not a colour change: it returns a charge.
+  if ((!sameColour && gc->actualChainCounter < 1 && !b->alreadySelected) || b->staticBlock || b->isDetached ||
+      !neighbour) {
+    endChain();
+    return;
+  }
+  // Back over the chain: the end leaves it.
+  if (!sameColour) gc->actualChainCounter += 1;
+  if (auto it = std::find(selectedBlocks.begin(), selectedBlocks.end(), end); it != selectedBlocks.end())
+    selectedBlocks.erase(it);
+  end->deselectBlockWithSound();
+  lastSelectedBlock = b;
+}
+
+void TowerControll::setChainRows() {
+  // A chain has no flood fill; its own rows size the lock and the gem heights.
+  if (selectedBlocks.empty()) return;
+  minSelectSize = ren;
+  maxSelectSize = 0;
+  for (const Block* s : selectedBlocks) {
+    minSelectSize = std::min(minSelectSize, s->ren);
+    maxSelectSize = std::max(maxSelectSize, s->ren);
+  }
+  vSelectSize = maxSelectSize - minSelectSize;
+}
+
+void TowerControll::startExtents() {
+  hSelectSize = 0;
+  vSelectSize = 0;
+  minSelectSize = ren;
+  maxSelectSize = 0;
+  minSelectCol = col;
+  maxSelectCol = -col;
+}
+
+void TowerControll::showPreview() {
+  originalPowSelection = selectedBlocks;
+  showPowArea(selectedBlocks.front()->ren, selectedBlocks.front()->col);
+  fakePowSelection = selectedBlocks;
+  for (Block* f : fakePowSelection) {
+    if (f->staticBlock) continue;
+    addSelectionMarker(f);
+    f->inversePunchBlockScale();
+  }
+  selectedBlocks = originalPowSelection;
+}
+
+void TowerControll::oneTapSelection(engine::Gesture& gesture) {
+  GameControl* gc = gameControl();
+  if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted || !touchCoolDown) return;
+  Block* b = blockUnderFinger(gesture);
+  const bool other = b && b != lastSelectedBlock && !b->staticBlock && !b->isBussyFalling;
+  if (other) {
+    resetSelection();
+    resetVisits(ren);
+  }
+  if (!other) return;
+
+  lastSelectedBlock = b;
+  selectedBlocks.clear();
+  conditionList.clear();
+  spawnEffect(selectParticle, b, true);
+  startExtents();
+
+  if (gc->powerUps()) {
+    if (b->winConditionInstance && b->winConditionInstance->isPrisoner()) return;
+    selectedBlocks.push_back(b);
+    showPreview();
+    if (gc->executeColorPU)
+      for (Block* f : fakePowSelection) f->visited = false;
+    return;
+  }
+  selectContiguousBlocks(b->ren, b->col, b->color, b->col);
+  if (b->powerUpInstance && !selectedBlocks.empty()) {
+    showPreview();
+  } else {
+    for (Block* s : selectedBlocks)
+      if (!s->staticBlock) s->inversePunchBlockScale();
+  }
+  selectContiguousConditions(b->color);
+}
+
+void TowerControll::selectContiguousBlocks(int r, int c, int colorB, int virtualCol) {
+  Block* b = blockAt(r, c);
+  if (!b || b->color != colorB || b->visited || !isPlayableBlock(r, c) || b->isBussyFalling) return;
+  if (lastSelectedBlock) lastSelectedBlock->selectBlock();
+  selectedBlocks.push_back(b);
+  addSelectionMarker(b);
+  b->visited = true;
+  maxSelectCol = std::max(maxSelectCol, virtualCol);
+  minSelectCol = std::min(minSelectCol, virtualCol);
+  hSelectSize = maxSelectCol - minSelectCol;
+  maxSelectSize = std::max(maxSelectSize, r);
+  minSelectSize = std::min(minSelectSize, r);
+  vSelectSize = maxSelectSize - minSelectSize;
+  selectContiguousBlocks(r, leftBlock(c), colorB, virtualCol - 1);
+  selectContiguousBlocks(r, rightBlock(c), colorB, virtualCol + 1);
+  selectContiguousBlocks(upBlock(r), c, colorB, virtualCol);
+  selectContiguousBlocks(downBlock(r), c, colorB, virtualCol);
+}
+
+void TowerControll::resetVisits(int toRen) {
+  for (int r = 0; r < std::min(toRen, blockGrid.rows()); ++r)
+    for (int c = 0; c < blockGrid.cols(); ++c)
+      if (Block* b = blockGrid(r, c)) b->visited = false;
+}
+
+void TowerControll::selectContiguousConditions(int colorB) {
+  if (static_cast<int>(selectedBlocks.size()) < minimunNumBlockSelection) return;
+  conditionList.clear();
+  for (std::size_t i = 0; i < selectedBlocks.size(); ++i) {
+    const Block* s = selectedBlocks[i];
+    const int r = s->ren;
+    const int c = s->col;
+    Block* neighbours[4] = {blockAt(upBlock(r), c), blockAt(downBlock(r), c), blockAt(r, rightBlock(c)),
+                            blockAt(r, leftBlock(c))};
+    for (Block* n : neighbours) {
+      if (!n || n->isBussyFalling || n->visited || !n->isValidWinCondition(colorB)) continue;
+      n->visited = true;
+      conditionList.push_back(n);
+    }
+  }
+}
+
+bool TowerControll::isPlayableBlock(int ro, int co) const {
+  const Block* b = blockAt(ro, co);
+  if (!b) return false;
+  const WinCondition* w = b->winConditionInstance.get();
+  return !w || w->isBBomb() || w->isBChameleon();
+}
+
+// --- swap mode ---------------------------------------------------------------------
+
+void TowerControll::matchSelection(engine::Gesture& gesture) {
+  GameControl* gc = gameControl();
+  if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted || !touchCoolDown) return;
+  Block* b = blockUnderFinger(gesture);
+  if (b && b != lastSelectedBlock && !b->staticBlock && !b->isBussyFalling) {
+    resetSelection();
+    resetVisits(ren);
+  }
+  const bool qualifies = b && b != lastSelectedBlock && !b->staticBlock && !b->isBussyFalling;
+  if (!qualifies) return;
+  if (!firstMatch) {
+    lastSelectedBlock = b;
+    firstMatch = b;
+    matchState = 0;
+    return;
+  }
+  if (!isValidMatch(b)) {
+    disableMatchOptions();
+    firstMatch = nullptr;
+    matchState = 0;
+    return;
+  }
+  lastSelectedBlock = b;
+  matchState = 1;
+  selectedBlocks.clear();
+  conditionList.clear();
+  spawnEffect(selectParticle, b, false);
+  startExtents();
+  disableMatchOptions();
+  if (gc->powerUps()) {
+    if (b->winConditionInstance && b->winConditionInstance->isPrisoner()) return;
+    selectedBlocks.push_back(b);
+    return;
+  }
+  swapMatchBlocks();
+  selectContiguousBlocks(b->ren, b->col, b->color, b->col);
+  if (static_cast<int>(selectedBlocks.size()) < minimunNumBlockSelection)
+    selectedBlocks.clear();
+  else
+    selectContiguousConditions(b->color);
+  const std::size_t before = selectedBlocks.size();
+  selectContiguousBlocks(firstMatch->ren, firstMatch->col, firstMatch->color, firstMatch->col);
+  const std::size_t added = selectedBlocks.size() - before;
+  if (static_cast<int>(added) < minimunNumBlockSelection)
+    selectedBlocks.resize(before);
+  else
+    selectContiguousConditions(firstMatch->color);
+  if (static_cast<int>(selectedBlocks.size()) < minimunNumBlockSelection) matchState = 2;
+}
+
+bool TowerControll::isValidMatch(const Block* b) const {
+  if (!firstMatch || !b || b == firstMatch || b->staticBlock) return false;
+  const int r = firstMatch->ren;
+  const int c = firstMatch->col;
+  return b == blockAt(upBlock(r), c) || b == blockAt(downBlock(r), c) || b == blockAt(r, rightBlock(c)) ||
+         b == blockAt(r, leftBlock(c));
+}
+
+void TowerControll::activateMatchOptions() {
+  if (!firstMatch) return;
+  const int r = firstMatch->ren;
+  const int c = firstMatch->col;
+  Block* neighbours[4] = {blockAt(upBlock(r), c), blockAt(downBlock(r), c), blockAt(r, rightBlock(c)),
+                          blockAt(r, leftBlock(c))};
+  for (Block* n : neighbours)
+    if (n && n != firstMatch && !n->staticBlock) addSelectionMarker(n);
+}
+
+void TowerControll::disableMatchOptions() {
+  if (firstMatch) {
+    const int r = firstMatch->ren;
+    const int c = firstMatch->col;
+    Block* neighbours[4] = {blockAt(upBlock(r), c), blockAt(downBlock(r), c), blockAt(r, rightBlock(c)),
+                            blockAt(r, leftBlock(c))};
+    for (Block* n : neighbours)
+      if (n && n != firstMatch && !n->staticBlock) n->deselectBlock();
+    firstMatch->deselectBlock();
+  }
+  if (lastSelectedBlock) lastSelectedBlock->deselectBlock();
+}
+
+void TowerControll::swapMatchBlocks() {
+  Block* a = firstMatch;
+  Block* b = lastSelectedBlock;
+  if (!a || !b || a == b) return;
+  const int ar = a->ren, ac = a->col, br = b->ren, bc = b->col;
+  if (blockGrid.inside(ar, ac)) blockGrid(ar, ac) = b;
+  if (blockGrid.inside(br, bc)) blockGrid(br, bc) = a;
+  a->startSwap(&b->gameObject(), br, bc);
+  b->startSwap(&a->gameObject(), ar, ac);
+}
+
+void TowerControll::cancelSwapMatchBlocks() {
+  Block* a = firstMatch;
+  Block* b = lastSelectedBlock;
+  if (!a || !b || a == b) return;
+  const int ar = a->ren, ac = a->col, br = b->ren, bc = b->col;
+  if (blockGrid.inside(ar, ac)) blockGrid(ar, ac) = b;
+  if (blockGrid.inside(br, bc)) blockGrid(br, bc) = a;
+  a->cancelSwap();
+  b->cancelSwap();
+}
+
+void TowerControll::resetMatch() {
+  disableMatchOptions();
+  lastSelectedBlock = nullptr;
+  firstMatch = nullptr;
+}
+
+void TowerControll::resetSelection() {
+  lastSelectedBlock = nullptr;
+  for (Block* s : selectedBlocks) s->deselectBlock();
+  selectedBlocks.clear();
+  resetFakePowSelection();
+  audioScaleIndex = 0;
+  audioScaleIncrement = 1;
+}
+
+void TowerControll::resetFakePowSelection() {
+  for (Block* f : fakePowSelection) {
+    f->deselectBlock();
+    f->visited = false;
+  }
+  fakePowSelection.clear();
+}
+
+void TowerControll::startDecalReplasement() {
+  if (!decalReplasementOnTheGo) startCoroutine(resetDecalsIn());
+}
+
+engine::Routine TowerControll::resetDecalsIn() {
+  if (decalReplasementOnTheGo) co_return;
+  decalReplasementOnTheGo = true;
+  GameControl* gc = gameControl();
+  co_await engine::waitSeconds((gc ? gc->timeForBlockFall : 0.1f) + 0.1f);
+  selectDecals();
+  decalReplasementOnTheGo = false;
+}
+
+const engine::AudioClip* TowerControll::nextScaleClip(const std::vector<const engine::AudioClip*>& scale) {
+  if (scale.empty()) return nullptr;
+  const int size = static_cast<int>(scale.size());
+  audioScaleIndex = std::clamp(audioScaleIndex, 0, size - 1);
+  const engine::AudioClip* clip = scale[static_cast<std::size_t>(audioScaleIndex)];
+  if (size == 1) return clip;  // a single note repeats
+  if (audioScaleIndex + audioScaleIncrement >= size)
+    audioScaleIncrement = -1;
+  else if (audioScaleIndex + audioScaleIncrement < 0)
+    audioScaleIncrement = 1;
+  audioScaleIndex += audioScaleIncrement;
+  return clip;
+}

@@ -1,0 +1,300 @@
+// The tower's operations that belong to the obstacles, the power-ups, the
+// characters and the idle help. Each does what it can with what the level holds
+// today: a kind with no pieces on the tower has nothing to do. Their full
+// behaviour grows with those subsystems.
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "level/block.h"
+#include "level/element_keys.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/small_pieces.h"
+#include "level/tower.h"
+#include "obstacles/win_condition.h"
+#include "powerups/block_power_up.h"
+#include "tower_characters/npc.h"
+
+namespace {
+
+template <class List, class T>
+bool eraseFrom(List& list, const T& value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+// --- obstacles ------------------------------------------------------------------------
+
+void TowerControll::addCondition(int cond, int color, int ro, int co) {
+  if (!blockAt(ro, co)) {
+    engine::log().warn("tower: piece code {} at ({}, {}) has no block to stand on", cond, ro, co);
+    return;
+  }
+  engine::log().debug("tower: piece code {} (parameter {}) at ({}, {}) is not placed: no piece kinds yet", cond,
+                      color, ro, co);
+}
+
+void TowerControll::addBlockEater(int ro, int co, engine::GameObject* /*head*/, int /*previousDir*/) {
+  engine::log().debug("tower: block eater at ({}, {}) is not placed: no piece kinds yet", ro, co);
+}
+
+void TowerControll::addRing(bool right, int row) {
+  Block* cell = blockAt(row, 0);
+  if (!cell || row >= ren - 1) {
+    engine::log().warn("tower: ring row {} lies outside the playing rows", row);
+    return;
+  }
+  TemplateRef t = right ? ringSwapperRightPrefab : ringSwapperLeftPrefab;
+  if (!t) t = world().loadTemplate(right ? "Conditions/RingSwapMarkerRight" : "Conditions/RingSwapMarkerLeft");
+  if (!t) return;
+  engine::GameObject* marker = world().instantiate(*t, cell->transform().position(), cell->transform().rotation());
+  if (!marker) return;
+  RingSwapper* ring = marker->getComponent<RingSwapper>();
+  if (!ring) ring = &marker->addComponent<RingSwapper>();
+  ring->row = row;
+  ring->right = right;
+  ringSwapperList.emplace_back(marker);
+}
+
+void TowerControll::addPiecesRandom() {
+  const int pending = bubbleCounter + ballCounter + legoCounter + colorLegoCounter + iceCounter + jailCounter +
+                      prisonerCounter + moneyBoxCounter + bbombCounter + bchameleonCounter + randBlockCounter +
+                      randObjectCounter + toasterCounter + voodieJailCounter + sewingMachineCounter + sandClockCounter +
+                      secuencerCounter + randomSecuencerCounter + magnetCounter + matcherCounter + poolColorCounter +
+                      pool8Counter + pup1Counter + pup2Counter + pup3Counter + ballonCounter + voodieBallonCounter +
+                      randBObjectCounter + flyingVoodieCounter + rewardCounter + moleCounter + clamCounter +
+                      targetCounter + jellyCounter + ufoCounter + curtainCounter + honeyCombCounter + lightSerieCounter;
+  if (pending > 0) engine::log().debug("tower: {} random pieces are not placed: no piece kinds yet", pending);
+}
+
+void TowerControll::checkGreen() {}
+void TowerControll::checkGreenRandomSecuencer() {}
+void TowerControll::spawnObstacleConditions(int /*column*/, int /*displacement*/) {}
+
+void TowerControll::obstaclesTurn() {
+  expandIce();
+  expandJelly();
+  inflateBallon();
+  inflateVoodieBallon();
+  changeChameleonsColor();
+  reduceBBombsTimer();
+  flyingVoodiesFly();
+  increaseDecreaseFrecuency();
+  blockEaterEat();
+  checkDangerousNPC();
+  hideMole();
+  hideClam();
+  switchTarget();
+}
+
+void TowerControll::expandIce() {}
+void TowerControll::expandJelly() {}
+void TowerControll::inflateBallon() {}
+void TowerControll::inflateVoodieBallon() {}
+void TowerControll::changeChameleonsColor() {}
+void TowerControll::reduceBBombsTimer() {}
+void TowerControll::flyingVoodiesFly() {}
+
+void TowerControll::increaseDecreaseFrecuency() {
+  GameControl* gc = gameControl();
+  DataBase* db = dataBase();
+  if (!gc || !db || gc->arcadeMode == 0) return;
+  for (std::string_view key : arcadeFrecuencyKeys()) db->increaseDecreaseFrecuency(key, totalBlocksDestroyed);
+}
+
+void TowerControll::blockEaterEat() {}
+void TowerControll::hideMole() {}
+void TowerControll::hideClam() {}
+void TowerControll::switchTarget() {}
+
+engine::Routine TowerControll::middleTurnProcess() {
+  // Rings and automatic lasers turn with their pieces; a level without them
+  // has no middle turn.
+  co_return;
+}
+
+void TowerControll::releaseTrapBallons() {}
+void TowerControll::fireManualLasers() {}
+
+void TowerControll::destroyBubble(int /*r*/, int /*c*/) {}
+
+void TowerControll::destroyIce(Block* b) {
+  if (eraseFrom(iceList, b)) allowIceExpansion = false;
+}
+
+void TowerControll::destroyJelly(Block* b) {
+  if (eraseFrom(jellyList, b)) allowJellyExpansion = false;
+}
+
+void TowerControll::destroySecuencer(Block* b) {
+  if (eraseFrom(secuencerList, b)) checkGreen();
+}
+
+void TowerControll::destroyRandomSecuencer(Block* b) {
+  if (eraseFrom(randomSecuencerList, b)) checkGreenRandomSecuencer();
+}
+
+namespace {
+bool lastHit(const Block* b) { return b->winConditionInstance && b->winConditionInstance->hits <= 1; }
+}  // namespace
+
+void TowerControll::destroyMole(Block* b) {
+  if (b && lastHit(b) && b->winConditionInstance->isMole()) eraseFrom(moleList, b);
+}
+
+void TowerControll::destroyClam(Block* b) {
+  if (b && lastHit(b) && b->winConditionInstance->isClam()) eraseFrom(clamList, b);
+}
+
+void TowerControll::destroyTarget(Block* b) {
+  if (b && lastHit(b) && b->winConditionInstance->isTarget()) eraseFrom(targetList, b);
+}
+
+engine::GameObject* TowerControll::getBubble(int /*row*/, int /*column*/) const { return nullptr; }
+
+void TowerControll::releasereleaseBallonCascade(int row, int column) {
+  Block* b = blockAt(downBlock(row), column);
+  if (!b) return;
+  b->col = column;
+  b->releaseBallon(downBlock(row));
+}
+
+void TowerControll::releasereleaseVoodieBallonCascade(int row, int column) {
+  Block* b = blockAt(downBlock(row), column);
+  if (!b) return;
+  b->col = column;
+  b->releaseVoodieBallon(downBlock(row));
+}
+
+void TowerControll::releasereleasePrisonerCascade(int row, int column) {
+  const int up = row >= ren - 2 ? row : row + 1;
+  Block* b = blockAt(up, column);
+  if (!b) return;
+  b->col = column;
+  b->releasePrisoner(up);
+}
+
+void TowerControll::releasereleasePool8Cascade(int row, int column) {
+  const int up = row >= ren - 2 ? row : row + 1;
+  Block* b = blockAt(up, column);
+  if (!b) return;
+  b->col = column;
+  b->releasePool8(up);
+}
+
+void TowerControll::spawnRandObject(int row, int column, int contentCode) {
+  engine::log().debug("tower: random box content {} at ({}, {}) is not placed: no piece kinds yet", contentCode, row,
+                      column);
+}
+
+void TowerControll::blockGeneratorStartSpawning(int row, int column, int colour) {
+  engine::log().debug("tower: block generator at ({}, {}) spawns no colour {} blocks yet", row, column, colour);
+}
+
+// --- power-ups ------------------------------------------------------------------------------
+
+int TowerControll::calcPowerCombo(int /*re*/, int /*co*/) {
+  // One piece fires its own type; combos of touching pieces come with the
+  // power-ups' firing engine.
+  for (const Block* b : selectedBlocks)
+    if (b->powerUpInstance) return b->powerUpInstance->powerUpType;
+  return 0;
+}
+
+void TowerControll::spawnPowerUp(Block* /*b*/, int /*size*/) {}
+void TowerControll::selectDecals() {}
+void TowerControll::showPowArea(int /*r*/, int /*c*/) {}
+
+void TowerControll::executePowerUP(Block* /*b*/) {
+  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", -1);
+}
+
+void TowerControll::fireBlockPowerUp(int /*row*/, int /*column*/, int /*code*/, float /*delay*/) {}
+void TowerControll::forceFirePowerUp(int /*r*/, int /*c*/, int /*code*/, int /*color*/) {}
+
+void TowerControll::forceFirePowerUpStage2(int row, int column, int /*powerUpType*/) {
+  if (Block* b = blockAt(row, column)) b->firePowerUpStage2();
+}
+
+void TowerControll::swapMaterial(int color) {
+  for (int r = 0; r < blockGrid.rows(); ++r)
+    for (int c = 0; c < blockGrid.cols(); ++c)
+      if (Block* b = blockGrid(r, c); b && b->color != -1 && b->originalColor == color) b->swapMaterial();
+}
+
+void TowerControll::resetContiguousPowerUps(int ro, int co) {
+  for (Block* b : selectedBlocks)
+    if (b->ren != ro || b->col != co) b->resetPowerUp();
+}
+
+// --- characters ---------------------------------------------------------------------------------
+
+void TowerControll::spawnCharsFloor() {}
+
+void TowerControll::killNPC(int row, int column) {
+  NPC* npc = getAnyNPC(row, column);
+  if (!npc) return;
+  if (npc->hitPoints < 2)
+    npc->killNPC();
+  else
+    npc->getHit(1);
+}
+
+void TowerControll::checkDangerousNPC() {
+  if (NpcChars.empty() || endSecuence) return;
+  danger = std::any_of(NpcChars.begin(), NpcChars.end(), [this](const engine::Ref<NPC>& ref) {
+    const NPC* npc = ref.get();
+    return npc && npc->ren >= ren - 4;
+  });
+}
+
+engine::Routine TowerControll::npcPathCoroutine() {
+  if (NpcChars.empty()) co_return;
+  while (!touchCoolDown) co_await engine::waitSeconds(0.1f);
+}
+
+engine::Routine TowerControll::invaderPathCoroutine() {
+  if (NpcChars.empty()) co_return;
+  while (!touchCoolDown) co_await engine::waitSeconds(0.1f);
+}
+
+engine::Routine TowerControll::findNpcsNextMoveCoroutine() { co_return; }
+
+void TowerControll::forceSpawnCharOnBlock(Block* b) {
+  if (b) engine::log().debug("tower: no character spawns at ({}, {}): no character kinds yet", b->ren, b->col);
+}
+
+NPC* TowerControll::getAnyNPC(int row, int column) const {
+  for (const auto& ref : NpcChars)
+    if (NPC* npc = ref.get(); npc && npc->ren == row && npc->col == column) return npc;
+  return nullptr;
+}
+
+bool TowerControll::isThereAnyNPC(int row, int column) const { return getAnyNPC(row, column) != nullptr; }
+
+void TowerControll::recalculateNPCPaths() {
+  GameControl* gc = gameControl();
+  if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer)
+    startCoroutine(npcPathCoroutine());
+  else
+    startCoroutine(invaderPathCoroutine());
+}
+
+void TowerControll::clearLastBlinkingBlocks() {
+    blinkingBlocks.clear();
+}
+
+void TowerControll::resetPath() {
+  for (int r = 0; r < blockGrid.rows(); ++r)
+    for (int c = 0; c < blockGrid.cols(); ++c)
+      if (Block* b = blockGrid(r, c)) {
+        b->pathValue = 0;
+        b->visited = false;
+      }
+}

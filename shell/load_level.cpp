@@ -1,0 +1,48 @@
+#include "shell/load_level.h"
+
+#include "economy/lives_system.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "level/game_control.h"
+#include "powerups/items_by_time.h"
+
+void LoadLevel::SetLevel() {
+  if (const GameControl* gc = GameControl::Instance()) numberLvl = gc->level;
+}
+
+void LoadLevel::click() {
+  GameControl* gc = GameControl::Instance();
+  if (!gc) {
+    engine::log().error("level button: no game controller");
+    return;
+  }
+  engine::log().info("LEVEL LOAD {}", numberLvl);
+  maxLevel = gc->maxLevel;
+  if (numberLvl > maxLevel + 1) return;
+  if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
+    engine::log().info("NO HAY VIDAS!");
+    return;
+  }
+  engine::PreferenceStore& store = engine::prefs();
+  struct Booster {
+    const char* stock;
+    const char* armed;
+  };
+  static constexpr Booster kBoosters[] = {{"NumberArrowPowers", "ArrowPowerActive"},
+                                          {"NumberBoxesPowers", "BoxPowerActive"},
+                                          {"NumberBombsPowers", "BombPowerActive"}};
+  for (const Booster& b : kBoosters) {
+    if (b.stock == kBoosters[0].stock)
+      engine::log().info("POWER ACTIVE {} NUMBER {}", store.getInt(b.armed), store.getInt(b.stock));
+    if (!ItemsByTime::isItemAvailable(b.stock) && store.getInt(b.armed) == 1)
+      store.setInt(b.stock, store.getInt(b.stock) - 1);
+  }
+  const char* playedKey = gc->specialEvent ? "levelPlayedSE" : gc->dlcMap ? "levelPlayedDLC" : "levelPlayed";
+  store.setInt(playedKey, numberLvl);
+  if (gc->cameraControll) {
+    // A running level restarts through the level HUD, which comes with its own issue.
+    engine::log().warn("level button: restarting a running level needs the level HUD; nothing done");
+    return;
+  }
+  gc->loadLevelAsync(numberLvl, "Defend");
+}

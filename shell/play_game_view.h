@@ -1,0 +1,44 @@
+#pragma once
+// PlayGameView: the level-start window, which shows the level's number and
+// goals and whose play button starts the level. In a level the HUD keeps a copy
+// as its replay window: opening it puts its close on the HUD's window stack,
+// and its play button repeats the level.
+//
+// The home's copy (opened by the home view controller) and the three booster
+// slots come with those subsystems; this window opens, closes and plays
+// without them.
+#include <array>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+
+class HintsManager;
+
+class PlayGameView : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> window;  ///< the body that scales in and out
+  engine::Ref<engine::Image> panel;        ///< the dimmed backdrop
+  engine::Ref<engine::GameObject> closeButton;
+  std::array<engine::Ref<engine::GameObject>, 3> boosters;  ///< combos, moves, helmet
+  engine::Ref<engine::Text> levelname;
+  std::string TitleView = "Level";
+  engine::Ref<engine::Text> InfoView;
+  engine::Ref<engine::Text> txtPlay, txtPlayVideo;  ///< txtPlayVideo optional
+  engine::Ref<engine::GameObject> playNow;
+  engine::Ref<HintsManager> hints;
+  engine::Ref<engine::GameObject> behindMask;  ///< optional
+
+  void onEnable() override;
+  void onDisable() override;
+
+  void OpenView();
+  void CloseView();
+  /// The play button: in a level, the HUD repeats the level.
+  void goToPlay();
+  void updateInformation();
+  void updateLevelText();
+  void levelInformation();
+  void UpdatetextView();
+};

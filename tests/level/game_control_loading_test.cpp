@@ -1,0 +1,203 @@
+// Level loading: the gameplay type and scene each load picks by mode and map,
+// what every load clears, the special powers given back, and the background
+// load that waits, ready, until it is let go.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/log.h"
+#include "game_control_fixture.h"
+
+namespace {
+
+using gc_test::ControllerFixture;
+using Type = GameControl::gamplayType;
+
+class LoadingTest : public ControllerFixture, public ::testing::Test {
+ protected:
+  LoadingTest() {
+    for (const char* scene : {"Conquer1", "ConquerSpecialEvent", "LoadingGame", "IntroGame", "RoomTest",
+                              "MapSpecialEvent", "Map_SpecialLevels"})
+      sceneOf(scene, {});
+    fade = &fadeObject(*world);
+    gc = &controllerObject(*world);
+    tickSeconds(0.5f);
+  }
+  /// The scene the fade has switched to.
+  std::string fadedInto() {
+    tickSeconds(0.4f);
+    return world->scenes().activeSceneName();
+  }
+  void dirtyTheLevel() {
+    gc->winChars = 3;
+    gc->stop = true;
+    gc->runTime = 12.5f;
+    gc->coinsCount = 50;
+    gc->maxCombo = 9;
+    gc->stars = 2;
+  }
+  void expectCleared() {
+    EXPECT_EQ(gc->winChars, 0);
+    EXPECT_FALSE(gc->stop);
+    EXPECT_EQ(gc->runTime, 0.f);
+    EXPECT_EQ(gc->coinsCount, 0);
+    EXPECT_EQ(gc->maxCombo, 0);
+    EXPECT_EQ(gc->stars, 0);
+  }
+  FadeScreen* fade = nullptr;
+  GameControl* gc = nullptr;
+};
+
+struct ModeCase {
+  std::string name;
+  bool specialEvent;
+  bool dlcMap;
+  const char* mode;
+  Type replay;  // loadLevel
+  const char* replayScene;
+  Type next;  // loadLevelAsync with a mode
+};
+
+class ModeTest : public LoadingTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeTest, TypeAndSceneByModeAndMap) {
+  const ModeCase& c = GetParam();
+  gc->specialEvent = c.specialEvent;
+  gc->dlcMap = c.dlcMap;
+  gc->typeGameplay = Type::Match;
+  dirtyTheLevel();
+  gc->loadLevel(14, c.mode);
+  expectCleared();
+  EXPECT_EQ(gc->typeGameplay, c.replay);
+  EXPECT_EQ(gc->level, 14);
+  EXPECT_EQ(fadedInto(), c.replayScene);
+
+  gc->typeGameplay = Type::Match;
+  dirtyTheLevel();
+  gc->loadLevelAsync(15, c.mode);
+  expectCleared();
+  EXPECT_EQ(gc->typeGameplay, c.next);
+  EXPECT_EQ(gc->level, 15);
+  EXPECT_EQ(fadedInto(), "LoadingGame");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, ModeTest,
+    ::testing::Values(ModeCase{"ConquerOnTheNormalMap", false, false, "Conquer", Type::Conquer, "Conquer1", Type::Conquer},
+                      ModeCase{"DefendOnTheNormalMap", false, false, "Defend", Type::Defend, "Conquer1", Type::Defend},
+                      ModeCase{"UnknownModeDefends", false, false, "Swap", Type::Defend, "Conquer1", Type::Defend},
+                      ModeCase{"ConquerOnTheBonusMap", false, true, "Conquer", Type::Defend, "Conquer1", Type::Defend},
+                      ModeCase{"ConquerInASpecialEvent", true, false, "Conquer", Type::Defend, "ConquerSpecialEvent",
+                               Type::Defend}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LoadingTest, PlayAtHomeKeepsTheGameplayTypeLastSet) {
+  gc->typeGameplay = Type::Conquer;
+  gc->maxLevel = 8;
+  gc->loadLevelAsync(gc->maxLevel, static_cast<int>(Type::Defend));
+  EXPECT_EQ(gc->typeGameplay, Type::Conquer);
+  EXPECT_EQ(gc->level, 8);
+}
+
+TEST_F(LoadingTest, ABackgroundLoadWaitsReadyUntilItIsLetGo) {
+  gc->sceneReady = true;
+  dirtyTheLevel();
+  gc->loadLevelAsync(4, 0);
+  expectCleared();
+  EXPECT_FALSE(gc->sceneReady);
+  ASSERT_TRUE(gc->operation);
+  EXPECT_FALSE(gc->operation->allowSceneActivation);
+  tickSeconds(0.1f);
+  EXPECT_TRUE(gc->sceneReady);
+  EXPECT_FLOAT_EQ(gc->operation->progress, 0.9f);
+  tickSeconds(5.f);
+  EXPECT_EQ(world->scenes().getSceneByName("Conquer1"), nullptr) << "held back until released";
+  gc->activeAsyncLoadedScene();
+  gc->disableAsyncLoadedScene();
+  tickSeconds(0.5f);
+  EXPECT_EQ(world->scenes().getSceneByName("Conquer1"), nullptr) << "held back again";
+  gc->activeAsyncLoadedScene();
+  world->tick(0.05f);
+  EXPECT_EQ(world->scenes().activeSceneName(), "Conquer1");
+  EXPECT_TRUE(gc->operation->isDone);
+}
+
+struct MapCase {
+  std::string name;
+  bool specialEvent;
+  bool dlcMap;
+  const char* home;
+};
+
+class MapTest : public LoadingTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapTest, TheHomeOfTheCurrentMap) {
+  const MapCase& c = GetParam();
+  gc->specialEvent = c.specialEvent;
+  gc->dlcMap = c.dlcMap;
+  gc->loadMap();
+  world->tick(0.05f);
+  gc->activeAsyncLoadedScene();
+  world->tick(0.05f);
+  EXPECT_EQ(world->scenes().activeSceneName(), c.home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapTest,
+                         ::testing::Values(MapCase{"Normal", false, false, "RoomTest"},
+                                           MapCase{"Bonus", false, true, "Map_SpecialLevels"},
+                                           MapCase{"SpecialEvent", true, true, "MapSpecialEvent"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(LoadingTest, PlayAtHomeSetsTheArrivalCodeAndFadesIntoTheLoadingScreen) {
+  gc->loadingScene();
+  EXPECT_EQ(gc->comingFrom, u'R');
+  EXPECT_EQ(fadedInto(), "IntroGame");
+}
+
+TEST_F(LoadingTest, EndlessModeIsLevel10000OfTheTapType) {
+  gc->typeGameplay = Type::Conquer;
+  gc->loadEndlessMode();
+  EXPECT_EQ(gc->level, 10000);
+  EXPECT_EQ(gc->typeGameplay, Type::Defend);
+  EXPECT_EQ(fadedInto(), "LoadingGame");
+}
+
+TEST_F(LoadingTest, ActivatingWithoutABackgroundLoadIsLogged) {
+  engine::LogCapture log;
+  gc->activeAsyncLoadedScene();
+  EXPECT_TRUE(log.contains("no background load"));
+}
+
+struct PowersCase {
+  std::string name;
+  bool oneTile, push, allTiles;
+  int chain;
+  int oneTileCount, allTilesCount, chainSelectionCounter;
+};
+
+class RecoverPowersTest : public LoadingTest, public ::testing::WithParamInterface<PowersCase> {};
+
+TEST_P(RecoverPowersTest, UnspentSpecialPowersAreGivenBack) {
+  const PowersCase& c = GetParam();
+  gc->executeOneTile = c.oneTile;
+  gc->allowOnePush = c.push;
+  gc->executeAllTiles = c.allTiles;
+  gc->actualChainCounter = c.chain;
+  gc->executeRowPU = true;
+  gc->loadLevel(3, "Defend");
+  EXPECT_EQ(gc->oneTileCount, c.oneTileCount);
+  EXPECT_EQ(gc->allTilesCount, c.allTilesCount);
+  EXPECT_EQ(gc->chainSelectionCounter, c.chainSelectionCounter);
+  EXPECT_FALSE(gc->executeOneTile || gc->allowOnePush || gc->executeAllTiles);
+  EXPECT_EQ(gc->actualChainCounter, 0);
+  EXPECT_TRUE(gc->executeRowPU) << "the in-level power-ups are not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, RecoverPowersTest,
+                         ::testing::Values(PowersCase{"NoneArmed", false, false, false, 0, 6, 3, 3},
+                                           PowersCase{"OneTileAndPush", true, true, false, 0, 8, 3, 3},
+                                           PowersCase{"AllTiles", false, false, true, 0, 6, 4, 3},
+                                           PowersCase{"ChainStarted", false, false, false, 2, 6, 3, 4}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

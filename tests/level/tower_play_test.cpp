@@ -1,0 +1,964 @@
+// The tower in a level: the build from a template, the pools, column gravity
+// on real blocks, the three selection modes driven by injected touches, the
+// move with its lock and turn end, and a golden replay of whole turns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/small_pieces.h"
+#include "level/tower.h"
+#include "level/tower_scene.h"
+#include "obstacles/win_condition.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kLevel = 4321;  // no shipped template uses it
+
+using Gameplay = GameControl::gamplayType;
+
+/// A tower whose neighbours' operations are recorded.
+class RecordingTower : public TowerControll {
+ public:
+  struct Placed {
+    int cond, param, row, col;
+    bool operator==(const Placed&) const = default;
+  };
+  std::vector<Placed> placed;
+  std::vector<std::pair<int, int>> eaters;
+  std::vector<std::string> turn;
+  int middleTurns = 0;
+  int touchDowns = 0;
+  int touchUps = 0;
+
+  void On_TouchDown(engine::Gesture& g) override {
+    ++touchDowns;
+    TowerControll::On_TouchDown(g);
+  }
+  void On_TouchUp(engine::Gesture& g) override {
+    ++touchUps;
+    TowerControll::On_TouchUp(g);
+  }
+
+  void addCondition(int cond, int color, int ro, int co) override { placed.push_back({cond, color, ro, co}); }
+  void addBlockEater(int ro, int co, engine::GameObject*, int) override { eaters.emplace_back(ro, co); }
+  engine::Routine middleTurnProcess() override {
+    ++middleTurns;
+    co_return;
+  }
+  void expandIce() override { turn.push_back("expandIce"); }
+  void expandJelly() override { turn.push_back("expandJelly"); }
+  void inflateBallon() override { turn.push_back("inflateBallon"); }
+  void inflateVoodieBallon() override { turn.push_back("inflateVoodieBallon"); }
+  void changeChameleonsColor() override { turn.push_back("changeChameleonsColor"); }
+  void reduceBBombsTimer() override { turn.push_back("reduceBBombsTimer"); }
+  void flyingVoodiesFly() override { turn.push_back("flyingVoodiesFly"); }
+  void increaseDecreaseFrecuency() override { turn.push_back("increaseDecreaseFrecuency"); }
+  void blockEaterEat() override { turn.push_back("blockEaterEat"); }
+  void checkDangerousNPC() override { turn.push_back("checkDangerousNPC"); }
+  void hideMole() override { turn.push_back("hideMole"); }
+  void hideClam() override { turn.push_back("hideClam"); }
+  void switchTarget() override { turn.push_back("switchTarget"); }
+};
+
+/// Cell codes of one tower row: digits are codes 0 to 9, 'W' a wall (99),
+/// 'E' a block eater's cell (98).
+std::vector<int> row(const std::string& cells) {
+  std::vector<int> out;
+  for (char ch : cells) out.push_back(ch == 'W' ? 99 : ch == 'E' ? 98 : ch - '0');
+  return out;
+}
+
+/// Colour (column + 2 row) mod 5 as template digits.
+std::vector<int> stripes(int r) {
+  std::vector<int> out;
+  for (int c = 0; c < 24; ++c) out.push_back((c + 2 * r) % 5 + 1);
+  return out;
+}
+
+struct LevelSetup {
+  Gameplay type = Gameplay::Defend;
+  int colours = 5;
+  int minimum = 3;
+  int moves = 30;
+  int ornamentFrecuency = 0;
+  /// Tower rows from the spawning row (8) down to row 0; empty for a random tower.
+  std::vector<std::vector<int>> rows;
+  /// Further template cells: (line, column, value).
+  std::vector<std::tuple<int, int, int>> cells;
+  int blocksPerColour = 120;
+};
+
+std::string templateText(const LevelSetup& setup) {
+  const int lines = setup.rows.empty() ? 7 : 16;
+  std::vector<std::vector<int>> grid(static_cast<std::size_t>(lines), std::vector<int>(30, 0));
+  grid[0][0] = setup.minimum;
+  grid[0][1] = setup.colours;
+  grid[0][2] = setup.ornamentFrecuency;
+  grid[0][7] = setup.moves;
+  grid[0][6] = 5;    // characters at the top that lose the level
+  grid[0][8] = 999;  // an open goal keeps the level running
+  for (std::size_t i = 0; i < setup.rows.size() && i < 9; ++i)
+    for (std::size_t c = 0; c < setup.rows[i].size() && c < 24; ++c) grid[7 + i][c] = setup.rows[i][c];
+  for (const auto& [line, column, value] : setup.cells)
+    grid[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)] = value;
+  std::string text;
+  for (const auto& line : grid) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      if (c) text += ',';
+      text += std::to_string(line[c]);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+class TowerPlay : public ::testing::Test {
+ protected:
+  engine::World world;
+  GameControl* gc = nullptr;
+  DataBase* db = nullptr;
+  RecordingTower* tower = nullptr;
+  engine::GameObject* target = nullptr;  ///< what the finger is on
+  glm::vec2 finger{300.f, 300.f};
+
+  /// Builds the level and runs its first frame. `before` runs on the tower
+  /// before that frame.
+  void start(const LevelSetup& setup, std::uint64_t seed = 11,
+             const std::function<void(RecordingTower&)>& before = nullptr) {
+    engine::random().seed(seed);
+    auto& gcObject = world.createObject("GameControl");
+    gc = &gcObject.addComponent<GameControl>();
+    db = &gcObject.addComponent<DataBase>();
+    gc->typeGameplay = setup.type;
+    gc->level = kLevel;
+    gc->towerHealt = 5;
+    const std::string prefix = setup.type == Gameplay::Conquer ? "TowerTemplates/tc1 - " : "TowerTemplates/td1 - ";
+    engine::resources().addText(prefix + std::to_string(kLevel), templateText(setup));
+    ASSERT_TRUE(db->readTowerTemplate());
+
+    // The picker goes first, so the tower sees the object the test names.
+    auto& touch = world.service<engine::TouchGestures>();
+    for (auto e : {engine::GestureEvent::TouchHeld, engine::GestureEvent::TouchUp})
+      touch.subscribe(e, [this](engine::Gesture& g) { g.setPickedObject(target); });
+
+    auto& towerObject = world.createObject("TowerControll");
+    tower = &towerObject.addComponent<RecordingTower>();
+    tower_scene::populateTower(world, *tower, {setup.blocksPerColour});
+    gc->towerControll = tower;
+    if (before) before(*tower);
+    world.tick(kFrame);
+    seconds(0.2f);  // the setup step after the build
+    gc->gameStarted = true;
+  }
+
+  void SetUp() override { engine::prefs().deleteAll(); }
+
+  Block* at(int r, int c) const { return tower->blockAt(r, c); }
+  int colourAt(int r, int c) const { return at(r, c) ? at(r, c)->color : -99; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world.tick(kFrame);
+  }
+  void seconds(float s) { frames(static_cast<int>(std::ceil(s / kFrame))); }
+  engine::Input& input() { return world.service<engine::Input>(); }
+
+  void press(Block* b) {
+    target = b ? &b->gameObject() : nullptr;
+    input().touchDown(finger);
+    frames(1);
+  }
+  void slide(Block* b) {
+    target = b ? &b->gameObject() : nullptr;
+    finger.x += 40.f;
+    input().touchMove(finger);
+    frames(1);
+  }
+  void release() {
+    input().touchUp(finger);
+    frames(1);
+    target = nullptr;
+  }
+  void tap(int r, int c) {
+    press(at(r, c));
+    release();
+  }
+
+  bool settled() const {
+    if (!tower->getTouchCoolDown()) return false;
+    const bool conquer = gc->typeGameplay == Gameplay::Conquer;
+    for (int r = 0; r < tower->ren; ++r)
+      for (int c = 0; c < tower->col; ++c) {
+        const Block* b = at(r, c);
+        if (!b || b == tower->emptyMarker() || b->isBussyFalling || b->isDetached) return false;
+        if (!conquer && b->open) return false;
+      }
+    return true;
+  }
+  void settle() {
+    for (int i = 0; i < 1200 && !settled(); ++i) frames(1);
+    ASSERT_TRUE(settled()) << "the tower did not settle within 20 s";
+  }
+
+  std::set<const Block*> selection() const {
+    return {tower->selectedBlocks.begin(), tower->selectedBlocks.end()};
+  }
+};
+
+// A board of five colours (codes 0 to 4, template digits 1 to 5):
+//  - row 0: colour 0 at columns 0, 1, 22, 23 (a group across the seam), colour 1
+//    at columns 2 to 9 and 11 to 21, a wall at column 10;
+//  - row 1: colour 1 at columns 0 and 1 (a pair), then a checkerboard;
+//  - rows 2 to 5: a checkerboard of colours 3 and 4 (no two alike side by side);
+//  - row 6: colour 2 all around; row 7: colour 0 at columns 0 to 2, colour 1 elsewhere;
+//  - the spawning row: colour 0.
+const std::vector<std::vector<int>> kBoard = {
+    row("111111111111111111111111"), row("111222222222222222222222"), row("333333333333333333333333"),
+    row("454545454545454545454545"), row("545454545454545454545454"), row("454545454545454545454545"),
+    row("545454545454545454545454"), row("224545454545454545454545"), row("11222222222W222222222211"),
+};
+
+// --- the build -----------------------------------------------------------------------
+
+TEST_F(TowerPlay, BuildFillsEveryCellFromThePoolsAndHidesTheSpawningRow) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  ASSERT_EQ(tower->getRen(), 9);
+  ASSERT_EQ(tower->getCol(), 24);
+  const Block* marker = tower->emptyMarker();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(&marker->gameObject(), tower->gameObject().childrenWithTag("Block").front());
+  for (std::size_t i = 1; i < tower->initialBlockList.size(); ++i) EXPECT_LT(tower->initialBlockList[i]->color, 4);
+  for (const Block* b : tower->remanentBlockList) EXPECT_GE(b->color, 4);
+  std::set<const Block*> seen;
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 24; ++c) {
+      const Block* b = at(r, c);
+      ASSERT_NE(b, nullptr);
+      EXPECT_NE(b, marker);
+      EXPECT_TRUE(seen.insert(b).second) << "a block stands in two cells";
+      EXPECT_EQ(b->ren, r);
+      EXPECT_EQ(b->col, c);
+      EXPECT_LT(b->color, 4);
+      EXPECT_EQ(b->gameObject().activeSelf(), r < 8) << "row " << r;
+      EXPECT_EQ(b->gameObject().parent(), &tower->gameObject());
+    }
+  EXPECT_EQ(tower->initialBlockList.size() + 216, 1 + 4 * 120u);
+}
+
+TEST(TowerPools, SplitFollowsTheLevelsColoursAndKeepsTheMarkerFirst) {
+  for (int colours : {2, 3, 6}) {
+    SCOPED_TRACE(colours);
+    engine::World w;
+    auto& tw = w.createObject("TowerControll").addComponent<TowerControll>();
+    tower_scene::populateTower(w, tw, {10});
+    tw.avalibleMaterials = colours;
+    tw.fillPools();
+    EXPECT_EQ(tw.initialBlockList.size(), 1u + 10u * static_cast<unsigned>(colours));
+    EXPECT_EQ(tw.remanentBlockList.size(), 10u * static_cast<unsigned>(6 - colours));
+    EXPECT_EQ(&tw.initialBlockList.front()->gameObject(), tw.gameObject().childrenWithTag("Block").front());
+    for (std::size_t i = 1; i < tw.initialBlockList.size(); ++i) EXPECT_LT(tw.initialBlockList[i]->color, colours);
+    for (const Block* b : tw.remanentBlockList) EXPECT_GE(b->color, colours);
+  }
+}
+
+TEST_F(TowerPlay, TemplateCellCodesGiveColoursStaticCellsAndPieceRequests) {
+  struct Case {
+    int code;
+    int colour;  ///< -2: any colour of the level
+    bool isStatic;
+    bool piece;
+    int cond, param;
+  };
+  const std::vector<Case> cases = {
+      {0, -2, false, false, 0, 0},  {1, 0, false, false, 0, 0},  {5, 4, false, false, 0, 0},
+      {6, 5, false, true, 0, 6},    {10, -2, false, true, 1, 0}, {13, 2, false, true, 1, 3},
+      {115, -2, false, true, 11, 5}, {99, -1, true, false, 0, 0}, {98, -1, true, false, 0, 0},
+      {109, -2, false, true, 10, 9},
+  };
+  LevelSetup setup;
+  std::vector<int> bottom(24, 1);
+  for (std::size_t i = 0; i < cases.size(); ++i) bottom[i * 2] = cases[i].code;
+  setup.rows = std::vector<std::vector<int>>(8, std::vector<int>(24, 2));
+  setup.rows.push_back(bottom);
+  engine::LogCapture log;
+  start(setup);
+  EXPECT_TRUE(log.contains("not valid")) << "the invalid code 109 is reported";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const int column = static_cast<int>(i) * 2;
+    SCOPED_TRACE(c.code);
+    const Block* b = at(0, column);
+    ASSERT_NE(b, nullptr) << "every code leaves a block in its cell";
+    EXPECT_EQ(b->staticBlock, c.isStatic);
+    if (c.colour == -2) {
+      EXPECT_TRUE(b->color >= 0 && b->color < 5);
+    } else {
+      EXPECT_EQ(b->color, c.colour);
+    }
+    const auto requested =
+        std::find(tower->placed.begin(), tower->placed.end(), RecordingTower::Placed{c.cond, c.param, 0, column});
+    EXPECT_EQ(requested != tower->placed.end(), c.piece);
+  }
+  EXPECT_EQ(tower->eaters, (std::vector<std::pair<int, int>>{{0, 16}}));
+  for (const auto& p : tower->placed) EXPECT_EQ(p.row, 0) << "plain colour digits ask for no piece";
+}
+
+TEST_F(TowerPlay, RingMasksPutMarkersOnTheirRows) {
+  LevelSetup setup;
+  setup.cells = {{1, 6, 5}, {1, 7, 2}};  // "ringLeft" rows 0 and 2, "ringRight" row 1
+  start(setup);
+  std::vector<std::pair<int, bool>> rings;
+  for (const auto& m : tower->ringSwapperList) {
+    ASSERT_TRUE(m);
+    const auto* r = m->getComponent<RingSwapper>();
+    ASSERT_NE(r, nullptr);
+    rings.emplace_back(r->row, r->right);
+  }
+  EXPECT_EQ(rings, (std::vector<std::pair<int, bool>>{{0, false}, {2, false}, {1, true}}));
+}
+
+TEST_F(TowerPlay, OrnamentsStandOnEveryNthCellAboveTheCharacters) {
+  LevelSetup setup;
+  setup.ornamentFrecuency = 5;
+  start(setup, 11, [](RecordingTower& t) { t.NpcChars.resize(2); });
+  // Ornament rows start at row 2 + 2 characters; cells count from 1.
+  for (auto [r, c] : {std::pair{4, 4}, std::pair{4, 9}, std::pair{4, 14}, std::pair{5, 0}}) {
+    SCOPED_TRACE(testing::Message() << r << "," << c);
+    ASSERT_NE(at(r, c), nullptr);
+    EXPECT_TRUE(at(r, c)->staticBlock);
+    EXPECT_TRUE(at(r, c)->ornamentInstance);
+  }
+  for (int c = 0; c < 24; ++c) EXPECT_FALSE(at(2, c)->ornamentInstance) << "no ornament below the first ornament row";
+}
+
+TEST_F(TowerPlay, OrnamentFrequencyZeroPlacesNoOrnament) {
+  LevelSetup setup;
+  setup.ornamentFrecuency = 0;
+  start(setup);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 24; ++c) EXPECT_FALSE(at(r, c)->staticBlock);
+}
+
+TEST(TowerLevelStart, GameSpeedPreference) {
+  struct Case {
+    int slow;
+    float value;
+    float scale;
+  };
+  for (const Case& c : {Case{0, 0.3f, 1.f}, Case{1, 0.f, 0.5f}, Case{1, 0.25f, 0.25f}, Case{2, -1.f, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.slow << " " << c.value);
+    engine::World w;
+    engine::prefs().deleteAll();
+    engine::prefs().setInt("slow", c.slow);
+    engine::prefs().setFloat("slowValue", c.value);
+    auto& tw = w.createObject("TowerControll").addComponent<TowerControll>();
+    tower_scene::populateTower(w, tw, {40});
+    w.tick(kFrame);
+    EXPECT_FLOAT_EQ(w.timeScale(), c.scale);
+    EXPECT_FLOAT_EQ(tw.baseTimeValue, c.scale);
+  }
+  engine::prefs().deleteAll();
+}
+
+TEST_F(TowerPlay, BoxBoosterGivesOneRollerPieceAndIsDisarmed) {
+  engine::prefs().setInt("BoxPowerActive", 1);
+  engine::prefs().setInt("ArrowPowerActive", 1);
+  start(LevelSetup{});
+  EXPECT_EQ(tower->pup3Counter, 1);
+  EXPECT_EQ(tower->pup1Counter, 1) << "the arrow booster gives a rocket piece";
+  EXPECT_EQ(tower->pup2Counter, 1) << "and a bomb piece";
+  EXPECT_TRUE(gc->initialBooster3);
+  EXPECT_EQ(gc->initialPU3, 0);
+  EXPECT_EQ(engine::prefs().getInt("BoxPowerActive"), 0);
+  EXPECT_EQ(engine::prefs().getInt("ArrowPowerActive"), 0);
+}
+
+TEST_F(TowerPlay, SwipeLevelStartSetsOnlyTheColourAndBubbleGoals) {
+  LevelSetup setup;
+  setup.type = Gameplay::Conquer;
+  setup.colours = 3;
+  setup.cells = {{0, 8, 12}, {0, 9, 7}, {0, 10, 4}, {0, 17, 2}, {0, 15, 6}, {1, 15, 305}};
+  start(setup);
+  EXPECT_EQ(db->winConditions.at("color1"), 12);
+  EXPECT_EQ(db->winConditions.at("color2"), 7);
+  EXPECT_EQ(db->winConditions.at("color3"), 4);
+  EXPECT_EQ(db->winConditions.at("bubbles"), 2);
+  EXPECT_EQ(tower->ballCounter, 0) << "no piece counter in a swipe level";
+}
+
+// --- pools -------------------------------------------------------------------------------
+
+TEST_F(TowerPlay, ColouredSpawnHonoursTheColourCoolDown) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  struct Case {
+    int coolDown, asked, got;
+  };
+  for (const Case& c : {Case{2, 2, 3}, Case{2, 3, 3}, Case{3, 3, 0}, Case{-1, 1, 1}, Case{0, 5, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.coolDown << " " << c.asked);
+    tower->colorCoolDown = c.coolDown;
+    Block* b = tower->spawnBlock(3, 3, c.asked);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->color, c.got);
+    EXPECT_EQ(at(3, 3), b);
+  }
+  tower->colorCoolDown = -1;
+}
+
+TEST_F(TowerPlay, ADryPoolIsReportedAndTheCellsTakeSpares) {
+  LevelSetup setup;
+  setup.colours = 4;
+  setup.blocksPerColour = 40;  // 160 active blocks for 216 cells
+  engine::LogCapture log;
+  start(setup);
+  EXPECT_TRUE(log.contains("ran dry"));
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 24; ++c) {
+      ASSERT_NE(at(r, c), nullptr);
+      EXPECT_NE(at(r, c), tower->emptyMarker()) << "the marker is never spawned";
+    }
+  EXPECT_EQ(tower->initialBlockList.size(), 1u);
+}
+
+// --- column gravity -------------------------------------------------------------------------
+
+class TowerGravity : public TowerPlay {
+ protected:
+  static constexpr int kColumn = 3;
+  std::vector<Block*> column() const {
+    std::vector<Block*> out;
+    for (int r = 0; r < 9; ++r) out.push_back(at(r, kColumn));
+    return out;
+  }
+  void leave(int r) { at(r, kColumn)->isDetached = true; }
+  void runGravity() {
+    tower->detachColumn(0, kColumn, 0);
+    seconds(2.f);
+  }
+  WinCondition& attach(int r, WinCondition::conditionType kind, bool gravityOff) {
+    Block* b = at(r, kColumn);
+    auto& piece = world.createObject("piece", &b->gameObject()).addComponent<WinCondition>();
+    piece.typeCondition = kind;
+    piece.gravityOff = gravityOff;
+    piece.hits = 1;
+    b->winConditionInstance = &piece;
+    return piece;
+  }
+};
+
+TEST_F(TowerGravity, OneHoleDropsTheBlocksAboveByOneRow) {
+  start(LevelSetup{});
+  const auto before = column();
+  const int destroyed = tower->totalBlocksDestroyed;
+  leave(2);
+  runGravity();
+  for (int r = 2; r < 8; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r + 1)]) << "row " << r;
+  EXPECT_TRUE(before[8]->gameObject().activeSelf()) << "the spawning block shows in the top playing row";
+  EXPECT_FALSE(at(8, kColumn)->gameObject().activeSelf());
+  EXPECT_NE(at(8, kColumn), before[8]);
+  EXPECT_EQ(tower->totalBlocksDestroyed, destroyed);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(at(r, kColumn)->ren, r);
+    EXPECT_NEAR(at(r, kColumn)->transform().localPosition().y, r * tower->colHeight, 1e-4f);
+  }
+}
+
+TEST_F(TowerGravity, TwoHolesDropANewBlockFromAboveTheSpawningRow) {
+  start(LevelSetup{});
+  const auto before = column();
+  const int destroyed = tower->totalBlocksDestroyed;
+  leave(2);
+  leave(5);
+  runGravity();
+  const std::vector<int> from = {0, 1, 3, 4, 6, 7, 8};
+  for (std::size_t r = 0; r < from.size(); ++r)
+    EXPECT_EQ(at(static_cast<int>(r), kColumn), before[static_cast<std::size_t>(from[r])]) << "row " << r;
+  const Block* dropped = at(7, kColumn);
+  EXPECT_EQ(std::count(before.begin(), before.end(), dropped), 0) << "a new block fills the top playing row";
+  EXPECT_TRUE(dropped->gameObject().activeSelf());
+  EXPECT_EQ(tower->totalBlocksDestroyed, destroyed + 1);
+}
+
+TEST_F(TowerGravity, StaticCellsArePassedAndLengthenTheNextLock) {
+  start(LevelSetup{});
+  at(2, kColumn)->setStatic(false, false, true);
+  at(3, kColumn)->setStatic(false, false, true);
+  const auto before = column();
+  leave(1);
+  runGravity();
+  EXPECT_EQ(at(1, kColumn), before[4]) << "the block above the static cells falls past them";
+  EXPECT_EQ(at(2, kColumn), before[2]);
+  EXPECT_EQ(at(3, kColumn), before[3]);
+  EXPECT_EQ(at(4, kColumn), before[5]);
+  EXPECT_EQ(tower->emptyBlocksCoolDownCounter, 2);
+}
+
+TEST_F(TowerGravity, AFixedPieceHoldsWhatStandsOnIt) {
+  start(LevelSetup{});
+  attach(3, WinCondition::conditionType::ice, true);
+  const auto before = column();
+  leave(1);
+  runGravity();
+  EXPECT_EQ(at(1, kColumn), before[2]);
+  for (int r = 3; r < 9; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r)]);
+  EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "the refill count stops at the fixed piece";
+}
+
+TEST_F(TowerGravity, ABalloonRisesWithTheBlocksAboveIt) {
+  start(LevelSetup{});
+  attach(2, WinCondition::conditionType::ballon, false);
+  const auto before = column();
+  leave(5);
+  leave(6);
+  runGravity();
+  EXPECT_EQ(at(4, kColumn), before[2]) << "the balloon rises two rows";
+  EXPECT_EQ(at(5, kColumn), before[3]);
+  EXPECT_EQ(at(6, kColumn), before[4]);
+  EXPECT_EQ(at(7, kColumn), before[7]) << "nothing falls past a balloon";
+  EXPECT_EQ(at(0, kColumn), before[0]);
+}
+
+TEST_F(TowerGravity, CellBookkeepingLeavesForeignCellsAlone) {
+  start(LevelSetup{});
+  Block* here = at(2, kColumn);
+  Block* other = at(5, kColumn);
+  tower->clearBlockPosition(2, kColumn, other);
+  EXPECT_EQ(at(2, kColumn), here);
+  tower->clearBlockPosition(40, kColumn, here);
+  tower->clearBlockPosition(2, -1, here);
+  EXPECT_EQ(at(2, kColumn), here);
+  tower->clearBlockPosition(2, kColumn, here);
+  EXPECT_EQ(at(2, kColumn), tower->emptyMarker());
+  EXPECT_TRUE(tower->emptyMarker()->isBussyFalling);
+  tower->updateBlockPosition(2, kColumn, here);
+  EXPECT_EQ(at(2, kColumn), here);
+  seconds(0.5f);
+  EXPECT_EQ(tower->initialBlockList.front(), tower->emptyMarker()) << "the marker stays element 0";
+  EXPECT_EQ(std::count(tower->initialBlockList.begin(), tower->initialBlockList.end(), tower->emptyMarker()), 1);
+}
+
+// --- selection -------------------------------------------------------------------------------
+
+TEST_F(TowerPlay, TapSelectsTheSameColouredGroupUnderTheFinger) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  struct Case {
+    const char* what;
+    int r, c;
+    std::size_t size;
+    int width, height;  ///< hSelectSize, vSelectSize
+  };
+  const std::vector<Case> cases = {
+      {"a group across the seam", 0, 0, 4, 3, 0},
+      {"the same group from its far side", 0, 23, 4, 3, 0},
+      {"a wall splits a row", 0, 5, 9, 8, 0},
+      {"the longer part of it", 0, 15, 10, 9, 0},
+      {"the spawning row is never taken", 7, 1, 3, 2, 0},
+      {"a ring all around the tower", 6, 5, 24, 23, 0},
+      {"a pair", 1, 0, 2, 1, 0},
+      {"a lone block", 3, 3, 1, 0, 0},
+  };
+  // The finger slides from case to case, so no move changes the board.
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (first)
+      press(at(c.r, c.c));
+    else
+      slide(at(c.r, c.c));
+    first = false;
+    EXPECT_EQ(tower->selectedBlocks.size(), c.size);
+    EXPECT_EQ(tower->hSelectSize, c.width);
+    EXPECT_EQ(tower->vSelectSize, c.height);
+    for (const Block* b : tower->selectedBlocks) {
+      EXPECT_EQ(b->color, at(c.r, c.c)->color);
+      EXPECT_LT(b->ren, 8);
+    }
+  }
+}
+
+TEST_F(TowerPlay, SlidingToAnotherGroupReplacesTheSelection) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  press(at(0, 5));
+  ASSERT_EQ(tower->selectedBlocks.size(), 9u);
+  slide(at(6, 0));
+  EXPECT_EQ(tower->selectedBlocks.size(), 24u);
+  slide(at(0, 4));
+  EXPECT_EQ(tower->selectedBlocks.size(), 9u) << "the visited marks of the first group were cleared";
+  slide(at(0, 11));
+  EXPECT_EQ(tower->selectedBlocks.size(), 9u) << "a wall under the finger keeps the selection";
+}
+
+TEST_F(TowerPlay, AGroupBelowTheMinimumClearsNothing) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  const int moves = db->looseConditionValue("moves");
+  const Block* a = at(1, 0);
+  const Block* b = at(1, 1);
+  tap(1, 0);
+  seconds(1.f);
+  EXPECT_EQ(at(1, 0), a);
+  EXPECT_EQ(at(1, 1), b);
+  EXPECT_TRUE(tower->getTouchCoolDown());
+  EXPECT_EQ(db->looseConditionValue("moves"), moves);
+  EXPECT_TRUE(tower->selectedBlocks.empty());
+}
+
+TEST_F(TowerPlay, ArmedBoosterOnAPrisonerSelectsNothing) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  Block* b = at(3, 3);
+  auto& piece = world.createObject("prisoner", &b->gameObject()).addComponent<WinCondition>();
+  piece.typeCondition = WinCondition::conditionType::prisoner;
+  b->winConditionInstance = &piece;
+  gc->executeBlockPU = true;
+  press(b);
+  EXPECT_TRUE(tower->selectedBlocks.empty());
+  press(at(4, 4));
+  EXPECT_EQ(tower->selectedBlocks.size(), 1u) << "any other block alone";
+}
+
+// Solid rows: every block has a same-coloured neighbour, so the swipe
+// level's fragmentation pass changes nothing.
+const std::vector<std::vector<int>> kRows = {
+    row("111111111111111111111111"), row("222222222222222222222222"), row("333333333333333333333333"),
+    row("444444444444444444444444"), row("111111111111111111111111"), row("222222222222222222222222"),
+    row("333333333333333333333333"), row("444444444444444444444444"), row("111111111111111111111111"),
+};
+
+class TowerSwipe : public TowerPlay {
+ protected:
+  void SetUp() override {
+    TowerPlay::SetUp();
+    LevelSetup setup;
+    setup.type = Gameplay::Conquer;
+    setup.colours = 4;
+    setup.rows = kRows;
+    start(setup);
+    db->setLooseCondition("moves", 10);
+  }
+  void chain(std::initializer_list<std::pair<int, int>> cells) {
+    bool first = true;
+    for (auto [r, c] : cells) {
+      if (first)
+        press(at(r, c));
+      else
+        slide(at(r, c));
+      first = false;
+    }
+  }
+};
+
+TEST_F(TowerSwipe, ChainFollowsSideNeighboursAcrossTheSeam) {
+  chain({{0, 22}, {0, 23}, {0, 0}, {0, 1}});
+  EXPECT_EQ(tower->selectedBlocks.size(), 4u);
+  EXPECT_EQ(tower->lastSelectedBlock, at(0, 1));
+}
+
+TEST_F(TowerSwipe, ADiagonalStepEndsTheChainAndFiresIt) {
+  const int moves = db->looseConditionValue("moves");
+  chain({{3, 4}, {3, 5}, {3, 6}, {2, 7}});
+  EXPECT_TRUE(tower->selectedBlocks.empty());
+  EXPECT_EQ(db->looseConditionValue("moves"), moves - 1);
+  EXPECT_TRUE(tower->getTouchCoolDown()) << "a chain fired this way takes no lock";
+}
+
+TEST_F(TowerSwipe, LeavingTheTowerWithAShortChainFiresNothing) {
+  const int moves = db->looseConditionValue("moves");
+  chain({{3, 4}, {3, 5}});
+  slide(nullptr);
+  EXPECT_TRUE(tower->selectedBlocks.empty());
+  EXPECT_EQ(db->looseConditionValue("moves"), moves);
+}
+
+TEST_F(TowerSwipe, AColourChangeSpendsAChainChargeAndSteppingBackReturnsIt) {
+  gc->actualChainCounter = 1;
+  chain({{3, 4}, {3, 5}, {4, 5}});
+  EXPECT_EQ(tower->selectedBlocks.size(), 3u);
+  EXPECT_EQ(gc->actualChainCounter, 0);
+  slide(at(3, 5));
+  EXPECT_EQ(tower->selectedBlocks.size(), 2u);
+  EXPECT_EQ(gc->actualChainCounter, 1);
+  EXPECT_FALSE(at(4, 5)->alreadySelected);
+}
+
+TEST_F(TowerSwipe, ASwipeMoveOpensItsCellsAndTheyStayInTheGrid) {
+  const Block* a = at(3, 4);
+  chain({{3, 4}, {3, 5}, {3, 6}});
+  release();
+  seconds(1.5f);
+  EXPECT_EQ(at(3, 4), a);
+  for (int c = 4; c <= 6; ++c) EXPECT_TRUE(at(3, c)->open) << c;
+  EXPECT_TRUE(tower->getTouchCoolDown());
+}
+
+class TowerSwap : public TowerPlay {
+ protected:
+  void SetUp() override {
+    TowerPlay::SetUp();
+    LevelSetup setup;
+    setup.type = Gameplay::Match;
+    // Colour (column + 2 row) mod 5: no two alike side by side, and no swap
+    // of two neighbours lines any up, except the one planted at row 0:
+    // swapping (0, 2) and (1, 2) lines up three of colour 0.
+    for (int r = 8; r >= 0; --r) setup.rows.push_back(stripes(r));
+    setup.rows[8][0] = 1;
+    setup.rows[8][1] = 1;
+    setup.rows[8][2] = 2;
+    setup.rows[7][2] = 1;
+    start(setup);
+  }
+};
+
+TEST_F(TowerSwap, ASwapThatLinesUpAGroupSelectsItAndMakesTheMove) {
+  Block* low = at(0, 2);
+  Block* high = at(1, 2);
+  const int moves = db->looseConditionValue("moves");
+  press(low);
+  slide(high);
+  EXPECT_EQ(tower->matchState, 1);
+  EXPECT_EQ(at(0, 2), high);
+  EXPECT_EQ(at(1, 2), low);
+  EXPECT_EQ(tower->selectedBlocks.size(), 3u);
+  release();
+  EXPECT_FALSE(tower->getTouchCoolDown()) << "a swap locks for 2 s";
+  EXPECT_EQ(db->looseConditionValue("moves"), moves - 1);
+  settle();
+  EXPECT_NE(at(0, 0)->color, -99);
+  // A second touch-up with nothing selected does nothing.
+  const std::uint64_t frame = world.frameCount();
+  input().touchDown(finger);
+  input().touchUp(finger);
+  frames(1);
+  EXPECT_GT(world.frameCount(), frame);
+  EXPECT_TRUE(tower->getTouchCoolDown());
+  EXPECT_EQ(db->looseConditionValue("moves"), moves - 1);
+}
+
+TEST_F(TowerSwap, ASwapThatFormsNothingIsTakenBack) {
+  Block* a = at(3, 5);
+  Block* b = at(3, 6);
+  ASSERT_NE(a->color, b->color);
+  press(a);
+  slide(b);
+  EXPECT_EQ(tower->matchState, 2);
+  release();
+  seconds(0.5f);
+  EXPECT_EQ(at(3, 5), a);
+  EXPECT_EQ(at(3, 6), b);
+  EXPECT_EQ(a->col, 5);
+  EXPECT_EQ(b->col, 6);
+  EXPECT_EQ(tower->firstMatch, nullptr);
+  release();  // a repeated touch-up after the take-back
+  EXPECT_EQ(at(3, 5), a);
+}
+
+TEST_F(TowerSwap, ATouchTwoCellsAwayDropsTheChoice) {
+  press(at(3, 5));
+  ASSERT_EQ(tower->firstMatch, at(3, 5));
+  slide(at(3, 7));
+  EXPECT_EQ(tower->firstMatch, nullptr);
+  EXPECT_EQ(tower->matchState, 0);
+  EXPECT_EQ(at(3, 5)->col, 5);
+}
+
+// --- the move ---------------------------------------------------------------------------
+
+TEST_F(TowerPlay, AnLOfThreeLocksThreeStepsSpendsAMoveAndScores) {
+  LevelSetup setup;
+  // Row 0: colour 0 at columns 4 and 5, colour 0 above column 4; the rest a checkerboard.
+  setup.rows = {row("333333333333333333333333"), row("454545454545454545454545"),
+               row("545454545454545454545454"), row("454545454545454545454545"),
+               row("545454545454545454545454"), row("454545454545454545454545"),
+               row("545454545454545454545454"), row("454515454545454545454545"),
+               row("545411454545454545454545")};
+  setup.cells = {{0, 8, 10}};  // ten blocks of colour 0 to clear
+  start(setup);
+  const int moves = db->looseConditionValue("moves");
+  press(at(0, 4));
+  ASSERT_EQ(tower->selectedBlocks.size(), 3u);
+  Block* tapped = at(0, 4);
+  Block* right = at(0, 5);
+  Block* above = at(1, 4);
+  release();
+  EXPECT_FLOAT_EQ(tapped->delayToDestroy, 0.f);
+  EXPECT_FLOAT_EQ(right->delayToDestroy, 0.1f);
+  EXPECT_FLOAT_EQ(above->delayToDestroy, 0.1f);
+  EXPECT_EQ(db->looseConditionValue("moves"), moves - 1);
+  EXPECT_EQ(gc->actualPoints, 72);
+  EXPECT_EQ(db->winConditions.at("color1"), 7);
+  EXPECT_FALSE(tower->getTouchCoolDown());
+  seconds(0.25f);
+  EXPECT_FALSE(tower->getTouchCoolDown());
+  seconds(0.1f);
+  EXPECT_TRUE(tower->getTouchCoolDown()) << "(1 + 2) steps of 0.1 s";
+  EXPECT_EQ(tower->middleTurns, 1);
+  settle();
+  for (const Block* b : {tapped, right, above})
+    for (int r = 0; r < 9; ++r)
+      for (int c = 0; c < 24; ++c) EXPECT_NE(at(r, c), b) << "a cleared block is back in its pool";
+}
+
+struct LockCase {
+  const char* what;
+  int rowsSpanned;  ///< a vertical group of this many blocks from row 2
+  bool wallBelow;   ///< a static cell at the bottom of the group's column
+  float locked;     ///< seconds
+};
+
+class TowerLockLength : public TowerPlay, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(TowerLockLength, RowSpanPlusTwoStepsAndOneMorePerStaticCellOfTheColumn) {
+  const LockCase& c = GetParam();
+  LevelSetup setup;
+  for (int r = 8; r >= 0; --r) setup.rows.push_back(stripes(r));
+  for (int k = 0; k < c.rowsSpanned; ++k) setup.rows[static_cast<std::size_t>(8 - 2 - k)][6] = 1;
+  for (int r = 0; r < 8; ++r)
+    for (int col : {5, 7})
+      if (setup.rows[static_cast<std::size_t>(8 - r)][static_cast<std::size_t>(col)] == 1)
+        setup.rows[static_cast<std::size_t>(8 - r)][static_cast<std::size_t>(col)] = 2;
+  if (c.wallBelow) setup.rows[8][6] = 99;
+  start(setup);
+  press(at(2, 6));
+  ASSERT_EQ(tower->selectedBlocks.size(), static_cast<std::size_t>(c.rowsSpanned));
+  release();
+  seconds(c.locked - 3 * kFrame);
+  EXPECT_FALSE(tower->getTouchCoolDown());
+  seconds(4 * kFrame);
+  EXPECT_TRUE(tower->getTouchCoolDown());
+  EXPECT_EQ(tower->emptyBlocksCoolDownCounter, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TowerLockLength,
+                         ::testing::Values(LockCase{"three rows", 3, false, 0.4f}, LockCase{"four rows", 4, false, 0.5f},
+                                           LockCase{"a static cell in the column", 3, true, 0.5f}));
+
+TEST_F(TowerPlay, ATowerDisabledAndEnabledAgainHearsEachTouchOnce) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  for (int i = 0; i < 2; ++i) {
+    tower->setEnabled(false);
+    tower->setEnabled(true);
+  }
+  tower->touchDowns = tower->touchUps = 0;
+  tap(0, 5);
+  EXPECT_EQ(tower->touchDowns, 1);
+  EXPECT_EQ(tower->touchUps, 1);
+  EXPECT_EQ(db->looseConditionValue("moves"), 29);
+}
+
+TEST_F(TowerPlay, TouchesWhileLockedAreDropped) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  tap(0, 5);
+  ASSERT_FALSE(tower->getTouchCoolDown());
+  const int moves = db->looseConditionValue("moves");
+  press(at(6, 3));
+  EXPECT_TRUE(tower->selectedBlocks.empty());
+  release();
+  EXPECT_EQ(db->looseConditionValue("moves"), moves);
+}
+
+TEST_F(TowerPlay, ObstaclesTakeTheirTurnInOrderUnlessABoosterIsArmed) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  tap(0, 5);
+  const std::vector<std::string> order = {"expandIce",
+                                          "expandJelly",
+                                          "inflateBallon",
+                                          "inflateVoodieBallon",
+                                          "changeChameleonsColor",
+                                          "reduceBBombsTimer",
+                                          "flyingVoodiesFly",
+                                          "increaseDecreaseFrecuency",
+                                          "blockEaterEat",
+                                          "checkDangerousNPC",
+                                          "hideMole",
+                                          "hideClam",
+                                          "switchTarget"};
+  EXPECT_EQ(tower->turn, order);
+  settle();
+  tower->turn.clear();
+  tower->isLaserReady = true;
+  const int moves = db->looseConditionValue("moves");
+  tap(6, 15);  // the part of the ring the first move left alone
+  EXPECT_EQ(db->looseConditionValue("moves"), moves - 1);
+  EXPECT_TRUE(tower->turn.empty()) << "an automatic laser shot skips the turn";
+}
+
+TEST_F(TowerPlay, ADefendTurnClearsTheGroupAndRefillsEveryCell) {
+  LevelSetup setup;
+  setup.rows = kBoard;
+  start(setup);
+  tap(6, 0);  // the ring of 24
+  settle();
+  EXPECT_EQ(tower->totalBlocksDestroyed, 0) << "one block per column: the spawning row covers it";
+  for (int c = 0; c < 24; ++c) EXPECT_FALSE(at(8, c)->gameObject().activeSelf());
+  EXPECT_EQ(colourAt(6, 0), 0) << "row 7 fell into row 6";
+  EXPECT_EQ(colourAt(6, 5), 1);
+  EXPECT_EQ(colourAt(7, 5), 0) << "the spawning row fell into row 7";
+}
+
+// Whole turns from a fixed seed: any change to the road of a move shows as a
+// different grid.
+std::uint64_t gridHash(const TowerControll& t) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int v) {
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(v));
+    h *= 1099511628211ull;
+  };
+  for (int r = 0; r < t.getRen(); ++r)
+    for (int c = 0; c < t.getCol(); ++c) {
+      const Block* b = t.blockAt(r, c);
+      mix(b ? b->color : -99);
+      mix(b ? (b->open ? 1 : 0) + (b->staticBlock ? 2 : 0) : -1);
+    }
+  return h;
+}
+
+TEST_F(TowerPlay, GoldenReplayOfScriptedTaps) {
+  LevelSetup setup;
+  setup.colours = 4;
+  setup.moves = 50;
+  start(setup, 20240611);
+  // Each tap aims at a cell; the move clears whatever group stands there.
+  const std::vector<std::pair<int, int>> script = {{0, 0}, {3, 7}, {1, 12}, {5, 20}, {2, 2},
+                                                   {0, 18}, {4, 9}, {6, 14}, {1, 5}, {3, 23}};
+  int moves = 0;
+  for (auto [r, c] : script) {
+    const int before = db->looseConditionValue("moves");
+    tap(r, c);
+    if (db->looseConditionValue("moves") < before) ++moves;
+    settle();
+  }
+  EXPECT_EQ(moves, 5) << "taps on groups below the minimum make no move";
+  EXPECT_EQ(gridHash(*tower), 2244829339724777504ull);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The tower character: hits, the helmet, death and the end-of-level flags.
+#include "tower_characters/npc.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animator.h"
+#include "level/block_fixture.h"
+
+using testing_cells::CellWorld;
+
+namespace {
+
+struct Character {
+  NPC* npc;
+  engine::GameObject* body;
+  engine::GameObject* helmet;
+  engine::Ref<NPC> ref;
+};
+
+Character makeCharacter(CellWorld& cw, int hitPoints, bool helmet) {
+  engine::GameObject& root = cw.world.createObject("Soldier");
+  NPC& npc = root.addComponent<NPC>();
+  engine::GameObject& body = cw.world.createObject("Body", &root);
+  body.setTag("NPC");
+  body.addComponent<engine::SphereCollider>().isTrigger = true;
+  auto ctrl = std::make_shared<engine::AnimatorController>();
+  for (const char* flag : {"climb", "walk", "jump", "fall", "scale", "scaleLR", "scaleIdle", "idle2", "exitIdle2",
+                           "combo", "exitCombo", "win", "loose"})
+    ctrl->addBool(flag);
+  ctrl->addState("Idle", 1.f, true);
+  body.addComponent<engine::Animator>(ctrl);
+  body.transform().setLocalScale(glm::vec3(1.3f));
+  npc.npcModel = &body;
+  npc.hitPoints = hitPoints;
+  engine::GameObject* h = nullptr;
+  if (helmet) {
+    h = &cw.world.createObject("Helmet", &body);
+    npc.ironCladPiece = h;
+  }
+  return {&npc, &body, h, &npc};
+}
+
+TEST(CharacterHits, AnArmouredSoldierLosesItsHelmetThenDiesOnTheSecondHit) {
+  for (bool helmet : {true, false}) {
+    CellWorld cw;
+    cw.gc->leftChars = 3;
+    Character c = makeCharacter(cw, 2, helmet);
+    cw.frame();
+    c.npc->getHit(1);
+    EXPECT_EQ(c.npc->hitPoints, 1);
+    EXPECT_FALSE(c.npc->dying());
+    auto* anim = c.body->getComponent<engine::Animator>();
+    EXPECT_TRUE(anim->getBool("scale") && anim->getBool("scaleIdle"));  // it stands
+    EXPECT_FALSE(anim->getBool("walk"));
+    if (helmet) {
+      EXPECT_EQ(c.body->transform().localScale(), glm::vec3(1.3f));
+      cw.frame();
+      EXPECT_FALSE(c.helmet->activeSelf());  // no expel way-points: hidden at once
+    } else {
+      EXPECT_EQ(c.body->transform().localScale(), glm::vec3(1.f));
+    }
+    c.npc->getHit(1);
+    EXPECT_TRUE(c.npc->dying());
+    cw.run(0.2f);
+    EXPECT_FALSE(c.ref);
+    EXPECT_EQ(cw.gc->leftChars, 2);
+  }
+}
+
+TEST(CharacterHits, APowerTwoHitKillsATwoPointCharacterAtOnce) {
+  CellWorld cw;
+  Character c = makeCharacter(cw, 2, true);
+  c.npc->getHit(2);
+  EXPECT_TRUE(c.npc->dying());
+}
+
+TEST(CharacterDeath, ADeathCountsItsGoalChallengeAndCharacterOnceOnly) {
+  CellWorld cw;
+  cw.gc->leftChars = 2;
+  cw.gc->typeOfChallenge = WinCondition::conditionType::voodie;
+  cw.db->setWinCondition("chars", 4);
+  testing_cells::RecordingPresentation rec;
+  Character c = makeCharacter(cw, 1, false);
+  c.npc->getHit(1);
+  c.npc->killNPC();
+  c.npc->getHit(1);
+  cw.run(0.2f);
+  EXPECT_EQ(cw.gc->leftChars, 1);
+  EXPECT_EQ(cw.gc->actualRunChallengeCounter, 1);
+  EXPECT_EQ(cw.db->winConditions.at("chars"), 3);
+  EXPECT_EQ(rec.goals.size(), 1u);
+}
+
+TEST(CharacterEnd, WinWaitsItsTimeAndLooseIsAtOnce) {
+  CellWorld cw;
+  Character winner = makeCharacter(cw, 1, false);
+  Character loser = makeCharacter(cw, 1, false);
+  winner.npc->winSecuenceByTime(2.f);
+  loser.npc->looseSecuence();
+  auto* w = winner.body->getComponent<engine::Animator>();
+  EXPECT_TRUE(loser.body->getComponent<engine::Animator>()->getBool("loose"));
+  cw.run(1.9f);
+  EXPECT_FALSE(w->getBool("win"));
+  cw.run(0.2f);
+  EXPECT_TRUE(w->getBool("win"));
+}
+
+TEST(CharacterCells, AMovingBlockCarriesTheCharacterAtItsCellAndSetsItDown) {
+  CellWorld cw;
+  cw.addMarker();
+  Block& b = cw.place(1, 3, 4);
+  Character c = makeCharacter(cw, 1, false);
+  c.npc->ren = 3;
+  c.npc->col = 4;
+  cw.tower->NpcChars.push_back(c.npc);
+  cw.frame();
+  c.npc->actualBlock = &b;
+  b.rowsToGetDown = 2;
+  b.getDown();
+  EXPECT_TRUE(c.npc->isCaptured());
+  EXPECT_EQ(c.npc->gameObject().parent(), &b.gameObject());
+  cw.run(0.3f, 0.01f);
+  EXPECT_FALSE(c.npc->isCaptured());
+  EXPECT_EQ(c.npc->ren, 1);
+  EXPECT_EQ(c.npc->col, 4);
+  EXPECT_NE(c.npc->gameObject().parent(), &b.gameObject());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// NPC, one character on the tower of a level: it stands on a cell (`ren`,
+// `col`) and moves from cell to cell along way-points, one cell per player
+// move. Invaders climb straight up in the Defend and Match types; climbers walk
+// over opened blocks in Conquer. The moving, animated body is the child object
+// `npcModel`, which carries the animator and the collider.
+//
+// This header holds the character's record and what the tower and its cells
+// call on it now (hits, death, the end-of-level flags, pausing, re-placement);
+// path following and planning grow with the characters' subsystem.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "level/game_control.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class Animator;
+class Collider;
+struct AudioClip;
+struct Template;
+}  // namespace engine
+
+class Block;
+
+class NPC : public engine::Component {
+ public:
+  enum class npcType : std::int32_t { soldier = 0, archer = 1, fauno = 2, goblin = 3, spider = 4 };
+  using NodeRef = engine::Ref<engine::GameObject>;
+
+  // --- fields, in declaration order -------------------------------------------
+  int ren = 0;  ///< tower row of the character's cell (0 = bottom row)
+  int col = 0;
+  engine::Ref<Block> actualBlock;
+  int npcID = 0;  ///< index in the tower's `NpcChars`
+  npcType typeNpc = npcType::soldier;
+  std::vector<NodeRef> walkPath;
+  int walkPathIndex = 0;  ///< the last way-point passed
+  GameControl::gamplayType typeGameplay = GameControl::gamplayType::Defend;
+  NodeRef wayPoint;
+  NodeRef npcModel;
+  bool winner = false;
+  const engine::AudioClip* deathSound = nullptr;
+  const engine::AudioClip* winSound = nullptr;
+  const engine::AudioClip* surviveSound = nullptr;  ///< may be absent
+  const engine::AudioClip* walkSound = nullptr;
+  const engine::AudioClip* scaleSound = nullptr;
+  const engine::AudioClip* jumpSound = nullptr;
+  const engine::Template* deathParticles = nullptr;
+  const engine::Template* winParticles = nullptr;
+  const engine::Template* surviveHitParticle = nullptr;
+  NodeRef spawnPoint;
+  std::shared_ptr<engine::Material> portrait;
+  engine::Ref<engine::Component> npcMarker;  ///< the off-screen pointer, optional
+  float speed = 3.f;
+  int hitPoints = 1;
+  int tmpCollection = 0;  ///< gem value picked up on the current path
+  int comboMin = 6;       ///< gem value that plays the combo animation
+  NodeRef actualPosition;
+  std::shared_ptr<engine::Material> webMaterial;
+  const engine::Template* webParticle = nullptr;
+  bool reachTopFlag = false;
+  NodeRef ironCladPiece;  ///< an armoured soldier's helmet
+  std::vector<NodeRef> expelPoints;
+  std::vector<glm::vec3> expelPath;
+
+  // --- engine hooks -------------------------------------------------------------
+  void start() override;
+
+  // --- operations ---------------------------------------------------------------
+  void setSpeed(float movement, float animation);
+  /// Stops the character's path movement.
+  void pauseMovement();
+  /// True while a moving block carries the character.
+  bool isCaptured() const;
+  /// Hit points drop by `hitPower`; at 0 or below the character dies,
+  /// otherwise it loses its helmet (or its armoured scale) and stands.
+  void getHit(int hitPower);
+  /// Starts the death routine once.
+  void killNPC();
+  /// After `timeToWait` s the animator flag "win" is set.
+  void winSecuenceByTime(float timeToWait);
+  /// The animator flag "loose" at once.
+  void looseSecuence();
+  void expelHelmet();
+  void deleteHelmet();
+  /// Puts the character back on the walk point of the block at its cell.
+  void resetNPCPosition();
+  void forceStand();
+  void spawnUpdateConditionParticle();
+
+  bool dying() const { return dying_; }
+
+ private:
+  engine::Animator* bodyAnimator() const;
+  engine::Collider* bodyCollider() const;
+  void setBodyCollider(bool on);
+  engine::Routine deathCoroutine();
+  engine::Routine winByTimeCoroutine(float timeToWait);
+  engine::Routine invulnerableCoroutine();
+
+  bool dying_ = false;
+};
