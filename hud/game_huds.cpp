@@ -503,6 +503,5 @@ void GameHuds::onTMP() {
 }
 
 void GameHuds::onPrintMatrix() {
-  // The grid dump is the tower's debug aid; it is logged there once the tower offers it.
-  engine::log().info("print matrix asked for: the tower has no grid dump");
+  if (const TowerControll* t = tower()) t->printMatrix();
 }

@@ -41,6 +41,7 @@ class HintsManager;
 class PlayGameView;
 class BoosterStore;
 class WindowAnimation;
+class UnlimitedPowerUpController;
 class SoundControl;
 class GameControl;
 class TowerControll;
@@ -116,8 +117,6 @@ class GameHuds : public engine::Component {
   Ref<engine::Slider> starSliderBar;
   ImageRef starSlider1, starSlider2, starSlider3;
   Obj starFX;  ///< the star pickup that flies to a slot
-  /// The look of a lit star slot (the star pickup's activated material).
-  std::shared_ptr<engine::Material> activatedStarMaterial;
   Obj victoryPanel;
   Obj alphaBackground;
   Obj pauseWindow;  ///< also the level-end window
@@ -159,11 +158,7 @@ class GameHuds : public engine::Component {
   ImageRef powerUpImage2;
   Obj powerUpDescriptionWindowInPosition, powerUpDescriptionWindowEscapePosition;
 
-  /// The reward circle of the level start; its presentation comes with the rewards.
-  Obj infinitePowerUps;
-  /// What the circle presents: reward-type codes (0 wand, 1 plane, 2 drill,
-  /// 3 TNT, 4 unicorn, 5 arrows and bombs, 6 five moves, 7 shield).
-  std::vector<int> infinitePowerUpsTypes;
+  Ref<UnlimitedPowerUpController> infinitePowerUps;  ///< the reward circle of the level start
   Obj moreBoostersWindow;
   Ref<PlayGameView> newReplayWindow;  ///< optional
   Ref<BoosterStore> newMoreBoostersWindow;

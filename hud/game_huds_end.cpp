@@ -16,6 +16,7 @@
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
 #include "hud/game_huds_detail.h"
+#include "hud/pickups.h"
 #include "hud/tiger_control.h"
 #include "hud/vfx_controll.h"
 #include "level/game_control.h"
@@ -324,20 +325,33 @@ void GameHuds::onShare() {
 // =============================== star slots ===============================
 
 void GameHuds::lightStar(engine::Image* slot) const {
-  if (slot) slot->material = activatedStarMaterial;
+  const engine::GameObject* fx = starFX.get();
+  const PickupStarAnimation* star = fx ? fx->getComponent<PickupStarAnimation>() : nullptr;
+  if (slot && star) slot->material = star->activatedStarMaterial;
 }
 
 void GameHuds::enableStarFX() {
-  // The pickup's flight target is aimed by the pickup itself, which comes with
-  // the pickup flights; the slots and the counter are the HUD's.
+  engine::GameObject* fx = starFX.get();
+  CurveAnimation* flight = fx ? fx->getComponent<CurveAnimation>() : nullptr;
+  const bool flying = flight && flight->IsPlaying();
+  const auto aim = [flight](const ImageRef& slot) {
+    if (flight && slot) flight->finalPosGO = &slot->gameObject();
+  };
   if (starCounter < 3) {
+    if (starCounter == 0) {
+      aim(starSlider1);
+    } else if (starCounter == 1) {
+      lightStar(starSlider1.get());
+      if (!flying) aim(starSlider2);
+    } else {
+      lightStar(starSlider2.get());
+      if (!flying) aim(starSlider3);
+    }
     if (isShown(starFX)) {
       if (starCounter <= 1) lightStar(starSlider1.get());
       if (starCounter >= 1) lightStar(starSlider2.get());
       if (starCounter == 2) lightStar(starSlider3.get());
     } else {
-      if (starCounter == 1) lightStar(starSlider1.get());
-      if (starCounter == 2) lightStar(starSlider2.get());
       setShown(starFX, true);
     }
   }

@@ -11,6 +11,7 @@
 #include "hud/game_huds.h"
 #include "hud/game_huds_detail.h"
 #include "hud/tiger_control.h"
+#include "hud/unlimited_power_up_controller.h"
 #include "level/game_control.h"
 #include "shell/sound_control.h"
 
@@ -24,26 +25,49 @@ struct ButtonRow {
   engine::Ref<engine::GameObject> GameHuds::*frame;
   bool GameControl::*armed;
   int GameControl::*stock;
-  bool (GameControl::*free)() const;
-  int (GameControl::*tutorialLevel)() const;
   void (CameraControll::*arm)();
 };
 
 const ButtonRow kButtons[] = {
     {&GameHuds::blockPUButton, &GameHuds::blockPUSeection, &GameControl::executeBlockPU, &GameControl::blockPUCounter,
-     &GameControl::infiniteWandOnLevel, &GameControl::tutorialWandOnLevel, &CameraControll::onBlockPU},
+     &CameraControll::onBlockPU},
     {&GameHuds::rowPUButton, &GameHuds::rowPUSeection, &GameControl::executeRowPU, &GameControl::rowPUCounter,
-     &GameControl::infinitePlaneOnLevel, &GameControl::tutorialPlaneOnLevel, &CameraControll::onRowPU},
+     &CameraControll::onRowPU},
     {&GameHuds::colPUButton, &GameHuds::colPUSeection, &GameControl::executeColPU, &GameControl::colPUCounter,
-     &GameControl::infiniteHammerOnLevel, &GameControl::tutorialHammerOnLevel, &CameraControll::onColPU},
+     &CameraControll::onColPU},
     {&GameHuds::areaPUButton, &GameHuds::areaPUSeection, &GameControl::executeAreaPU, &GameControl::areaPUCounter,
-     &GameControl::infiniteTNTOnLevel, &GameControl::tutorialTNTOnLevel, &CameraControll::onAreaPU},
+     &CameraControll::onAreaPU},
     {&GameHuds::colorPUButton, &GameHuds::colorPUSeection, &GameControl::executeColorPU, &GameControl::colorPUCounter,
-     &GameControl::infiniteUnicornOnLevel, &GameControl::tutorialUnicornOnLevel, &CameraControll::onColorPU},
+     &CameraControll::onColorPU},
 };
 
-/// The reward-type code of the pre-level boosters after the five power-ups.
-constexpr int kArrowsAndBombs = 5, kFiveMoves = 6, kShieldReward = 7;
+/// The power-up is unlimited on this level.
+bool freeOnLevel(const GameControl& gc, int index) {
+  switch (index) {
+    case 0: return gc.infiniteWandOnLevel();
+    case 1: return gc.infinitePlaneOnLevel();
+    case 2: return gc.infiniteHammerOnLevel();
+    case 3: return gc.infiniteTNTOnLevel();
+    default: return gc.infiniteUnicornOnLevel();
+  }
+}
+
+/// The level that introduces the power-up.
+int tutorialLevel(const GameControl& gc, int index) {
+  switch (index) {
+    case 0: return gc.tutorialWandOnLevel();
+    case 1: return gc.tutorialPlaneOnLevel();
+    case 2: return gc.tutorialHammerOnLevel();
+    case 3: return gc.tutorialTNTOnLevel();
+    default: return gc.tutorialUnicornOnLevel();
+  }
+}
+
+using Present = GiftsManager::TypeOfPresent;
+
+/// The reward type that shows each power-up, block to colour.
+constexpr Present kPowerUpPresent[] = {Present::Varita, Present::Avion, Present::Taladro, Present::TNT,
+                                       Present::Unicornio};
 
 std::string buttonPicture(const engine::Button* b) {
   if (!b) return {};
@@ -59,8 +83,8 @@ engine::Sprite spriteNamed(const std::string& path) {
 
 /// One extra use shown on the label of each power-up that is free on the level.
 void markFreeExtraUses(const GameControl& gc, CameraControll& rig) {
-  for (std::size_t i = 0; i < 5; ++i)
-    if ((gc.*kButtons[i].free)()) rig.extraInfinitePowCounter[i] = 1;
+  for (int i = 0; i < 5; ++i)
+    if (freeOnLevel(gc, i)) rig.extraInfinitePowCounter[static_cast<std::size_t>(i)] = 1;
 }
 
 }  // namespace
@@ -85,7 +109,7 @@ void GameHuds::onPowerUpButton(int index) {
     resetPU();
     return;
   }
-  if (!gc->gameStarted || (gc->*row.stock < 1 && !(gc->*row.free)())) {
+  if (!gc->gameStarted || (gc->*row.stock < 1 && !freeOnLevel(*gc, index))) {
     if (tiger) tiger->playNo();
     if (r) r->resetPU();
     resetPU();
@@ -140,31 +164,33 @@ void GameHuds::disablePowerUps() {
 void GameHuds::showInfinitePUs() {
   GameControl* gc = controller();
   if (!gc) return;
-  infinitePowerUpsTypes.clear();
-  for (int i = 0; i < 5; ++i) {
-    const ButtonRow& row = kButtons[i];
-    if ((gc->*row.free)() || (gc->*row.tutorialLevel)() == gc->maxLevel) infinitePowerUpsTypes.push_back(i);
-  }
+  std::vector<Present> types;
+  types.reserve(8);
+  for (int i = 0; i < 5; ++i)
+    if (freeOnLevel(*gc, i) || tutorialLevel(*gc, i) == gc->maxLevel) types.push_back(kPowerUpPresent[i]);
   if (gc->initialBooster1) {
-    infinitePowerUpsTypes.push_back(kArrowsAndBombs);
+    types.push_back(Present::FlechasBombas);
     gc->initialBooster1 = false;
   }
   if (gc->initialBooster2) {
-    infinitePowerUpsTypes.push_back(kFiveMoves);
+    types.push_back(Present::CincoMovimientos);
     gc->initialBooster2 = false;
   }
   if (gc->initialBooster3) {
-    infinitePowerUpsTypes.push_back(kShieldReward);
+    types.push_back(Present::Escudo);
     gc->initialBooster3 = false;
   }
-  setShown(infinitePowerUps, true);
+  if (UnlimitedPowerUpController* circle = infinitePowerUps.get()) {
+    circle->types = std::move(types);
+    circle->gameObject().setActive(true);
+  }
   startCoroutine(infinitePUsRoutine());
 }
 
 engine::Routine GameHuds::infinitePUsRoutine() {
   if (SoundControl* s = sound()) s->playClipWithRandomPitch(SoundControl::at(s->tigerSounds, 7), s->tigerVolumen);
   co_await engine::waitSeconds(1.f);
-  // The circle's put-away flight comes with the reward presentation.
+  if (UnlimitedPowerUpController* circle = infinitePowerUps.get()) circle->PutAway();
   co_await engine::waitSeconds(1.5f);
   setShown(infinitePowerUps, false);
   GameControl* gc = controller();

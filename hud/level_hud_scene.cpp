@@ -10,8 +10,10 @@
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/in_game_window.h"
+#include "hud/pickups.h"
 #include "hud/small_behaviours.h"
 #include "hud/tiger_control.h"
+#include "hud/unlimited_power_up_controller.h"
 #include "hud/zelvo_tween.h"
 #include "level/hint.h"
 #include "shell/play_game_view.h"
@@ -148,7 +150,9 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.starSlider1 = &b.image("Star1", stars);
   h.starSlider2 = &b.image("Star2", stars);
   h.starSlider3 = &b.image("Star3", stars);
-  h.starFX = &b.hidden("StarPickup", stars);
+  engine::GameObject& starPickup = b.hidden("StarPickup", stars);
+  starPickup.addComponent<PickupStarAnimation>().activatedStarMaterial = engine::Material::create("StarSlotLit");
+  h.starFX = &starPickup;
   h.winConditionsZone = &b.ui("GoalZone", top);
   h.mainContionManager = &b.goalPanel("MainGoals", *h.winConditionsZone);
   h.rewardHintWindow = &b.hidden("RewardPanel", *h.winConditionsZone);
@@ -337,7 +341,24 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   // --- coin bar, the replay window, the booster store ------------------------------------------------
   h.globalCoinsBar = &b.ui("CoinBar", root);
   h.globalCoinsBar->transform().setLocalScale(glm::vec3(0.f));
-  h.infinitePowerUps = &b.hidden("FreePowerUps", root);
+  // The reward circle: one icon per reward type it can show, by type number
+  // (the five power-ups, the three pre-level boosters, coins, infinite lives).
+  engine::GameObject& circleObject = b.hidden("FreePowerUps", root);
+  UnlimitedPowerUpController& circle = circleObject.addComponent<UnlimitedPowerUpController>();
+  for (int type = 0; type <= 9; ++type) {
+    engine::GameObject& icon = b.hidden("Reward" + std::to_string(type), circleObject);
+    if (type == 8) {
+      PickupCoinAnimation& coin = icon.addComponent<PickupCoinAnimation>();
+      circle.pickupCoin = &coin;
+      circle.PowerupArray.emplace_back(&coin);
+      continue;
+    }
+    UnlimitedPowerUpAnimation& a = icon.addComponent<UnlimitedPowerUpAnimation>();
+    a.typeIndex = type < 5 ? type : 0;
+    if (type < 5) a.finalPosGO = &(h.*powerUps[static_cast<std::size_t>(type)].button)->gameObject();
+    circle.PowerupArray.emplace_back(&a);
+  }
+  h.infinitePowerUps = &circle;
   h.PowSystem = &b.ui("BoosterMachine", root);
   h.dragLeft = &b.hidden("DragLeft", root);
   h.dragRight = &b.hidden("DragRight", root);

@@ -108,13 +108,10 @@ bool Hint::showIcon(bool logInvalid) {
     return false;
   }
   m_path = std::string(path);
+  // A missing sprite is reported by the resources and leaves the icon empty.
   if (engine::Image* icon = m_icon.get()) {
-    if (auto sprite = engine::resources().loadSprite(path)) {
-      icon->sprite = sprite->path;
-    } else {
-      engine::log().warn("goal widget {}: no icon sprite '{}'", name(), path);
-      icon->sprite.clear();
-    }
+    auto sprite = engine::resources().loadSprite(path);
+    icon->sprite = sprite ? sprite->path : std::string();
   }
   return true;
 }

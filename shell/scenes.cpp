@@ -3,6 +3,12 @@
 #include <string>
 
 #include "economy/video_ad_manager.h"
+#include "hud/game_huds.h"
+#include "hud/level_hud_scene.h"
+#include "hud/level_rig_scene.h"
+#include "hud/tiger_control.h"
+#include "hud/vfx_controll.h"
+#include "level/tower_scene.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -198,19 +204,15 @@ void buildHome(engine::World& world, engine::Scene&) {
   world.createObject("UIController");
 }
 
-void buildLevel(engine::World& world, engine::Scene&) {
+void buildLevel(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& levelMusic = music(world, "Music/Level");
   controller(world, &levelMusic);
   fadeOverlay(world);
-  engine::GameObject& camera = world.createObject("Main Camera");
-  camera.setTag("MainCamera");
-  camera.addComponent<engine::Camera>();
-  canvas(world);
-  // The level's managers by their scene names; their components come with
-  // their own issues.
-  world.createObject("CameraControll");
-  world.createObject("SoundControll");
-  world.createObject("VFXControll");
+  world.createObject("VFXControll").addComponent<VFXControll>();
+  tower_scene::buildTowerObjects(world);
+  // The HUD brings "SoundControll"; the rig brings "CameraControll" and "Main Camera".
+  GameHuds* huds = level_hud::buildLevelHud(world, scene);
+  level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
 }
 
 }  // namespace

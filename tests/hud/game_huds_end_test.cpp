@@ -6,6 +6,7 @@
 #include "economy/ad_mediation.h"
 #include "engine/render.h"
 #include "game_huds_fixture.h"
+#include "hud/pickups.h"
 
 namespace huds_test {
 namespace {
@@ -177,17 +178,22 @@ TEST(ShareBonus, OnlyTheMarkerGivesTheThreeCoins) {
 TEST(StarSlots, EachCallLightsTheSlotsReachedAndAFourthLightsNothing) {
   LevelWorld level;
   GameHuds& h = *level.huds;
-  h.activatedStarMaterial = engine::Material::create("StarOn");
-  const auto lit = [&](const engine::Ref<engine::Image>& slot) { return slot->material == h.activatedStarMaterial; };
+  PickupStarAnimation& pickup = *h.starFX->getComponent<PickupStarAnimation>();
+  pickup.IsPlaying(false);  // no flight under way: each call aims the pickup at the next slot
+  const auto lit = [&](const engine::Ref<engine::Image>& slot) { return slot->material == pickup.activatedStarMaterial; };
 
   h.enableStarFX();  // the pickup starts its flight to the first slot
   EXPECT_TRUE(LevelWorld::shown(h.starFX));
+  EXPECT_EQ(pickup.finalPosGO.get(), &h.starSlider1->gameObject());
   EXPECT_FALSE(lit(h.starSlider1));
   h.enableStarFX();
+  EXPECT_EQ(pickup.finalPosGO.get(), &h.starSlider2->gameObject());
   EXPECT_TRUE(lit(h.starSlider1));
   EXPECT_TRUE(lit(h.starSlider2));
   EXPECT_FALSE(lit(h.starSlider3));
+  pickup.IsPlaying(true);  // a flight under way keeps its target
   h.enableStarFX();
+  EXPECT_EQ(pickup.finalPosGO.get(), &h.starSlider2->gameObject());
   EXPECT_TRUE(lit(h.starSlider3));
 
   h.starSlider1->material.reset();

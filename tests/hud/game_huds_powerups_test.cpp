@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_huds_fixture.h"
+#include "hud/unlimited_power_up_controller.h"
 #include "powerups/items_by_time.h"
 
 namespace huds_test {
@@ -114,9 +115,11 @@ struct FreeCase {
   int maxLevel;
   bool freeWand;
   bool booster1, booster3;
-  std::vector<int> types;
+  std::vector<GiftsManager::TypeOfPresent> types;
   std::array<int, 5> extra;
 };
+
+using P = GiftsManager::TypeOfPresent;
 
 class FreePowerUps : public ::testing::TestWithParam<FreeCase> {};
 
@@ -130,7 +133,7 @@ TEST_P(FreePowerUps, ThePresentationListsThemAndOnlyFreeOnesGetTheExtraUse) {
   gc.initialBooster1 = c.booster1;
   gc.initialBooster3 = c.booster3;
   level.huds->showInfinitePUs();
-  EXPECT_EQ(level.huds->infinitePowerUpsTypes, c.types);
+  EXPECT_EQ(level.huds->infinitePowerUps->types, c.types);
   EXPECT_TRUE(LevelWorld::shown(level.huds->infinitePowerUps));
   EXPECT_FALSE(gc.initialBooster1);
   EXPECT_FALSE(gc.initialBooster3);
@@ -143,9 +146,10 @@ TEST_P(FreePowerUps, ThePresentationListsThemAndOnlyFreeOnesGetTheExtraUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     LevelStart, FreePowerUps,
-    ::testing::Values(FreeCase{"FreeWandAndTheShield", 30, true, false, true, {0, 7}, {1, 0, 0, 0, 0}},
-                      FreeCase{"TutorialLevelOfThePlane", 13, false, true, false, {1, 5}, {0, 0, 0, 0, 0}},
-                      FreeCase{"FreeAndTutorial", 19, true, false, false, {0, 4}, {1, 0, 0, 0, 0}}),
+    ::testing::Values(FreeCase{"FreeWandAndTheShield", 30, true, false, true, {P::Varita, P::Escudo}, {1, 0, 0, 0, 0}},
+                      FreeCase{"TutorialLevelOfThePlane", 13, false, true, false, {P::Avion, P::FlechasBombas},
+                               {0, 0, 0, 0, 0}},
+                      FreeCase{"FreeAndTutorial", 19, true, false, false, {P::Varita, P::Unicornio}, {1, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<FreeCase>& i) { return std::string(i.param.name); });
 
 TEST(SpecialPowers, BeforeTheStartOnlyPushWorksAndOnlyOnLevelSix) {
