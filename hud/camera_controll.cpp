@@ -21,6 +21,7 @@
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/tiger_control.h"
+#include "hud/vfx_controll.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -41,6 +42,24 @@ GameControl* controller() { return GameControl::Instance(); }
 
 void play(SoundControl::Clip SoundControl::*clip) {
   if (SoundControl* sound = SoundControl::current()) sound->playOneShot(sound->*clip);
+}
+
+/// The level's particle registry flies goal particles from the HUD canvas to
+/// the rig's hint target at the HUD's pace.
+void bindEffects(CameraControll& rig) {
+  engine::GameObject* holder = rig.world().find("VFXControll");
+  VFXControll* vfx = holder ? holder->getComponent<VFXControll>() : nullptr;
+  if (!vfx) return;
+  engine::Ref<CameraControll> self(&rig);
+  vfx->hintTarget = [self]() -> engine::Transform* {
+    const CameraControll* r = self.get();
+    engine::GameObject* target = r ? r->getHintTarget() : nullptr;
+    return target ? &target->transform() : nullptr;
+  };
+  if (GameHuds* huds = rig.gameHuds.get()) {
+    vfx->delayForUpdate = huds->delayForUpdate;
+    if (!vfx->hUD) vfx->hUD = &huds->gameObject();
+  }
 }
 
 }  // namespace
@@ -109,6 +128,7 @@ void CameraControll::start() {
   originalPosition = transform().position();
   if (engine::Camera* cam = engine::Camera::main(world())) camPosition = cam->transform().localPosition();
 
+  bindEffects(*this);
   startCoroutine(startRoutine());
   cameraPlacement();
   engine::prefs().setInt("levelEndsFine", 1);

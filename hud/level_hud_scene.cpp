@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/booster_store.h"
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -10,6 +11,7 @@
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/in_game_window.h"
+#include "hud/level_complete_anim.h"
 #include "hud/pickups.h"
 #include "hud/small_behaviours.h"
 #include "hud/tiger_control.h"
@@ -85,6 +87,40 @@ struct Builder {
   }
 };
 
+/// The victory panel's reward part: the star and coins that fly along three
+/// way-points each into their bars when the panel is tapped.
+void victoryReward(Builder& b, engine::GameObject& panel) {
+  LevelCompleteAnim& anim = panel.addComponent<LevelCompleteAnim>();
+  anim.titleWindow = &b.text("Title", panel);
+  anim.positionTitle = &b.ui("TitleRest", panel);
+  anim.Shine = &b.hidden("Shine", panel);
+  anim.startImage = &b.image("Star", panel).gameObject();
+  anim.coinsImage = &b.image("Coins", panel).gameObject();
+  anim.coinsNumber = &b.text("CoinsNumber", panel);
+  engine::Text& prompt = b.text("Continue", panel);
+  prompt.gameObject().setActive(false);
+  anim.continueText = &prompt;
+  engine::Button& tap = b.button("Tap", panel, nullptr);
+  tap.interactable = false;
+  engine::Ref<LevelCompleteAnim> target(&anim);
+  tap.onClick.addListener([target] {
+    if (LevelCompleteAnim* a = target.get()) a->RewardstoBar();
+  });
+  anim.tapButton = &tap;
+  engine::GameObject& coinBar = b.ui("CoinBar", panel);
+  engine::GameObject& starBar = b.ui("StarBar", panel);
+  anim.coinsBar = &coinBar;
+  anim.starsBar = &starBar;
+  anim.coinBarText = &b.text("Number", coinBar);
+  anim.starBarText = &b.text("Number", starBar);
+  anim.coinIcon = &b.image("Icon", coinBar).gameObject();
+  anim.starIcon = &b.image("Icon", starBar).gameObject();
+  for (std::size_t i = 0; i < anim.coinpoints.size(); ++i) {
+    anim.coinpoints[i] = &b.ui("CoinWay" + std::to_string(i), panel);
+    anim.starpoints[i] = &b.ui("StarWay" + std::to_string(i), panel);
+  }
+}
+
 struct ClipName {
   const char* name;
   const engine::AudioClip* SoundControl::*slot;
@@ -105,6 +141,8 @@ constexpr ClipName kClips[] = {
     {"shield", &SoundControl::shield},
     {"conditionAchived", &SoundControl::conditionAchived},
     {"healtDrain", &SoundControl::healtDrain},
+    {"knockOnScreen", &SoundControl::knockOnScreen},
+    {"megaphonePU", &SoundControl::megaphonePU},
     {"gearSound", &SoundControl::gearSound},
 };
 
@@ -151,7 +189,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.starSlider2 = &b.image("Star2", stars);
   h.starSlider3 = &b.image("Star3", stars);
   engine::GameObject& starPickup = b.hidden("StarPickup", stars);
-  starPickup.addComponent<PickupStarAnimation>().activatedStarMaterial = engine::Material::create("StarSlotLit");
+  starPickup.addComponent<engine::Animator>();
+  PickupStarAnimation& starFlight = starPickup.addComponent<PickupStarAnimation>();
+  starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
+  starFlight.finalPosGO = &h.starSlider1->gameObject();
   h.starFX = &starPickup;
   h.winConditionsZone = &b.ui("GoalZone", top);
   h.mainContionManager = &b.goalPanel("MainGoals", *h.winConditionsZone);
@@ -172,6 +213,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   TigerControl& tiger = mascot.addComponent<TigerControl>();
   tiger.tigerSounds = sound.tigerSounds;
   tiger.tigerVolumen = sound.tigerVolumen;
+  tiger.knockOnScreen = sound.knockOnScreen;
   h.tigerControl = &tiger;
 
   // --- power-up bar --------------------------------------------------------------------------
@@ -296,6 +338,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   engine::Button& doubleButton = b.button("Double", *h.claimDoubleOptions, &GameHuds::getDoubleReward);
   h.doubleReward = &b.text("Caption", doubleButton.gameObject());
   h.victoryPanel = &b.hidden("VictoryPanel", root);
+  victoryReward(b, *h.victoryPanel);
   engine::Button& skip = b.button("SkipButton", root, &GameHuds::skipEnding);
   skip.gameObject().setActive(false);
   h.skipButton = &skip.gameObject();
@@ -347,6 +390,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   UnlimitedPowerUpController& circle = circleObject.addComponent<UnlimitedPowerUpController>();
   for (int type = 0; type <= 9; ++type) {
     engine::GameObject& icon = b.hidden("Reward" + std::to_string(type), circleObject);
+    icon.addComponent<engine::Animator>();
     if (type == 8) {
       PickupCoinAnimation& coin = icon.addComponent<PickupCoinAnimation>();
       circle.pickupCoin = &coin;

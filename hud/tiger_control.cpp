@@ -12,9 +12,11 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/game_huds.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "shell/sound_control.h"
 
 namespace {
 constexpr int kTrack = 0;
@@ -375,7 +377,7 @@ void TigerControl::MoveTigerVertical() {
       moveTo(hint4.get(), kParked);
     }
   }
-  // The level HUD's own vertical switch does nothing; it is called here once the HUD exists.
+  if (GameHuds* huds = GameHuds::current()) huds->goVertical();
   horizontal = false;
 }
 
@@ -396,7 +398,10 @@ void TigerHudControl::playTigerMegaphone() {
 }
 
 void TigerHudControl::roarTiger() {
-  if (megaphonePU) world().service<engine::Audio>().playClipAtPoint(megaphonePU, transform().position(), 1.f);
+  if (const SoundControl* s = SoundControl::current(); s && s->megaphonePU)
+    s->playOneShot(s->megaphonePU, 1.f);
+  else if (megaphonePU)
+    world().service<engine::Audio>().playClipAtPoint(megaphonePU, transform().position(), 1.f);
   startCoroutine(hideAfter(1.f, true));
 }
 

@@ -143,7 +143,7 @@ class TigerHudControl : public engine::Component {
   engine::Ref<engine::GameObject> megaphonePosition;
   engine::Ref<engine::GameObject> winPosition;
   engine::Ref<engine::GameObject> skeletonModel;  ///< not read
-  /// The roar; the level's sound controller takes it over once it exists.
+  /// The roar when the level has no sound controller.
   const engine::AudioClip* megaphonePU = nullptr;
 
   /// Slides to the megaphone spot, roars, and slides back out after 1 s.

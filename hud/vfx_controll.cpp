@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "shell/sound_control.h"
 
 namespace {
 // Seconds between two goal-progress sounds.
@@ -129,6 +130,10 @@ engine::Transform* VFXControll::spawnUpdateConditionParticle(const glm::vec3& sp
   else
     engine::log().warn("VFXControll.spawnUpdateConditionParticle: no goal target to fly to");
 
+  if (SoundControl* sound = SoundControl::current(); sound && sound->conditionTravel) {
+    sound->execSound(sound->conditionTravel, kTravelSoundVolume);
+    return particle;
+  }
   const double now = world().timeAsDouble();
   if (conditionTravel && (lastTravelSound_ < 0.0 || now - lastTravelSound_ >= kTravelSoundWindow)) {
     lastTravelSound_ = now;

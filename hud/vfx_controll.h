@@ -106,8 +106,8 @@ class VFXControll : public engine::Component {
   /// Null when no target can be named; the particle then stays where it spawned.
   std::function<engine::Transform*()> hintTarget;
   float delayForUpdate = 0.25f;  ///< seconds; the flight lasts 1.2 times this
-  /// The flight's sound, played at volume 0.1 at most once per 0.1 s of game
-  /// time; the level's sound controller takes it over once it exists.
+  /// The flight's sound when the level has no sound controller, played at
+  /// volume 0.1 at most once per 0.1 s of game time.
   const engine::AudioClip* conditionTravel = nullptr;
 
   /// The low-effects swap.

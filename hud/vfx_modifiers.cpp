@@ -1,5 +1,11 @@
 #include "hud/vfx_modifiers.h"
 
+#include "level/game_control.h"
+
+#include "hud/game_huds.h"
+
+#include "hud/camera_controll.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -201,8 +207,12 @@ void ParticleFollower::update() {
 }
 
 void ParticleExtraBehaviours::onEnable() {
-  // The level HUD's canvas is bound here once the HUD exists; until then the
-  // scene sets `uiCanvas`.
+  // The level HUD's canvas, through the rig; a scene may have set one already.
+  if (!uiCanvas)
+    if (GameControl* gc = GameControl::Instance())
+      if (engine::GameObject* rigObj = gc->cameraControll.get())
+        if (auto* rig = rigObj->getComponent<CameraControll>())
+          if (GameHuds* huds = rig->gameHuds.get()) uiCanvas = &huds->gameObject();
   if (uiSprite) InstanciateUiObject(*uiSprite);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "hud/game_huds.h"
+#include "hud/tiger_control.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -16,6 +18,11 @@ using engine::GameObject;
 namespace {
 
 enum Cascade { kPrisonerCascade, kPool8Cascade, kBallonCascade, kVoodieBallonCascade };
+
+TigerControl* hudMascot() {
+  GameHuds* h = GameHuds::current();
+  return h ? h->tigerControl.get() : nullptr;
+}
 
 }  // namespace
 
@@ -191,7 +198,8 @@ void Block::releasePrisoner(int posRen) {
   WinCondition* w = winConditionInstance.get();
   if (!w) return;
   if (w->isPrisoner() && rowReachedBottom(posRen)) {
-    // The mascot's rescue cheer comes with the HUD, the plush achievement with the economy.
+    // The plush achievement comes with the economy.
+    if (TigerControl* t = hudMascot()) t->playRescue();
     w->releasePrisoner();
     if (DataBase* db = levelData()) db->updateWinCondition("prisoners", 1);
     spawnUpdateConditionParticle();
@@ -237,7 +245,8 @@ void Block::releaseBallon(int posRen) {
 
 void Block::releaseVoodieBallon(int posRen) {
   WinCondition* w = winConditionInstance.get();
-  // The mascot's last-moves warning at row 8 comes with the HUD.
+  if (w && w->isVoodieBallon() && ren + rowsToGetDown == 8)
+    if (TigerControl* t = hudMascot()) t->playLastMoves();
   if (w && rowReachedTop(posRen) && w->isVoodieBallon()) {
     cue(SoundCue{"ballonFree", 1.f, SoundRoute::Condition});
     cue(EffectCue{"particleOnBallonFree", EffectAnchor::JumpPoint, EffectTurn::None, -1});

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "hud/game_huds.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -227,7 +228,10 @@ void Block::spawnParticleOnOpenClose() {
     else
       w->spawnCoolDown = true;
   } else if (w->typeCondition == Kind::reward) {
-    // The HUD's reward counter comes with the HUD.
+    if (GameHuds* h = GameHuds::current()) {
+      h->rewardCounter += 1;
+      h->updateRewardCounter();
+    }
     GameControl* gc = controller();
     if (gc && gc->arcadeMode > 0) spawnUpdateConditionParticle();
   }

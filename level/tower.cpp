@@ -9,7 +9,11 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
+#include "hud/tiger_control.h"
 #include "level/block.h"
+#include "level/cell_presentation.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/small_pieces.h"
@@ -18,6 +22,16 @@
 #include "tower_characters/npc.h"
 
 namespace {
+
+TigerControl* hudMascot() {
+  GameHuds* h = GameHuds::current();
+  return h ? h->tigerControl.get() : nullptr;
+}
+
+void showIntroBackground(bool on) {
+  if (GameHuds* h = GameHuds::current())
+    if (engine::GameObject* g = h->alphaBackground.get()) g->setActive(on);
+}
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -107,6 +121,7 @@ void TowerControll::levelStart() {
   loadInitialBuyPowerUps();
   loadInfinitePowerUps();
   loadDataBase();
+  LevelCellPresentation::install();
   totalBlocksDestroyed = 0;
   fillPools();
   CreateCilinder();
@@ -265,10 +280,17 @@ void TowerControll::loadDataBase() {
   }
 
   // An unlimited move count for endless levels and the first-run level.
-  if (gc->arcadeMode == 1 || (gc->maxLevel < 1 && !gc->specialEvent && !gc->dlcMap))
+  GameHuds* huds = GameHuds::current();
+  if (gc->arcadeMode == 1 || (gc->maxLevel < 1 && !gc->specialEvent && !gc->dlcMap)) {
     db->setLooseCondition("moves", 2147483547);
-  else
+    if (huds) huds->disableMovesLabel();
+  } else {
     db->setLooseCondition("moves", value("moves"));
+  }
+  if (huds) {
+    huds->setConditions();
+    huds->baseMoves = db->looseConditionValue("moves");
+  }
 
   if (gc->initialPU2 > 0) {
     db->setLooseCondition("moves", db->looseConditionValue("moves") + 5);
@@ -303,7 +325,11 @@ void TowerControll::loadDataBase() {
   pup3Counter = gc->initialPU3 + initial("pup3");
   if (pup3Counter < 1) pup3Counter = gc->initialPU3;
 
-  if (gc->initialPU3 > 0) gc->initialBooster3 = true;
+  if (gc->initialPU3 > 0) {
+    if (huds)
+      if (engine::Image* shield = huds->shield.get()) shield->gameObject().setActive(true);
+    gc->initialBooster3 = true;
+  }
   gc->initialPU3 = 0;
 
   frequency("rewards");
@@ -487,7 +513,10 @@ engine::Routine TowerControll::initTowerCoroutine() {
   co_await engine::waitSeconds(0.1f);
   selectedBlocks.clear();
   GameControl* gc = gameControl();
-  if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer) reduceFragmentation();
+  if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer)
+    reduceFragmentation();
+  else if (CameraControll* rig = CameraControll::level())
+    rig->disableKillBox();
   CreateStaticOrnaments();
 }
 
@@ -557,13 +586,27 @@ void TowerControll::CreateStaticOrnaments() {
 }
 
 engine::Routine TowerControll::initCoroutine() {
+  showIntroBackground(true);
   co_await engine::waitSeconds(0.25f);
+  showIntroBackground(true);  // again: a window of the first frame may have hidden it
   GameControl* gc = gameControl();
-  co_await engine::waitSeconds(gc ? gc->delayIntroGame : 3.f);
-  co_await engine::waitSeconds(0.75f);  // the goals window leaving
+  const float introTurn = gc ? gc->delayIntroGame : 3.f;
+  if (GameHuds* h = GameHuds::current()) h->windowConditionEnter();
+  if (CameraControll* rig = CameraControll::level()) rig->autoRotateTower(360.f, introTurn, 1);
+  co_await engine::waitSeconds(introTurn);
+  GameHuds* huds = GameHuds::current();
+  const float goalsOut = huds ? huds->introConditionTime : 0.75f;
+  if (huds) huds->windowConditionOut();
+  co_await engine::waitSeconds(goalsOut);
   gc = gameControl();
-  if (gc && (gc->infinitePUAvailable() || gc->tutorialPUAvailable() || gc->boosterAvailable()))
+  if (gc && (gc->infinitePUAvailable() || gc->tutorialPUAvailable() || gc->boosterAvailable())) {
+    if (GameHuds* h = GameHuds::current()) h->showInfinitePUs();
     co_await engine::waitSeconds(2.f);
+  }
+  showIntroBackground(false);
+  const LevelTutorial* tutorial = levelTutorial();
+  if (!tutorial || tutorial->disableTutorial())
+    if (TigerControl* t = hudMascot()) t->playCheers();
   gc = gameControl();
   if (gc) {
     gc->numCombo = 0;

@@ -9,11 +9,39 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "hud/game_huds.h"
+#include "hud/tiger_control.h"
+#include "hud/vanishing_label.h"
+#include "hud/vfx_controll.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
+#include "shell/sound_control.h"
+
+namespace {
+
+TigerControl* hudMascot() {
+  GameHuds* h = GameHuds::current();
+  return h ? h->tigerControl.get() : nullptr;
+}
+
+VFXControll* particles() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
+  return g ? g->getComponent<VFXControll>() : nullptr;
+}
+
+void playChainSound() {
+  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->chainSound);
+}
+
+void playSwapSound() {
+  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->swapSound);
+}
+
+}  // namespace
 
 int TowerControll::powerUpLockSteps(int t) {
   switch (t) {
@@ -112,16 +140,19 @@ void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
         engine::Transform* at = first->jumpPoint ? &first->jumpPoint->transform() : &first->transform();
         world().instantiate(*swapParticle, at->position(), glm::vec3(-90.f, 0.f, 0.f));
       }
+      playSwapSound();
       swapMaterial(first->originalColor);
       gc->resetPowerUps();
     }
     if (first->winConditionInstance && first->winConditionInstance->isLaserAuto()) {
+      playSwapSound();
       resetSelection();
       return;
     }
     executePowerUP(first);
     return;
   }
+  if (count == 1) playSwapSound();
   resetSelection();
 }
 
@@ -204,9 +235,9 @@ void TowerControll::addConditionsToSelectedBlocks() {
   }
 }
 
-void TowerControll::triggerCombo(int /*value*/) {
-  // The combo sound hook of the sound controller plays nothing; only the skip
-  // flag has an effect.
+void TowerControll::triggerCombo(int value) {
+  if (!silence)
+    if (SoundControl* s = SoundControl::current()) s->playComboSound(value);
   silence = false;
 }
 
@@ -293,7 +324,13 @@ void TowerControll::fireActualChain() {
   }
 
   const int count = static_cast<int>(selectedBlocks.size());
-  if (gc && db && !endSecuence) gc->actualPoints += static_cast<int>(db->calcComboValue(n));
+  if (gc && db && !endSecuence) {
+    gc->actualPoints += static_cast<int>(db->calcComboValue(n));
+    if (GameHuds* h = GameHuds::current())
+      if (engine::Text* t = h->actualPoints.get()) t->text = std::to_string(gc->actualPoints);
+  }
+  if (!endSecuence)
+    if (TigerControl* t = hudMascot()) t->playCombo(n);
 
   const bool booster = gc && gc->powerUps();
   if (!booster && !isLaserReady) obstaclesTurn();
@@ -316,7 +353,14 @@ void TowerControll::fireActualChain() {
     gc->midCombo = gc->totalCombo / gc->numCombo;
   }
   triggerCombo(V);
+  if (!selectedBlocks.empty())
+    if (auto* label = dynamic_cast<VanishingLabel*>(comboLabel.get())) {
+      const Block* last = selectedBlocks.back();
+      const engine::Transform& at = last->jumpPoint ? last->jumpPoint->transform() : last->transform();
+      label->playVanishingLabel(at.position(), V);
+    }
   if (db) db->updateLooseCondition("moves", 1);
+  if (GameHuds* h = GameHuds::current()) h->hitMoves();
   if (gc) {
     gc->checkConditionsDelayed();
     gc->calcStars();
@@ -372,7 +416,19 @@ void TowerControll::finishTurn() {
 
 engine::Routine TowerControll::comboMixCoroutine(int ro, int co, int t) {
   if (t >= 11) {
+    VFXControll* vfx = particles();
+    if (vfx)
+      for (Block* b : selectedBlocks)
+        if (const engine::GameObject* at = b->decalPoint.get())
+          vfx->InstantiateParticle(vfx->VFX_Specials_ComboActivated, at->transform().position(),
+                                   at->transform().rotation());
+    playChainSound();
     co_await engine::waitSeconds(0.22f);
+    vfx = particles();
+    if (Block* pressed = blockAt(ro, co); vfx && pressed)
+      if (const engine::GameObject* at = pressed->jumpPoint.get())
+        vfx->InstantiateParticle(vfx->VFX_Specials_ComboBlockPressed, at->transform().position(),
+                                 at->transform().rotation());
     co_await engine::waitSeconds(0.44f);
   }
   resetContiguousPowerUps(ro, co);

@@ -11,8 +11,13 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
+#include "shell/sound_control.h"
 
 namespace {
+
+void playChainSound() {
+  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->chainSound);
+}
 
 Block* blockUnderFinger(const engine::Gesture& g) {
   engine::GameObject* obj = g.pickedObject();
@@ -113,6 +118,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
   if (!end->staticBlock && !end->isBussyFalling && (sameColour || gc->actualChainCounter >= 1) && !b->staticBlock &&
       !b->isDetached && !b->alreadySelected && neighbour) {
     if (!sameColour) {
+      playChainSound();
       spawnEffect(chainParticle, b, false);
       gc->actualChainCounter -= 1;
     }
@@ -129,7 +135,10 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
     return;
   }
   // Back over the chain: the end leaves it.
-  if (!sameColour) gc->actualChainCounter += 1;
+  if (!sameColour) {
+    playChainSound();
+    gc->actualChainCounter += 1;
+  }
   if (auto it = std::find(selectedBlocks.begin(), selectedBlocks.end(), end); it != selectedBlocks.end())
     selectedBlocks.erase(it);
   end->deselectBlockWithSound();
@@ -184,6 +193,8 @@ void TowerControll::oneTapSelection(engine::Gesture& gesture) {
   selectedBlocks.clear();
   conditionList.clear();
   spawnEffect(selectParticle, b, true);
+  if (b->winConditionInstance)
+    if (SoundControl* s = SoundControl::current()) s->playOneShot(s->soundOnStatic, 0.3f);
   startExtents();
 
   if (gc->powerUps()) {

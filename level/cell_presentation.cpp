@@ -1,0 +1,187 @@
+#include "level/cell_presentation.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/transform.h"
+#include "hud/vfx_controll.h"
+#include "hud/vfx_modifiers.h"
+#include "level/game_control.h"
+#include "shell/sound_control.h"
+
+namespace {
+
+// A missing asset is reported once per name, not on every cell that asks.
+void warnOnce(std::string_view kind, std::string_view name) {
+  static std::set<std::string, std::less<>> reported;
+  if (!reported.emplace(std::string(kind) + ":" + std::string(name)).second) return;
+  engine::log().warn("cell presentation: no {} named '{}'", kind, name);
+}
+
+
+using Clip = SoundControl::Clip;
+using ClipField = Clip SoundControl::*;
+using ClipsField = SoundControl::Clips SoundControl::*;
+using TemplateField = VFXControll::TemplateRef VFXControll::*;
+
+constexpr std::array<std::pair<std::string_view, ClipField>, 36> kClips{{
+    {"achiveCombo", &SoundControl::achiveCombo},
+    {"ballonBurst", &SoundControl::ballonBurst},
+    {"ballonFree", &SoundControl::ballonFree},
+    {"bbombExplode", &SoundControl::bbombExplode},
+    {"bbombOpen", &SoundControl::bbombOpen},
+    {"blockUnestiched", &SoundControl::blockUnestiched},
+    {"bubblePop", &SoundControl::bubblePop},
+    {"chicken", &SoundControl::chicken},
+    {"cupCake", &SoundControl::cupCake},
+    {"glassBoxPop", &SoundControl::glassBoxPop},
+    {"hitBlocks", &SoundControl::hitBlocks},
+    {"laserBeep", &SoundControl::laserBeep},
+    {"matcherChange", &SoundControl::matcherChange},
+    {"matcherOpen", &SoundControl::matcherOpen},
+    {"moveBlocks", &SoundControl::moveBlocks},
+    {"openRandObject", &SoundControl::openRandObject},
+    {"openRandBlock", &SoundControl::openRandBlock},
+    {"pinCushionPop", &SoundControl::pinCushionPop},
+    {"pool8", &SoundControl::pool8},
+    {"poolBall", &SoundControl::poolBall},
+    {"rewardDestroy", &SoundControl::rewardDestroy},
+    {"rewardOpen", &SoundControl::rewardOpen},
+    {"sewing", &SoundControl::sewing},
+    {"soundOnOpenClose", &SoundControl::soundOnOpenClose},
+    {"soundOnStatic", &SoundControl::soundOnStatic},
+    {"spotLightBreak", &SoundControl::spotLightBreak},
+    {"spotLightOn", &SoundControl::spotLightOn},
+    {"swapSound", &SoundControl::swapSound},
+    {"turtle", &SoundControl::turtle},
+    {"yarnPop", &SoundControl::yarnPop},
+    {"ballonInflate", &SoundControl::ballonInflate},
+    {"bbombTick", &SoundControl::bbombTick},
+    {"bchameleonSwap", &SoundControl::bchameleonSwap},
+    {"jailBreak", &SoundControl::jailBreak},
+    {"laserOpen", &SoundControl::laserOpen},
+    {"conditionAchived", &SoundControl::conditionAchived},
+}};
+
+constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{
+    {"coinSounds", &SoundControl::coinSounds},
+    {"prisoners", &SoundControl::prisoners},
+    {"scaleOnDestroy", &SoundControl::scaleOnDestroy},
+}};
+
+constexpr std::array<std::pair<std::string_view, TemplateField>, 31> kEffects{{
+    {"VFX_InGame_Block_Break", &VFXControll::VFX_InGame_Block_Break},
+    {"VFX_InGame_CoinsExplosion", &VFXControll::VFX_InGame_CoinsExplosion},
+    {"VFX_InGame_Pillow_ColoredFeathers", &VFXControll::VFX_InGame_Pillow_ColoredFeathers},
+    {"VFX_InGame_BubbleBlock_SpawnBubbles", &VFXControll::VFX_InGame_BubbleBlock_SpawnBubbles},
+    {"VFX_InGame_LightBlock_Destroy", &VFXControll::VFX_InGame_LightBlock_Destroy},
+    {"VFX_InGame_Suitcase_Grabbed", &VFXControll::VFX_InGame_Suitcase_Grabbed},
+    {"VFX_Specials_Spawn", &VFXControll::VFX_Specials_Spawn},
+    {"VFX_Specials_SpecialIsActive", &VFXControll::VFX_Specials_SpecialIsActive},
+    {"particleOnDestroyBlock", &VFXControll::particleOnDestroyBlock},
+    {"particleOnOpenClose", &VFXControll::particleOnOpenClose},
+    {"powHitBlock", &VFXControll::powHitBlock},
+    {"particleFireWorkEnd", &VFXControll::particleFireWorkEnd},
+    {"particleBlockHit", &VFXControll::particleBlockHit},
+    {"particleDestroyBall", &VFXControll::particleDestroyBall},
+    {"particleOpenWorld", &VFXControll::particleOpenWorld},
+    {"particleOnDestroyRope", &VFXControll::particleOnDestroyRope},
+    {"particleOpenBbomb", &VFXControll::particleOpenBbomb},
+    {"particleOpenBchameleon", &VFXControll::particleOpenBchameleon},
+    {"particleOpenRandObject", &VFXControll::particleOpenRandObject},
+    {"particleOnSewing", &VFXControll::particleOnSewing},
+    {"particleOnSandClock", &VFXControll::particleOnSandClock},
+    {"particleOnMatchOpen", &VFXControll::particleOnMatchOpen},
+    {"particleOnIceMake", &VFXControll::particleOnIceMake},
+    {"particleOnBallonInflate", &VFXControll::particleOnBallonInflate},
+    {"particleOnBallonDestroy", &VFXControll::particleOnBallonDestroy},
+    {"particleOnBallonFree", &VFXControll::particleOnBallonFree},
+    {"particleOpenReward", &VFXControll::particleOpenReward},
+    {"updateConditionPrefab", &VFXControll::updateConditionPrefab},
+    {"achiveStarPrefab", &VFXControll::achiveStarPrefab},
+    {"voodieSpawn", &VFXControll::voodieSpawn},
+    {"doQuenlor", &VFXControll::doQuenlor},
+}};
+
+template <typename Table>
+auto lookUp(const Table& table, std::string_view name) -> decltype(table[0].second) {
+  for (const auto& [key, field] : table)
+    if (key == name) return field;
+  return nullptr;
+}
+
+}  // namespace
+
+LevelCellPresentation& LevelCellPresentation::instance() {
+  static LevelCellPresentation presentation;
+  return presentation;
+}
+
+void LevelCellPresentation::install() {
+  if (!Block::presentation()) Block::setPresentation(&instance());
+}
+
+VFXControll* LevelCellPresentation::particles() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
+  return g ? g->getComponent<VFXControll>() : nullptr;
+}
+
+void LevelCellPresentation::playSound(const SoundCue& cue) {
+  SoundControl* s = SoundControl::current();
+  if (!s) return;
+  if (cue.route == SoundRoute::BlockDestroy) {
+    s->destroyBlockSound();
+    return;
+  }
+  // The open sounds of pieces are the controller's own rate-limited family.
+  if (cue.clip == "openCondition1Sound") return s->openCondition1Sound();
+  if (cue.clip == "openCondition2Sound") return s->openCondition2Sound();
+  if (cue.clip == "openCondition3Sound") return s->openCondition3Sound();
+
+  Clip clip = nullptr;
+  if (ClipField f = lookUp(kClips, cue.clip)) {
+    clip = s->*f;
+  } else if (ClipsField list = lookUp(kClipLists, cue.clip)) {
+    clip = SoundControl::at(s->*list, cue.variant);
+  } else {
+    warnOnce("sound", cue.clip);
+    return;
+  }
+  switch (cue.route) {
+    case SoundRoute::Direct: s->playOneShot(clip, cue.volume); break;
+    case SoundRoute::Condition: s->destroyConditionSound(clip, cue.volume); break;
+    case SoundRoute::Hit: s->hitBlockSound(clip, cue.volume); break;
+    case SoundRoute::HitDelayed: s->hitBlockSoundDelayed(clip, 0.05f, cue.volume); break;
+    case SoundRoute::BlockDestroy: break;
+  }
+}
+
+void LevelCellPresentation::spawnEffect(const EffectCue& cue, const glm::vec3& position,
+                                        const glm::vec3& eulerDegrees, engine::GameObject* parent) {
+  VFXControll* vfx = particles();
+  if (!vfx) return;
+  const TemplateField f = lookUp(kEffects, cue.effect);
+  if (!f) {
+    warnOnce("effect", cue.effect);
+    return;
+  }
+  engine::Transform* made = parent ? vfx->InstantiateParticle(vfx->*f, position, eulerDegrees, parent)
+                                   : vfx->InstantiateParticle(vfx->*f, position, eulerDegrees);
+  if (!made || f != &VFXControll::VFX_InGame_Block_Break) return;
+  // The break takes the block's colour; codes outside the table give black.
+  if (auto* m = made->gameObject().getComponentInChildren<VFXBaseModuleModifier>(true)) {
+    const bool known = cue.colour >= 0 && cue.colour <= 5;
+    m->SetStartColor(known ? vfx->blockColor(cue.colour) : engine::Color::black, true);
+  }
+}
+
+void LevelCellPresentation::goalParticle(const glm::vec3& from) {
+  if (VFXControll* vfx = particles()) vfx->spawnUpdateConditionParticle(from);
+}

@@ -1,0 +1,24 @@
+// The level's cell presentation: a cell's sound cues reach the level's sound
+// controller and its effect cues the level's particle registry.
+#pragma once
+
+#include "level/block.h"
+
+class SoundControl;
+class VFXControll;
+
+class LevelCellPresentation final : public CellPresentation {
+ public:
+  /// The one presentation every level shares; it keeps no level state.
+  static LevelCellPresentation& instance();
+  /// Makes it the cells' presentation unless another one (a test's) is set.
+  static void install();
+
+  void playSound(const SoundCue& cue) override;
+  void spawnEffect(const EffectCue& cue, const glm::vec3& position, const glm::vec3& eulerDegrees,
+                   engine::GameObject* parent) override;
+  void goalParticle(const glm::vec3& from) override;
+
+  /// The registry of the level the game controller is bound to, or null.
+  static VFXControll* particles();
+};

@@ -1,0 +1,163 @@
+// The level HUD, the camera rig and the particle registry reaching each other
+// in a level built by the level scene's builders.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "hud/level_complete_anim.h"
+#include "hud/pickups.h"
+#include "hud/tiger_control.h"
+#include "hud/unlimited_power_up_controller.h"
+#include "hud/vfx_controll.h"
+#include "game_huds_fixture.h"
+
+namespace {
+
+using huds_test::LevelWorld;
+
+constexpr const char* kGoalParticle = "WiringTest/GoalParticle";
+
+/// A level whose scene also holds the particle registry, as the level scene does.
+class WiredLevel : public ::testing::Test {
+ protected:
+  WiredLevel()
+      : w(LevelWorld::Gameplay::Defend, 30, [this](LevelWorld& l) {
+          l.world->registerTemplate(kGoalParticle, {});
+          vfx = &l.world->createObject("VFXControll").addComponent<VFXControll>();
+          vfx->VFX_UI_Complete_Objective = l.world->loadTemplate(kGoalParticle);
+          vfx->delayForUpdate = 9.f;  // the rig must replace it with the HUD's pace
+        }) {}
+
+  Hint* goalSlot(int i) const { return w.huds->mainContionManager->m_hintsArray[static_cast<std::size_t>(i)].get(); }
+
+  VFXControll* vfx = nullptr;
+  LevelWorld w;
+};
+
+TEST_F(WiredLevel, RigBindsTheRegistryToTheHudCanvasAndPace) {
+  EXPECT_EQ(vfx->hUD.get(), &w.huds->gameObject());
+  EXPECT_FLOAT_EQ(vfx->delayForUpdate, w.huds->delayForUpdate);
+  ASSERT_TRUE(vfx->hintTarget);
+}
+
+// The slot whose goal widget is ready for a particle, or none (the panel itself).
+class GoalParticleTarget : public WiredLevel, public ::testing::WithParamInterface<std::optional<int>> {};
+
+TEST_P(GoalParticleTarget, FliesToTheFirstReadyGoalWidgetElseThePanel) {
+  const std::optional<int> ready = GetParam();
+  if (ready) goalSlot(*ready)->readyForParticle = true;
+  const engine::Transform& expected =
+      ready ? goalSlot(*ready)->transform() : w.huds->mainContionManager->transform();
+  ASSERT_TRUE(vfx->hintTarget);
+  EXPECT_EQ(vfx->hintTarget(), &expected);
+
+  engine::Transform* particle = vfx->spawnUpdateConditionParticle(glm::vec3(0.f, 1.f, 0.f));
+  ASSERT_NE(particle, nullptr);
+  EXPECT_EQ(particle->parent(), &w.huds->transform());
+  w.run(w.huds->delayForUpdate * 1.2f + 0.1f);
+  EXPECT_LE(glm::length(particle->position() - expected.position()), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadySlot, GoalParticleTarget,
+                         ::testing::Values(std::nullopt, std::optional<int>(0), std::optional<int>(2)));
+
+TEST_F(WiredLevel, GoalParticleSoundGoesThroughTheSoundPlayerOncePerBeat) {
+  const engine::AudioClip* travel = w.world->service<engine::Audio>().registerClip("WiringTest/travel", 0.2f);
+  w.sound->conditionTravel = travel;
+  vfx->conditionTravel = nullptr;
+  ASSERT_NE(vfx->spawnUpdateConditionParticle(glm::vec3(0.f)), nullptr);
+  ASSERT_NE(vfx->spawnUpdateConditionParticle(glm::vec3(0.f)), nullptr);
+  EXPECT_EQ(w.plays(travel->name), 1u);
+}
+
+TEST_F(WiredLevel, StarPickupFliesToTheFirstSlotWithItsOwnAnimator) {
+  engine::GameObject* fx = w.huds->starFX.get();
+  ASSERT_NE(fx, nullptr);
+  auto* star = fx->getComponent<PickupStarAnimation>();
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(star->finalPosGO.get(), &w.huds->starSlider1->gameObject());
+  w.huds->enableStarFX();
+  w.frame();
+  EXPECT_TRUE(LevelWorld::shown(fx));
+  EXPECT_EQ(star->animator.get(), fx->getComponent<engine::Animator>());
+  EXPECT_NE(star->animator.get(), nullptr);
+}
+
+TEST_F(WiredLevel, RewardCircleIconsFlyToThePowerUpButtonsWithTheirOwnAnimators) {
+  UnlimitedPowerUpController* circle = w.huds->infinitePowerUps.get();
+  ASSERT_NE(circle, nullptr);
+  ASSERT_GE(circle->PowerupArray.size(), 9u);
+  const engine::Ref<engine::Button> GameHuds::*buttons[] = {&GameHuds::blockPUButton, &GameHuds::rowPUButton,
+                                                           &GameHuds::colPUButton, &GameHuds::areaPUButton,
+                                                           &GameHuds::colorPUButton};
+  for (std::size_t type = 0; type < circle->PowerupArray.size(); ++type) {
+    CurveAnimation* icon = circle->PowerupArray[type].get();
+    ASSERT_NE(icon, nullptr) << type;
+    EXPECT_NE(icon->gameObject().getComponent<engine::Animator>(), nullptr) << type;
+    if (type < 5) {
+      EXPECT_EQ(icon->finalPosGO.get(), &(w.huds->*buttons[type])->gameObject()) << type;
+    }
+  }
+}
+
+TEST_F(WiredLevel, VictoryPanelTapSendsTheRewardsToTheBars) {
+  engine::GameObject* panel = w.huds->victoryPanel.get();
+  ASSERT_NE(panel, nullptr);
+  auto* anim = panel->getComponent<LevelCompleteAnim>();
+  ASSERT_NE(anim, nullptr);
+  engine::Button* tap = anim->tapButton.get();
+  ASSERT_NE(tap, nullptr);
+  EXPECT_FALSE(tap->interactable);
+  EXPECT_FALSE(tap->click());  // not before the entrance is done
+
+  panel->setActive(true);
+  ASSERT_TRUE(w.runUntil([&] { return tap->interactable; }, 10.f));
+  EXPECT_TRUE(tap->click());
+  EXPECT_FALSE(tap->interactable);
+  ASSERT_FALSE(anim->starPath().empty());
+  EXPECT_LE(glm::length(anim->starPath().back() - anim->starIcon->transform().position()), 1e-3f);
+  EXPECT_LE(glm::length(anim->coinPath().back() - anim->coinIcon->transform().position()), 1e-3f);
+}
+
+// The mascot's one-shot clips come from the level's sound controller.
+struct MascotClip {
+  const char* name;
+  const char* clip;
+  std::function<void(LevelWorld&)> act;
+};
+
+class MascotSound : public ::testing::TestWithParam<MascotClip> {};
+
+TEST_P(MascotSound, PlaysTheSoundControllersClip) {
+  LevelWorld w;
+  const engine::AudioClip* clip = w.world->service<engine::Audio>().loadClip(GetParam().clip);
+  ASSERT_NE(clip, nullptr);
+  GetParam().act(w);
+  w.run(0.6f);
+  EXPECT_EQ(w.plays(clip->name), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wired, MascotSound,
+    ::testing::Values(MascotClip{"Knock", "Sounds/knockOnScreen",
+                                 [](LevelWorld& w) { w.huds->tigerControl->callAtention(); }},
+                      MascotClip{"Megaphone", "Sounds/megaphonePU",
+                                 [](LevelWorld& w) {
+                                   engine::GameObject& spot = w.world->createObject("MegaphoneSpot");
+                                   auto& hud = w.world->createObject("TigerHud").addComponent<TigerHudControl>();
+                                   hud.megaphonePosition = &spot;
+                                   hud.hidePosition = &spot;
+                                   hud.playTigerMegaphone();
+                                 }}),
+    [](const ::testing::TestParamInfo<MascotClip>& i) { return std::string(i.param.name); });
+
+}  // namespace
