@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autoplay.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
 #include "engine/log.h"
@@ -63,7 +64,32 @@ int main(int argc, char** argv) {
   std::string screenshot;
   app.add_flag("--headless", headless, "no window, even when a display is available");
   app.add_option("--screenshot", screenshot, "PNG file of the last frame (needs --frames N)");
+  app::AutoplayOptions autoplay;
+  std::string autoplayType = "defend";
+  CLI::App* autoplayCommand =
+      app.add_subcommand("autoplay", "the scripted player: plays levels through the game, one JSON line per level");
+  autoplayCommand->add_option("--level", autoplay.level, "first level to play")->required()->check(CLI::PositiveNumber);
+  autoplayCommand->add_option("--type", autoplayType, "gameplay type")
+      ->check(CLI::IsMember({"defend", "conquer", "match"}));
+  autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator");
+  autoplayCommand->add_option("--count", autoplay.count, "levels to play, from --level on")
+      ->check(CLI::PositiveNumber);
+  autoplayCommand->add_option("--data-dir", autoplay.dataDir, "folder of the saved progress (default: a fresh one)");
+  app::AutoplayView autoplayView;
+  bool autoplayHeadless = false;
+  autoplayCommand->add_flag("--headless", autoplayHeadless, "no window, even when a display is available");
+  autoplayCommand->add_option("--screenshot", autoplayView.screenshot,
+                              "PNG file of a frame of the first level; the run ends with it");
+  autoplayCommand->add_option("--frames", autoplayView.screenshotFrame, "that frame, counted from the level's first")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
+  if (*autoplayCommand) {
+    engine::resources().setRoot(assets);
+    autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);
+    autoplay.step = step;
+    autoplayView.window = !autoplayHeadless;
+    return app::runAutoplayCommand(autoplay, autoplayView, std::cout);
+  }
   if (!screenshot.empty() && frames == 0) {
     std::cerr << "--screenshot needs --frames N: frame N is the one written\n";
     return 2;

@@ -142,7 +142,8 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
     if (!obj) return;
     obj->setName(std::string("Block") + static_cast<char>('0' + colour));  // short names stay in place when renamed
     obj->transform().setLocalPosition({0.f, -100.f, 0.f});  // pooled blocks wait below the tower
-    if (auto* box = obj->getComponent<engine::BoxCollider>()) box->setEnabled(false);
+    // Hidden as well as untouchable: placing a block shows it only when its model is hidden.
+    if (Block* b = obj->getComponent<Block>()) b->disableBlock();
   };
   pooled(0);  // the empty-cell marker: element 0 of the active pool
   for (int c = 0; c < kColourCount; ++c)

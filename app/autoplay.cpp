@@ -1,0 +1,1122 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/sdl_window.h"
+#include "engine/camera.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/runner.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "level/tower.h"
+#include "shell/fade_screen.h"
+#include "shell/privacity_script.h"
+#include "shell/scenes.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+// =================================== board ===================================
+
+Board::Board(int rows, int cols)
+    : rows_(std::max(rows, 0)), cols_(std::max(cols, 0)),
+      colours_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), -1) {}
+
+int Board::colour(Cell c) const { return inside(c) ? colours_[index(c)] : -1; }
+
+void Board::setColour(Cell c, int colour) {
+  if (inside(c)) colours_[index(c)] = colour;
+}
+
+Cell Board::left(Cell c) const { return {c.row, cols_ ? (c.col + cols_ - 1) % cols_ : 0}; }
+Cell Board::right(Cell c) const { return {c.row, cols_ ? (c.col + 1) % cols_ : 0}; }
+Cell Board::up(Cell c) const { return {std::min(c.row + 1, rows_ - 1), c.col}; }
+Cell Board::down(Cell c) const { return {std::max(c.row - 1, 0), c.col}; }
+
+Group Board::groupAt(Cell start) const {
+  Group out;
+  const int colourB = colour(start);
+  if (colourB < 0) return out;
+  std::vector<char> seen(colours_.size(), 0);
+  // Depth first in the tower's order (left, right, up, down), without recursion.
+  std::vector<Cell> stack{start};
+  while (!stack.empty()) {
+    const Cell c = stack.back();
+    stack.pop_back();
+    if (colour(c) != colourB || seen[index(c)]) continue;
+    seen[index(c)] = 1;
+    out.push_back(c);
+    stack.push_back(down(c));
+    stack.push_back(up(c));
+    stack.push_back(right(c));
+    stack.push_back(left(c));
+  }
+  return out;
+}
+
+std::vector<Group> Board::groups(int minimum) const {
+  std::vector<Group> out;
+  std::vector<char> taken(colours_.size(), 0);
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c) {
+      const Cell cell{r, c};
+      if (taken[index(cell)] || colour(cell) < 0) continue;
+      Group g = groupAt(cell);
+      for (const Cell& m : g) taken[index(m)] = 1;
+      if (static_cast<int>(g.size()) >= minimum) out.push_back(std::move(g));
+    }
+  std::stable_sort(out.begin(), out.end(), [](const Group& a, const Group& b) { return a.size() > b.size(); });
+  return out;
+}
+
+Board Board::swapped(Cell a, Cell b) const {
+  Board out = *this;
+  if (inside(a) && inside(b)) std::swap(out.colours_[index(a)], out.colours_[index(b)]);
+  return out;
+}
+
+// ================================ next-move hint ================================
+
+namespace {
+
+constexpr int kHintRadius = 4;  ///< the idle help's search radius; it makes 4 x this many tries
+constexpr std::array<Cell, 2> kHintStarts = {Cell{4, 0}, Cell{4, 15}};
+
+}  // namespace
+
+bool HintSearch::validPlay(const Board& board, Cell c, int colour) const {
+  if (board.colour(c) != colour) return false;
+  return board.colour(board.left(c)) == colour || board.colour(board.right(c)) == colour ||
+         board.colour(board.up(c)) == colour || board.colour(board.down(c)) == colour;
+}
+
+std::optional<Cell> HintSearch::findNextMove(const Board& board, Cell start, int colour) {
+  if (board.cols() <= 0 || board.rows() <= 0) return std::nullopt;
+  const int cols = board.cols();
+  for (;;) {
+    const int dr = rng_.range(-kHintRadius, kHintRadius);
+    const int dc = rng_.range(-kHintRadius, kHintRadius);
+    // Never the start column: an offset of 0 moves one column left.
+    const int shift = dc < 0 ? -dc : -std::max(1, dc);
+    const int col = ((start.col + shift) % cols + cols) % cols;
+    const int row = std::clamp(dr < 0 ? start.row + dr : start.row + std::max(1, dr), 0, board.rows() - 1);
+    const Cell candidate{row, col};
+    if (validPlay(board, candidate, colour)) {
+      tries_ = 0;
+      // The game reads a found cell (0, 0) as nothing found.
+      if (candidate == Cell{0, 0}) return std::nullopt;
+      return candidate;
+    }
+    if (++tries_ >= 4 * kHintRadius) return std::nullopt;
+  }
+}
+
+std::vector<Group> HintSearch::suggest(const Board& board, const std::array<int, 6>& goals) {
+  std::vector<Group> out;
+  std::vector<char> marked(static_cast<std::size_t>(board.rows() * board.cols()), 0);
+  std::size_t listed = 0;  // the marks list keeps the blocks of a colour given up, as the game's does
+  for (const Cell& start : kHintStarts) {
+    for (int colour = 0; colour < static_cast<int>(goals.size()); ++colour) {
+      if (goals[static_cast<std::size_t>(colour)] < 2) continue;
+      const std::optional<Cell> found = findNextMove(board, start, colour);
+      if (!found) continue;
+      Group g;
+      for (const Cell& c : board.groupAt(*found)) {
+        const std::size_t i = static_cast<std::size_t>(c.row * board.cols() + c.col);
+        if (marked[i]) continue;
+        marked[i] = 1;
+        g.push_back(c);
+      }
+      listed += g.size();
+      if (listed > 1) {
+        if (!g.empty()) out.push_back(std::move(g));
+        break;
+      }
+      for (const Cell& c : g) marked[static_cast<std::size_t>(c.row * board.cols() + c.col)] = 0;
+    }
+  }
+  return out;
+}
+
+// ================================== swap and swipe ==================================
+
+std::optional<SwapMove> bestSwap(const Board& board, int minimum) {
+  std::optional<SwapMove> best;
+  for (int r = 0; r < board.rows(); ++r)
+    for (int c = 0; c < board.cols(); ++c) {
+      const Cell a{r, c};
+      if (board.colour(a) < 0) continue;
+      // Each pair once: the right and the upper neighbour.
+      for (const Cell b : {board.right(a), board.up(a)}) {
+        if (b == a || board.colour(b) < 0 || board.colour(b) == board.colour(a)) continue;
+        const Board after = board.swapped(a, b);
+        int cleared = 0;
+        for (const Cell moved : {b, a}) {
+          const int n = static_cast<int>(after.groupAt(moved).size());
+          if (n >= minimum) cleared += n;
+        }
+        if (cleared > 0 && (!best || cleared > best->cleared)) best = SwapMove{a, b, cleared};
+      }
+    }
+  return best;
+}
+
+std::vector<Cell> chainPath(const Board& board, const Group& group) {
+  if (group.empty()) return {};
+  const int colour = board.colour(group.front());
+  std::vector<char> inGroup(static_cast<std::size_t>(board.rows() * board.cols()), 0);
+  for (const Cell& c : group) inGroup[static_cast<std::size_t>(c.row * board.cols() + c.col)] = 1;
+  const auto member = [&](Cell c) {
+    return board.colour(c) == colour && inGroup[static_cast<std::size_t>(c.row * board.cols() + c.col)];
+  };
+  std::vector<Cell> path{group.front()};
+  std::vector<Cell> best = path;
+  std::vector<char> onPath(inGroup.size(), 0);
+  onPath[static_cast<std::size_t>(group.front().row * board.cols() + group.front().col)] = 1;
+  int budget = 4000;  // expansions; a long enough path matters more than the longest
+  const auto search = [&](auto& self) -> void {
+    if (path.size() > best.size()) best = path;
+    if (best.size() == group.size() || --budget <= 0) return;
+    const Cell at = path.back();
+    for (const Cell next : {board.left(at), board.right(at), board.up(at), board.down(at)}) {
+      const std::size_t i = static_cast<std::size_t>(next.row * board.cols() + next.col);
+      if (!member(next) || onPath[i]) continue;
+      onPath[i] = 1;
+      path.push_back(next);
+      self(self);
+      path.pop_back();
+      onPath[i] = 0;
+      if (best.size() == group.size() || budget <= 0) return;
+    }
+  };
+  search(search);
+  return best;
+}
+
+// ================================== reports ==================================
+
+std::string_view playTypeName(PlayType type) {
+  switch (type) {
+    case PlayType::Conquer:
+      return "conquer";
+    case PlayType::Defend:
+      return "defend";
+    case PlayType::Match:
+      return "match";
+  }
+  return "defend";
+}
+
+std::optional<PlayType> parsePlayType(std::string_view name) {
+  for (PlayType t : {PlayType::Conquer, PlayType::Defend, PlayType::Match})
+    if (playTypeName(t) == name) return t;
+  return std::nullopt;
+}
+
+std::string toJsonLine(const LevelReport& report, bool withWallTime) {
+  const auto millis = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+  nlohmann::ordered_json j;
+  j["level"] = report.level;
+  j["type"] = playTypeName(report.type);
+  j["result"] = report.result;
+  j["stars"] = report.stars;
+  j["points"] = report.points;
+  j["moves_used"] = report.movesUsed;
+  j["game_seconds"] = millis(report.gameSeconds);
+  j["frames"] = report.frames;
+  if (withWallTime) j["wall_ms"] = millis(report.wallMs);
+  return j.dump();
+}
+
+// ================================== the player ==================================
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// 1 March 2021, 9:00 local time: the device clock of every run starts here.
+long long runEpochTicks() { return engine::Device::toTicks(2021, 3, 1, 9, 0); }
+
+/// A temporary folder of its own, removed when the run ends (only when made here).
+class DataFolder {
+ public:
+  explicit DataFolder(const std::string& given) {
+    if (!given.empty()) {
+      path_ = given;
+      return;
+    }
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    std::string pattern = ((ec ? fs::path("/tmp") : base) / "corvalin-autoplay-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) {
+      path_ = made;
+      owned_ = true;
+    } else {
+      engine::log().error("autoplay: no temporary data folder could be made under '{}'; progress stays in memory",
+                          pattern);
+    }
+  }
+  ~DataFolder() {
+    if (!owned_) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  bool owned_ = false;
+};
+
+/// Game seconds a settled level with no moves left may wait for its end.
+constexpr float kNoMovesSeconds = 10.f;
+
+/// One step of a scripted finger: applied on its own frame.
+struct TouchStep {
+  enum class Kind { Down, Move, Up, Pause } kind;
+  glm::vec2 at{0.f};
+};
+
+class Player {
+ public:
+  Player(engine::World& world, const AutoplayOptions& options,
+         const std::function<void(const LevelReport&)>& onLevel)
+      : world_(world), options_(options), onLevel_(onLevel), hints_(options.seed ^ 0x9E3779B97F4A7C15ULL) {}
+
+  /// After each frame; false ends the run.
+  bool afterFrame();
+  std::vector<LevelReport>& reports() { return reports_; }
+
+ private:
+  enum class Phase { Road, Entering, Playing, Ending, Leaving, Done };
+  enum class Wait { None, MoveTaken, Settle, CameraStill };
+
+  // --- the road ---
+  bool answerConsent();
+  bool homeReady() const;
+  void pressPlay();
+  bool fadeClear() const;
+  bool onlyScene(std::string_view name) const;
+
+  // --- the level ---
+  GameControl* controller() const { return GameControl::Instance(); }
+  TowerControll* tower() const;
+  GameHuds* huds() const;
+  bool levelRunning() const;
+  bool settled() const;
+  int movesLeft() const;
+  void startLevel();
+  void playFrame();
+  void endFrame();
+  void finishLevel(std::string result);
+  void leaveLevel();
+
+  // --- moves ---
+  Board readBoard() const;
+  std::array<int, 6> colourGoals() const;
+  std::optional<glm::vec2> screenPointIfTouchable(int row, int col) const;
+  bool chooseAndPlay();
+  bool playTap(const Board& board);
+  bool playSwipe(const Board& board);
+  bool playSwap(const Board& board);
+  bool tapPowerUp();
+  void turnToward(Cell cell);
+  void driveTurn();
+  std::optional<Cell> touchableCellOf(const Group& group) const;
+  Board touchableBoard(const Board& board) const;
+
+  engine::Input& input() { return world_.service<engine::Input>(); }
+  glm::vec2 screenSize() const;
+
+  engine::World& world_;
+  AutoplayOptions options_;
+  std::function<void(const LevelReport&)> onLevel_;
+  HintSearch hints_;
+  std::vector<LevelReport> reports_;
+
+  Phase phase_ = Phase::Road;
+  std::uint64_t frame_ = 0;
+  double phaseStart_ = 0;  ///< game time the phase began
+  int levelIndex_ = 0;
+  bool consentAnswered_ = false;
+  int consentSeenFrames_ = 0;
+  int homeFrames_ = 0;
+
+  // The level being played.
+  LevelReport current_;
+  double levelStartTime_ = 0;
+  std::uint64_t levelStartFrame_ = 0;
+  Clock::time_point levelStartWall_;
+  int startMoves_ = -1;
+  int movesAtStop_ = -1;
+  bool refused_ = false;
+  int offerFrames_ = 0;
+  std::string pendingResult_;
+
+  std::deque<TouchStep> steps_;
+  Wait wait_ = Wait::None;
+  int waitFrames_ = 0;
+  int movesBeforeTouch_ = 0;
+  int failedTouches_ = 0;
+  int settledFrames_ = 0;
+
+  // Turning the tower toward a column.
+  bool turning_ = false;
+  Cell turnCell_;
+  bool regrip_ = false;  ///< the finger is to go down again before it moves on
+  int turnFrames_ = 0;
+  int turnsForTarget_ = 0;
+  glm::vec2 dragAt_{0.f};
+  float lastYaw_ = 0.f;
+  Group target_;  ///< the group a turn was for; kept until it is played or gone
+};
+
+// ---------------------------------------------------------------- the road
+
+bool Player::onlyScene(std::string_view name) const {
+  int loaded = 0;
+  bool found = false;
+  for (engine::Scene* s : world_.scenes().loadedScenes()) {
+    if (!s->isLoaded) continue;
+    ++loaded;
+    found = found || s->name == name;
+  }
+  return loaded == 1 && found;
+}
+
+bool Player::fadeClear() const {
+  const FadeScreen* fade = FadeScreen::Instance();
+  return !fade || !fade->blocksTouches();
+}
+
+// The first-run consent screen, answered as a player who gives no consent: the
+// age choice, the acceptance, then Play.
+bool Player::answerConsent() {
+  PrivacityScript* policy = world_.findObjectOfType<PrivacityScript>();
+  if (!policy) return false;
+  if (engine::Toggle* age = policy->ageFifteen.get()) age->setIsOn(true);
+  if (engine::Toggle* accept = policy->AceptPolitc.get()) accept->setIsOn(true);
+  engine::GameObject* play = policy->playEnable.get();
+  engine::Button* button = play ? play->getComponent<engine::Button>() : nullptr;
+  return button && button->click();
+}
+
+bool Player::homeReady() const {
+  const GameControl* gc = controller();
+  return gc && gc->uiController && onlyScene("RoomTest") && fadeClear();
+}
+
+void Player::pressPlay() {
+  GameControl* gc = controller();
+  const int level = options_.level + levelIndex_;
+  // The loading screen plays the highest level reached; make the asked one that.
+  gc->maxLevel = level;
+  engine::prefs().setInt("maxLevelPP", level);
+  gc->typeGameplay = options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
+                     : options_.type == PlayType::Match ? GameControl::gamplayType::Match
+                                                        : GameControl::gamplayType::Defend;
+  // The home's Play: arrival code 'R' through the loading screen.
+  gc->loadingScene();
+  current_ = LevelReport{};
+  current_.level = level;
+  current_.type = options_.type;
+}
+
+// ---------------------------------------------------------------- frames
+
+bool Player::afterFrame() {
+  ++frame_;
+  const double now = world_.timeAsDouble();
+  switch (phase_) {
+    case Phase::Road:
+      if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
+        // Pressed on the frame after the screen appeared, once it has started.
+        if (++consentSeenFrames_ > 1) consentAnswered_ = answerConsent();
+      }
+      if (homeReady()) {
+        // A few frames at home before Play, as the home settles.
+        if (++homeFrames_ < 10) break;
+        homeFrames_ = 0;
+        if (levelIndex_ >= options_.count) {
+          phase_ = Phase::Done;
+          return false;
+        }
+        pressPlay();
+        phase_ = Phase::Entering;
+        phaseStart_ = now;
+        break;
+      }
+      if (now - phaseStart_ > options_.roadSeconds) {
+        engine::log().error("autoplay: the home was not reached within {} s of game time (scene '{}')",
+                            options_.roadSeconds, world_.scenes().activeSceneName());
+        current_ = LevelReport{};
+        current_.level = options_.level + levelIndex_;
+        current_.type = options_.type;
+        finishLevel("error");
+        return false;
+      }
+      break;
+    case Phase::Entering:
+      if (levelRunning() && onlyScene("Conquer1")) {
+        startLevel();
+        break;
+      }
+      if (now - phaseStart_ > options_.roadSeconds) {
+        engine::log().error("autoplay: level {} did not start within {} s of game time (scene '{}')",
+                            current_.level, options_.roadSeconds, world_.scenes().activeSceneName());
+        finishLevel("error");
+        return false;
+      }
+      break;
+    case Phase::Playing:
+      playFrame();
+      break;
+    case Phase::Ending:
+      endFrame();
+      break;
+    case Phase::Leaving:
+      if (homeReady()) {
+        phase_ = Phase::Road;
+        phaseStart_ = now;
+        homeFrames_ = 0;
+      } else if (now - phaseStart_ > options_.roadSeconds) {
+        engine::log().error("autoplay: level {} did not return home within {} s of game time", current_.level,
+                            options_.roadSeconds);
+        if (levelIndex_ < options_.count) {
+          // The next level cannot be reached.
+          current_ = LevelReport{};
+          current_.level = options_.level + levelIndex_;
+          current_.type = options_.type;
+          finishLevel("error");
+        }
+        return false;
+      }
+      break;
+    case Phase::Done:
+      return false;
+  }
+  return phase_ != Phase::Done;
+}
+
+// ---------------------------------------------------------------- the level
+
+TowerControll* Player::tower() const {
+  const GameControl* gc = controller();
+  return gc ? gc->towerControll.get() : nullptr;
+}
+
+GameHuds* Player::huds() const { return GameHuds::current(); }
+
+bool Player::levelRunning() const {
+  const TowerControll* t = tower();
+  return t && t->blockGrid.rows() > 0;
+}
+
+int Player::movesLeft() const {
+  const GameControl* gc = controller();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  return db ? db->looseConditionValue("moves") : 0;
+}
+
+bool Player::settled() const {
+  const TowerControll* t = tower();
+  if (!t || !t->getTouchCoolDown()) return false;
+  const bool swipe = options_.type == PlayType::Conquer;
+  const Block* marker = t->emptyMarker();
+  for (int r = 0; r < t->ren; ++r)
+    for (int c = 0; c < t->col; ++c) {
+      const Block* b = t->blockAt(r, c);
+      if (!b || b == marker || b->isBussyFalling || b->isDetached) return false;
+      if (!swipe && b->open && !b->staticBlock) return false;
+    }
+  return true;
+}
+
+void Player::startLevel() {
+  phase_ = Phase::Playing;
+  levelStartTime_ = world_.timeAsDouble();
+  levelStartFrame_ = frame_;
+  levelStartWall_ = Clock::now();
+  startMoves_ = -1;
+  movesAtStop_ = -1;
+  refused_ = false;
+  offerFrames_ = 0;
+  steps_.clear();
+  wait_ = Wait::None;
+  failedTouches_ = 0;
+  settledFrames_ = 0;
+  turning_ = false;
+  target_.clear();
+  engine::log().info("autoplay: level {} started", current_.level);
+}
+
+void Player::playFrame() {
+  GameControl* gc = controller();
+  if (!gc || !tower()) {
+    engine::log().error("autoplay: level {} lost its tower before it ended", current_.level);
+    finishLevel("error");
+    phase_ = Phase::Done;
+    return;
+  }
+  if (gc->stop) {
+    if (movesAtStop_ < 0) movesAtStop_ = movesLeft();
+    steps_.clear();
+    if (turning_) {
+      turning_ = false;
+      input().touchUp(dragAt_);
+    }
+    phase_ = Phase::Ending;
+    return;
+  }
+  if (world_.timeAsDouble() - levelStartTime_ > options_.levelSeconds) {
+    pendingResult_ = "timeout";
+    leaveLevel();
+    return;
+  }
+  // One scripted touch step per frame.
+  if (!steps_.empty()) {
+    const TouchStep s = steps_.front();
+    steps_.pop_front();
+    switch (s.kind) {
+      case TouchStep::Kind::Down:
+        input().touchDown(s.at);
+        break;
+      case TouchStep::Kind::Move:
+        input().touchMove(s.at);
+        break;
+      case TouchStep::Kind::Up:
+        input().touchUp(s.at);
+        break;
+      case TouchStep::Kind::Pause:
+        break;
+    }
+    return;
+  }
+  if (turning_) {
+    driveTurn();
+    return;
+  }
+  switch (wait_) {
+    case Wait::MoveTaken: {
+      TowerControll* t = tower();
+      ++waitFrames_;
+      if (!t->getTouchCoolDown() || movesLeft() != movesBeforeTouch_) {
+        failedTouches_ = 0;
+        wait_ = Wait::Settle;
+        settledFrames_ = 0;
+      } else if (waitFrames_ > 20) {
+        // The touch was not taken: look again, and give up after a few tries.
+        ++failedTouches_;
+        wait_ = Wait::Settle;
+        settledFrames_ = 0;
+      }
+      return;
+    }
+    case Wait::CameraStill: {
+      const CameraControll* rig = CameraControll::level();
+      const float yaw = rig ? rig->yaw() : 0.f;
+      const bool still = std::abs(yaw - lastYaw_) < 0.01f;
+      lastYaw_ = yaw;
+      if (still && ++waitFrames_ > 3) wait_ = Wait::Settle;
+      return;
+    }
+    case Wait::Settle:
+    case Wait::None:
+      break;
+  }
+  // A player waits for the tower to rest, the dimmed intro to go and the fade to clear.
+  const GameHuds* h = huds();
+  const engine::GameObject* dim = h ? h->alphaBackground.get() : nullptr;
+  if (!gc->gameStarted || !fadeClear() || (dim && dim->activeInHierarchy()) || !settled()) {
+    settledFrames_ = 0;
+    return;
+  }
+  if (++settledFrames_ < 3) return;
+  if (startMoves_ < 0) startMoves_ = movesLeft();
+  if (movesLeft() < 1) {
+    // The end check decides within a few seconds once the last move has
+    // settled; a level without moves to spend never ends.
+    if (settledFrames_ * options_.step > kNoMovesSeconds) {
+      engine::log().warn("autoplay: level {} has no moves to spend and does not end", current_.level);
+      pendingResult_ = "stuck";
+      leaveLevel();
+    }
+    return;
+  }
+  if (failedTouches_ > 5) {
+    engine::log().warn("autoplay: level {}: the tower takes no touch", current_.level);
+    pendingResult_ = "stuck";
+    leaveLevel();
+    return;
+  }
+  wait_ = Wait::None;
+  if (!chooseAndPlay()) {
+    engine::log().info("autoplay: level {}: no move left on the tower", current_.level);
+    pendingResult_ = "stuck";
+    leaveLevel();
+  }
+}
+
+void Player::endFrame() {
+  GameControl* gc = controller();
+  GameHuds* h = huds();
+  if (!gc || !h) {
+    engine::log().error("autoplay: level {} ended without its controller or HUD", current_.level);
+    finishLevel("error");
+    phase_ = Phase::Done;
+    return;
+  }
+  if (!gc->stop && !refused_) {
+    // A second chance (the shield) reopened the level.
+    phase_ = Phase::Playing;
+    wait_ = Wait::Settle;
+    settledFrames_ = 0;
+    return;
+  }
+  engine::GameObject* offer = h->moreMovesWindow.get();
+  if (!refused_ && offer && offer->activeInHierarchy()) {
+    // Refused as its close button does, once the window has been up a moment.
+    if (++offerFrames_ > 30) {
+      refused_ = true;
+      engine::log().info("autoplay: level {}: the extra-move offer is refused", current_.level);
+      h->cancelExtraMoves();
+    }
+    return;
+  }
+  if (world_.timeAsDouble() - levelStartTime_ > options_.levelSeconds + options_.roadSeconds) {
+    pendingResult_ = "timeout";
+    leaveLevel();
+    return;
+  }
+  if (gc->stop && h->paused) {
+    pendingResult_ = gc->winSecuenceFire ? "win" : "loss";
+    leaveLevel();
+  }
+}
+
+void Player::leaveLevel() {
+  finishLevel(pendingResult_);
+  if (GameHuds* h = huds()) h->onHome();
+  phase_ = Phase::Leaving;
+  phaseStart_ = world_.timeAsDouble();
+}
+
+void Player::finishLevel(std::string result) {
+  const GameControl* gc = controller();
+  current_.result = std::move(result);
+  if (gc) {
+    current_.stars = gc->stars;
+    current_.points = gc->actualPoints;
+  }
+  const int left = movesAtStop_ >= 0 ? movesAtStop_ : movesLeft();
+  current_.movesUsed = startMoves_ >= 0 ? std::max(0, startMoves_ - left) : 0;
+  if (phase_ == Phase::Playing || phase_ == Phase::Ending) {
+    current_.gameSeconds = world_.timeAsDouble() - levelStartTime_;
+    current_.frames = frame_ - levelStartFrame_;
+    current_.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - levelStartWall_).count();
+  }
+  reports_.push_back(current_);
+  if (onLevel_) onLevel_(current_);
+  ++levelIndex_;
+}
+
+// ---------------------------------------------------------------- reading the tower
+
+Board Player::readBoard() const {
+  const TowerControll* t = tower();
+  if (!t) return {};
+  // The hidden spawning row is never played.
+  Board board(t->ren - 1, t->col);
+  const Block* marker = t->emptyMarker();
+  for (int r = 0; r < board.rows(); ++r)
+    for (int c = 0; c < board.cols(); ++c) {
+      const Block* b = t->blockAt(r, c);
+      const bool usable = b && b != marker && !b->isBussyFalling && !b->isDetached && !b->open && !b->staticBlock &&
+                          !b->hasPowerUp() && t->isPlayableBlock(r, c) && b->color >= 0 && b->color < 6;
+      board.setColour({r, c}, usable ? b->color : -1);
+    }
+  return board;
+}
+
+std::array<int, 6> Player::colourGoals() const {
+  std::array<int, 6> goals{};
+  goals.fill(-1);
+  const GameControl* gc = controller();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  if (!db) return goals;
+  for (int i = 0; i < 6; ++i) {
+    auto it = db->winConditions.find("color" + std::to_string(i + 1));
+    if (it != db->winConditions.end()) goals[static_cast<std::size_t>(i)] = it->second;
+  }
+  return goals;
+}
+
+glm::vec2 Player::screenSize() const {
+  const engine::Camera* cam = engine::Camera::main(world_);
+  return cam ? glm::vec2(static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()))
+             : glm::vec2(1080.f, 1920.f);
+}
+
+// The screen point of a block that a finger there would touch: on screen, in
+// front of the camera, and the first thing a ray through it hits.
+std::optional<glm::vec2> Player::screenPointIfTouchable(int row, int col) const {
+  const TowerControll* t = tower();
+  const engine::Camera* cam = engine::Camera::main(world_);
+  const Block* b = t ? t->blockAt(row, col) : nullptr;
+  if (!cam || !b) return std::nullopt;
+  const engine::GameObject* mesh = b->blockMesh.get();
+  const glm::vec3 p = cam->worldToScreenPoint((mesh ? mesh : &b->gameObject())->transform().position());
+  const glm::vec2 size = screenSize();
+  if (p.z <= 0.f || p.x < 4.f || p.y < 4.f || p.x > size.x - 4.f || p.y > size.y - 4.f) return std::nullopt;
+  const glm::vec2 at(p.x, p.y);
+  if (world_.service<engine::TouchGestures>().pick(at) != &b->gameObject()) return std::nullopt;
+  return at;
+}
+
+Board Player::touchableBoard(const Board& board) const {
+  Board out(board.rows(), board.cols());
+  for (int r = 0; r < board.rows(); ++r)
+    for (int c = 0; c < board.cols(); ++c)
+      if (board.colour({r, c}) >= 0 && screenPointIfTouchable(r, c)) out.setColour({r, c}, board.colour({r, c}));
+  return out;
+}
+
+std::optional<Cell> Player::touchableCellOf(const Group& group) const {
+  // The touchable cell nearest the screen's middle.
+  const glm::vec2 middle = screenSize() * 0.5f;
+  std::optional<Cell> best;
+  float bestDistance = 0.f;
+  for (const Cell& c : group) {
+    const std::optional<glm::vec2> at = screenPointIfTouchable(c.row, c.col);
+    if (!at) continue;
+    const float d = glm::length(*at - middle);
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------- moves
+
+bool Player::chooseAndPlay() {
+  const Board board = readBoard();
+  movesBeforeTouch_ = movesLeft();
+  switch (options_.type) {
+    case PlayType::Defend:
+      return playTap(board);
+    case PlayType::Conquer:
+      return playSwipe(board);
+    case PlayType::Match:
+      return playSwap(board);
+  }
+  return false;
+}
+
+bool Player::playTap(const Board& board) {
+  const TowerControll* t = tower();
+  const int minimum = std::max(1, t->minimunNumBlockSelection);
+  // A group chosen before a turn stays the choice while it is still there.
+  Group choice;
+  if (!target_.empty()) {
+    const Group now = board.groupAt(target_.front());
+    if (now.size() == target_.size()) choice = now;
+    target_.clear();
+  }
+  if (choice.empty()) {
+    std::vector<Group> hinted = hints_.suggest(board, colourGoals());
+    std::erase_if(hinted, [&](const Group& g) { return static_cast<int>(g.size()) < minimum; });
+    std::stable_sort(hinted.begin(), hinted.end(), [](const Group& a, const Group& b) { return a.size() > b.size(); });
+    if (!hinted.empty()) {
+      // The marks show only the found cells; the tap takes their whole group.
+      choice = board.groupAt(hinted.front().front());
+    } else {
+      const std::vector<Group> all = board.groups(minimum);
+      if (!all.empty()) choice = all.front();
+    }
+  }
+  if (choice.empty()) return tapPowerUp();
+
+  if (const std::optional<Cell> cell = touchableCellOf(choice)) {
+    turnsForTarget_ = 0;
+    const glm::vec2 at = *screenPointIfTouchable(cell->row, cell->col);
+    steps_.push_back({TouchStep::Kind::Down, at});
+    steps_.push_back({TouchStep::Kind::Up, at});
+    wait_ = Wait::MoveTaken;
+    waitFrames_ = 0;
+    return true;
+  }
+  if (turnsForTarget_ < 3) {
+    ++turnsForTarget_;
+    target_ = choice;
+    turnToward(choice.front());
+    return true;
+  }
+  // The tower would not turn to it: the largest group in view instead.
+  turnsForTarget_ = 0;
+  const std::vector<Group> inView = touchableBoard(board).groups(minimum);
+  if (inView.empty()) return tapPowerUp();
+  const glm::vec2 at = *screenPointIfTouchable(inView.front().front().row, inView.front().front().col);
+  steps_.push_back({TouchStep::Kind::Down, at});
+  steps_.push_back({TouchStep::Kind::Up, at});
+  wait_ = Wait::MoveTaken;
+  waitFrames_ = 0;
+  return true;
+}
+
+bool Player::tapPowerUp() {
+  const TowerControll* t = tower();
+  for (int r = 0; r < t->ren - 1; ++r)
+    for (int c = 0; c < t->col; ++c) {
+      const Block* b = t->blockAt(r, c);
+      if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
+      if (const std::optional<glm::vec2> at = screenPointIfTouchable(r, c)) {
+        steps_.push_back({TouchStep::Kind::Down, *at});
+        steps_.push_back({TouchStep::Kind::Up, *at});
+        wait_ = Wait::MoveTaken;
+        waitFrames_ = 0;
+        return true;
+      }
+    }
+  return false;
+}
+
+bool Player::playSwipe(const Board& board) {
+  const int minimum = std::max(1, tower()->minimunNumBlockSelection);
+  const Board inView = touchableBoard(board);
+  for (const Group& g : inView.groups(minimum)) {
+    const std::vector<Cell> path = chainPath(inView, g);
+    if (static_cast<int>(path.size()) < minimum) continue;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const glm::vec2 at = *screenPointIfTouchable(path[i].row, path[i].col);
+      steps_.push_back({i == 0 ? TouchStep::Kind::Down : TouchStep::Kind::Move, at});
+      // Each block is held a frame so that the chain takes it.
+      steps_.push_back({TouchStep::Kind::Pause, at});
+    }
+    const glm::vec2 last = *screenPointIfTouchable(path.back().row, path.back().col);
+    steps_.push_back({TouchStep::Kind::Up, last});
+    wait_ = Wait::MoveTaken;
+    waitFrames_ = 0;
+    return true;
+  }
+  return tapPowerUp();
+}
+
+bool Player::playSwap(const Board& board) {
+  const int minimum = std::max(1, tower()->minimunNumBlockSelection);
+  const std::optional<SwapMove> swap = bestSwap(touchableBoard(board), minimum);
+  if (!swap) return tapPowerUp();
+  const glm::vec2 a = *screenPointIfTouchable(swap->first.row, swap->first.col);
+  const glm::vec2 b = *screenPointIfTouchable(swap->second.row, swap->second.col);
+  // Two taps: the first block, then its neighbour.
+  steps_.push_back({TouchStep::Kind::Down, a});
+  steps_.push_back({TouchStep::Kind::Up, a});
+  steps_.push_back({TouchStep::Kind::Pause, a});
+  steps_.push_back({TouchStep::Kind::Down, b});
+  steps_.push_back({TouchStep::Kind::Up, b});
+  wait_ = Wait::MoveTaken;
+  waitFrames_ = 0;
+  return true;
+}
+
+// ---------------------------------------------------------------- turning the tower
+
+namespace {
+
+constexpr float kMaxDragStep = 48.f;   ///< pixels a frame
+constexpr float kTurnTolerance = 5.f;  ///< degrees
+constexpr int kTurnFrames = 600;       ///< a turn that takes longer is given up
+
+float wrapDegrees(float d) {
+  d = std::fmod(d + 180.f, 360.f);
+  if (d < 0.f) d += 360.f;
+  return d - 180.f;
+}
+
+}  // namespace
+
+void Player::turnToward(Cell cell) {
+  turning_ = true;
+  turnCell_ = cell;
+  turnFrames_ = 0;
+  regrip_ = true;
+}
+
+void Player::driveTurn() {
+  const CameraControll* rig = CameraControll::level();
+  const TowerControll* t = tower();
+  const engine::Camera* cam = engine::Camera::main(world_);
+  const Block* b = t ? t->blockAt(turnCell_.row, turnCell_.col) : nullptr;
+  const glm::vec2 size = screenSize();
+  if (!rig || !b || !cam) {
+    turning_ = false;
+    if (!regrip_) input().touchUp(dragAt_);
+    return;
+  }
+  // The angle about the tower's axis from the camera to the block: the rig
+  // turns the camera by its yaw, and a finger moving right raises the yaw.
+  const engine::GameObject* mesh = b->blockMesh.get();
+  const glm::vec3 p = (mesh ? mesh : &b->gameObject())->transform().position();
+  const glm::vec3 c = cam->transform().position();
+  const float error = wrapDegrees(glm::degrees(std::atan2(p.x, p.z) - std::atan2(c.x, c.z)));
+  ++turnFrames_;
+  if (std::abs(error) < kTurnTolerance || turnFrames_ > kTurnFrames) {
+    turning_ = false;
+    if (!regrip_) input().touchUp(dragAt_);
+    wait_ = Wait::CameraStill;
+    waitFrames_ = 0;
+    lastYaw_ = rig->yaw();
+    return;
+  }
+  if (regrip_) {
+    // Low on the screen, below the tower, on the side the finger moves away from.
+    regrip_ = false;
+    dragAt_ = {error > 0.f ? size.x * 0.1f : size.x * 0.9f, size.y * 0.06f};
+    input().touchDown(dragAt_);
+    return;
+  }
+  // Slower near the target, since the rig keeps turning after the finger stops.
+  const float stepPx = std::clamp(std::abs(error) * 0.8f, 2.f, kMaxDragStep);
+  dragAt_.x += error > 0.f ? stepPx : -stepPx;
+  if (dragAt_.x < size.x * 0.05f || dragAt_.x > size.x * 0.95f) {
+    // The edge of the screen: lift the finger and take hold again.
+    input().touchUp(dragAt_);
+    regrip_ = true;
+    return;
+  }
+  input().touchMove(dragAt_);
+}
+
+}  // namespace
+
+// ================================== running ==================================
+
+std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
+                                     const std::function<void(const LevelReport&)>& onLevel) {
+  if (options.count < 1 || options.level < 1) {
+    engine::log().error("autoplay: nothing to play (level {}, count {})", options.level, options.count);
+    return {};
+  }
+  DataFolder folder(options.dataDir);
+  std::vector<LevelReport> reports;
+  {
+    engine::PreferenceStore store;
+    if (!folder.path().empty()) {
+      std::error_code ec;
+      fs::create_directories(folder.path(), ec);
+      if (ec || !store.open(folder.path() / "prefs.sqlite"))
+        engine::log().warn("autoplay: the data folder '{}' cannot be used; progress stays in memory",
+                           folder.path().string());
+    }
+    engine::setCurrentPrefs(&store);
+    engine::random().seed(options.seed);
+    engine::Device& device = engine::device();
+    device.setSystemLanguage(engine::SystemLanguage::English);
+    device.setNetworkReachable(false);
+    device.setScreenSize(1080, 1920);
+    {
+      engine::World world;
+      const long long epoch = runEpochTicks();
+      device.setClock([&world, epoch] {
+        const double ticks = world.timeAsDouble() * static_cast<double>(engine::Device::kTicksPerSecond);
+        return epoch + static_cast<long long>(ticks);
+      });
+      shell::registerGameScenes(world);
+      world.scenes().loadScene(std::string(shell::kSplashScene));
+
+      Player player(world, options, onLevel);
+      engine::RunOptions run;
+      run.step = options.step;
+      FrameProbe* probe = options.probe;
+      run.afterFrame = [&player, probe](engine::World& w) {
+        bool go = player.afterFrame();
+        if (probe) {
+          // A level frame: the tower was there and had been built, or was built in it.
+          const GameControl* gc = GameControl::Instance();
+          const TowerControll* t = gc ? gc->towerControll.get() : nullptr;
+          const bool inLevel = t && t->blockGrid.rows() > 0;
+          go = probe->afterFrame(w, inLevel) && go;
+          if (go) probe->beforeFrame();
+        }
+        return go;
+      };
+      if (probe) probe->beforeFrame();
+      engine::runMainLoop(world, run);
+      reports = std::move(player.reports());
+      device.setClock({});
+    }
+    engine::setCurrentPrefs(nullptr);
+  }
+  return reports;
+}
+
+namespace {
+
+/// Draws the frames once the first level is there: a window and a screenshot.
+class ViewProbe : public FrameProbe {
+ public:
+  explicit ViewProbe(const AutoplayView& view) : view_(view) {}
+
+  bool afterFrame(engine::World& world, bool inLevel) override {
+    if (!output_ && inLevel)
+      output_ = std::make_unique<FrameOutput>(
+          FrameOutputOptions{!view_.window, view_.screenshot, view_.screenshotFrame, 0.f});
+    if (!output_) return true;
+    output_->afterFrame(world);
+    // As the game's own screenshot does, the run ends with the frame written.
+    return view_.screenshot.empty() || ++frames_ < view_.screenshotFrame;
+  }
+  bool failed() const { return !view_.screenshot.empty() && (!output_ || output_->screenshotFailed()); }
+
+ private:
+  AutoplayView view_;
+  std::unique_ptr<FrameOutput> output_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view, std::ostream& out) {
+  AutoplayOptions run = options;
+  ViewProbe probe(view);
+  const bool drawn = view.window || !view.screenshot.empty();
+  if (drawn) run.probe = &probe;
+  bool broken = false;
+  runAutoplay(run, [&](const LevelReport& r) {
+    out << toJsonLine(r) << std::endl;
+    broken = broken || r.result == "error";
+  });
+  if (drawn && probe.failed()) {
+    engine::log().error("autoplay: the screenshot '{}' was not written (frame {} of the first level)", view.screenshot,
+                        view.screenshotFrame);
+    return 1;
+  }
+  return broken ? 1 : 0;
+}
+
+}  // namespace app

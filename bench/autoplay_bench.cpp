@@ -1,0 +1,101 @@
+// The level scene's frames while the scripted player plays campaign levels
+// headless through the whole road: time per frame (mean, 99th percentile,
+// worst) and heap allocations per frame, measured around each tick of a level
+// frame only; the level's first frame, which builds the tower, is reported on
+// its own. Also the process's peak memory after the runs.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/autoplay.h"
+#include "bench/alloc_counter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FrameTimes : public app::FrameProbe {
+ public:
+  void beforeFrame() override {
+    allocations_ = bench::g_allocations.load(std::memory_order_relaxed);
+    start_ = Clock::now();
+  }
+  bool afterFrame(engine::World&, bool inLevel) override {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    const long long allocs = bench::g_allocations.load(std::memory_order_relaxed) - allocations_;
+    if (!inLevel) {
+      wasInLevel_ = false;
+      return true;
+    }
+    if (!wasInLevel_) {
+      firstMs.push_back(ms);  // the frame that builds the tower
+    } else {
+      frameMs.push_back(ms);
+      frameAllocs.push_back(allocs);
+    }
+    wasInLevel_ = true;
+    return true;
+  }
+
+  std::vector<double> frameMs;
+  std::vector<long long> frameAllocs;
+  std::vector<double> firstMs;
+
+ private:
+  Clock::time_point start_;
+  long long allocations_ = 0;
+  bool wasInLevel_ = false;
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+/// Levels range(0) to range(0) + 2, seed 1.
+void BM_AutoplayLevelFrames(benchmark::State& state) {
+  FrameTimes probe;
+  int levels = 0;
+  for (auto _ : state) {
+    app::AutoplayOptions o;
+    o.level = static_cast<int>(state.range(0));
+    o.count = 3;
+    o.seed = 1;
+    o.probe = &probe;
+    levels += static_cast<int>(app::runAutoplay(o).size());
+  }
+  const std::vector<double>& ms = probe.frameMs;
+  double sum = 0;
+  for (double v : ms) sum += v;
+  long long allocSum = 0;
+  long long allocWorst = 0;
+  for (long long a : probe.frameAllocs) {
+    allocSum += a;
+    allocWorst = std::max(allocWorst, a);
+  }
+  const double n = static_cast<double>(std::max<std::size_t>(1, ms.size()));
+  state.counters["levels"] = levels;
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["mean_ms"] = sum / n;
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["first_frame_worst_ms"] =
+      probe.firstMs.empty() ? 0 : *std::max_element(probe.firstMs.begin(), probe.firstMs.end());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocSum) / n;
+  state.counters["allocs_worst_frame"] = static_cast<double>(allocWorst);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+BENCHMARK(BM_AutoplayLevelFrames)->Arg(1)->Arg(11)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
