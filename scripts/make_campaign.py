@@ -26,7 +26,7 @@ def walls(rows, every, offset=0):
 
 
 # level: colours in play, moves, goals per colour code (0 yellow ... 4 green),
-# the minimum group, wall cells, ornament frequency, first-attempts variant.
+# the minimum group, wall cells, a first-attempts variant.
 # Difficulty rises through more colours, larger goals, fewer moves and walls
 # that split the groups.
 CAMPAIGN = {
@@ -74,15 +74,13 @@ for first, last, points in ((3, 6, (2500, 3800, 5200)), (8, 10, (2400, 3500, 480
 TOWER_HEALTH = 3
 
 
-def template(colours, moves, goals, minimum=3, walls=frozenset(), ornaments=0, attempts=0):
+def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0):
     grid = [[""] * WIDTH for _ in range(LINES)]
     for line in range(7, LINES):
         grid[line] = ["0"] * WIDTH
     row0 = grid[0]
     row0[0] = str(minimum)
     row0[1] = str(colours)
-    if ornaments:
-        row0[2] = str(ornaments)
     row0[6] = str(TOWER_HEALTH)
     row0[7] = str(moves)
     for code, count in goals.items():

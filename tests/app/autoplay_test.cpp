@@ -3,6 +3,8 @@
 // game's road on the shipped campaign and on levels made for a case.
 #include "app/autoplay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -227,7 +229,8 @@ class AutoplayRunTest : public ::testing::Test {
  protected:
   AutoplayRunTest() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(::testing::TempDir()) / (std::string("autoplay_") + info->name());
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("autoplay_" + std::string(info->name()) + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
   }
   ~AutoplayRunTest() override { std::filesystem::remove_all(dir); }

@@ -2,6 +2,7 @@
 // run shows the level in a window and writes one of its frames, and the
 // picture shows the colours of the level's blocks.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +45,8 @@ TEST(LevelScreenshotTest, AFrameOfTheFirstLevelShowsItsBlockColours) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed, so there is no virtual display to open the window on; "
                     "scripts/setup.sh installs it";
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "corvalin_level_shot";
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("corvalin_level_shot_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const auto shot = dir / "level.png";
