@@ -229,19 +229,7 @@ void PickupCoinAnimation::onDisable() {
 }
 
 bool PickupCoinAnimation::onAnimationEvent(const std::string& method) {
-  if (method == "GetPowerUpAnimation") {
-    GetPowerUpAnimation();
-    return true;
-  }
-  if (method == "EnterPowerUpCoroutine") {
-    EnterPowerUpCoroutine();
-    return true;
-  }
-  if (method == "StopPSystem") {
-    StopPSystem();
-    return true;
-  }
-  return CurveAnimation::onAnimationEvent(method);
+  return arrivalEvent(*this, method) || CurveAnimation::onAnimationEvent(method);
 }
 
 void PickupCoinAnimation::TravelToTarget() {
@@ -319,19 +307,7 @@ void PickupHeartAnimation::onDisable() {
 }
 
 bool PickupHeartAnimation::onAnimationEvent(const std::string& method) {
-  if (method == "GetPowerUpAnimation") {
-    GetPowerUpAnimation();
-    return true;
-  }
-  if (method == "EnterPowerUpCoroutine") {
-    EnterPowerUpCoroutine();
-    return true;
-  }
-  if (method == "StopPSystem") {
-    StopPSystem();
-    return true;
-  }
-  return CurveAnimation::onAnimationEvent(method);
+  return arrivalEvent(*this, method) || CurveAnimation::onAnimationEvent(method);
 }
 
 engine::Routine PickupHeartAnimation::GetAnimationCoRoutine(glm::vec3 targetPos, bool destroySystem) {

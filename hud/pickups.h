@@ -101,6 +101,18 @@ class CurveAnimation : public engine::Component {
   void onDisable() override;
   bool onAnimationEvent(const std::string& method) override;
 
+ protected:
+  /// The arrival events a pickup's clip raises, for pickups that have them.
+  template <class Pickup>
+  static bool arrivalEvent(Pickup& p, const std::string& method) {
+    if (method == "GetPowerUpAnimation") p.GetPowerUpAnimation();
+    else if (method == "EnterPowerUpCoroutine") p.EnterPowerUpCoroutine();
+    else if (method == "StopPSystem") p.StopPSystem();
+    else return false;
+    return true;
+  }
+
+ public:
   // --- operations ---------------------------------------------------------------
   /// The arrival for a target at `targetPos` (world): sound, particles, pulse,
   /// wait out the pulse, then `DestroySystem` when asked. The caller starts it.

@@ -27,19 +27,7 @@ void UnlimitedPowerUpAnimation::awake() {
 }
 
 bool UnlimitedPowerUpAnimation::onAnimationEvent(const std::string& method) {
-  if (method == "GetPowerUpAnimation") {
-    GetPowerUpAnimation();
-    return true;
-  }
-  if (method == "EnterPowerUpCoroutine") {
-    EnterPowerUpCoroutine();
-    return true;
-  }
-  if (method == "StopPSystem") {
-    StopPSystem();
-    return true;
-  }
-  return CurveAnimation::onAnimationEvent(method);
+  return arrivalEvent(*this, method) || CurveAnimation::onAnimationEvent(method);
 }
 
 void UnlimitedPowerUpAnimation::AddSubtitle() {
