@@ -2,9 +2,8 @@
 """Writes the starter campaign's tap-type level templates (assets/TowerTemplates/
 "td1 - N.csv") and their lines of the star table ("stars.csv", line N - 1: the
 points for one, two and three stars) from the tables below. Run it once after
-changing a table; the assets are committed. Levels and star lines kept out of
-the tables (level 7; the star lines of levels 1, 2, 7 and 30) are left as they
-are.
+changing a table; the assets are committed. Star lines beyond level 30 are
+left as they are.
 
 A template is 16 lines of 30 cells: line 0 the level's parameters and colour
 goals, line 2 column 0 the first attempts of a "b" variant, line 4 the
@@ -37,6 +36,7 @@ CAMPAIGN = {
     4: dict(colours=4, moves=22, goals={0: 20, 3: 18}),
     5: dict(colours=4, moves=22, goals={0: 18, 1: 18, 2: 12}),
     6: dict(colours=4, moves=20, goals={1: 25, 3: 22}),
+    7: dict(colours=4, moves=20, goals={0: 18, 2: 18, 3: 14}),
     8: dict(colours=4, moves=20, goals={0: 20, 2: 20}, walls=walls([0], 6)),
     9: dict(colours=4, moves=20, goals={1: 22, 2: 22, 3: 18}),
     10: dict(colours=4, moves=18, goals={0: 22, 3: 20}, walls=walls([0, 1], 8)),
@@ -59,14 +59,14 @@ CAMPAIGN = {
     27: dict(colours=5, moves=19, goals={2: 22, 4: 21}, walls=walls([0, 1], 4)),
     28: dict(colours=5, moves=19, goals={0: 19, 1: 19, 3: 18}, walls=walls([1, 3], 6)),
     29: dict(colours=5, moves=19, goals={1: 18, 2: 18, 4: 18}, walls=walls([0, 2], 4)),
-    30: dict(colours=5, moves=18, goals={0: 16, 1: 16, 2: 16, 3: 14}, walls=walls([0, 1, 2], 6)),
+    30: dict(colours=5, moves=17, goals={0: 16, 1: 16, 2: 16, 3: 12}, walls=walls([0, 1, 2], 6)),
 }
 
 # Points for one, two and three stars, by bands of levels, set from the
 # scripted player's wins (seeds 1 to 10): every win earns a star, three are rare.
 STARS = {}
-for first, last, points in ((3, 6, (2500, 3800, 5200)), (8, 10, (2400, 3500, 4800)),
-                            (11, 19, (2600, 3300, 4300)), (20, 29, (2200, 2800, 3500))):
+for first, last, points in ((1, 7, (2500, 3800, 5200)), (8, 10, (2400, 3500, 4800)),
+                            (11, 19, (2600, 3300, 4300)), (20, 30, (2200, 2800, 3500))):
     for level in range(first, last + 1):
         STARS[level] = points
 

@@ -12,6 +12,7 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "level/element_keys.h"
+#include "level/fixture_assets.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
@@ -31,6 +32,7 @@ TowerControll& inactiveTower(engine::World& world) {
 class GoalTablesTest : public ::testing::Test {
  protected:
   GoalTablesTest() {
+    testing_level::registerFixtureAssets();
     engine::setCurrentPrefs(&store);
     engine::device().setSystemLanguage(engine::SystemLanguage::English);
     engine::GameObject& obj = world.createObject("GameControl");

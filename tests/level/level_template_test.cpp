@@ -1,7 +1,8 @@
 // The level template reader: cell readings, grid geometry, asset choice
 // (gameplay type, map, first attempts, endless variants), star tables and bad
 // input. Templates that only a test needs are registered in memory under level
-// numbers that no shipped asset uses.
+// numbers that no shipped asset uses; levels 3 and 7 and the star table come
+// from the tests' own fixture files.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "level/fixture_assets.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
@@ -62,6 +64,7 @@ void registerTemplate(const std::string& name, std::string text) {
 class TemplateReaderTest : public ::testing::Test {
  protected:
   TemplateReaderTest() {
+    testing_level::registerFixtureAssets();
     engine::setCurrentPrefs(&store);
     engine::device().setSystemLanguage(engine::SystemLanguage::English);
     engine::GameObject& obj = world.createObject("GameControl");
@@ -355,7 +358,7 @@ TEST_F(TemplateReaderTest, StarPointsComeFromTheTableBelowLevel10000) {
   struct Case {
     int star, level, points;
   };
-  // The shipped table: line k holds 1500 + 500 k, three and six times that.
+  // The fixture table: line k holds 1500 + 500 k, three and six times that.
   for (const Case& c : {Case{1, 1, 1500}, Case{3, 2, 12000}, Case{2, 30, 48000}, Case{1, 9999, 5000},
                         Case{2, 10000, 14000}, Case{1, 10000, 7000}, Case{3, 12345, 21000}})
     EXPECT_EQ(db->readStarPointsForLevel(c.star, c.level), c.points) << "star " << c.star << " level " << c.level;
