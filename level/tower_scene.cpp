@@ -17,11 +17,22 @@ namespace tower_scene {
 namespace {
 
 // Block geometry, in world units: a block's model stands this far from the
-// tower's axis, one row high.
+// tower's axis, one row high and one column's arc wide.
 constexpr float kRadius = 0.8f;
 constexpr float kRow = 0.21f;
 constexpr float kHalfRow = kRow * 0.5f;
+constexpr float kWidth = 0.2f;
 constexpr float kFace = kRadius + 0.11f;  ///< just in front of the model's outer face
+// A block's outward side is its local -X: a column turned by c x 15 degrees
+// then faces a camera rig of yaw 90 + c x 15, the facing column and culling
+// arithmetic's convention (the camera sits on the rig's local -Z).
+constexpr float kOutwardYaw = -90.f;
+
+// A block's model box; a seam shows between neighbours.
+constexpr glm::vec3 kMeshScale{kWidth * 0.95f, kRow * 0.94f, kWidth};
+
+// A point given across the block, up and out from the axis, in the block's frame.
+glm::vec3 at(float across, float up, float out) { return {-out, up, across}; }
 
 const std::array<const char*, kColourCount> kBlockPaths = {"Tower/Block0", "Tower/Block1", "Tower/Block2",
                                                            "Tower/Block3", "Tower/Block4", "Tower/Block5"};
@@ -43,34 +54,46 @@ std::array<std::shared_ptr<engine::Material>, kColourCount>& blockMaterials() {
   return materials;
 }
 
+// A named point of a block, turned so that its own +Z points outward.
+const std::shared_ptr<engine::Material>& wallMaterial() {
+  static const std::shared_ptr<engine::Material> material = [] {
+    std::shared_ptr<engine::Material> m = engine::Material::create("Wall");
+    m->setColor(engine::Color{0.45f, 0.45f, 0.5f});
+    return m;
+  }();
+  return material;
+}
+
 engine::GameObject& point(engine::GameObject& root, const char* name, const glm::vec3& local) {
   engine::GameObject& p = root.world().createObject(name, &root);
   p.transform().setLocalPosition(local);
+  p.transform().setLocalEulerAngles({0.f, kOutwardYaw, 0.f});
   return p;
 }
 
 void buildBlock(engine::GameObject& root, int colour) {
   engine::World& w = root.world();
   root.setTag("Block");
-  engine::GameObject& mesh = point(root, "BlockMesh", {0.f, kHalfRow, kRadius});
+  engine::GameObject& mesh = point(root, "BlockMesh", at(0.f, kHalfRow, kRadius));
+  mesh.transform().setLocalScale(kMeshScale);
   mesh.addComponent<engine::MeshRenderer>().setSharedMaterial(blockMaterials()[static_cast<std::size_t>(colour)]);
   auto& box = root.addComponent<engine::BoxCollider>();
-  box.center = {0.f, kHalfRow, kRadius};
-  box.size = {0.2f, kRow, 0.2f};
+  box.center = at(0.f, kHalfRow, kRadius);
+  box.size = {kWidth, kRow, kWidth};
 
   auto& b = root.addComponent<Block>();
   b.color = colour;
   b.blockMesh = &mesh;
-  b.walkPoint = &point(root, "WalkPoint", {0.f, kRow, kRadius});
-  b.jumpPoint = &point(root, "JumpPoint", {0.f, kHalfRow, kFace});
-  b.climbPointL = &point(root, "ClimbPointL", {-0.09f, kHalfRow, kFace});
-  b.climbPointR = &point(root, "ClimbPointR", {0.09f, kHalfRow, kFace});
-  b.climbPointC = &point(root, "ClimbPointC", {0.f, kHalfRow, kFace});
-  b.jumpPointC = &point(root, "JumpPointC", {0.f, kRow, kFace});
-  b.winPoint = &point(root, "WinPoint", {0.f, kRow, kRadius});
-  b.decalPoint = &point(root, "DecalPoint", {0.f, kHalfRow, kRadius + 0.101f});
-  b.spawnPoint = &point(root, "SpawnPoint", {0.f, kHalfRow, kFace + 0.02f});
-  b.particleSpawnPoint = &point(root, "ParticleSpawnPoint", {0.f, kHalfRow, kFace});
+  b.walkPoint = &point(root, "WalkPoint", at(0.f, kRow, kRadius));
+  b.jumpPoint = &point(root, "JumpPoint", at(0.f, kHalfRow, kFace));
+  b.climbPointL = &point(root, "ClimbPointL", at(-0.09f, kHalfRow, kFace));
+  b.climbPointR = &point(root, "ClimbPointR", at(0.09f, kHalfRow, kFace));
+  b.climbPointC = &point(root, "ClimbPointC", at(0.f, kHalfRow, kFace));
+  b.jumpPointC = &point(root, "JumpPointC", at(0.f, kRow, kFace));
+  b.winPoint = &point(root, "WinPoint", at(0.f, kRow, kRadius));
+  b.decalPoint = &point(root, "DecalPoint", at(0.f, kHalfRow, kRadius + 0.101f));
+  b.spawnPoint = &point(root, "SpawnPoint", at(0.f, kHalfRow, kFace + 0.02f));
+  b.particleSpawnPoint = &point(root, "ParticleSpawnPoint", at(0.f, kHalfRow, kFace));
   for (std::string_view path : {kOrnamentSmall, kOrnamentLarge})
     if (const engine::Template* t = w.loadTemplate(std::string(path))) b.ornaments.push_back(t);
   // The second gem entry is the one a cell makes.
@@ -83,7 +106,7 @@ void buildOrnament(engine::GameObject& root, int sx, int sy, int freeRow, bool b
   size.sy = sy;
   size.freeRow = freeRow;
   size.block = block;
-  point(root, "Model", {0.f, kHalfRow, kRadius});
+  point(root, "Model", at(0.f, kHalfRow, kRadius));
 }
 
 void registerOnce(engine::World& w, std::string_view path, std::function<void(engine::GameObject&)> build) {
@@ -99,7 +122,11 @@ const char* blockTemplatePath(int colour) {
 
 void registerTowerTemplates(engine::World& w) {
   auto plain = [](engine::GameObject&) {};
-  registerOnce(w, kEmptyBlock, [](engine::GameObject& root) { point(root, "Model", {0.f, kHalfRow, kRadius}); });
+  // Made where a cell's model stands, so its box needs no offset of its own.
+  registerOnce(w, kEmptyBlock, [](engine::GameObject& root) {
+    root.transform().setLocalScale(kMeshScale);
+    root.addComponent<engine::MeshRenderer>().setSharedMaterial(wallMaterial());
+  });
   registerOnce(w, kOrnamentSmall, [](engine::GameObject& root) { buildOrnament(root, 1, 1, 1, false); });
   registerOnce(w, kOrnamentLarge, [](engine::GameObject& root) { buildOrnament(root, 2, 2, 1, true); });
   registerOnce(w, kSelectionMarker, plain);
