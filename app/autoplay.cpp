@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/camera.h"
 #include "engine/device.h"
@@ -319,8 +320,6 @@ class Player {
   bool answerConsent();
   bool homeReady() const;
   void pressPlay();
-  bool fadeClear() const;
-  bool onlyScene(std::string_view name) const;
 
   // --- the level ---
   GameControl* controller() const { return GameControl::Instance(); }
@@ -397,22 +396,6 @@ class Player {
 
 // ---------------------------------------------------------------- the road
 
-bool Player::onlyScene(std::string_view name) const {
-  int loaded = 0;
-  bool found = false;
-  for (engine::Scene* s : world_.scenes().loadedScenes()) {
-    if (!s->isLoaded) continue;
-    ++loaded;
-    found = found || s->name == name;
-  }
-  return loaded == 1 && found;
-}
-
-bool Player::fadeClear() const {
-  const FadeScreen* fade = FadeScreen::Instance();
-  return !fade || !fade->blocksTouches();
-}
-
 // The first-run consent screen, answered as a player who gives no consent: the
 // age choice, the acceptance, then Play.
 bool Player::answerConsent() {
@@ -425,22 +408,13 @@ bool Player::answerConsent() {
   return button && button->click();
 }
 
-bool Player::homeReady() const {
-  const GameControl* gc = controller();
-  return gc && gc->uiController && onlyScene("RoomTest") && fadeClear();
-}
+bool Player::homeReady() const { return app::homeReady(world_); }
 
 void Player::pressPlay() {
-  GameControl* gc = controller();
   const int level = options_.level + levelIndex_;
-  // The loading screen plays the highest level reached; make the asked one that.
-  gc->maxLevel = level;
-  engine::prefs().setInt("maxLevelPP", level);
-  gc->typeGameplay = options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
-                     : options_.type == PlayType::Match ? GameControl::gamplayType::Match
-                                                        : GameControl::gamplayType::Defend;
-  // The home's Play: arrival code 'R' through the loading screen.
-  gc->loadingScene();
+  app::pressPlay(level, options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
+                        : options_.type == PlayType::Match ? GameControl::gamplayType::Match
+                                                           : GameControl::gamplayType::Defend);
   current_ = LevelReport{};
   current_.level = level;
   current_.type = options_.type;
@@ -481,7 +455,7 @@ bool Player::afterFrame() {
       }
       break;
     case Phase::Entering:
-      if (levelRunning() && onlyScene("Conquer1")) {
+      if (levelRunning() && app::onlyScene(world_, "Conquer1")) {
         startLevel();
         break;
       }
@@ -651,7 +625,7 @@ void Player::playFrame() {
   // A player waits for the tower to rest, the dimmed intro to go and the fade to clear.
   const GameHuds* h = huds();
   const engine::GameObject* dim = h ? h->alphaBackground.get() : nullptr;
-  if (!gc->gameStarted || !fadeClear() || (dim && dim->activeInHierarchy()) || !settled()) {
+  if (!gc->gameStarted || !app::fadeClear() || (dim && dim->activeInHierarchy()) || !settled()) {
     settledFrames_ = 0;
     return;
   }

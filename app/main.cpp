@@ -1,5 +1,6 @@
 // The corvalin executable: sets up the device services, the preference store
 // and the assets, registers the scenes and runs the main loop.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/autoplay.h"
+#include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
 #include "engine/log.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
   std::string consent;
   app.add_option("--consent", consent, "answer of the first-run consent screen (analytics, cloud services, adverts)")
       ->check(CLI::IsMember({"yes", "no"}));
+  bool play = false;
+  int playLevel = 0;
+  app.add_flag("--play", play, "at home, press Play: the highest level reached, again after each level");
+  app.add_option("--level", playLevel, "the level the first Play plays (implies --play)")->check(CLI::PositiveNumber);
   bool headless = false;
   std::string screenshot;
   app.add_flag("--headless", headless, "no window, even when a display is available");
@@ -129,9 +135,24 @@ int main(int argc, char** argv) {
     if (!consent.empty()) answered = answerConsent(w, consent == "yes");
     return true;
   };
+  // The home has no level button yet: Play is pressed for the player whenever
+  // the home is ready.
+  play = play || playLevel > 0;
+  bool wasHome = false;
+  auto playStep = [&](engine::World& w) {
+    const bool home = play && app::homeReady(w);
+    if (home && !wasHome) {
+      const GameControl* gc = GameControl::Instance();
+      const int level = playLevel > 0 ? playLevel : std::max(1, gc->maxLevel);
+      playLevel = 0;
+      app::pressPlay(level, GameControl::gamplayType::Defend);
+    }
+    wasHome = home;
+    return true;
+  };
   app::FrameOutput output({headless, screenshot, frames, step});
-  options.afterFrame = [&output, consentStep = std::move(options.afterFrame)](engine::World& w) {
-    return consentStep(w) && output.afterFrame(w);
+  options.afterFrame = [&output, &playStep, consentStep = std::move(options.afterFrame)](engine::World& w) {
+    return consentStep(w) && playStep(w) && output.afterFrame(w);
   };
   const engine::RunSummary summary = engine::runMainLoop(world, options);
 

@@ -1,0 +1,24 @@
+#pragma once
+// Steps of the game's road that the home's own buttons will take once the
+// home has them; until then the executable and the scripted player take them.
+#include <string_view>
+
+#include "level/game_control.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+/// Whether exactly one scene, of that name, is loaded.
+bool onlyScene(engine::World& world, std::string_view name);
+/// Nothing fades over the screen, so a touch reaches it.
+bool fadeClear();
+/// The home is loaded, bound to the controller and not fading.
+bool homeReady(engine::World& world);
+/// The home's Play, on `level` of that gameplay: the loading screen plays the
+/// highest level reached, so the level is made that.
+void pressPlay(int level, GameControl::gamplayType type);
+
+}  // namespace app
