@@ -24,6 +24,7 @@
 #include "engine/runner.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "engine/ui_events.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
@@ -767,6 +768,8 @@ std::optional<glm::vec2> Player::screenPointIfTouchable(int row, int col) const 
   const glm::vec2 size = screenSize();
   if (p.z <= 0.f || p.x < 4.f || p.y < 4.f || p.x > size.x - 4.f || p.y > size.y - 4.f) return std::nullopt;
   const glm::vec2 at(p.x, p.y);
+  // A press on the interface never reaches the tower.
+  if (world_.service<engine::UiEvents>().raycast(at)) return std::nullopt;
   if (world_.service<engine::TouchGestures>().pick(at) != &b->gameObject()) return std::nullopt;
   return at;
 }
@@ -968,9 +971,17 @@ void Player::driveTurn() {
     return;
   }
   if (regrip_) {
-    // Low on the screen, below the tower, on the side the finger moves away from.
+    // Low on the screen, below the tower and clear of the interface, on the
+    // side the finger moves away from.
     regrip_ = false;
-    dragAt_ = {error > 0.f ? size.x * 0.1f : size.x * 0.9f, size.y * 0.06f};
+    const float x = error > 0.f ? size.x * 0.1f : size.x * 0.9f;
+    dragAt_ = {x, size.y * 0.06f};
+    const auto& ui = world_.service<engine::UiEvents>();
+    for (float y = 0.06f; y < 0.3f; y += 0.02f)
+      if (!ui.raycast({x, size.y * y})) {
+        dragAt_.y = size.y * y;
+        break;
+      }
     input().touchDown(dragAt_);
     return;
   }

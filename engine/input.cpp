@@ -8,12 +8,13 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/ui_events.h"
 
 namespace engine {
 
 // --- Input ---------------------------------------------------------------------
 
-Input::Input(World&) {
+Input::Input(World& world) : ui_(world.service<UiEvents>()) {
   queue_.reserve(32);
   applied_.reserve(32);
 }
@@ -75,6 +76,7 @@ void Input::earlyUpdate() {
     }
   }
   queue_.clear();
+  ui_.handle(applied_);
 }
 
 // --- Gesture -------------------------------------------------------------------
@@ -94,7 +96,10 @@ void Gesture::setPickedObject(GameObject* obj) {
 // --- TouchGestures -------------------------------------------------------------
 
 TouchGestures::TouchGestures(World& world)
-    : world_(world), input_(world.service<Input>()), physics_(world.service<Physics>()) {
+    : world_(world),
+      input_(world.service<Input>()),
+      ui_(world.service<UiEvents>()),
+      physics_(world.service<Physics>()) {
   subscriptions_.reserve(16);
   pending_.reserve(8);
   gesture_.owner_ = this;
@@ -201,10 +206,13 @@ void TouchGestures::runFrame(bool released) {
 }
 
 void TouchGestures::earlyUpdate() {
-  for (const Input::PointerEvent& e : input_.pointerEventsThisFrame()) {
+  const std::vector<Input::PointerEvent>& events = input_.pointerEventsThisFrame();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const Input::PointerEvent& e = events[i];
     switch (e.phase) {
       case Input::PointerPhase::Down:
-        begin(e.position);
+        // A press on the interface belongs to it, for its whole touch.
+        if (!ui_.pressCaught(i)) begin(e.position);
         break;
       case Input::PointerPhase::Move:
         if (active_) position_ = e.position;

@@ -6,6 +6,10 @@
 // earlyUpdate, so every component of a frame sees the same state; the "this
 // frame" queries hold for exactly that frame. Screen positions are pixels from
 // the bottom-left corner, as the main camera reads them.
+//
+// Input creates the UiEvents service and hands it each frame's pointer
+// changes right after applying them; TouchGestures starts no touch for a
+// press that went down on the interface.
 #include <functional>
 #include <glm/glm.hpp>
 #include <vector>
@@ -18,6 +22,7 @@ namespace engine {
 class GameObject;
 class Physics;
 class TouchGestures;
+class UiEvents;
 
 class Input : public Service {
  public:
@@ -56,6 +61,7 @@ class Input : public Service {
   };
   void enqueue(Kind kind, const glm::vec2& position, const char* what);
 
+  UiEvents& ui_;
   std::vector<Queued> queue_;
   std::vector<PointerEvent> applied_;
   glm::vec2 position_{0.f};
@@ -148,6 +154,7 @@ class TouchGestures : public Service {
 
   World& world_;
   Input& input_;
+  UiEvents& ui_;
   Physics& physics_;
   std::vector<Subscription> subscriptions_;
   std::vector<Subscription> pending_;  ///< subscribed during a dispatch

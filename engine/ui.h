@@ -151,6 +151,10 @@ class Canvas : public Component {
   void awake() override;
 };
 
+/// A canvas's touch catcher: a canvas that has one catches presses only while
+/// it is enabled (one without catches them always).
+class GraphicRaycaster : public Component {};
+
 class CanvasGroup : public Component {
  public:
   float alpha = 1.f;  ///< multiplies the alpha of every widget below it

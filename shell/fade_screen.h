@@ -8,14 +8,10 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/ui.h"
 
-namespace engine {
-class CanvasGroup;
-}
-
-/// The interface raycaster of an overlay: while enabled, the overlay swallows
-/// touches. The engine's interface layer has no raycaster of its own.
-class GraphicRaycaster : public engine::Component {};
+/// While the overlay's raycaster is enabled, the overlay swallows touches.
+using GraphicRaycaster = engine::GraphicRaycaster;
 
 class FadeScreen : public engine::Component {
  public:

@@ -1,5 +1,7 @@
 #include "shell/scenes.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "economy/video_ad_manager.h"
@@ -23,6 +25,7 @@
 #include "shell/loaders.h"
 #include "shell/loading_game_control.h"
 #include "shell/privacity_script.h"
+#include "shell/scene_layout.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -50,25 +53,53 @@ const engine::AudioClip* clip(engine::World& world, const char* path) {
   return world.service<engine::Audio>().loadClip(path);
 }
 
-engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject* parent) {
+/// An interface object laid out in its parent (which must be laid out already).
+engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject* parent,
+                             const layout::Place& at = layout::kFill) {
   engine::GameObject& g = world.createObject(name, parent);
   g.addComponent<engine::RectTransform>();
+  if (parent) layout::place(g, at);
   return g;
 }
 
+/// A root overlay canvas, fitted to the screen at once so that its children
+/// can be laid out against the screen's rect.
 engine::GameObject& canvas(engine::World& world, const char* name = "Canvas") {
   engine::GameObject& g = uiObject(world, name, nullptr);
-  g.addComponent<engine::Canvas>();
+  g.addComponent<engine::Canvas>().fitToScreen();
   return g;
 }
 
-engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent) {
-  return uiObject(world, name, &parent).addComponent<engine::Text>();
+/// A full-screen flat backdrop that lets presses through.
+engine::GameObject& backdrop(engine::World& world, const char* name, engine::GameObject& parent, engine::Color color) {
+  engine::GameObject& g = uiObject(world, name, &parent);
+  layout::panel(g, color);
+  return g;
 }
 
-engine::Toggle& toggle(engine::World& world, const char* name, engine::GameObject& parent) {
-  engine::Toggle& t = uiObject(world, name, &parent).addComponent<engine::Toggle>();
+engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                    const layout::TextStyle& style) {
+  engine::Text& t = uiObject(world, name, &parent, at).addComponent<engine::Text>();
+  layout::style(t, style);
+  return t;
+}
+
+/// A button drawn as a panel that catches the presses.
+engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                       engine::Color color) {
+  engine::GameObject& g = uiObject(world, name, &parent, at);
+  layout::panel(g, color, layout::Touch::Catch);
+  return g.addComponent<engine::Button>();
+}
+
+/// A toggle, off, drawn as a panel with a check box; its caption goes inside.
+engine::Toggle& toggle(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at) {
+  engine::GameObject& g = uiObject(world, name, &parent, at);
+  layout::panel(g, layout::palette::choice, layout::Touch::Catch);
+  engine::Toggle& t = g.addComponent<engine::Toggle>();
   t.setIsOnWithoutNotify(false);
+  engine::GameObject& box = uiObject(world, "Box", &g);
+  layout::checkBox(t, box, uiObject(world, "Checkmark", &box));
   return t;
 }
 
@@ -97,7 +128,8 @@ GameControl& controller(engine::World& world, engine::AudioSource* musicSource) 
 void fadeOverlay(engine::World& world) {
   engine::GameObject& g = canvas(world, "FadeScreen");
   g.getComponent<engine::Canvas>()->sortingOrder = 1000;
-  g.addComponent<engine::Image>().color = engine::Color::black;
+  // Covers the whole screen and, while it shows, keeps presses from what lies beneath.
+  layout::panel(g, engine::Color::black, layout::Touch::Catch);
   g.addComponent<engine::CanvasGroup>().alpha = 0.f;
   g.addComponent<GraphicRaycaster>();
   g.addComponent<FadeScreen>();
@@ -108,10 +140,10 @@ void buildSplash(engine::World& world, engine::Scene&) {
   fadeOverlay(world);
   engine::GameObject& root = canvas(world);
   engine::GameObject& splashObject = uiObject(world, "ZelvoraSplash", &root);
-  engine::GameObject& background = uiObject(world, "ZelvoBackground", &splashObject);
-  background.addComponent<engine::Image>().color = engine::Color::white;
-  engine::GameObject& logo = uiObject(world, "ZelvoLogo", &splashObject);
-  logo.addComponent<engine::Image>().color = engine::Color::white.withAlpha(0.f);
+  engine::GameObject& background = backdrop(world, "ZelvoBackground", splashObject, layout::palette::studio);
+  engine::GameObject& logo = uiObject(world, "ZelvoLogo", &splashObject, layout::splash::logo);
+  // Invisible until its fade-in.
+  layout::panel(logo, layout::palette::logo.withAlpha(0.f));
   logo.transform().setLocalScale(glm::vec3(0.5f));
   engine::AudioSource& sound = splashObject.addComponent<engine::AudioSource>();
   sound.clip = clip(world, "Audio/ZelvoIntro");
@@ -123,29 +155,53 @@ void buildSplash(engine::World& world, engine::Scene&) {
 }
 
 void buildPolicy(engine::World& world, engine::Scene&) {
+  namespace at = layout::policy;
   engine::GameObject& root = canvas(world);
   engine::GameObject& screen = uiObject(world, "Policy", &root);
   screen.addComponent<DataBase>();
   PrivacityScript& policy = screen.addComponent<PrivacityScript>();
-  policy.titleInfoTxt.reset(&label(world, "Title", screen));
-  policy.subTitlePolicyAndTermsTxt.reset(&label(world, "SubTitle", screen));
-  policy.labelPolicyButtonsTxt.reset(&label(world, "PolicyButtonLabel", screen));
-  policy.labelTermsButtonsTxt.reset(&label(world, "TermsButtonLabel", screen));
-  policy.labelAgeTxt.reset(&label(world, "AgeQuestion", screen));
-  policy.AceptPolitc.reset(&toggle(world, "AcceptToggle", screen));
-  policy.labelAcceptTxt.reset(&label(world, "AcceptLabel", screen));
-  policy.ageFifteen.reset(&toggle(world, "Age15Toggle", screen));
-  policy.labelRangeAge15Txt.reset(&label(world, "Age15Label", screen));
-  policy.ageSixteen.reset(&toggle(world, "Age16Toggle", screen));
-  policy.labelRangeAge16Txt.reset(&label(world, "Age16Label", screen));
-  engine::GameObject& play = uiObject(world, "PlayButton", &screen);
-  play.addComponent<engine::Button>().interactable = false;
-  policy.playEnable.reset(&play);
-  policy.labelPlayButtonsTxt.reset(&label(world, "PlayLabel", play));
-  engine::GameObject& cover = uiObject(world, "PlayDisabled", &screen);
-  cover.addComponent<engine::Image>();
+  engine::Ref<PrivacityScript> self(&policy);
+  backdrop(world, "Backdrop", screen, layout::palette::backdrop);
+  layout::panel(uiObject(world, "Card", &screen, at::card), layout::palette::card);
+  policy.titleInfoTxt.reset(&label(world, "Title", screen, at::title, at::titleText));
+  policy.subTitlePolicyAndTermsTxt.reset(&label(world, "SubTitle", screen, at::subTitle, at::bodyText));
+
+  engine::Button& policyLink = button(world, "PolicyButton", screen, at::policyLink, layout::palette::link);
+  policyLink.onClick.addListener([self] {
+    if (PrivacityScript* p = self.get()) p->SendPrivacy();
+  });
+  policy.labelPolicyButtonsTxt.reset(
+      &label(world, "PolicyButtonLabel", policyLink.gameObject(), layout::kFill, at::linkText));
+  engine::Button& termsLink = button(world, "TermsButton", screen, at::termsLink, layout::palette::link);
+  termsLink.onClick.addListener([self] {
+    if (PrivacityScript* p = self.get()) p->SendTerms();
+  });
+  policy.labelTermsButtonsTxt.reset(
+      &label(world, "TermsButtonLabel", termsLink.gameObject(), layout::kFill, at::linkText));
+
+  policy.labelAgeTxt.reset(&label(world, "AgeQuestion", screen, at::ageQuestion, at::questionText));
+  engine::Toggle& age15 = toggle(world, "Age15Toggle", screen, at::age15);
+  policy.ageFifteen.reset(&age15);
+  policy.labelRangeAge15Txt.reset(
+      &label(world, "Age15Label", age15.gameObject(), layout::kToggleCaptionPlace, at::choiceText));
+  engine::Toggle& age16 = toggle(world, "Age16Toggle", screen, at::age16);
+  policy.ageSixteen.reset(&age16);
+  policy.labelRangeAge16Txt.reset(
+      &label(world, "Age16Label", age16.gameObject(), layout::kToggleCaptionPlace, at::choiceText));
+  engine::Toggle& accept = toggle(world, "AcceptToggle", screen, at::accept);
+  policy.AceptPolitc.reset(&accept);
+  policy.labelAcceptTxt.reset(
+      &label(world, "AcceptLabel", accept.gameObject(), layout::kToggleCaptionPlace, at::choiceText));
+
+  engine::Button& play = button(world, "PlayButton", screen, at::play, layout::palette::play);
+  play.interactable = false;
+  policy.playEnable.reset(&play.gameObject());
+  policy.labelPlayButtonsTxt.reset(&label(world, "PlayLabel", play.gameObject(), layout::kFill, at::playText));
+  // Drawn over Play while it cannot be used; presses reach the disabled button beneath.
+  engine::GameObject& cover = uiObject(world, "PlayDisabled", &screen, at::play);
+  layout::panel(cover, layout::palette::disabled);
   policy.playDisable.reset(&cover);
-  policy.labelPlayButtonsTxt2.reset(&label(world, "PlayDisabledLabel", cover));
+  policy.labelPlayButtonsTxt2.reset(&label(world, "PlayDisabledLabel", cover, layout::kFill, at::playDisabledText));
   engine::GameObject& close = uiObject(world, "CloseButton", &screen);
   close.addComponent<engine::Button>();
   policy.buttonClose.reset(&close);
@@ -155,10 +211,21 @@ void buildComic(engine::World& world, engine::Scene&) {
   engine::GameObject& root = canvas(world);
   engine::GameObject& comicObject = uiObject(world, "Comic", &root);
   comicObject.addComponent<engine::AudioSource>().playOnAwake = false;
-  engine::GameObject& skeletonObject = uiObject(world, "ComicSkeleton", &comicObject);
+  backdrop(world, "Page", comicObject, layout::palette::comicPage);
+  engine::GameObject& skeletonObject = uiObject(world, "ComicSkeleton", &comicObject, layout::comic::pages);
   engine::SkeletonAnimation& skeleton = skeletonObject.addComponent<engine::SkeletonAnimation>();
   skeleton.ui = true;
   for (const ComicClip& c : kComicClips) skeleton.addAnimation(c.name, c.duration);
+  // The skeleton's art is not drawn: each clip brings up a framed panel instead.
+  std::array<engine::GameObject*, layout::comic::kPanels.size()> panels{};
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const layout::comic::Panel& p = layout::comic::kPanels[i];
+    engine::GameObject& frame = uiObject(world, p.clip, &skeletonObject, p.place);
+    layout::panel(frame, layout::palette::comicFrame);
+    layout::panel(uiObject(world, "Picture", &frame, layout::comic::picture), p.color);
+    panels[i] = &frame;
+  }
+  layout::comic::showPanelsWithClips(skeleton, panels);
   skeletonObject.setActive(false);
   Comic& comic = comicObject.addComponent<Comic>();
   comic.comicSkeleton.reset(&skeleton);
@@ -169,25 +236,30 @@ void buildComic(engine::World& world, engine::Scene&) {
 }
 
 void buildLoadingScreen(engine::World& world, engine::Scene&) {
+  namespace at = layout::loading;
   controller(world, nullptr);
   fadeOverlay(world);
   engine::GameObject& root = canvas(world);
   engine::GameObject& screen = uiObject(world, "LoadingGameControl", &root);
-  engine::GameObject& introBackground = uiObject(world, "IntroBackground", &screen);
-  introBackground.addComponent<engine::Image>();
+  engine::GameObject& introBackground = backdrop(world, "IntroBackground", screen, layout::palette::introBackground);
   introBackground.setActive(false);
-  engine::GameObject& loadingBackground = uiObject(world, "LoadingBackground", &screen);
-  loadingBackground.addComponent<engine::Image>();
+  engine::GameObject& loadingBackground =
+      backdrop(world, "LoadingBackground", screen, layout::palette::loadingBackground);
   loadingBackground.setActive(false);
-  engine::GameObject& logo = uiObject(world, "Logo", &screen);
-  logo.addComponent<engine::Image>();
-  logo.addComponent<IntroLogoAnimation>();
-  uiObject(world, "Loader", &screen).addComponent<Loader>();
-  uiObject(world, "NewLoader", &screen).addComponent<NewLoader>();
-  engine::GameObject& gradient = uiObject(world, "Gradient", &screen);
-  gradient.addComponent<engine::Image>();
+  // The renderer has no gradients: a flat shade stands for it.
+  engine::GameObject& gradient = uiObject(world, "Gradient", &screen, at::shade);
+  layout::panel(gradient, layout::palette::shade);
   gradient.addComponent<UIGradient>();
   gradient.addComponent<FadeGradient>();
+  engine::GameObject& logo = uiObject(world, "Logo", &screen, at::logo);
+  layout::panel(logo, layout::palette::logo);
+  logo.addComponent<IntroLogoAnimation>();
+  engine::GameObject& slowSpinner = uiObject(world, "NewLoader", &screen, at::spinnerOuter);
+  layout::panel(slowSpinner, layout::palette::spinnerOuter);
+  slowSpinner.addComponent<NewLoader>();
+  engine::GameObject& fastSpinner = uiObject(world, "Loader", &screen, at::spinnerInner);
+  layout::panel(fastSpinner, layout::palette::spinnerInner);
+  fastSpinner.addComponent<Loader>();
   LoadingGameControl& loading = screen.addComponent<LoadingGameControl>();
   loading.introBackground.reset(&introBackground);
   loading.loadingBackground.reset(&loadingBackground);
@@ -200,7 +272,7 @@ void buildHome(engine::World& world, engine::Scene&) {
   engine::GameObject& camera = world.createObject("Main Camera");
   camera.setTag("MainCamera");
   camera.addComponent<engine::Camera>();
-  canvas(world);
+  backdrop(world, "Backdrop", canvas(world), layout::palette::home);
   world.createObject("UIController");
 }
 

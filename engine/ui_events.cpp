@@ -1,0 +1,170 @@
+#include "engine/ui_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+
+struct PaintedCanvas {
+  Canvas* canvas;
+  int layer;    ///< 1 for overlays, painted over layer 0
+  float depth;  ///< along the main camera; farther paints first
+  int sortingOrder;
+};
+
+void collectCanvases(GameObject& obj, std::vector<Canvas*>& out) {
+  if (!obj.activeInHierarchy() || obj.isDestroying()) return;
+  if (auto* canvas = obj.getComponent<Canvas>(); canvas && canvas->enabled()) {
+    out.push_back(canvas);
+    return;
+  }
+  for (GameObject* child : obj.children()) collectCanvases(*child, out);
+}
+
+const Camera* cameraOf(const Canvas& canvas, const World& world) {
+  return canvas.renderMode == RenderMode::WorldSpace ? Camera::main(world) : nullptr;
+}
+
+bool onRect(const GameObject& obj, const glm::vec2& screenPos, const Camera* camera) {
+  const auto* rt = obj.getComponent<RectTransform>();
+  if (!rt) return false;
+  glm::vec2 local;
+  if (!RectTransform::screenPointToLocalPointInRectangle(*rt, screenPos, camera, local)) return false;
+  // A rect scaled to nothing maps every point to a non-finite one.
+  if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
+  return rt->rect().contains(local);
+}
+
+template <class T>
+Graphic* target(const GameObject& obj) {
+  auto* g = obj.getComponent<T>();
+  return g && g->enabled() && g->raycastTarget ? g : nullptr;
+}
+
+// Walks the subtree top first: later children before earlier ones, children
+// before their parent.
+Graphic* hitIn(const GameObject& obj, const glm::vec2& screenPos, const Camera* camera) {
+  if (!obj.activeInHierarchy() || obj.isDestroying()) return nullptr;
+  if (const auto* group = obj.getComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+    return nullptr;
+  const std::vector<GameObject*>& children = obj.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (Graphic* g = hitIn(**it, screenPos, camera)) return g;
+  Graphic* text = target<Text>(obj);
+  Graphic* image = target<Image>(obj);
+  if ((text || image) && onRect(obj, screenPos, camera)) return text ? text : image;
+  return nullptr;
+}
+
+// The button or toggle a press on this object goes to.
+Selectable* clickableFor(GameObject* obj) {
+  for (GameObject* g = obj; g; g = g->parent()) {
+    for (Selectable* s : g->getComponents<Selectable>())
+      if (s->isActiveAndEnabled() && (dynamic_cast<Button*>(s) || dynamic_cast<Toggle*>(s))) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UiEvents::UiEvents(World& world) : world_(world) { caught_.reserve(8); }
+
+std::vector<Canvas*> UiEvents::canvasesInPaintOrder() const {
+  std::vector<GameObject*> roots;
+  std::unordered_set<GameObject*> seen;
+  for (Component* c : world_.findObjectsOfType<Component>()) {
+    GameObject* root = &c->gameObject();
+    while (root->parent()) root = root->parent();
+    if (seen.insert(root).second) roots.push_back(root);
+  }
+  std::vector<Canvas*> walked;
+  for (GameObject* root : roots) collectCanvases(*root, walked);
+
+  const Camera* camera = Camera::main(world_);
+  std::vector<PaintedCanvas> painted;
+  painted.reserve(walked.size());
+  for (Canvas* c : walked) {
+    switch (c->renderMode) {
+      case RenderMode::ScreenSpaceOverlay:
+        painted.push_back({c, 1, 0.f, c->sortingOrder});
+        break;
+      case RenderMode::ScreenSpaceCamera:
+        painted.push_back({c, 0, c->planeDistance, c->sortingOrder});
+        break;
+      case RenderMode::WorldSpace:
+        if (camera) painted.push_back({c, 0, camera->worldToScreenPoint(c->transform().position()).z, c->sortingOrder});
+        break;
+    }
+  }
+  std::stable_sort(painted.begin(), painted.end(), [](const PaintedCanvas& a, const PaintedCanvas& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.sortingOrder < b.sortingOrder;
+  });
+  std::vector<Canvas*> out;
+  out.reserve(painted.size());
+  for (const PaintedCanvas& p : painted) out.push_back(p.canvas);
+  return out;
+}
+
+Graphic* UiEvents::raycast(const glm::vec2& screenPos) const {
+  const std::vector<Canvas*> canvases = canvasesInPaintOrder();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const GameObject& root = (*it)->gameObject();
+    if (const auto* r = root.getComponent<GraphicRaycaster>(); r && !r->enabled()) continue;
+    if (Graphic* g = hitIn(root, screenPos, cameraOf(**it, world_))) return g;
+  }
+  return nullptr;
+}
+
+bool UiEvents::isPointerOverGameObject() const { return hasPosition_ && raycast(lastPosition_) != nullptr; }
+
+void UiEvents::press(const glm::vec2& at, std::size_t index) {
+  Graphic* hit = raycast(at);
+  pressedObject_.reset(hit ? &hit->gameObject() : nullptr);
+  pressed_.reset(hit ? clickableFor(&hit->gameObject()) : nullptr);
+  caught_[index] = hit != nullptr;
+}
+
+void UiEvents::release(const glm::vec2& at) {
+  Selectable* pressed = pressed_.get();
+  pressedObject_.reset();
+  pressed_.reset();
+  if (!pressed) return;
+  Graphic* hit = raycast(at);
+  if (!hit || clickableFor(&hit->gameObject()) != pressed) return;
+  if (auto* button = dynamic_cast<Button*>(pressed))
+    button->click();
+  else if (auto* toggle = dynamic_cast<Toggle*>(pressed))
+    toggle->click();
+}
+
+void UiEvents::handle(const std::vector<Input::PointerEvent>& events) {
+  caught_.assign(events.size(), 0);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const Input::PointerEvent& e = events[i];
+    lastPosition_ = e.position;
+    hasPosition_ = true;
+    switch (e.phase) {
+      case Input::PointerPhase::Down:
+        press(e.position, i);
+        break;
+      case Input::PointerPhase::Move:
+        break;
+      case Input::PointerPhase::Up:
+        release(e.position);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Pointer events for the interface: which widget lies under a screen point,
+// and presses that click the button or toggle they began and ended on.
+//
+// Input creates this service and hands it each frame's pointer changes as soon
+// as it has applied them, so every press is sorted (interface or scene) before
+// TouchGestures sees it: a press that goes down on the interface starts no
+// touch gesture.
+//
+// A hit is the topmost painted Image or Text whose raycastTarget is on, that
+// is enabled on an active object with a RectTransform containing the point,
+// under an enabled canvas whose GraphicRaycaster, when it has one, is
+// enabled, and below no enabled CanvasGroup that has blocksRaycasts off. A
+// transparent widget still catches: an invisible blocker is one.
+//
+// Painting order, bottom first, as the scene renderer paints:
+//   1. overlay canvases over all others; the others by their depth along the
+//      main camera, farther first (a camera-mode canvas at its plane distance,
+//      a world-space canvas at its position; without a main camera no
+//      world-space canvas is painted);
+//   2. then by sortingOrder, lower first;
+//   3. then in walk order: roots in the order their first active, enabled
+//      component was created, each walked depth first; the first enabled
+//      canvas met on a path paints its whole subtree (a canvas inside it is
+//      part of it);
+//   4. inside a canvas an object paints before its children, children in
+//      child order, and an object's Text over its Image.
+// Overlay and camera-mode canvases are laid out in screen pixels; a
+// world-space canvas is seen through the main camera.
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+
+class UiEvents : public Service {
+ public:
+  explicit UiEvents(World& world);
+
+  /// The topmost widget catching touches at a screen point (pixels from the
+  /// bottom-left); null when the point lies on no interface element.
+  Graphic* raycast(const glm::vec2& screenPos) const;
+  /// The canvases that paint, bottom first.
+  std::vector<Canvas*> canvasesInPaintOrder() const;
+
+  /// The pointer, where its last press, move or release put it, lies on an
+  /// interface element now.
+  bool isPointerOverGameObject() const;
+  /// The object the current touch went down on; null between touches and
+  /// for a touch that began off the interface.
+  GameObject* pressedObject() const { return pressedObject_.get(); }
+  /// The button or toggle the current touch clicks when released on it.
+  Selectable* currentPressed() const { return pressed_.get(); }
+  /// The pointer event at this index of Input::pointerEventsThisFrame() is a
+  /// press that went down on the interface.
+  bool pressCaught(std::size_t eventIndex) const { return eventIndex < caught_.size() && caught_[eventIndex] != 0; }
+
+  /// A frame's pointer changes, in order; Input calls it every frame.
+  void handle(const std::vector<Input::PointerEvent>& events);
+
+ private:
+  void press(const glm::vec2& at, std::size_t index);
+  void release(const glm::vec2& at);
+
+  World& world_;
+  std::vector<std::uint8_t> caught_;
+  Ref<GameObject> pressedObject_;
+  Ref<Selectable> pressed_;
+  glm::vec2 lastPosition_{0.f};
+  bool hasPosition_ = false;
+};
+
+}  // namespace engine

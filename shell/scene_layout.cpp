@@ -1,0 +1,86 @@
+#include "shell/scene_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/skeleton.h"
+#include "engine/ui.h"
+
+namespace shell::layout {
+
+float uiScale() {
+  const engine::Device& d = engine::device();
+  const float scale = std::min(static_cast<float>(d.screenWidth()) / kReferenceScreen.x,
+                               static_cast<float>(d.screenHeight()) / kReferenceScreen.y);
+  if (!(scale > 0.f)) {
+    engine::log().warn("screen {}x{} has no area; the interface is laid out at the reference size", d.screenWidth(),
+                       d.screenHeight());
+    return 1.f;
+  }
+  return scale;
+}
+
+void place(engine::GameObject& g, const Place& p) {
+  engine::RectTransform* rt = g.getComponent<engine::RectTransform>();
+  if (!rt) rt = &g.addComponent<engine::RectTransform>();
+  const float scale = uiScale();
+  rt->anchorMin = p.anchorMin;
+  rt->anchorMax = p.anchorMax;
+  rt->pivot = p.pivot;
+  rt->sizeDelta = p.size * scale;
+  rt->setAnchoredPosition(p.offset * scale);
+}
+
+engine::Image& panel(engine::GameObject& g, engine::Color color, Touch touch) {
+  engine::Image* image = g.getComponent<engine::Image>();
+  if (!image) image = &g.addComponent<engine::Image>();
+  image->color = color;
+  image->raycastTarget = touch == Touch::Catch;
+  return *image;
+}
+
+void style(engine::Text& text, const TextStyle& s) {
+  text.fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.points) * uiScale())));
+  text.alignment = s.alignment;
+  text.color = s.color;
+  text.raycastTarget = false;
+}
+
+void checkBox(engine::Toggle& toggle, engine::GameObject& box, engine::GameObject& mark) {
+  place(box, kCheckBoxPlace);
+  panel(box, palette::box);
+  place(mark, kCheckMarkPlace);
+  panel(mark, palette::mark);
+  mark.setActive(toggle.isOn());
+  toggle.onValueChanged.addListener([markRef = engine::Ref<engine::GameObject>(&mark)](bool on) {
+    if (engine::GameObject* m = markRef.get()) m->setActive(on);
+  });
+}
+
+namespace comic {
+
+void showPanelsWithClips(engine::SkeletonAnimation& skeleton,
+                         const std::array<engine::GameObject*, kPanels.size()>& panels) {
+  std::array<engine::Ref<engine::GameObject>, kPanels.size()> refs;
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    refs[i].reset(panels[i]);
+    if (panels[i]) panels[i]->setActive(false);
+  }
+  skeleton.onStart = [refs](engine::TrackEntry& entry) {
+    const auto it = std::find_if(kPanels.begin(), kPanels.end(),
+                                 [&](const Panel& p) { return entry.animationName == p.clip; });
+    // A clip without a panel of its own keeps the page as it is.
+    if (it == kPanels.end()) return;
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(it - kPanels.begin()); ++i)
+      if (engine::GameObject* g = refs[i].get()) g->setActive(true);
+  };
+}
+
+}  // namespace comic
+
+}  // namespace shell::layout

@@ -1,0 +1,146 @@
+#pragma once
+// Where the shell's screens put their widgets and how they look: rects as
+// fractions of the parent's rect (so a screen of any size keeps its layout),
+// fixed sizes and font sizes in pixels of a 540x960 portrait screen, scaled to
+// the device screen when a scene is built.
+//
+// Only buttons and toggles catch touches; backdrops, panels and captions let
+// presses through.
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "engine/render.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class SkeletonAnimation;
+class Text;
+class Toggle;
+}  // namespace engine
+
+namespace shell::layout {
+
+inline constexpr glm::vec2 kReferenceScreen{540.f, 960.f};
+
+/// How many device pixels one reference pixel is: the smaller of the two
+/// screen ratios, so reference layouts fit inside any screen.
+float uiScale();
+
+/// A rect as fractions of its parent's rect, widened by `size` and moved by
+/// `offset` (reference pixels, scaled).
+struct Place {
+  glm::vec2 anchorMin{0.f, 0.f};
+  glm::vec2 anchorMax{1.f, 1.f};
+  glm::vec2 size{0.f, 0.f};
+  glm::vec2 offset{0.f, 0.f};
+  glm::vec2 pivot{0.5f, 0.5f};
+};
+inline constexpr Place kFill{};
+
+/// A fixed-size square centred on a point of the parent.
+constexpr Place square(glm::vec2 at, float side) { return {at, at, {side, side}, {0.f, 0.f}, {0.5f, 0.5f}}; }
+
+/// Puts the object's RectTransform where `p` says; the parent must already be
+/// laid out, since the anchored position is kept in the local position.
+void place(engine::GameObject& g, const Place& p);
+
+enum class Touch { Ignore, Catch };
+
+/// The object's Image (added when missing) as a flat panel.
+engine::Image& panel(engine::GameObject& g, engine::Color color, Touch touch = Touch::Ignore);
+
+struct TextStyle {
+  int points;  ///< on the reference screen
+  engine::TextAnchor alignment;
+  engine::Color color;
+};
+/// Styles a caption; captions never catch touches.
+void style(engine::Text& text, const TextStyle& s);
+
+/// A toggle's face: a box at its left with a mark shown while it is on, and
+/// room for the caption to its right (`captionPlace`).
+void checkBox(engine::Toggle& toggle, engine::GameObject& box, engine::GameObject& mark);
+inline constexpr Place kCheckBoxPlace{{0.f, 0.5f}, {0.f, 0.5f}, {34.f, 34.f}, {10.f, 0.f}, {0.f, 0.5f}};
+inline constexpr Place kCheckMarkPlace{{0.2f, 0.2f}, {0.8f, 0.8f}};
+inline constexpr Place kToggleCaptionPlace{{0.f, 0.f}, {1.f, 1.f}, {-60.f, -6.f}, {27.f, 0.f}};
+
+namespace palette {
+inline constexpr engine::Color studio{0.96f, 0.55f, 0.16f};
+inline constexpr engine::Color logo{1.f, 0.97f, 0.9f};
+inline constexpr engine::Color backdrop{0.11f, 0.2f, 0.3f};
+inline constexpr engine::Color card{0.97f, 0.95f, 0.9f};
+inline constexpr engine::Color ink{0.14f, 0.15f, 0.2f};
+inline constexpr engine::Color link{0.2f, 0.44f, 0.78f};
+inline constexpr engine::Color choice{0.82f, 0.87f, 0.93f};
+inline constexpr engine::Color box{1.f, 1.f, 1.f};
+inline constexpr engine::Color mark{0.18f, 0.62f, 0.3f};
+inline constexpr engine::Color play{0.2f, 0.66f, 0.32f};
+inline constexpr engine::Color disabled{0.63f, 0.63f, 0.63f};
+inline constexpr engine::Color disabledInk{0.86f, 0.86f, 0.86f};
+inline constexpr engine::Color onButton{1.f, 1.f, 1.f};
+inline constexpr engine::Color comicPage{0.08f, 0.08f, 0.1f};
+inline constexpr engine::Color comicFrame{0.98f, 0.96f, 0.9f};
+inline constexpr engine::Color introBackground{0.15f, 0.42f, 0.62f};
+inline constexpr engine::Color loadingBackground{0.3f, 0.22f, 0.5f};
+inline constexpr engine::Color shade{0.f, 0.f, 0.f, 0.25f};
+inline constexpr engine::Color spinnerOuter{1.f, 1.f, 1.f, 0.45f};
+inline constexpr engine::Color spinnerInner{1.f, 0.85f, 0.25f};
+inline constexpr engine::Color home{0.55f, 0.76f, 0.6f};
+}  // namespace palette
+
+namespace splash {
+inline constexpr Place logo = square({0.5f, 0.5f}, 300.f);
+}
+
+namespace policy {
+inline constexpr Place card{{0.04f, 0.03f}, {0.96f, 0.97f}};
+inline constexpr Place title{{0.08f, 0.86f}, {0.92f, 0.95f}};
+inline constexpr Place subTitle{{0.08f, 0.73f}, {0.92f, 0.85f}};
+inline constexpr Place policyLink{{0.14f, 0.635f}, {0.86f, 0.705f}};
+inline constexpr Place termsLink{{0.14f, 0.545f}, {0.86f, 0.615f}};
+inline constexpr Place ageQuestion{{0.08f, 0.455f}, {0.92f, 0.525f}};
+inline constexpr Place age15{{0.08f, 0.36f}, {0.48f, 0.44f}};
+inline constexpr Place age16{{0.52f, 0.36f}, {0.92f, 0.44f}};
+inline constexpr Place accept{{0.08f, 0.22f}, {0.92f, 0.33f}};
+inline constexpr Place play{{0.22f, 0.07f}, {0.78f, 0.16f}};
+
+inline constexpr TextStyle titleText{34, engine::TextAnchor::MiddleCenter, palette::ink};
+inline constexpr TextStyle bodyText{21, engine::TextAnchor::MiddleCenter, palette::ink};
+inline constexpr TextStyle questionText{24, engine::TextAnchor::MiddleCenter, palette::ink};
+inline constexpr TextStyle linkText{22, engine::TextAnchor::MiddleCenter, palette::onButton};
+inline constexpr TextStyle choiceText{19, engine::TextAnchor::MiddleLeft, palette::ink};
+inline constexpr TextStyle playText{32, engine::TextAnchor::MiddleCenter, palette::onButton};
+inline constexpr TextStyle playDisabledText{32, engine::TextAnchor::MiddleCenter, palette::disabledInk};
+}  // namespace policy
+
+namespace comic {
+inline constexpr Place pages{{0.04f, 0.03f}, {0.96f, 0.97f}};
+/// A panel's picture inside its frame.
+inline constexpr Place picture{{0.f, 0.f}, {1.f, 1.f}, {-12.f, -12.f}};
+struct Panel {
+  const char* clip;  ///< the clip during which it appears
+  Place place;
+  engine::Color color;
+};
+inline constexpr std::array<Panel, 5> kPanels{{
+    {"Comic_01", {{0.f, 0.68f}, {0.49f, 1.f}}, {0.93f, 0.62f, 0.3f}},
+    {"Comic_02", {{0.51f, 0.68f}, {1.f, 1.f}}, {0.4f, 0.7f, 0.9f}},
+    {"Comic_03", {{0.f, 0.35f}, {1.f, 0.66f}}, {0.55f, 0.8f, 0.45f}},
+    {"Comic_04", {{0.f, 0.f}, {0.49f, 0.33f}}, {0.85f, 0.45f, 0.6f}},
+    {"Comic_05", {{0.51f, 0.f}, {1.f, 0.33f}}, {0.95f, 0.85f, 0.35f}},
+}};
+/// Shows the panel of each clip as the skeleton starts it; the panels stay up.
+void showPanelsWithClips(engine::SkeletonAnimation& skeleton,
+                         const std::array<engine::GameObject*, kPanels.size()>& panels);
+}  // namespace comic
+
+namespace loading {
+inline constexpr Place shade{{0.f, 0.f}, {1.f, 0.35f}};
+inline constexpr Place logo = square({0.5f, 0.6f}, 320.f);
+inline constexpr Place spinnerOuter = square({0.5f, 0.2f}, 90.f);
+inline constexpr Place spinnerInner = square({0.5f, 0.2f}, 54.f);
+}  // namespace loading
+
+}  // namespace shell::layout
