@@ -766,7 +766,12 @@ struct SceneRenderer::Impl {
   }
 
   void drawImage(const engine::Image& image, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
-    const engine::Color color = image.color.withAlpha(image.color.a * alpha);
+    engine::Color color = image.color.withAlpha(image.color.a * alpha);
+    // A material with a main colour tints the widget, as a lit slot's does.
+    if (const engine::Material* m = image.material.get(); m && m->hasColor(engine::Material::kMainColor)) {
+      const engine::Color tint = m->color();
+      color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
     if (color.a <= 0.f) return;
     ++stats.widgets;
     if (image.type == engine::ImageType::Filled && image.fillAmount() < 1.f) {

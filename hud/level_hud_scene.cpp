@@ -12,6 +12,7 @@
 #include "hud/game_huds.h"
 #include "hud/in_game_window.h"
 #include "hud/level_complete_anim.h"
+#include "hud/level_hud_layout.h"
 #include "hud/pickups.h"
 #include "hud/small_behaviours.h"
 #include "hud/tiger_control.h"
@@ -80,7 +81,9 @@ struct Builder {
       Hint& hint = w.addComponent<Hint>();
       hint.m_icon = &image("Icon", w);
       hint.m_amountText = &text("Amount", w);
-      hint.m_achievedIcon = &image("Tick", w);
+      engine::Image& tick = image("Tick", w);
+      tick.gameObject().setActive(false);
+      hint.m_achievedIcon = &tick;
       panel.m_hintsArray.emplace_back(&hint);
     }
     return panel;
@@ -192,6 +195,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   starPickup.addComponent<engine::Animator>();
   PickupStarAnimation& starFlight = starPickup.addComponent<PickupStarAnimation>();
   starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
+  starFlight.activatedStarMaterial->setColor(engine::Color{1.f, 0.82f, 0.25f});
   starFlight.finalPosGO = &h.starSlider1->gameObject();
   h.starFX = &starPickup;
   h.winConditionsZone = &b.ui("GoalZone", top);
@@ -318,7 +322,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.messageText = &b.text("Message", pause);
   h.initialConditionPosition = &b.ui("GoalsPlace", pause);
   h.EndlessRewardImg = &b.hidden("EndlessReward", pause);
-  h.rewardText = &b.text("RewardCaption", pause);
+  h.rewardText = &b.text("RewardCaption", *h.EndlessRewardImg);
   h.unpauseButon = &b.button("Continue", pause, &GameHuds::onContinue);
   h.repeatButon = &b.button("Repeat", pause, &GameHuds::onRepeat);
   h.exitButon = &b.button("Exit", pause, &GameHuds::onHome);
@@ -414,10 +418,21 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   PlayGameView& replayView = replayObject.addComponent<PlayGameView>();
   replayView.window = &b.ui("Body", replayObject);
   replayView.panel = &b.image("Backdrop", replayObject);
-  replayView.closeButton = &b.ui("CloseButton", *replayView.window);
+  engine::Button& replayClose = b.button("CloseButton", *replayView.window, nullptr);
+  replayView.closeButton = &replayClose.gameObject();
   replayView.levelname = &b.text("LevelName", *replayView.window);
   replayView.InfoView = &b.text("Info", *replayView.window);
-  replayView.playNow = &b.ui("Play", *replayView.window);
+  engine::Button& replayPlay = b.button("Play", *replayView.window, nullptr);
+  {
+    engine::Ref<PlayGameView> target(&replayView);
+    replayClose.onClick.addListener([target] {
+      if (PlayGameView* v = target.get()) v->CloseView();
+    });
+    replayPlay.onClick.addListener([target] {
+      if (PlayGameView* v = target.get()) v->goToPlay();
+    });
+  }
+  replayView.playNow = &replayPlay.gameObject();
   replayView.txtPlay = &b.text("Caption", *replayView.playNow);
   replayView.hints = &b.goalPanel("ReplayGoals", *replayView.window);
   replayView.behindMask = h.pauseWindow;
@@ -441,6 +456,8 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   store.behindMask = &replayObject;
   h.newMoreBoostersWindow = &store;
   h.moreBoostersWindow = &storeObject;
+
+  layoutLevelHud(h);
   return &h;
 }
 

@@ -4,11 +4,15 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/tiger_control.h"
 #include "hud/zelvo_tween.h"
+#include "level/element_keys.h"
+#include "level/game_control.h"
+#include "level/tower.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -69,6 +73,25 @@ constexpr IconPath kIcons[] = {
 
 constexpr std::string_view kNoIcon = "_";
 
+/// The colour code whose blocks a goal counts ("color1" counts code 0), or -1.
+int colourCodeOfGoal(int id) {
+  constexpr std::string_view kPrefix = "color";
+  for (const GoalElement& e : goalElements()) {
+    if (e.goalId != id || !e.goalKey.starts_with(kPrefix) || e.goalKey.size() != kPrefix.size() + 1) continue;
+    const char digit = e.goalKey.back();
+    return digit >= '1' && digit <= '9' ? digit - '1' : -1;
+  }
+  return -1;
+}
+
+/// The running tower's material of a colour code; null without one.
+const engine::Material* blockMaterial(int colourCode) {
+  const GameControl* gc = GameControl::Instance();
+  const TowerControll* tower = gc ? gc->towerControll.get() : nullptr;
+  if (!tower || colourCode < 0 || static_cast<std::size_t>(colourCode) >= tower->materials.size()) return nullptr;
+  return tower->materials[static_cast<std::size_t>(colourCode)].get();
+}
+
 template <class T>
 void setShown(const engine::Ref<T>& widget, bool on) {
   if (T* w = widget.get()) w->gameObject().setActive(on);
@@ -112,6 +135,9 @@ bool Hint::showIcon(bool logInvalid) {
   if (engine::Image* icon = m_icon.get()) {
     auto sprite = engine::resources().loadSprite(path);
     icon->sprite = sprite ? sprite->path : std::string();
+    // Without its picture a colour goal still reads as its block colour.
+    if (!sprite)
+      if (const engine::Material* m = blockMaterial(colourCodeOfGoal(m_id))) icon->color = m->color();
   }
   return true;
 }

@@ -12,6 +12,8 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/ui.h"
+#include "hud/game_huds.h"
 #include "level/csv_to_data.h"
 #include "level/game_control.h"
 #include "tables/gui_texts.h"
@@ -325,6 +327,7 @@ bool DataBase::readTowerTemplate() {
   star1 = readStarPointsForLevel(1, level);
   star2 = readStarPointsForLevel(2, level);
   star3 = readStarPointsForLevel(3, level);
+  placeStarMarkers();
   const std::int32_t arcade = templateInt(getTemplateData("arcade"));
   gc->arcadeMode = arcade > 2 ? 0 : arcade;
   engine::log().info("Level data: level {} plays \"{}\"", level, asset);
@@ -450,6 +453,20 @@ bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
     *widgets = mapWinConditions();
   }
   return true;
+}
+
+void DataBase::placeStarMarkers() const {
+  GameHuds* huds = GameHuds::current();
+  if (!huds) return;
+  if (engine::Slider* bar = huds->starSliderBar.get()) bar->setMaxValue(static_cast<float>(star3));
+  for (int star : {1, 2}) {
+    engine::Image* marker = (star == 1 ? huds->starSlider1 : huds->starSlider2).get();
+    if (!marker) continue;
+    engine::Transform& t = marker->transform();
+    glm::vec3 p = t.localPosition();
+    p.x = static_cast<float>(starMarkerLocalX(star));
+    t.setLocalPosition(p);
+  }
 }
 
 int DataBase::starMarkerLocalX(int starNumber) const {

@@ -141,6 +141,9 @@ class DataBase : public engine::Component {
   /// The local x of a star marker on the HUD's star bar, for star 1 or 2:
   /// (threshold * 64 / `star3`) - 31.
   int starMarkerLocalX(int starNumber) const;
+  /// Scales the level HUD's star bar to `star3` and moves its first two
+  /// markers to their thresholds; nothing without a level HUD.
+  void placeStarMarkers() const;
 
   // ==================== goal, loss and spawn tables ====================
 

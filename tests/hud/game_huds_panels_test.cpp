@@ -1,6 +1,7 @@
 // The HUD's first frame, its goal panels and the moves counter's punch.
 #include <string>
 
+#include "engine/resources.h"
 #include "engine/tween.h"
 #include "game_huds_fixture.h"
 
@@ -104,6 +105,21 @@ TEST(MovesCounter, ASecondPunchDuringTheFirstIsDropped) {
   EXPECT_TRUE(level.huds->hitCoolDown);
   level.huds->hitMoves();
   EXPECT_EQ(tweens.tweensOf(&level.huds->timeText->transform()), before + 1);
+}
+
+
+TEST(StarBar, ReadingALevelScalesTheBarAndPlacesTheFirstTwoMarkers) {
+  LevelWorld level;
+  // A template and star table of this test's own: level 2 needs 1000, 2500 and 4000 points.
+  engine::resources().addText("TowerTemplates/stars", "100,200,300\n1000,2500,4000");
+  engine::resources().addText("TowerTemplates/td1 - 2", std::string(16, '\n'));
+  const float markerY = level.huds->starSlider1->transform().localPosition().y;
+  level.gc->level = 2;
+  ASSERT_TRUE(level.db->readTowerTemplate());
+  EXPECT_EQ(level.huds->starSliderBar->maxValue(), 4000.f);
+  EXPECT_EQ(level.huds->starSlider1->transform().localPosition().x, 1000.f * 64 / 4000 - 31);
+  EXPECT_EQ(level.huds->starSlider2->transform().localPosition().x, 2500.f * 64 / 4000 - 31);
+  EXPECT_EQ(level.huds->starSlider1->transform().localPosition().y, markerY);
 }
 
 }  // namespace
