@@ -1038,16 +1038,18 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
       engine::RunOptions run;
       run.step = options.step;
       FrameProbe* probe = options.probe;
+      // The probe watches the game's frame alone, not the player's choice of move.
       run.afterFrame = [&player, probe](engine::World& w) {
-        bool go = player.afterFrame();
+        bool go = true;
         if (probe) {
           // A level frame: the tower was there and had been built, or was built in it.
           const GameControl* gc = GameControl::Instance();
           const TowerControll* t = gc ? gc->towerControll.get() : nullptr;
           const bool inLevel = t && t->blockGrid.rows() > 0;
-          go = probe->afterFrame(w, inLevel) && go;
-          if (go) probe->beforeFrame();
+          go = probe->afterFrame(w, inLevel);
         }
+        go = player.afterFrame() && go;
+        if (probe && go) probe->beforeFrame();
         return go;
       };
       if (probe) probe->beforeFrame();

@@ -22,6 +22,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "level/tower_scene.h"
+#include "shell/sound_control.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ struct Level {
     gc->typeGameplay = GameControl::gamplayType::Defend;
     gc->level = kLevel;
     gc->towerHealt = 5;
+    // The level scene's sound player, bound as the scene binds it.
+    auto& soundObject = world.createObject("SoundControll");
+    soundObject.addComponent<SoundControl>();
+    gc->soundControll = &soundObject;
     engine::resources().addText("TowerTemplates/td1 - " + std::to_string(kLevel), levelTemplate());
     db->readTowerTemplate();
     auto& touch = world.service<engine::TouchGestures>();

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/math_util.h"
 #include "engine/transform.h"
+#include "engine/ui_events.h"
 
 namespace engine {
 
@@ -88,6 +89,7 @@ bool RectTransform::screenPointToLocalPointInRectangle(const RectTransform& rt, 
 // --- Canvas -----------------------------------------------------------------------
 
 void Canvas::awake() {
+  world().service<UiEvents>().addCanvas(*this);
   if (renderMode == RenderMode::ScreenSpaceOverlay && !gameObject().parent()) fitToScreen();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/camera.h"
 #include "engine/component.h"
@@ -20,15 +19,6 @@ struct PaintedCanvas {
   float depth;  ///< along the main camera; farther paints first
   int sortingOrder;
 };
-
-void collectCanvases(GameObject& obj, std::vector<Canvas*>& out) {
-  if (!obj.activeInHierarchy() || obj.isDestroying()) return;
-  if (auto* canvas = obj.getComponent<Canvas>(); canvas && canvas->enabled()) {
-    out.push_back(canvas);
-    return;
-  }
-  for (GameObject* child : obj.children()) collectCanvases(*child, out);
-}
 
 const Camera* cameraOf(const Canvas& canvas, const World& world) {
   return canvas.renderMode == RenderMode::WorldSpace ? Camera::main(world) : nullptr;
@@ -78,16 +68,60 @@ Selectable* clickableFor(GameObject* obj) {
 
 UiEvents::UiEvents(World& world) : world_(world) { caught_.reserve(8); }
 
+void UiEvents::addCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
+
 std::vector<Canvas*> UiEvents::canvasesInPaintOrder() const {
+  // Only the canvases that registered are looked at: walking every object for
+  // them costs a type test per component on each press.
+  struct Walked {
+    Canvas* canvas;
+    GameObject* root;
+    std::vector<std::size_t> path;  ///< child indices from the root: walk order within it
+    std::size_t rootRank;
+  };
+  std::vector<Walked> live;
   std::vector<GameObject*> roots;
-  std::unordered_set<GameObject*> seen;
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* c = ref.get();
+    GameObject* obj = &c->gameObject();
+    if (!c->enabled() || !obj->activeInHierarchy() || obj->isDestroying()) continue;
+    Walked w{c, obj, {}, 0};
+    bool inner = false;
+    for (GameObject* g = obj; g->parent() && !inner; g = g->parent()) {
+      GameObject* parent = g->parent();
+      const auto* outer = parent->getComponent<Canvas>();
+      inner = parent->isDestroying() || (outer && outer->enabled());
+      const std::vector<GameObject*>& siblings = parent->children();
+      w.path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), g) - siblings.begin()));
+      w.root = parent;
+    }
+    if (inner) continue;  // painted with the canvas above it
+    std::reverse(w.path.begin(), w.path.end());
+    if (std::find(roots.begin(), roots.end(), w.root) == roots.end()) roots.push_back(w.root);
+    live.push_back(std::move(w));
+  }
+  if (live.empty()) return {};
+
+  // Roots in the order their first active, enabled component was made.
+  std::vector<GameObject*> ranked;
+  ranked.reserve(roots.size());
   for (Component* c : world_.findObjectsOfType<Component>()) {
+    if (ranked.size() == roots.size()) break;
     GameObject* root = &c->gameObject();
     while (root->parent()) root = root->parent();
-    if (seen.insert(root).second) roots.push_back(root);
+    if (std::find(roots.begin(), roots.end(), root) != roots.end() &&
+        std::find(ranked.begin(), ranked.end(), root) == ranked.end())
+      ranked.push_back(root);
   }
+  for (Walked& w : live)
+    w.rootRank = static_cast<std::size_t>(std::find(ranked.begin(), ranked.end(), w.root) - ranked.begin());
+  std::sort(live.begin(), live.end(), [](const Walked& a, const Walked& b) {
+    return a.rootRank != b.rootRank ? a.rootRank < b.rootRank : a.path < b.path;
+  });
   std::vector<Canvas*> walked;
-  for (GameObject* root : roots) collectCanvases(*root, walked);
+  walked.reserve(live.size());
+  for (const Walked& w : live) walked.push_back(w.canvas);
 
   const Camera* camera = Camera::main(world_);
   std::vector<PaintedCanvas> painted;

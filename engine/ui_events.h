@@ -64,12 +64,15 @@ class UiEvents : public Service {
 
   /// A frame's pointer changes, in order; Input calls it every frame.
   void handle(const std::vector<Input::PointerEvent>& events);
+  /// A canvas joins the hit test; each canvas does so when it wakes.
+  void addCanvas(Canvas& canvas);
 
  private:
   void press(const glm::vec2& at, std::size_t index);
   void release(const glm::vec2& at);
 
   World& world_;
+  mutable std::vector<Ref<Canvas>> canvases_;  ///< every canvas that woke; dead ones are dropped
   std::vector<std::uint8_t> caught_;
   Ref<GameObject> pressedObject_;
   Ref<Selectable> pressed_;

@@ -175,6 +175,28 @@ TEST_F(UiScene, APressIsHeldByItsButtonUntilReleased) {
 
 // A button 4 x 2 units wide, 10 units in front of the camera, fills the middle
 // fifth of the screen's height (60 degrees of view: 11.5 units at that depth).
+TEST_F(UiScene, ACanvasCatchesFromItsFirstActiveFrameUntilItGoes) {
+  GameObject& late = world.createObject("Late");
+  late.setActive(false);
+  late.addComponent<RectTransform>();
+  Canvas& c = late.addComponent<Canvas>();
+  c.sortingOrder = 5;
+  button("b", late);
+  button("a", canvas);
+  drag({{540, 960}, {540, 960}});
+  EXPECT_EQ(clicks, std::vector<std::string>{"a"}) << "an inactive canvas catches nothing";
+
+  late.setActive(true);
+  late.getComponent<RectTransform>()->sizeDelta = {1080, 1920};
+  drag({{540, 960}, {540, 960}});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b"}));
+
+  world.destroy(&late);
+  world.tick(kDt);
+  drag({{540, 960}, {540, 960}});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b", "a"}));
+}
+
 TEST_F(UiScene, AWorldCanvasIsPressedThroughTheMainCamera) {
   mainCamera();
   GameObject& board = makeCanvas("board", 0, RenderMode::WorldSpace);
