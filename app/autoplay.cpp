@@ -318,7 +318,6 @@ class Player {
   enum class Wait { None, MoveTaken, Settle, CameraStill };
 
   // --- the road ---
-  bool answerConsent();
   bool homeReady() const;
   void pressPlay();
 
@@ -397,18 +396,6 @@ class Player {
 
 // ---------------------------------------------------------------- the road
 
-// The first-run consent screen, answered as a player who gives no consent: the
-// age choice, the acceptance, then Play.
-bool Player::answerConsent() {
-  PrivacityScript* policy = world_.findObjectOfType<PrivacityScript>();
-  if (!policy) return false;
-  if (engine::Toggle* age = policy->ageFifteen.get()) age->setIsOn(true);
-  if (engine::Toggle* accept = policy->AceptPolitc.get()) accept->setIsOn(true);
-  engine::GameObject* play = policy->playEnable.get();
-  engine::Button* button = play ? play->getComponent<engine::Button>() : nullptr;
-  return button && button->click();
-}
-
 bool Player::homeReady() const { return app::homeReady(world_); }
 
 void Player::pressPlay() {
@@ -430,7 +417,7 @@ bool Player::afterFrame() {
     case Phase::Road:
       if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
         // Pressed on the frame after the screen appeared, once it has started.
-        if (++consentSeenFrames_ > 1) consentAnswered_ = answerConsent();
+        if (++consentSeenFrames_ > 1) consentAnswered_ = app::answerConsent(world_, false);  // no consent given
       }
       if (homeReady()) {
         // A few frames at home before Play, as the home settles.

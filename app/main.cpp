@@ -32,19 +32,6 @@ fs::path defaultDataDir() {
   return fs::temp_directory_path() / "corvalin-data";
 }
 
-// Answers the first-run consent screen the way a player would: the age toggle,
-// the acceptance, then Play. Returns true once the screen has been answered.
-bool answerConsent(engine::World& world, bool consent) {
-  PrivacityScript* policy = world.findObjectOfType<PrivacityScript>();
-  if (!policy) return false;
-  engine::Toggle* age = consent ? policy->ageSixteen.get() : policy->ageFifteen.get();
-  if (age) age->setIsOn(true);
-  if (engine::Toggle* accept = policy->AceptPolitc.get()) accept->setIsOn(true);
-  engine::GameObject* play = policy->playEnable.get();
-  engine::Button* button = play ? play->getComponent<engine::Button>() : nullptr;
-  return button && button->click();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,7 +119,7 @@ int main(int argc, char** argv) {
         engine::log().warn("the consent screen waits for an answer; run with --consent yes or --consent no");
       return true;
     }
-    if (!consent.empty()) answered = answerConsent(w, consent == "yes");
+    if (!consent.empty()) answered = app::answerConsent(w, consent == "yes");
     return true;
   };
   // The home has no level button yet: Play is pressed for the player whenever

@@ -2,10 +2,23 @@
 
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "shell/fade_screen.h"
+#include "shell/privacity_script.h"
 
 namespace app {
+
+bool answerConsent(engine::World& world, bool sixteenOrOlder) {
+  PrivacityScript* policy = world.findObjectOfType<PrivacityScript>();
+  if (!policy) return false;
+  engine::Toggle* age = sixteenOrOlder ? policy->ageSixteen.get() : policy->ageFifteen.get();
+  if (age) age->setIsOn(true);
+  if (engine::Toggle* accept = policy->AceptPolitc.get()) accept->setIsOn(true);
+  engine::GameObject* play = policy->playEnable.get();
+  engine::Button* button = play ? play->getComponent<engine::Button>() : nullptr;
+  return button && button->click();
+}
 
 bool onlyScene(engine::World& world, std::string_view name) {
   int loaded = 0;

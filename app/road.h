@@ -11,6 +11,10 @@ class World;
 
 namespace app {
 
+/// Answers the first-run consent screen as a player would: the age toggle
+/// (16 or older, or 15 or younger), the acceptance, then Play. False while
+/// the screen is not there or Play refuses.
+bool answerConsent(engine::World& world, bool sixteenOrOlder);
 /// Whether exactly one scene, of that name, is loaded.
 bool onlyScene(engine::World& world, std::string_view name);
 /// Nothing fades over the screen, so a touch reaches it.
