@@ -1,7 +1,7 @@
-// The tower's operations that belong to the obstacles, the power-ups, the
-// characters and the idle help. Each does what it can with what the level holds
-// today: a kind with no pieces on the tower has nothing to do. Their full
-// behaviour grows with those subsystems.
+// The tower's operations for its pieces: placing them from the template and at
+// random, the obstacles' turn and the middle turn, the releases and the list
+// removals as pieces go. Each does what it can with what the level holds today:
+// a kind with no pieces on the tower has nothing to do.
 #include <algorithm>
 
 #include "engine/game_object.h"
@@ -14,8 +14,6 @@
 #include "level/small_pieces.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
-#include "powerups/block_power_up.h"
-#include "tower_characters/npc.h"
 
 namespace {
 
@@ -28,8 +26,6 @@ bool eraseFrom(List& list, const T& value) {
 }
 
 }  // namespace
-
-// --- obstacles ------------------------------------------------------------------------
 
 void TowerControll::addCondition(int cond, int color, int ro, int co) {
   if (!blockAt(ro, co)) {
@@ -195,106 +191,4 @@ void TowerControll::spawnRandObject(int row, int column, int contentCode) {
 
 void TowerControll::blockGeneratorStartSpawning(int row, int column, int colour) {
   engine::log().debug("tower: block generator at ({}, {}) spawns no colour {} blocks yet", row, column, colour);
-}
-
-// --- power-ups ------------------------------------------------------------------------------
-
-int TowerControll::calcPowerCombo(int /*re*/, int /*co*/) {
-  // One piece fires its own type; combos of touching pieces come with the
-  // power-ups' firing engine.
-  for (const Block* b : selectedBlocks)
-    if (b->powerUpInstance) return b->powerUpInstance->powerUpType;
-  return 0;
-}
-
-void TowerControll::spawnPowerUp(Block* /*b*/, int /*size*/) {}
-void TowerControll::selectDecals() {}
-void TowerControll::showPowArea(int /*r*/, int /*c*/) {}
-
-void TowerControll::executePowerUP(Block* /*b*/) {
-  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", -1);
-}
-
-void TowerControll::fireBlockPowerUp(int /*row*/, int /*column*/, int /*code*/, float /*delay*/) {}
-void TowerControll::forceFirePowerUp(int /*r*/, int /*c*/, int /*code*/, int /*color*/) {}
-
-void TowerControll::forceFirePowerUpStage2(int row, int column, int /*powerUpType*/) {
-  if (Block* b = blockAt(row, column)) b->firePowerUpStage2();
-}
-
-void TowerControll::swapMaterial(int color) {
-  for (int r = 0; r < blockGrid.rows(); ++r)
-    for (int c = 0; c < blockGrid.cols(); ++c)
-      if (Block* b = blockGrid(r, c); b && b->color != -1 && b->originalColor == color) b->swapMaterial();
-}
-
-void TowerControll::resetContiguousPowerUps(int ro, int co) {
-  for (Block* b : selectedBlocks)
-    if (b->ren != ro || b->col != co) b->resetPowerUp();
-}
-
-// --- characters ---------------------------------------------------------------------------------
-
-void TowerControll::spawnCharsFloor() {}
-
-void TowerControll::killNPC(int row, int column) {
-  NPC* npc = getAnyNPC(row, column);
-  if (!npc) return;
-  if (npc->hitPoints < 2)
-    npc->killNPC();
-  else
-    npc->getHit(1);
-}
-
-void TowerControll::checkDangerousNPC() {
-  if (NpcChars.empty() || endSecuence) return;
-  danger = std::any_of(NpcChars.begin(), NpcChars.end(), [this](const engine::Ref<NPC>& ref) {
-    const NPC* npc = ref.get();
-    return npc && npc->ren >= ren - 4;
-  });
-}
-
-engine::Routine TowerControll::npcPathCoroutine() {
-  if (NpcChars.empty()) co_return;
-  while (!touchCoolDown) co_await engine::waitSeconds(0.1f);
-}
-
-engine::Routine TowerControll::invaderPathCoroutine() {
-  if (NpcChars.empty()) co_return;
-  while (!touchCoolDown) co_await engine::waitSeconds(0.1f);
-}
-
-engine::Routine TowerControll::findNpcsNextMoveCoroutine() { co_return; }
-
-void TowerControll::forceSpawnCharOnBlock(Block* b) {
-  if (b) engine::log().debug("tower: no character spawns at ({}, {}): no character kinds yet", b->ren, b->col);
-}
-
-NPC* TowerControll::getAnyNPC(int row, int column) const {
-  for (const auto& ref : NpcChars)
-    if (NPC* npc = ref.get(); npc && npc->ren == row && npc->col == column) return npc;
-  return nullptr;
-}
-
-bool TowerControll::isThereAnyNPC(int row, int column) const { return getAnyNPC(row, column) != nullptr; }
-
-void TowerControll::recalculateNPCPaths() {
-  GameControl* gc = gameControl();
-  if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer)
-    startCoroutine(npcPathCoroutine());
-  else
-    startCoroutine(invaderPathCoroutine());
-}
-
-void TowerControll::clearLastBlinkingBlocks() {
-    blinkingBlocks.clear();
-}
-
-void TowerControll::resetPath() {
-  for (int r = 0; r < blockGrid.rows(); ++r)
-    for (int c = 0; c < blockGrid.cols(); ++c)
-      if (Block* b = blockGrid(r, c)) {
-        b->pathValue = 0;
-        b->visited = false;
-      }
 }
