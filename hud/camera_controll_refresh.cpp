@@ -12,7 +12,6 @@
 #include "engine/ui.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
-#include "level/element_keys.h"
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
@@ -21,8 +20,6 @@
 #include "shell/sound_control.h"
 
 namespace {
-
-constexpr int kGoalSlots = 4;
 
 /// One in-level power-up as the HUD refresh and the arming see it.
 struct PowerUpRow {
@@ -148,27 +145,16 @@ void CameraControll::mapWinConditions() {
   if (!db || !huds) return;
   HintsManager* intro = huds->initialContionManager.get();
   HintsManager* main = huds->mainContionManager.get();
-  int used = 0;
   int beyond = 0;
-  for (const GoalElement& e : goalElements()) {
-    if (e.goalId == noGoalId) continue;
-    auto it = db->winConditions.find(e.goalKey);
-    if (it == db->winConditions.end() || it->second < 0) continue;
-    if (used >= kGoalSlots) {
-      ++beyond;
-      continue;
-    }
-    if (Hint* h = goalWidget(intro, used)) h->setNewVal(e.goalId, it->second);
-    if (Hint* h = goalWidget(main, used)) h->setNewVal(e.goalId, it->second);
-    ++used;
+  const GoalSlots slots = db->goalSlots(beyond);
+  for (int i = 0; i < kGoalWidgets; ++i) {
+    const GoalSlot& s = slots[static_cast<std::size_t>(i)];
+    if (Hint* h = goalWidget(intro, i)) h->setNewVal(s.goalId, s.value);
+    if (Hint* h = goalWidget(main, i)) h->setNewVal(s.goalId, s.value);
   }
-  for (int i = used; i < kGoalSlots; ++i) {
-    if (Hint* h = goalWidget(intro, i)) h->setNewVal(0, 0);
-    if (Hint* h = goalWidget(main, i)) h->setNewVal(0, 0);
-  }
-  // Four widgets per panel: further goals count but are not shown.
+  // Refreshed every frame: the overflow is logged once per rig.
   if (beyond > 0 && !warnedGoalOverflow_) {
-    engine::log().error("camera rig: {} goals beyond the {} goal widgets are not shown", beyond, kGoalSlots);
+    engine::log().error("camera rig: {} goals beyond the {} goal widgets are not shown", beyond, kGoalWidgets);
     warnedGoalOverflow_ = true;
   }
 }
@@ -212,7 +198,7 @@ engine::GameObject* CameraControll::getHintTarget() const {
   GameHuds* huds = gameHuds.get();
   HintsManager* main = huds ? huds->mainContionManager.get() : nullptr;
   if (!main) return nullptr;
-  for (int i = 0; i < kGoalSlots; ++i)
+  for (int i = 0; i < kGoalWidgets; ++i)
     if (Hint* h = goalWidget(main, i); h && h->readyForParticle) return &h->gameObject();
   return &main->gameObject();
 }

@@ -562,10 +562,10 @@ bool DataBase::looseConditionsAchived() const {
   return std::any_of(looseConditions.begin(), looseConditions.end(), [](const auto& kv) { return kv.second == 0; });
 }
 
-GoalSlots DataBase::mapWinConditions() const {
+GoalSlots DataBase::goalSlots(int& beyond) const {
   GoalSlots slots{};
   std::size_t used = 0;
-  int beyond = 0;
+  beyond = 0;
   for (const GoalElement& e : goalElements()) {
     if (e.goalId == noGoalId) continue;
     auto it = winConditions.find(e.goalKey);
@@ -575,8 +575,14 @@ GoalSlots DataBase::mapWinConditions() const {
     else
       ++beyond;
   }
+  return slots;
+}
+
+GoalSlots DataBase::mapWinConditions() const {
+  int beyond = 0;
+  const GoalSlots slots = goalSlots(beyond);
   if (beyond > 0)
-    engine::log().error("Level data: {} goals beyond the {} goal widgets are not shown", beyond, slots.size());
+    engine::log().error("Level data: {} goals beyond the {} goal widgets are not shown", beyond, kGoalWidgets);
   return slots;
 }
 

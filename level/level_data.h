@@ -62,8 +62,10 @@ struct GoalSlot {
   bool operator==(const GoalSlot&) const = default;
 };
 
-/// The level HUD's goal widgets; a level has at most this many goals.
-using GoalSlots = std::array<GoalSlot, 4>;
+/// The goal widgets of each of the level HUD's goal panels; further goals count
+/// but are not shown.
+inline constexpr int kGoalWidgets = 4;
+using GoalSlots = std::array<GoalSlot, kGoalWidgets>;
 
 class DataBase : public engine::Component {
  public:
@@ -181,8 +183,11 @@ class DataBase : public engine::Component {
   bool looseConditionsAchived() const;
   bool canGetExtraMoves() const { return true; }
   /// The current goals in widget order, each goal at 0 or more taking a widget;
-  /// the widgets left over are empty.
+  /// the widgets left over are empty. Goals beyond the widgets are logged.
   GoalSlots mapWinConditions() const;
+  /// The same widgets without the log line, for a caller that refreshes them every
+  /// frame: `beyond` receives the number of goals left without a widget.
+  GoalSlots goalSlots(int& beyond) const;
 
   /// Whether a piece of this kind appears after `totalBlocksDestroyed` blocks.
   bool matchFrecuencyForCondition(std::string_view key, int totalBlocksDestroyed) const;

@@ -343,6 +343,20 @@ TEST_F(GoalTablesTest, GoalsBeyondFourWidgetsAreDroppedWithALogLine) {
   EXPECT_TRUE(log.contains("1 goals beyond the 4 goal widgets"));
 }
 
+TEST_F(GoalTablesTest, TheSilentFormGivesTheSameWidgetsAndCountsTheGoalsLeftOut) {
+  for (const char* key : {"lightSeries", "color7", "chars", "pup2", "color3", "balls"}) db->setWinCondition(key, 1);
+  engine::LogCapture log;
+  int beyond = -1;
+  EXPECT_EQ(db->goalSlots(beyond), (GoalSlots{{{10, 1}, {24, 1}, {15, 1}, {4, 1}}}));
+  EXPECT_EQ(beyond, 2);
+  EXPECT_TRUE(log.lines().empty());
+
+  db->setWinCondition("color3", -1);
+  db->setWinCondition("balls", -1);
+  EXPECT_EQ(db->goalSlots(beyond), (GoalSlots{{{24, 1}, {4, 1}, {109, 1}, {580, 1}}}));
+  EXPECT_EQ(beyond, 0);
+}
+
 // ---------------------------------------------------------------- filling from a template
 
 TEST_F(GoalTablesTest, GoalsFillFromTheTemplateAndAreZeroBeforeAnyTemplate) {
