@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   std::uint64_t frames = 0;
   std::uint64_t seed = 1;
   std::string dataDir = defaultDataDir().string();
-  std::string assets = CORVALIN_ASSETS_DIR;
+  std::string assets = engine::resources().root().string();
   float step = 1.f / 60.f;
   app.add_option("--frames", frames, "frames to run (0: until the game quits)");
   app.add_option("--seed", seed, "seed of the random generator");

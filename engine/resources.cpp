@@ -9,10 +9,6 @@
 
 #include "engine/log.h"
 
-#ifndef CORVALIN_ASSETS_DIR
-#define CORVALIN_ASSETS_DIR "assets"
-#endif
-
 namespace engine {
 namespace {
 
@@ -65,7 +61,24 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 
 }  // namespace
 
-Resources::Resources() : Resources(fs::path(CORVALIN_ASSETS_DIR)) {}
+fs::path executablePath() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe;
+}
+
+fs::path defaultAssetsRoot(const fs::path& executable) {
+  if (!executable.empty()) {
+    const fs::path dir = executable.parent_path();
+    for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "corvalin" / "assets"}) {
+      std::error_code ec;
+      if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
+  }
+  return fs::path("assets");
+}
+
+Resources::Resources() : Resources(defaultAssetsRoot(executablePath())) {}
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {}
 

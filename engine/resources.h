@@ -22,7 +22,7 @@ struct Sprite {
 
 class Resources {
  public:
-  /// Root is the packaged assets folder.
+  /// Root is the packaged assets folder: `defaultAssetsRoot(executablePath())`.
   Resources();
   explicit Resources(std::filesystem::path root);
 
@@ -54,6 +54,14 @@ class Resources {
   Registry<std::string> texts_;
   Registry<Sprite> sprites_;
 };
+
+/// The running program's file; empty where the system does not say.
+std::filesystem::path executablePath();
+
+/// The packaged assets folder of a program at `executable`: "assets" beside it (a build
+/// folder links it to the source tree's), else "../share/corvalin/assets" from its folder
+/// (an installed program), else "assets" in the working folder.
+std::filesystem::path defaultAssetsRoot(const std::filesystem::path& executable);
 
 /// The process-wide resources.
 Resources& resources();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/png_writer.h"
+#include "test_paths.h"
 
 namespace {
 

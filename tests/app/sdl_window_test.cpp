@@ -13,6 +13,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/world.h"
+#include "test_paths.h"
 
 namespace {
 

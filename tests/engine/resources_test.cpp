@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -108,6 +109,53 @@ TEST_F(ResourcesTest, SpritesComeFromTheRegistryOrAPngHeader) {
   EXPECT_EQ(res.loadSprite("GUI_Hints/short"), std::nullopt);
   EXPECT_EQ(res.loadSprite("GUI_Hints/none"), std::nullopt);
   EXPECT_TRUE(capture.contains("GUI_Hints/none"));
+}
+
+// --- the default assets folder ---------------------------------------------------------------
+
+struct AssetsLayoutCase {
+  const char* name;
+  std::vector<std::string> folders;  // created under the temporary base
+  std::string executable;            // relative to the base
+  std::string expected;              // relative to the base; "" for the working folder's "assets"
+};
+
+class DefaultAssetsRootTest : public ResourcesTest, public ::testing::WithParamInterface<AssetsLayoutCase> {};
+
+TEST_P(DefaultAssetsRootTest, FindsTheFolderBesideTheProgramThenTheInstalledOne) {
+  const AssetsLayoutCase& c = GetParam();
+  for (const std::string& folder : c.folders) fs::create_directories(base / folder);
+  const fs::path found = defaultAssetsRoot(base / c.executable);
+  EXPECT_EQ(found, c.expected.empty() ? fs::path("assets") : base / c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DefaultAssetsRootTest,
+    ::testing::Values(
+        AssetsLayoutCase{"BuildFolder", {"build/assets"}, "build/corvalin", "build/assets"},
+        AssetsLayoutCase{"Installed", {"usr/bin", "usr/share/corvalin/assets"}, "usr/bin/corvalin",
+                         "usr/share/corvalin/assets"},
+        AssetsLayoutCase{"BesideWinsOverInstalled", {"usr/bin/assets", "usr/share/corvalin/assets"},
+                         "usr/bin/corvalin", "usr/bin/assets"},
+        AssetsLayoutCase{"InstalledWithoutAssets", {"usr/bin", "usr/share/corvalin"}, "usr/bin/corvalin", ""},
+        AssetsLayoutCase{"NothingPackaged", {"opt/bin"}, "opt/bin/corvalin", ""}),
+    [](const ::testing::TestParamInfo<AssetsLayoutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ResourcesTest, AFileNamedAssetsIsNoAssetsFolder) {
+  fs::create_directories(base / "bin");
+  write(base / "bin/assets", "not a folder");
+  EXPECT_EQ(defaultAssetsRoot(base / "bin/corvalin"), fs::path("assets"));
+  EXPECT_EQ(defaultAssetsRoot(fs::path()), fs::path("assets")) << "no executable known";
+}
+
+// The test programs run from the build folder, which links the source tree's assets.
+TEST(DefaultAssetsRoot, TheBuildFolderLeadsToThePackagedAssets) {
+  const fs::path exe = executablePath();
+  ASSERT_FALSE(exe.empty());
+  EXPECT_TRUE(fs::is_regular_file(exe)) << exe;
+  const Resources fresh;
+  EXPECT_EQ(fresh.root(), exe.parent_path() / "assets");
+  EXPECT_TRUE(fresh.exists("CSV/PropRoomName")) << fresh.root();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
+#include "test_paths.h"
 
 namespace testing_level {
 
