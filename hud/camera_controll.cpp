@@ -64,12 +64,6 @@ void bindEffects(CameraControll& rig) {
 
 }  // namespace
 
-LevelTutorial* levelTutorial() {
-  GameControl* gc = controller();
-  engine::GameObject* g = gc ? gc->gameTutorial.get() : nullptr;
-  return g ? g->getComponent<LevelTutorial>() : nullptr;
-}
-
 CameraControll* CameraControll::level() {
   GameControl* gc = controller();
   engine::GameObject* g = gc ? gc->cameraControll.get() : nullptr;

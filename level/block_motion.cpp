@@ -5,11 +5,10 @@
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 #include "tower_characters/npc.h"
 
@@ -18,11 +17,6 @@ using engine::GameObject;
 namespace {
 
 enum Cascade { kPrisonerCascade, kPool8Cascade, kBallonCascade, kVoodieBallonCascade };
-
-TigerControl* hudMascot() {
-  GameHuds* h = GameHuds::current();
-  return h ? h->tigerControl.get() : nullptr;
-}
 
 }  // namespace
 
@@ -199,7 +193,7 @@ void Block::releasePrisoner(int posRen) {
   if (!w) return;
   if (w->isPrisoner() && rowReachedBottom(posRen)) {
     // The plush achievement comes with the economy.
-    if (TigerControl* t = hudMascot()) t->playRescue();
+    LevelView::of(world()).prisonerRescued();
     w->releasePrisoner();
     if (DataBase* db = levelData()) db->updateWinCondition("prisoners", 1);
     spawnUpdateConditionParticle();
@@ -246,7 +240,7 @@ void Block::releaseBallon(int posRen) {
 void Block::releaseVoodieBallon(int posRen) {
   WinCondition* w = winConditionInstance.get();
   if (w && w->isVoodieBallon() && ren + rowsToGetDown == 8)
-    if (TigerControl* t = hudMascot()) t->playLastMoves();
+    LevelView::of(world()).lastMoves();
   if (w && rowReachedTop(posRen) && w->isVoodieBallon()) {
     cue(SoundCue{"ballonFree", 1.f, SoundRoute::Condition});
     cue(EffectCue{"particleOnBallonFree", EffectAnchor::JumpPoint, EffectTurn::None, -1});

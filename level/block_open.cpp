@@ -10,10 +10,10 @@
 #include "engine/random.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "hud/game_huds.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/small_pieces.h"
 #include "level/tower.h"
 #include "tower_characters/npc.h"
@@ -228,10 +228,7 @@ void Block::spawnParticleOnOpenClose() {
     else
       w->spawnCoolDown = true;
   } else if (w->typeCondition == Kind::reward) {
-    if (GameHuds* h = GameHuds::current()) {
-      h->rewardCounter += 1;
-      h->updateRewardCounter();
-    }
+    LevelView::of(world()).rewardOpened();
     GameControl* gc = controller();
     if (gc && gc->arcadeMode > 0) spawnUpdateConditionParticle();
   }

@@ -8,11 +8,10 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
+#include "level/scene_fade.h"
 #include "level/tower.h"
-#include "shell/fade_screen.h"
 #include "shell/online.h"
 
 engine::Ref<GameControl> GameControl::instance;
@@ -172,8 +171,7 @@ void GameControl::update() {
   if (instance.get() != this) return;
   if (!world().service<engine::Input>().backDown()) return;
   if (cameraControll) {
-    CameraControll* rig = levelRig();
-    if (GameHuds* huds = rig ? rig->gameHuds.get() : nullptr) huds->closeNextWindowOnStack();
+    LevelView::of(world()).backPressed();
     return;
   }
   if (world().scenes().activeSceneName() == "LoadingGame") {
@@ -182,18 +180,10 @@ void GameControl::update() {
   }
 }
 
-CameraControll* GameControl::levelRig() const {
-  engine::GameObject* g = cameraControll.get();
-  return g ? g->getComponent<CameraControll>() : nullptr;
-}
-
 void GameControl::fadeInto(const std::string& sceneName) {
-  FadeScreen* fade = FadeScreen::Instance();
-  if (!fade) {
+  SceneFade* fade = SceneFade::installed();
+  if (!fade || !fade->fadeIntoScene(sceneName))
     engine::log().error("no fade overlay; the change to scene '{}' is not made", sceneName);
-    return;
-  }
-  fade->FadeIntoScene(sceneName);
 }
 
 void GameControl::InitAdMediation() {

@@ -34,7 +34,6 @@
 namespace engine {
 struct Template;
 }
-class CameraControll;
 class DataBase;
 class TowerControll;
 class VideoAdManager;
@@ -375,8 +374,6 @@ class GameControl : public engine::Component {
   /// re-binding has found it.
   DataBase* levelData() const;
   int movesLeft() const;
-  /// The level camera rig on the "CameraControll" object, when a level HUD is there.
-  CameraControll* levelRig() const;
   void readLevelBack(int stored);
   static int today();
 

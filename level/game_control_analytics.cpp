@@ -9,9 +9,8 @@
 #include "engine/log.h"
 #include "engine/math_util.h"
 #include "engine/prefs.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
 #include "level/game_control.h"
+#include "level/level_view.h"
 
 namespace {
 
@@ -45,10 +44,8 @@ void GameControl::GA_levelFinished() {
   if (!_allowDataCollection) return;
   send("LevelFinished", fmt::format("Level={} MaxLevel={}", level, maxLevel));
   if (arcadeMode > 0) {
-    const CameraControll* rig = levelRig();
-    const GameHuds* huds = rig ? rig->gameHuds.get() : nullptr;
-    send("EndlessMode",
-         fmt::format("Mode={} MaxLevel={} Reward={}", arcadeMode, maxLevel, huds ? huds->rewardCounter : 0));
+    send("EndlessMode", fmt::format("Mode={} MaxLevel={} Reward={}", arcadeMode, maxLevel,
+                                    LevelView::of(world()).rewardsOpened()));
   }
 }
 

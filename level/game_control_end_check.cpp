@@ -2,11 +2,9 @@
 #include "engine/math_util.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 
 DataBase* GameControl::levelData() const {
@@ -34,10 +32,7 @@ void GameControl::checkConditions() {
     calcStars();
     stop = true;
   }
-  if (movesLeft() == 5) {
-    CameraControll* rig = levelRig();
-    if (TigerControl* mascot = rig ? rig->tigerControl.get() : nullptr) mascot->playLastMoves();
-  }
+  if (movesLeft() == 5) LevelView::of(world()).lastMoves();
 }
 
 void GameControl::checkConditionsDelayed() {
@@ -76,13 +71,11 @@ void GameControl::calcStars() {
   const DataBase* db = levelData();
   if (!db) return;
   TowerControll* tower = towerControll.get();
-  CameraControll* rig = levelRig();
-  GameHuds* huds = rig ? rig->gameHuds.get() : nullptr;
-  TigerControl* mascot = rig ? rig->tigerControl.get() : nullptr;
+  LevelView& view = LevelView::of(world());
   const int p = actualPoints;
   // Each star reached plays its reactions once.
   const auto reach = [&](int n) {
-    if (mascot) mascot->playStar(n);
+    view.starReached(n);
     if (tower) tower->playStar();
     stars = n;
   };
@@ -103,12 +96,8 @@ void GameControl::calcStars() {
   } else {
     stars = 0;
   }
-  if (!huds) return;
-  if (allLit) {
-    huds->fillStars();
-    if (stars >= 3 && isValidShareReward() && maxLevel >= 10) huds->enableSharePlus();
-  }
-  if (engine::Slider* bar = huds->starSliderBar.get()) bar->setValue(static_cast<float>(p));
+  if (allLit) view.starsFilled(stars >= 3 && isValidShareReward() && maxLevel >= 10);
+  view.starProgress(p);
 }
 
 void GameControl::simpleCalcStars() {

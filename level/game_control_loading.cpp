@@ -2,7 +2,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "level/game_control.h"
-#include "shell/fade_screen.h"
+#include "level/scene_fade.h"
 
 void GameControl::levelCleared() {
   winChars = 0;
@@ -15,7 +15,7 @@ void GameControl::levelCleared() {
 
 void GameControl::loadingScene() {
   comingFrom = u'R';
-  if (FadeScreen* fade = FadeScreen::Instance()) fade->FadeIntoScene("IntroGame");
+  if (SceneFade* fade = SceneFade::installed()) fade->fadeIntoScene("IntroGame");
 }
 
 void GameControl::loadLevel(int levelNum, std::string_view mode) {

@@ -7,13 +7,11 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
-#include "hud/zelvo_tween.h"
 #include "level/element_keys.h"
 #include "level/game_control.h"
+#include "level/level_view.h"
 #include "level/tower.h"
-#include "shell/sound_control.h"
+#include "level/zelvo_tween.h"
 
 namespace {
 
@@ -185,11 +183,7 @@ engine::Routine Hint::decreaseRoutine(int id, int decrease) {
   co_await engine::waitSeconds(_duration);
   readyForParticle = false;
   decreaseCountHint(id, decrease);
-  if (m_amount < 1) {
-    if (GameHuds* huds = GameHuds::current())
-      if (TigerControl* tiger = huds->tigerControl.get()) tiger->playCondition();
-    if (SoundControl* s = SoundControl::current()) s->playOneShot(s->conditionAchived);
-  }
+  if (m_amount < 1) LevelView::of(world()).goalReached();
   _animationBusy = false;
 }
 

@@ -13,9 +13,9 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
-#include "hud/game_huds.h"
 #include "level/csv_to_data.h"
 #include "level/game_control.h"
+#include "level/level_view.h"
 #include "tables/gui_texts.h"
 #include "tables/in_game_texts.h"
 #include "tables/npc_dialogs.h"
@@ -456,17 +456,7 @@ bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
 }
 
 void DataBase::placeStarMarkers() const {
-  GameHuds* huds = GameHuds::current();
-  if (!huds) return;
-  if (engine::Slider* bar = huds->starSliderBar.get()) bar->setMaxValue(static_cast<float>(star3));
-  for (int star : {1, 2}) {
-    engine::Image* marker = (star == 1 ? huds->starSlider1 : huds->starSlider2).get();
-    if (!marker) continue;
-    engine::Transform& t = marker->transform();
-    glm::vec3 p = t.localPosition();
-    p.x = static_cast<float>(starMarkerLocalX(star));
-    t.setLocalPosition(p);
-  }
+  LevelView::current().starBarLaidOut(star3, starMarkerLocalX(1), starMarkerLocalX(2));
 }
 
 int DataBase::starMarkerLocalX(int starNumber) const {

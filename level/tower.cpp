@@ -9,29 +9,17 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/world.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
 #include "level/block.h"
-#include "level/cell_presentation.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_tutorial.h"
+#include "level/level_view.h"
 #include "level/small_pieces.h"
 #include "obstacles/win_condition.h"
 #include "powerups/items_by_time.h"
 #include "tower_characters/npc.h"
 
 namespace {
-
-TigerControl* hudMascot() {
-  GameHuds* h = GameHuds::current();
-  return h ? h->tigerControl.get() : nullptr;
-}
-
-void showIntroBackground(bool on) {
-  if (GameHuds* h = GameHuds::current())
-    if (engine::GameObject* g = h->alphaBackground.get()) g->setActive(on);
-}
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -121,7 +109,6 @@ void TowerControll::levelStart() {
   loadInitialBuyPowerUps();
   loadInfinitePowerUps();
   loadDataBase();
-  LevelCellPresentation::install();
   totalBlocksDestroyed = 0;
   fillPools();
   CreateCilinder();
@@ -280,17 +267,14 @@ void TowerControll::loadDataBase() {
   }
 
   // An unlimited move count for endless levels and the first-run level.
-  GameHuds* huds = GameHuds::current();
+  LevelView& view = LevelView::of(world());
   if (gc->arcadeMode == 1 || (gc->maxLevel < 1 && !gc->specialEvent && !gc->dlcMap)) {
     db->setLooseCondition("moves", 2147483547);
-    if (huds) huds->disableMovesLabel();
+    view.movesUnlimited();
   } else {
     db->setLooseCondition("moves", value("moves"));
   }
-  if (huds) {
-    huds->setConditions();
-    huds->baseMoves = db->looseConditionValue("moves");
-  }
+  view.goalsSet(db->looseConditionValue("moves"));
 
   if (gc->initialPU2 > 0) {
     db->setLooseCondition("moves", db->looseConditionValue("moves") + 5);
@@ -326,8 +310,8 @@ void TowerControll::loadDataBase() {
   if (pup3Counter < 1) pup3Counter = gc->initialPU3;
 
   if (gc->initialPU3 > 0) {
-    if (huds)
-      if (engine::Image* shield = huds->shield.get()) shield->gameObject().setActive(true);
+    shieldArmed = true;
+    view.shieldArmed();
     gc->initialBooster3 = true;
   }
   gc->initialPU3 = 0;
@@ -515,8 +499,8 @@ engine::Routine TowerControll::initTowerCoroutine() {
   GameControl* gc = gameControl();
   if (gc && gc->typeGameplay == GameControl::gamplayType::Conquer)
     reduceFragmentation();
-  else if (CameraControll* rig = CameraControll::level())
-    rig->disableKillBox();
+  else
+    LevelView::of(world()).killBoxDisabled();
   CreateStaticOrnaments();
 }
 
@@ -586,27 +570,27 @@ void TowerControll::CreateStaticOrnaments() {
 }
 
 engine::Routine TowerControll::initCoroutine() {
-  showIntroBackground(true);
+  LevelView::of(world()).introBackgroundShown(true);
   co_await engine::waitSeconds(0.25f);
-  showIntroBackground(true);  // again: a window of the first frame may have hidden it
+  // Again: a window of the first frame may have hidden it.
+  LevelView::of(world()).introBackgroundShown(true);
   GameControl* gc = gameControl();
   const float introTurn = gc ? gc->delayIntroGame : 3.f;
-  if (GameHuds* h = GameHuds::current()) h->windowConditionEnter();
-  if (CameraControll* rig = CameraControll::level()) rig->autoRotateTower(360.f, introTurn, 1);
+  LevelView::of(world()).goalsWindowIn();
+  LevelView::of(world()).towerTurn(360.f, introTurn, 1);
   co_await engine::waitSeconds(introTurn);
-  GameHuds* huds = GameHuds::current();
-  const float goalsOut = huds ? huds->introConditionTime : 0.75f;
-  if (huds) huds->windowConditionOut();
+  const float goalsOut = LevelView::of(world()).goalsWindowOutSeconds();
+  LevelView::of(world()).goalsWindowOut();
   co_await engine::waitSeconds(goalsOut);
   gc = gameControl();
   if (gc && (gc->infinitePUAvailable() || gc->tutorialPUAvailable() || gc->boosterAvailable())) {
-    if (GameHuds* h = GameHuds::current()) h->showInfinitePUs();
+    LevelView::of(world()).freeBoostersShown();
     co_await engine::waitSeconds(2.f);
   }
-  showIntroBackground(false);
+  LevelView::of(world()).introBackgroundShown(false);
   const LevelTutorial* tutorial = levelTutorial();
   if (!tutorial || tutorial->disableTutorial())
-    if (TigerControl* t = hudMascot()) t->playCheers();
+    LevelView::of(world()).playBegins();
   gc = gameControl();
   if (gc) {
     gc->numCombo = 0;

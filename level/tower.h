@@ -109,6 +109,7 @@ class TowerControll : public engine::Component {
   std::vector<std::shared_ptr<engine::Material>> materials;
   int avalibleMaterials = 4;
   bool endSecuence = false;
+  bool shieldArmed = false;  ///< the shield booster waits to give the level's second chance
   float suggestionFrecuency = 10.f;  ///< seconds
   int noPlayCounter = 0;
   int noPlayCounterLimit = 2;
@@ -536,6 +537,23 @@ class TowerControll : public engine::Component {
   void addSelectionMarker(Block* b);
   void spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock);
   void finishTurn();
+  // The steps of a move's resolution (`fireActualChain`), in their order.
+  struct ChainTally {
+    int blocks = 0;      ///< the combo count n
+    int highestGem = 0;  ///< the highest gem height M
+  };
+  void wobbleNeighbours();
+  void beginResolution();
+  ChainTally resolveSelectedBlocks(int minRow);
+  void stripCovers(Block* b);
+  void markGemHeight(Block* b, int minRow, int& highestGem);
+  void hitInGroupColour(Block* b, int colorHit, bool push);
+  void addChainPoints(int blocks);
+  /// Starts the characters' paths; the combo value: the group's count for invaders, else the highest gem.
+  int moveTowerCharacters(bool booster, int highestGem, int count);
+  void keepComboStatistics(int count);
+  void showComboLabel(int value);
+  void spendMove();
   void setChainRows();
   void startExtents();
   void showPreview();

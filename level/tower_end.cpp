@@ -11,47 +11,25 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/transform.h"
 #include "engine/world.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
-#include "hud/vfx_controll.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
 #include "shell/global.h"
-#include "shell/sound_control.h"
 #include "tower_characters/npc.h"
 
 namespace {
 
-TigerControl* mascot() {
-  if (GameHuds* h = GameHuds::current())
-    if (TigerControl* t = h->tigerControl.get()) return t;
-  if (CameraControll* r = CameraControll::level()) return r->tigerControl.get();
-  return nullptr;
-}
-
-VFXControll* particles() {
-  const GameControl* gc = GameControl::Instance();
-  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
-  return g ? g->getComponent<VFXControll>() : nullptr;
-}
-
-void showPoints(const GameControl& gc) {
-  if (GameHuds* h = GameHuds::current())
-    if (engine::Text* t = h->actualPoints.get()) t->text = std::to_string(gc.actualPoints);
-}
-
 /// Stops the scene's Back-key handler and the HUD's pause button.
-void lockExits(GameControl* gc) {
+void lockExits(GameControl* gc, LevelView& view) {
   if (gc)
     if (engine::Component* exit = gc->ExitScript()) exit->setEnabled(false);
-  if (GameHuds* h = GameHuds::current())
-    if (engine::Button* b = h->pauseButton.get()) b->interactable = false;
+  view.exitsLocked();
 }
 
 }  // namespace
@@ -69,14 +47,12 @@ void TowerControll::update() {
     winSecuence();
     return;
   }
-  GameHuds* huds = GameHuds::current();
-  engine::Image* shield = huds ? huds->shield.get() : nullptr;
-  if (shield && shield->gameObject().activeSelf()) {
-    // The shield runs once: it is hidden here and the effects clear `stop`.
+  if (shieldArmed) {
+    // The shield runs once: it is disarmed here and the effects clear `stop`.
     gc->initialPU3 = 0;
-    shield->gameObject().setActive(false);
+    shieldArmed = false;
     // The shield's camera effect starts here; it comes with the boosters.
-    if (SoundControl* s = SoundControl::current()) s->playOneShot(s->shield);
+    LevelView::of(world()).shieldUsed();
     addExtraMoves();
     normalizeBombsBy(5);
     addPool8Chance();
@@ -96,7 +72,7 @@ void TowerControll::addExtraMoves() {
   if (DataBase* db = dataBase(); db && db->looseConditionValue("moves") <= 4) db->setLooseCondition("moves", 5);
   endSecuence = false;
   if (GameControl* gc = gameControl()) gc->stop = false;
-  if (TigerControl* t = mascot()) t->playIdle();
+  LevelView::of(world()).secondChance();
 }
 
 void TowerControll::normalizeBombsBy(int minVal) {
@@ -141,13 +117,13 @@ void TowerControll::getDownNpcsBy(int downBlocks) {
 void TowerControll::requestExtraMoves() {
   if (endSecuence) return;
   endSecuence = true;
-  if (TigerControl* t = mascot()) t->playSad();
+  LevelView::of(world()).outOfMoves();
   startCoroutine(requestExtraMovesCoroutine());
 }
 
 engine::Routine TowerControll::requestExtraMovesCoroutine() {
   co_await engine::waitSeconds(1.f);
-  if (GameHuds* h = GameHuds::current()) h->requestExtraMoves();
+  LevelView::of(world()).extraMovesAsked();
 }
 
 void TowerControll::cancelExtraMoves() {
@@ -162,10 +138,9 @@ void TowerControll::winSecuence() {
   if (endSecuence) return;
   endSecuence = true;
   GameControl* gc = gameControl();
-  lockExits(gc);
-  if (GameHuds* h = GameHuds::current()) h->showReward();
-  if (CameraControll* r = CameraControll::level()) r->disableKillBox();
-  if (TigerControl* t = mascot()) t->playWin();
+  LevelView& view = LevelView::of(world());
+  lockExits(gc, view);
+  view.won();
   const bool conquer = gc && gc->typeGameplay == GameControl::gamplayType::Conquer;
   for (std::size_t i = 0; i < NpcChars.size(); ++i) {
     NPC* winner = i < NpcWinners.size() ? NpcWinners[i].get() : nullptr;
@@ -186,12 +161,9 @@ engine::Routine TowerControll::divideTimeForWinSecuence(int step) {
   if (step == 1) {
     const int m = db ? db->looseConditionValue("moves") : 0;
     if (gc) gc->extraCoins = m <= 100 ? m + 50 : 60;
-    GameHuds* h = GameHuds::current();
-    if (h) {
-      h->doQuenlor();
-      h->disablePUPanel();
-    }
-    co_await engine::waitSeconds((h ? h->delayForUpdate : 0.25f) + 1.f);
+    LevelView& view = LevelView::of(world());
+    view.winCelebrationStarted();
+    co_await engine::waitSeconds(view.countDelay() + 1.f);
     world().setTimeScale(baseTimeValue * 1.33f);
     addEndingPup();
     co_await engine::waitSeconds(0.1f);
@@ -202,12 +174,12 @@ engine::Routine TowerControll::divideTimeForWinSecuence(int step) {
   world().setTimeScale(baseTimeValue);
   if (gc) gc->calcStars();
   if (!skipEndingSecuenceFlag) {
-    if (GameHuds* h = GameHuds::current()) h->skipEnding();
+    LevelView::of(world()).endingFinished();
     // The player did not skip: the victory window keeps the celebration.
     skipEndingCelebrationFlag = false;
   }
   co_await engine::waitSeconds(0.1f);
-  if (GameHuds* h = GameHuds::current()) h->onWin();
+  LevelView::of(world()).winShown();
   updateStarChallenge();
 }
 
@@ -222,14 +194,14 @@ void TowerControll::updateStarChallenge() {
 void TowerControll::looseSecuence() {
   if (endSecuence) return;
   endSecuence = true;
-  lockExits(gameControl());
+  lockExits(gameControl(), LevelView::of(world()));
   startCoroutine(looseSecuenceCoroutine());
 }
 
 engine::Routine TowerControll::looseSecuenceCoroutine() {
   // The win box's loss (music off, loss sound) comes with the tower pieces.
   co_await engine::waitSeconds(0.1f);
-  if (CameraControll* r = CameraControll::level()) r->disableKillBox();
+  LevelView::of(world()).killBoxDisabled();
   const GameControl* gc = gameControl();
   const bool conquer = gc && gc->typeGameplay == GameControl::gamplayType::Conquer;
   for (std::size_t i = 0; i < NpcChars.size(); ++i) {
@@ -248,14 +220,13 @@ engine::Routine TowerControll::looseSecuenceCoroutine() {
 engine::Routine TowerControll::divideTimeForLooseSecuence(int /*step*/) {
   co_await engine::waitSeconds(0.3f);
   if (GameControl* gc = gameControl()) gc->winSecuenceFire = false;
-  if (GameHuds* h = GameHuds::current()) h->onLoose();
+  LevelView::of(world()).lossShown();
 }
 
 // =============================== ending power-ups ===============================
 
 int TowerControll::calcActualCol() const {
-  const CameraControll* r = CameraControll::level();
-  const float yaw = r ? r->yaw() : 0.f;
+  const float yaw = LevelView::of(world()).towerYaw();
   const int step = col > 0 ? 360 / col : 15;
   int a = static_cast<int>(yaw - 90.f) / (step > 0 ? step : 15);
   if (a == col) a = col - 1;
@@ -265,7 +236,7 @@ int TowerControll::calcActualCol() const {
 void TowerControll::addEndingPup() {
   GameControl* gc = gameControl();
   DataBase* db = dataBase();
-  if (GameHuds* h = GameHuds::current()) h->showTapToSkipEnding();
+  LevelView::of(world()).endingPowerUpsStarted();
   const int m = std::max(0, db ? db->looseConditionValue("moves") : 0);
   pup1Counter = m;
   const int facing = calcActualCol();
@@ -313,8 +284,7 @@ engine::Routine TowerControll::placeEndingPowerUps(bool bombs, int co, std::vect
   int& counter = bombs ? pup2Counter : pup1Counter;
   const int rows = static_cast<int>(ro.size());
   co_await engine::waitSeconds(1.f);
-  if (CameraControll* r = CameraControll::level())
-    r->autoRotateTower(360.f, endPUpSpawnRate * static_cast<float>(counter), 2);
+  LevelView::of(world()).towerTurn(360.f, endPUpSpawnRate * static_cast<float>(counter), 2);
 
   // Every failed try moves one column on; once a whole tower's worth of tries
   // failed in a row, the first cell that can still take one is used, and
@@ -356,10 +326,10 @@ engine::Routine TowerControll::placeEndingPowerUps(bool bombs, int co, std::vect
     const int placedInRow = ++ro[static_cast<std::size_t>(row)];
     if (GameControl* gc = gameControl()) {
       gc->actualPoints += 200;
-      showPoints(*gc);
+      LevelView::of(world()).pointsChanged(gc->actualPoints);
     }
     if (DataBase* db = dataBase()) db->updateLooseCondition("moves", 1);
-    if (GameHuds* h = GameHuds::current()) h->hitMoves();
+    LevelView::of(world()).moveSpent();
     if (bombs)
       addPup2(row, co, !skipEndingSecuenceFlag);
     else
@@ -369,8 +339,7 @@ engine::Routine TowerControll::placeEndingPowerUps(bool bombs, int co, std::vect
   }
 
   if (!skipEndingSecuenceFlag)
-    if (CameraControll* r = CameraControll::level())
-      r->autoRotateTower(360.f, endPUpFireRate * static_cast<float>(puCount) * (bombs ? 1.25f : 0.75f), 3);
+    LevelView::of(world()).towerTurn(360.f, endPUpFireRate * static_cast<float>(puCount) * (bombs ? 1.25f : 0.75f), 3);
   const int facing = calcActualCol();
   startCoroutine(destroyPupInOrderCoroutine(ren - 1, facing, (facing - 1 + col) % col, 1.f));
 }
@@ -403,11 +372,10 @@ void TowerControll::addPup1Forced(int ro, int co, bool dir, bool fx) {
   b->setPowerUp(translatePowerUpType(minCombinationForArrows), b->color);
   if (!fx) return;
   b->punchBlockScale();
-  if (VFXControll* vfx = particles())
-    if (const engine::GameObject* at = b->decalPoint.get())
-      vfx->InstantiateParticle(vfx->VFX_Specials_ComboActivated, at->transform().position(),
-                               at->transform().rotation());
-  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->achiveCombo, 0.8f);
+  LevelView& view = LevelView::of(world());
+  if (const engine::GameObject* at = b->decalPoint.get())
+    view.effectAt(LevelEffect::ComboActivated, at->transform().position(), at->transform().rotation());
+  view.endingPowerUpPlaced();
 }
 
 void TowerControll::addPup2(int ro, int co, bool fx) {
@@ -416,11 +384,11 @@ void TowerControll::addPup2(int ro, int co, bool fx) {
   if (!b) return;
   b->setPowerUp(translatePowerUpType(minCombinationForBombs), b->color);
   if (!fx) return;
-  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->achiveCombo, 0.8f);
+  LevelView& view = LevelView::of(world());
+  view.endingPowerUpPlaced();
   b->punchBlockScale();
-  if (VFXControll* vfx = particles())
-    if (const engine::GameObject* at = b->jumpPoint.get())
-      vfx->InstantiateParticle(vfx->VFX_Specials_WinGameSpawn, at->transform().position(), glm::vec3(0.f));
+  if (const engine::GameObject* at = b->jumpPoint.get())
+    view.effectAt(LevelEffect::WinGameSpawn, at->transform().position(), engine::eulerToQuat(glm::vec3(0.f)));
 }
 
 engine::Routine TowerControll::destroyPupInOrderCoroutine(int re, int co, int fcol, float speedMultiplier) {
@@ -441,7 +409,7 @@ engine::Routine TowerControll::destroyPupInOrderCoroutine(int re, int co, int fc
       }
       if (GameControl* gc = gameControl()) {
         gc->actualPoints += 500;
-        showPoints(*gc);
+        LevelView::of(world()).pointsChanged(gc->actualPoints);
       }
       if (!skipEndingSecuenceFlag) co_await engine::waitSeconds(endPUpFireRate * speedMultiplier);
     }

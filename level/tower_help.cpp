@@ -11,12 +11,11 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/world.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_tutorial.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 
 namespace {
@@ -28,13 +27,6 @@ constexpr std::array<std::string_view, 6> kColourGoals = {"color1", "color2", "c
                                                           "color4", "color5", "color6"};
 
 int wrap(int c, int cols) { return ((c % cols) + cols) % cols; }
-
-TigerControl* mascot() {
-  if (CameraControll* rig = CameraControll::level())
-    if (TigerControl* t = rig->tigerControl.get()) return t;
-  GameHuds* huds = GameHuds::current();
-  return huds ? huds->tigerControl.get() : nullptr;
-}
 
 }  // namespace
 
@@ -49,12 +41,11 @@ engine::Routine TowerControll::helpSystemCoroutine() {
   if (helpRequestIn == kMarkAt) {
     markNextMoves({4, 0});
     markNextMoves({4, 15});
-    if (TigerControl* t = mascot()) t->callAtention();
+    LevelView::of(world()).helpWanted();
   }
   if (helpRequestIn == 0) {
-    GameHuds* huds = GameHuds::current();
     GameControl* gc = gameControl();
-    const bool paused = huds && huds->paused;
+    const bool paused = LevelView::of(world()).paused();
     const bool winning = gc && gc->winSecuenceFire;
     if (!paused && !winning && tutorial) tutorial->markDragTower();
   }

@@ -9,39 +9,12 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
-#include "hud/vanishing_label.h"
-#include "hud/vfx_controll.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
-#include "shell/sound_control.h"
-
-namespace {
-
-TigerControl* hudMascot() {
-  GameHuds* h = GameHuds::current();
-  return h ? h->tigerControl.get() : nullptr;
-}
-
-VFXControll* particles() {
-  const GameControl* gc = GameControl::Instance();
-  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
-  return g ? g->getComponent<VFXControll>() : nullptr;
-}
-
-void playChainSound() {
-  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->chainSound);
-}
-
-void playSwapSound() {
-  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->swapSound);
-}
-
-}  // namespace
 
 int TowerControll::powerUpLockSteps(int t) {
   switch (t) {
@@ -140,19 +113,19 @@ void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
         engine::Transform* at = first->jumpPoint ? &first->jumpPoint->transform() : &first->transform();
         world().instantiate(*swapParticle, at->position(), glm::vec3(-90.f, 0.f, 0.f));
       }
-      playSwapSound();
+      LevelView::of(world()).swapped();
       swapMaterial(first->originalColor);
       gc->resetPowerUps();
     }
     if (first->winConditionInstance && first->winConditionInstance->isLaserAuto()) {
-      playSwapSound();
+      LevelView::of(world()).swapped();
       resetSelection();
       return;
     }
     executePowerUP(first);
     return;
   }
-  if (count == 1) playSwapSound();
+  if (count == 1) LevelView::of(world()).swapped();
   resetSelection();
 }
 
@@ -236,8 +209,7 @@ void TowerControll::addConditionsToSelectedBlocks() {
 }
 
 void TowerControll::triggerCombo(int value) {
-  if (!silence)
-    if (SoundControl* s = SoundControl::current()) s->playComboSound(value);
+  if (!silence) LevelView::of(world()).comboSounded(value);
   silence = false;
 }
 
@@ -257,115 +229,154 @@ void TowerControll::resetFireSuggestionCounter() {
   fireSuggestionCounter = 0;
 }
 
+// A move's resolution, step by step; it runs within one frame and leaves the
+// selection to its callers.
 void TowerControll::fireActualChain() {
-  GameControl* gc = gameControl();
-  DataBase* db = dataBase();
-  const int minRow = minSelectSize;
+  const int minRow = minSelectSize;  // read first: the gem heights count from the group's lowest row
   addMatchBlocks();
   calcDestroyDelay();
   if (selectedBlocks.empty()) return;
-
-  findColateralVFXBlocks();
-  executeColateralHit();
-  clearLastBlinkingBlocks();
-  noPlayCounter = 0;
-  fireSuggestionCounter = 0;
-  if (gc) gc->actualChainCounter = 0;
-  selectedBlocks.front()->playSound = true;
-
-  const int colorHit = selectedBlocks.front()->color;
-  const bool push = gc && gc->allowOnePush;
-  int n = 0;
-  int M = 0;
-  for (std::size_t i = 0; i < selectedBlocks.size(); ++i) {
-    Block* b = selectedBlocks[i];
-    if (b->staticBlock) {
-      if (n <= 0) n = 2;
-      b->KillVoodieDelayed(0, 0);
-      continue;
-    }
-    ++n;
-    WinCondition* w = b->winConditionInstance.get();
-    if (!w || w->hits <= 1) destroyBubble(b->ren, b->col);
-    destroyIce(b);
-    destroyJelly(b);
-    destroySecuencer(b);
-    destroyRandomSecuencer(b);
-    destroyMole(b);
-    destroyClam(b);
-    destroyTarget(b);
-
-    const int gem = b->ren - minRow + 1;
-    b->gemValue = gem;
-    Block* above = blockAt(upBlock(b->ren), b->col);
-    Block* below = blockAt(downBlock(b->ren), b->col);
-    if (gem < M) {
-      if (above && above->gemValue >= gem) b->gemValue = -1;
-      if (below) below->gemValue = -1;
-    } else {
-      M = gem;
-      if (b->ren >= 1 && below) below->gemValue = -1;
-      lastSelectionHigerColumn = b->col;
-      lastSelectionHigerRenglon = b->ren;
-    }
-
-    if (!push) {
-      const int hitsLeft = b->updateConditionHits(colorHit);
-      if (hitsLeft < 1) {
-        const std::string_view key = b->finishedGoalKey();
-        if (db && !key.empty() && db->updateWinCondition(key, 1)) b->spawnUpdateConditionParticle();
-        b->OpenCloseDelayed(0, 0);
-      }
-    } else if (b->open) {
-      b->OpenCloseDelayed(0, 0);
-    }
-    if (b->gemValue >= 2 && b->ren >= 1)
-      if (Block* directlyBelow = blockAt(b->ren - 1, b->col)) directlyBelow->gemValue = 0;
-  }
-
+  wobbleNeighbours();
+  beginResolution();
+  const ChainTally tally = resolveSelectedBlocks(minRow);
   const int count = static_cast<int>(selectedBlocks.size());
-  if (gc && db && !endSecuence) {
-    gc->actualPoints += static_cast<int>(db->calcComboValue(n));
-    if (GameHuds* h = GameHuds::current())
-      if (engine::Text* t = h->actualPoints.get()) t->text = std::to_string(gc->actualPoints);
-  }
-  if (!endSecuence)
-    if (TigerControl* t = hudMascot()) t->playCombo(n);
-
+  addChainPoints(tally.blocks);
+  if (!endSecuence) LevelView::of(world()).comboMade(tally.blocks);
+  GameControl* gc = gameControl();
   const bool booster = gc && gc->powerUps();
   if (!booster && !isLaserReady) obstaclesTurn();
   if (gc) gc->allowOnePush = false;
-
-  int V = M;
-  if (gc && !booster) {
-    if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
-      startCoroutine(npcPathCoroutine());
-    } else if (!endSecuence) {
-      startCoroutine(invaderPathCoroutine());
-      V = count;
-    }
-  }
-  if (gc && !gc->winSecuenceFire) {
-    gc->maxCombo = std::max(gc->maxCombo, count);
-    gc->numCombo += 1;
-    gc->totalCombo += count;
-    if (gc->numCombo < 1) gc->numCombo = 1;
-    gc->midCombo = gc->totalCombo / gc->numCombo;
-  }
-  triggerCombo(V);
-  if (!selectedBlocks.empty())
-    if (auto* label = dynamic_cast<VanishingLabel*>(comboLabel.get())) {
-      const Block* last = selectedBlocks.back();
-      const engine::Transform& at = last->jumpPoint ? last->jumpPoint->transform() : last->transform();
-      label->playVanishingLabel(at.position(), V);
-    }
-  if (db) db->updateLooseCondition("moves", 1);
-  if (GameHuds* h = GameHuds::current()) h->hitMoves();
+  const int value = moveTowerCharacters(booster, tally.highestGem, count);
+  keepComboStatistics(count);
+  triggerCombo(value);
+  showComboLabel(value);
+  spendMove();
   if (gc) {
     gc->checkConditionsDelayed();
     gc->calcStars();
   }
   resetHelpSystem(false);
+}
+
+void TowerControll::wobbleNeighbours() {
+  findColateralVFXBlocks();
+  executeColateralHit();
+}
+
+void TowerControll::beginResolution() {
+  clearLastBlinkingBlocks();
+  noPlayCounter = 0;
+  fireSuggestionCounter = 0;
+  if (GameControl* gc = gameControl()) gc->actualChainCounter = 0;
+  selectedBlocks.front()->playSound = true;
+}
+
+TowerControll::ChainTally TowerControll::resolveSelectedBlocks(int minRow) {
+  const GameControl* gc = gameControl();
+  const int colorHit = selectedBlocks.front()->color;
+  const bool push = gc && gc->allowOnePush;
+  ChainTally tally;
+  // By index: the selection is read while its blocks react.
+  for (std::size_t i = 0; i < selectedBlocks.size(); ++i) {
+    Block* b = selectedBlocks[i];
+    if (b->staticBlock) {
+      // A static block does not open; it only kills the character on its cell.
+      if (tally.blocks <= 0) tally.blocks = 2;
+      b->KillVoodieDelayed(0, 0);
+      continue;
+    }
+    ++tally.blocks;
+    stripCovers(b);
+    markGemHeight(b, minRow, tally.highestGem);
+    hitInGroupColour(b, colorHit, push);
+    if (b->gemValue >= 2 && b->ren >= 1)
+      if (Block* directlyBelow = blockAt(b->ren - 1, b->col)) directlyBelow->gemValue = 0;
+  }
+  return tally;
+}
+
+void TowerControll::stripCovers(Block* b) {
+  const WinCondition* w = b->winConditionInstance.get();
+  if (!w || w->hits <= 1) destroyBubble(b->ren, b->col);
+  destroyIce(b);
+  destroyJelly(b);
+  destroySecuencer(b);
+  destroyRandomSecuencer(b);
+  destroyMole(b);
+  destroyClam(b);
+  destroyTarget(b);
+}
+
+void TowerControll::markGemHeight(Block* b, int minRow, int& highestGem) {
+  const int gem = b->ren - minRow + 1;
+  b->gemValue = gem;
+  Block* above = blockAt(upBlock(b->ren), b->col);
+  Block* below = blockAt(downBlock(b->ren), b->col);
+  if (gem < highestGem) {
+    if (above && above->gemValue >= gem) b->gemValue = -1;
+    if (below) below->gemValue = -1;
+  } else {
+    highestGem = gem;
+    if (b->ren >= 1 && below) below->gemValue = -1;
+    lastSelectionHigerColumn = b->col;
+    lastSelectionHigerRenglon = b->ren;
+  }
+}
+
+void TowerControll::hitInGroupColour(Block* b, int colorHit, bool push) {
+  if (push) {
+    // The push booster hits nothing: an open block closes again.
+    if (b->open) b->OpenCloseDelayed(0, 0);
+    return;
+  }
+  if (b->updateConditionHits(colorHit) >= 1) return;
+  DataBase* db = dataBase();
+  const std::string_view key = b->finishedGoalKey();
+  if (db && !key.empty() && db->updateWinCondition(key, 1)) b->spawnUpdateConditionParticle();
+  b->OpenCloseDelayed(0, 0);
+}
+
+void TowerControll::addChainPoints(int blocks) {
+  GameControl* gc = gameControl();
+  const DataBase* db = dataBase();
+  if (!gc || !db || endSecuence) return;
+  gc->actualPoints += static_cast<int>(db->calcComboValue(blocks));
+  LevelView::of(world()).pointsChanged(gc->actualPoints);
+}
+
+int TowerControll::moveTowerCharacters(bool booster, int highestGem, int count) {
+  const GameControl* gc = gameControl();
+  if (!gc || booster) return highestGem;
+  if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
+    startCoroutine(npcPathCoroutine());
+    return highestGem;
+  }
+  if (endSecuence) return highestGem;
+  startCoroutine(invaderPathCoroutine());
+  return count;
+}
+
+void TowerControll::keepComboStatistics(int count) {
+  GameControl* gc = gameControl();
+  if (!gc || gc->winSecuenceFire) return;
+  gc->maxCombo = std::max(gc->maxCombo, count);
+  gc->numCombo += 1;
+  gc->totalCombo += count;
+  if (gc->numCombo < 1) gc->numCombo = 1;
+  gc->midCombo = gc->totalCombo / gc->numCombo;
+}
+
+void TowerControll::showComboLabel(int value) {
+  engine::Component* label = comboLabel.get();
+  if (selectedBlocks.empty() || !label) return;
+  const Block* last = selectedBlocks.back();
+  const engine::Transform& at = last->jumpPoint ? last->jumpPoint->transform() : last->transform();
+  LevelView::of(world()).comboLabelShown(*label, at.position(), value);
+}
+
+void TowerControll::spendMove() {
+  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", 1);
+  LevelView::of(world()).moveSpent();
 }
 
 engine::Routine TowerControll::fireActualChainDelayed(int pType) {
@@ -384,15 +395,9 @@ engine::Routine TowerControll::fireActualChainDelayed(int pType) {
 // --- input lock and turn end -------------------------------------------------------------
 
 engine::Routine TowerControll::touchCoolDownCoroutine(int numBlocks) {
-  touchCoolDown = false;
-  GameControl* gc = gameControl();
+  const GameControl* gc = gameControl();
   const float step = gc ? gc->timeForBlockFall : 0.1f;
-  co_await engine::waitSeconds(step * static_cast<float>(numBlocks));
-  if (emptyBlocksCoolDownCounter != 0) {
-    co_await engine::waitSeconds(step * static_cast<float>(emptyBlocksCoolDownCounter));
-    emptyBlocksCoolDownCounter = 0;
-  }
-  finishTurn();
+  co_await touchCoolDownBySecondsCoroutine(step * static_cast<float>(numBlocks));
 }
 
 engine::Routine TowerControll::touchCoolDownBySecondsCoroutine(float timeInSeconds) {
@@ -416,19 +421,16 @@ void TowerControll::finishTurn() {
 
 engine::Routine TowerControll::comboMixCoroutine(int ro, int co, int t) {
   if (t >= 11) {
-    VFXControll* vfx = particles();
-    if (vfx)
-      for (Block* b : selectedBlocks)
-        if (const engine::GameObject* at = b->decalPoint.get())
-          vfx->InstantiateParticle(vfx->VFX_Specials_ComboActivated, at->transform().position(),
-                                   at->transform().rotation());
-    playChainSound();
+    for (Block* b : selectedBlocks)
+      if (const engine::GameObject* at = b->decalPoint.get())
+        LevelView::of(world()).effectAt(LevelEffect::ComboActivated, at->transform().position(),
+                                        at->transform().rotation());
+    LevelView::of(world()).chainGrew();
     co_await engine::waitSeconds(0.22f);
-    vfx = particles();
-    if (Block* pressed = blockAt(ro, co); vfx && pressed)
+    if (Block* pressed = blockAt(ro, co))
       if (const engine::GameObject* at = pressed->jumpPoint.get())
-        vfx->InstantiateParticle(vfx->VFX_Specials_ComboBlockPressed, at->transform().position(),
-                                 at->transform().rotation());
+        LevelView::of(world()).effectAt(LevelEffect::ComboBlockPressed, at->transform().position(),
+                                        at->transform().rotation());
     co_await engine::waitSeconds(0.44f);
   }
   resetContiguousPowerUps(ro, co);

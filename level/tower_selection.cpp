@@ -9,15 +9,11 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
-#include "shell/sound_control.h"
 
 namespace {
-
-void playChainSound() {
-  if (SoundControl* s = SoundControl::current()) s->playOneShot(s->chainSound);
-}
 
 Block* blockUnderFinger(const engine::Gesture& g) {
   engine::GameObject* obj = g.pickedObject();
@@ -118,7 +114,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
   if (!end->staticBlock && !end->isBussyFalling && (sameColour || gc->actualChainCounter >= 1) && !b->staticBlock &&
       !b->isDetached && !b->alreadySelected && neighbour) {
     if (!sameColour) {
-      playChainSound();
+      LevelView::of(world()).chainGrew();
       spawnEffect(chainParticle, b, false);
       gc->actualChainCounter -= 1;
     }
@@ -136,7 +132,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
   }
   // Back over the chain: the end leaves it.
   if (!sameColour) {
-    playChainSound();
+    LevelView::of(world()).chainGrew();
     gc->actualChainCounter += 1;
   }
   if (auto it = std::find(selectedBlocks.begin(), selectedBlocks.end(), end); it != selectedBlocks.end())
@@ -194,7 +190,7 @@ void TowerControll::oneTapSelection(engine::Gesture& gesture) {
   conditionList.clear();
   spawnEffect(selectParticle, b, true);
   if (b->winConditionInstance)
-    if (SoundControl* s = SoundControl::current()) s->playOneShot(s->soundOnStatic, 0.3f);
+    LevelView::of(world()).pieceTouched();
   startExtents();
 
   if (gc->powerUps()) {

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "economy/video_ad_manager.h"
+#include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
 #include "hud/level_hud_scene.h"
+#include "hud/level_hud_view.h"
 #include "hud/level_rig_scene.h"
 #include "hud/tiger_control.h"
 #include "hud/vfx_controll.h"
@@ -24,6 +26,7 @@
 #include "shell/fade_screen.h"
 #include "shell/loaders.h"
 #include "shell/loading_game_control.h"
+#include "shell/overlay_scene_fade.h"
 #include "shell/privacity_script.h"
 #include "shell/scene_layout.h"
 #include "shell/zelvora_splash.h"
@@ -284,12 +287,16 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   tower_scene::buildTowerObjects(world);
   // The HUD brings "SoundControll"; the rig brings "CameraControll" and "Main Camera".
   GameHuds* huds = level_hud::buildLevelHud(world, scene);
-  level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
+  const level_rig::LevelRigObjects rig = level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
+  // The level announces; the HUD shows. The cells' cues reach the same HUD side.
+  level_hud::installLevelHudView(world, *rig.rig, huds);
+  LevelCellPresentation::install();
 }
 
 }  // namespace
 
 void registerGameScenes(engine::World& world) {
+  OverlaySceneFade::install();
   engine::Audio& audio = world.service<engine::Audio>();
   for (const ClipInfo& c : kClips) audio.registerClip(c.path, c.length);
 

@@ -17,6 +17,7 @@
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/level_hud_view.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
 #include "hud/level_rig_scene.h"
@@ -109,6 +110,7 @@ class RigWorld {
     level_rig::LevelRigObjects objects = level_rig::buildLevelRig(w, huds);
     rig = objects.rig;
     camera = objects.camera;
+    level_hud::installLevelHudView(w, *rig, huds);
     gc->cameraControll = &rig->gameObject();
   }
 

@@ -25,6 +25,7 @@
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
 #include "hud/level_hud_scene.h"
+#include "hud/level_hud_view.h"
 #include "hud/level_rig_scene.h"
 #include "hud/tiger_control.h"
 #include "level/block.h"
@@ -78,6 +79,7 @@ class LevelWorld {
     huds = level_hud::buildLevelHud(w, scene);
     level_rig::LevelRigObjects objects = level_rig::buildLevelRig(w, huds, huds->tigerControl.get());
     rig = objects.rig;
+    level_hud::installLevelHudView(w, *rig, huds);
     gc->cameraControll = &rig->gameObject();
     sound = SoundControl::current();
     gc->soundControll = &sound->gameObject();

@@ -11,7 +11,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "hud/small_behaviours.h"
-#include "hud/zelvo_tween.h"
+#include "level/zelvo_tween.h"
 
 using engine::Color;
 using engine::GameObject;

@@ -17,6 +17,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "shell/fade_screen.h"
+#include "shell/overlay_scene_fade.h"
 
 namespace gc_test {
 
@@ -30,6 +31,7 @@ class ControllerFixture {
     d.setScreenSize(1080, 1920);
     d.setSystemLanguage(engine::SystemLanguage::English);
     world = std::make_unique<engine::World>();
+    OverlaySceneFade::install();  // the level's scene changes reach the fade overlay, as in the game
   }
   ~ControllerFixture() {
     world.reset();

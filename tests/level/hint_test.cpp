@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "hud/zelvo_tween.h"
 #include "level/hint.h"
-#include "shell/sound_control.h"
+#include "level/zelvo_tween.h"
+#include "recording_level_view.h"
 
 namespace {
 
@@ -22,9 +21,7 @@ constexpr float kStep = 0.05f;
 class GoalPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::GameObject& soundObject = world.createObject("SoundControll");
-    sound = &soundObject.addComponent<SoundControl>();
-    sound->conditionAchived = world.service<engine::Audio>().registerClip("Sounds/conditionAchived", 0.5f);
+    view = &level_test::RecordingLevelView::installIn(world);
 
     // Built inactive, as a scene is: the widgets are created once their values are set.
     engine::GameObject& panelObject = world.createObject("Goals");
@@ -50,10 +47,11 @@ class GoalPanel : public ::testing::Test {
     for (float t = 0.f; t < seconds - 1e-4f; t += kStep) world.tick(kStep);
   }
   static bool shown(const engine::Component* c) { return c->gameObject().activeSelf(); }
-  std::size_t goalSounds() const { return world.findService<engine::Audio>()->countPlays("conditionAchived"); }
+  /// The goal-reached announcements (the view's sound and mascot).
+  std::size_t goalSounds() const { return view->count("goalReached"); }
 
   engine::World world;
-  SoundControl* sound = nullptr;
+  level_test::RecordingLevelView* view = nullptr;
   HintsManager* panel = nullptr;
   std::vector<Hint*> hints;
 };

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "block_fixture.h"
-#include "engine/audio.h"
 #include "engine/log.h"
-#include "hud/camera_controll.h"
-#include "hud/game_huds.h"
-#include "hud/tiger_control.h"
+#include "level/level_tutorial.h"
+#include "recording_level_view.h"
 
 namespace {
 
+using level_test::RecordingLevelView;
 using testing_cells::CellWorld;
 
 constexpr int kRows = 9;
@@ -43,7 +42,7 @@ class RecordingTutorial : public engine::Component, public LevelTutorial {
   void tutorialMarkHealth() override {}
 };
 
-/// A full tower, the level tutorial, and a rig whose HUD and mascot the help reaches.
+/// A full tower, the level tutorial, and a level view that records the mascot's calls.
 class IdleHelp : public ::testing::Test {
  protected:
   IdleHelp() {
@@ -56,18 +55,7 @@ class IdleHelp : public ::testing::Test {
     tutorial = &t.addComponent<RecordingTutorial>();
     cells.gc->gameTutorial = &t;
 
-    engine::GameObject& rigObject = cells.world.createObject("CameraControll");
-    CameraControll& rig = rigObject.addComponent<CameraControll>();
-    rig.setEnabled(false);  // only its references are used here
-    engine::GameObject& hudObject = cells.world.createObject("GameHuds");
-    huds = &hudObject.addComponent<GameHuds>();
-    huds->setEnabled(false);
-    rig.gameHuds = huds;
-    engine::GameObject& tigerObject = cells.world.createObject("Tiger");
-    TigerControl& tiger = tigerObject.addComponent<TigerControl>();
-    tiger.knockOnScreen = cells.world.service<engine::Audio>().registerClip("Test/Knock", 0.2f);
-    rig.tigerControl = &tiger;
-    cells.gc->cameraControll = &rigObject;
+    view = &RecordingLevelView::installIn(cells.world);
   }
 
   /// Every cell of colour `c`.
@@ -85,7 +73,8 @@ class IdleHelp : public ::testing::Test {
     b->color = colour;
     b->originalColor = colour;
   }
-  std::size_t knocks() { return cells.world.service<engine::Audio>().countPlays("Knock"); }
+  /// The mascot's calls for attention.
+  std::size_t knocks() const { return view->count("helpWanted"); }
   int markers() const {
     int n = 0;
     for (int r = 0; r < kRows; ++r)
@@ -98,7 +87,7 @@ class IdleHelp : public ::testing::Test {
 
   CellWorld cells;
   RecordingTutorial* tutorial = nullptr;
-  GameHuds* huds = nullptr;
+  RecordingLevelView* view = nullptr;
 };
 
 // --- the countdown ------------------------------------------------------------------------------
@@ -179,7 +168,7 @@ TEST_P(IdleHelpHeld, AHeldCounterRepeatsItsActionEverySecond) {
   cells.db->setWinCondition("color1", 10);
   tutorial->off = !k.tutorialRunning;
   cells.tower->endSecuence = k.endSecuence;
-  huds->paused = k.paused;
+  view->isPaused = k.paused;
   cells.gc->winSecuenceFire = k.winSequence;
   cells.tower->helpRequestIn = k.start;
   cells.tower->helpSystem();

@@ -1,10 +1,12 @@
-// The tower at the level's end: the win / second chance / offer decision, the
-// second-chance effects, the win and loss sequences, and the ending power-ups.
+// The level's end as the player meets it on the HUD: the win / second chance /
+// offer decision, the second-chance effects, the win and loss sequences, and
+// the ending power-ups.
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "hud/game_huds_fixture.h"
+#include "hud/level_hud_view.h"
 #include "obstacles/win_condition.h"
 #include "tower_characters/npc.h"
 
@@ -34,7 +36,8 @@ TEST_P(EndDecision, GoalsFirstThenTheShieldThenTheOffer) {
   level.db->setLooseCondition("moves", c.moves);
   level.db->setLooseCondition("bbombs", c.bbombs);
   level.gc->initialPU3 = 1;
-  level.huds->shield->gameObject().setActive(c.shield);
+  level.tower->shieldArmed = c.shield;
+  if (c.shield) level.rig->gameObject().getComponent<LevelHudView>()->shieldArmed();
   level.gc->stop = c.stopped;
   level.frame();
 
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndDecision, TheShieldIsSpentOnceAndTheNextLossOpensTheOffer) {
   LevelWorld level;
   level.startGame();
-  level.huds->shield->gameObject().setActive(true);
+  level.tower->shieldArmed = true;
   level.db->setLooseCondition("moves", 0);
   level.gc->stop = true;
   level.frame();

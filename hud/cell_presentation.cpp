@@ -1,4 +1,4 @@
-#include "level/cell_presentation.h"
+#include "hud/cell_presentation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,21 +1,23 @@
-// The level's components reach each other: cell cues through the level's
-// presentation to the sound controller and the particle registry, and the
-// cells' reactions to the HUD counters and the HUD mascot.
+// The HUD's side of the level: cell cues through the HUD's cell presentation
+// to the sound controller and the particle registry, and the level's
+// announcements through the HUD's level view to the HUD counters, the mascot,
+// the combo label and the effects.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "block_fixture.h"
 #include "engine/audio.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
+#include "hud/level_hud_view.h"
 #include "hud/tiger_control.h"
 #include "hud/vanishing_label.h"
 #include "hud/vfx_controll.h"
-#include "level/cell_presentation.h"
+#include "level/block_fixture.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -66,6 +68,9 @@ class LevelWiring : public ::testing::Test {
     tiger->skeletonTiger = graphic;
     tiger->tigerDialog = speech.addComponent<TigerDialogs>();
     huds->tigerControl = tiger;
+    LevelHudView& view = hudObject.addComponent<LevelHudView>();
+    view.huds = huds;
+    LevelView::install(w, &view);
     cw.frame();
   }
 

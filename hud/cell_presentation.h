@@ -1,5 +1,6 @@
-// The level's cell presentation: a cell's sound cues reach the level's sound
-// controller and its effect cues the level's particle registry.
+// The HUD's side of the cells' presentation: a cell's sound cues reach the
+// level's sound controller and its effect cues the level's particle registry.
+// The level scene's builder installs it.
 #pragma once
 
 #include "level/block.h"

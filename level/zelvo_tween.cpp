@@ -1,4 +1,4 @@
-#include "hud/zelvo_tween.h"
+#include "level/zelvo_tween.h"
 
 #include "engine/tween.h"
 #include "engine/world.h"
