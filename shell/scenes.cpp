@@ -287,7 +287,8 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   tower_scene::buildTowerObjects(world);
   // The HUD brings "SoundControll"; the rig brings "CameraControll" and "Main Camera".
   GameHuds* huds = level_hud::buildLevelHud(world, scene);
-  const level_rig::LevelRigObjects rig = level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
+  const level_rig::LevelRigObjects rig =
+      level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
   // The level announces; the HUD shows. The cells' cues reach the same HUD side.
   level_hud::installLevelHudView(world, *rig.rig, huds);
   LevelCellPresentation::install();

@@ -48,7 +48,9 @@ inline Table parse(const std::string& text) {
   std::istringstream in(text);
   std::string raw;
   int n = 0;
-  const auto problem = [&t, &n](const std::string& what) { t.problems.push_back("line " + std::to_string(n) + ": " + what); };
+  const auto problem = [&t, &n](const std::string& what) {
+    t.problems.push_back("line " + std::to_string(n) + ": " + what);
+  };
   while (std::getline(in, raw)) {
     ++n;
     const auto hash = raw.find('#');
@@ -58,7 +60,8 @@ inline Table parse(const std::string& text) {
     if (const auto arrow = body.find("->"); arrow != std::string::npos) {
       Exception e{trim(body.substr(0, arrow)), trim(body.substr(arrow + 2)), comment, n};
       const std::string target = e.header.substr(0, e.header.find('/'));
-      if (e.from.empty() || e.header.find('/') == std::string::npos) problem("an exception needs `from -> folder/header`");
+      if (e.from.empty() || e.header.find('/') == std::string::npos)
+        problem("an exception needs `from -> folder/header`");
       else if (e.reason.empty()) problem("the exception " + e.from + " -> " + e.header + " gives no reason");
       else if (!listed(t, target) || !listed(t, e.from.substr(0, e.from.find('/'))))
         problem("the exception " + e.from + " -> " + e.header + " names an unlisted folder");

@@ -145,7 +145,8 @@ TEST(LayeringTable, RejectsMalformedTables) {
       {"base:\nmid: base\nmid -> base/x.h\n", "line 3: the exception mid -> base/x.h gives no reason"},
       {"base: mid\nmid:\n", "line 1: base may include mid, which is not listed above it"},
       {"base:\nbase:\n", "line 2: base is listed twice"},
-      {"base:\nmid: base\nbase -> nowhere/x.h   # why\n", "line 3: the exception base -> nowhere/x.h names an unlisted folder"},
+      {"base:\nmid: base\nbase -> nowhere/x.h   # why\n",
+       "line 3: the exception base -> nowhere/x.h names an unlisted folder"},
       {"base\n", "line 1: neither `folder: ...` nor an exception"},
   };
   for (const auto& c : cases) {

@@ -106,7 +106,8 @@ TEST_F(ViewWiringTest, EachStarIsAnnouncedOnceAsThePointsReachIt) {
     gc->actualPoints = points;
     gc->calcStars();
   }
-  EXPECT_EQ(view->entries("starReached"), (std::vector<std::string>{"starReached 1", "starReached 2", "starReached 3"}));
+  EXPECT_EQ(view->entries("starReached"),
+            (std::vector<std::string>{"starReached 1", "starReached 2", "starReached 3"}));
   EXPECT_EQ(gc->stars, 3);
 }
 
