@@ -1,17 +1,24 @@
 #include "engine/prefs.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+
+#include <fmt/format.h>
 
 #include "engine/log.h"
 
@@ -45,20 +52,38 @@ struct OpenResult {
   std::string reason;
 };
 
-// Errors that say nothing about the file's health: the file is kept as it is.
-bool isTransient(int code) {
-  switch (code) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
+// Only these errors say the file itself is broken. Everything else (a full disk, a busy
+// or read-only file, an I/O error, no memory) is trouble of this machine: the file is kept.
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+const char* sqlTypeName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "binary data";
+    default: return "nothing";
   }
+}
+
+const char* valueTypeName(std::size_t index) {
+  constexpr const char* kNames[] = {"int", "float", "string", "long"};
+  return index < std::size(kNames) ? kNames[index] : "unknown";
+}
+
+// A read-only open that needs no side files: "immutable" skips locking and the WAL.
+std::string immutableUri(const fs::path& p) {
+  std::string uri = "file:";
+  for (const char c : p.string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri + "?immutable=1";
 }
 
 fs::path withSuffix(const fs::path& p, std::string_view suffix) {
@@ -99,6 +124,13 @@ struct PreferenceStore::Impl {
   std::vector<Undo> undo;
   std::vector<Frame> frames;
   std::uint64_t nextBatchId = 1;
+  // A file was asked for but is not written: changes live in memory until the store closes.
+  bool savesRefused = false;
+  bool refusalLogged = false;
+  bool noticeTaken = false;
+  std::string refusalReason;
+  // Keys already reported as read with another type (one line per key).
+  mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> mismatchReported;
 
   ~Impl() { closeDatabase(); }
 
@@ -121,13 +153,103 @@ struct PreferenceStore::Impl {
       stmt->exec();
       return true;
     } catch (const std::exception& e) {
-      log().error("Preferences: {} failed in \"{}\": {}", what, path.string(), e.what());
+      stopSaving(fmt::format("{} failed: {}", what, e.what()));
       return false;
     }
   }
 
+  // A write failed: the file is left as its last complete transaction made it and every
+  // later change stays in memory, so that the file never holds half of a batch.
+  void stopSaving(const std::string& reason) {
+    if (!savesRefused)
+      log().error("Preferences: saving to \"{}\" failed ({}); progress cannot be saved now and stays in memory "
+                  "until the game ends; the file is kept",
+                  path.string(), reason);
+    closeDatabase();
+    for (Frame& f : frames) f.inDatabase = false;
+    savesRefused = true;
+    refusalLogged = true;
+    refusalReason = reason;
+  }
+
+  // A change that is not written because saving was refused: one line for the store's life.
+  void noteRefusedWrite() {
+    if (!savesRefused || refusalLogged) return;
+    refusalLogged = true;
+    log().warn("Preferences: \"{}\" cannot be written ({}); changes stay in memory", path.string(), refusalReason);
+  }
+
   static OpenResult classify(const SQLite::Exception& e) {
-    return {isTransient(e.getErrorCode()) ? OpenOutcome::Unavailable : OpenOutcome::Damaged, e.what()};
+    return {isDamage(e.getErrorCode()) ? OpenOutcome::Damaged : OpenOutcome::Unavailable, e.what()};
+  }
+
+  // One stored row into the cache; a value whose storage does not fit its declared type
+  // is reported and left out, so that reading it gives the caller's default.
+  void loadRow(std::string key, int type, const SQLite::Column& value) {
+    const int stored = value.getType();
+    auto refuse = [&](std::string_view what) {
+      log().warn("Preferences: key \"{}\" in \"{}\" holds {}, not a valid {}; it reads as the default", key,
+                 path.string(), what, valueTypeName(static_cast<std::size_t>(type)));
+    };
+    switch (static_cast<ValueType>(type)) {
+      case ValueType::Int: {
+        const long long v = stored == SQLITE_INTEGER ? value.getInt64() : 0;
+        if (stored != SQLITE_INTEGER) return refuse(sqlTypeName(stored));
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+          return refuse(fmt::format("{}, which does not fit in 32 bits", v));
+        cache.insert_or_assign(std::move(key), static_cast<int>(v));
+        return;
+      }
+      case ValueType::Float: {
+        if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) return refuse(sqlTypeName(stored));
+        const double v = value.getDouble();
+        if (!(v >= -FLT_MAX && v <= FLT_MAX)) return refuse(fmt::format("{}, which does not fit a float", v));
+        cache.insert_or_assign(std::move(key), static_cast<float>(v));
+        return;
+      }
+      case ValueType::String:
+        if (stored != SQLITE_TEXT) return refuse(sqlTypeName(stored));
+        cache.insert_or_assign(std::move(key), value.getString());
+        return;
+      case ValueType::Long:
+        if (stored != SQLITE_INTEGER) return refuse(sqlTypeName(stored));
+        cache.insert_or_assign(std::move(key), static_cast<long long>(value.getInt64()));
+        return;
+    }
+    log().warn("Preferences: key \"{}\" in \"{}\" has unknown type {}; ignored", key, path.string(), type);
+  }
+
+  void loadRows(SQLite::Database& from) {
+    SQLite::Statement rows(from, "SELECT key, type, value FROM prefs");
+    while (rows.executeStep())
+      loadRow(rows.getColumn(0).getString(), rows.getColumn(1).getInt(), rows.getColumn(2));
+  }
+
+  // The values of a file that cannot be written, for a store that then runs in memory.
+  // Without its side files (a full disk, a read-only folder) a file whose WAL is empty
+  // is read as it stands. False when nothing could be read.
+  bool loadReadOnly(std::string& reason) {
+    try {
+      SQLite::Database probe(path, SQLite::OPEN_READONLY, kBusyTimeoutMs);
+      loadRows(probe);
+      return true;
+    } catch (const std::exception& e) {
+      cache.clear();
+      reason = e.what();
+    }
+    std::error_code ec;
+    const fs::path wal = withSuffix(path, "-wal");
+    if (pathExists(wal) && fs::file_size(wal, ec) > 0) return false;
+    try {
+      SQLite::Database probe(immutableUri(path), SQLite::OPEN_READONLY | SQLITE_OPEN_URI, kBusyTimeoutMs);
+      if (probe.execAndGet("PRAGMA user_version").getInt() != kSchemaVersion) return false;
+      loadRows(probe);
+      return true;
+    } catch (const std::exception& e) {
+      cache.clear();
+      reason = e.what();
+      return false;
+    }
   }
 
   // Checks an existing file on a read-only connection, which leaves the WAL side files as
@@ -169,23 +291,8 @@ struct PreferenceStore::Impl {
       if (mode != "wal") log().warn("Preferences: \"{}\" runs in journal mode {} instead of wal", path.string(), mode);
       db->exec("PRAGMA synchronous=NORMAL");
 
-      // In a block: an unfinished statement would hold a read transaction open.
-      {
-        SQLite::Statement rows(*db, "SELECT key, type, value FROM prefs");
-        while (rows.executeStep()) {
-          std::string key = rows.getColumn(0).getString();
-          const int type = rows.getColumn(1).getInt();
-          const SQLite::Column value = rows.getColumn(2);
-          switch (static_cast<ValueType>(type)) {
-            case ValueType::Int: cache.insert_or_assign(std::move(key), static_cast<int>(value.getInt64())); break;
-            case ValueType::Float: cache.insert_or_assign(std::move(key), static_cast<float>(value.getDouble())); break;
-            case ValueType::String: cache.insert_or_assign(std::move(key), value.getString()); break;
-            case ValueType::Long: cache.insert_or_assign(std::move(key), static_cast<long long>(value.getInt64())); break;
-            default:
-              log().warn("Preferences: key \"{}\" in \"{}\" has unknown type {}; ignored", key, path.string(), type);
-          }
-        }
-      }
+      // The statement ends inside the call: an unfinished one would hold a read transaction open.
+      loadRows(*db);
 
       upsert = std::make_unique<SQLite::Statement>(*db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
       erase = std::make_unique<SQLite::Statement>(*db, "DELETE FROM prefs WHERE key = ?1");
@@ -229,16 +336,12 @@ struct PreferenceStore::Impl {
     return std::nullopt;
   }
 
-  void fallBackToMemory() {
-    closeDatabase();
-    cache.clear();
-    path.clear();
-  }
-
   bool open(const fs::path& target) {
     rollbackAllFrames();
     closeDatabase();
     cache.clear();
+    savesRefused = refusalLogged = noticeTaken = false;
+    refusalReason.clear();
     path = target;
     if (path.empty()) return false;
 
@@ -259,7 +362,10 @@ struct PreferenceStore::Impl {
       if (!aside) {
         log().error("Preferences: \"{}\" is damaged ({}) and stays in place; using a store in memory", path.string(),
                     result.reason);
-        fallBackToMemory();
+        closeDatabase();
+        cache.clear();
+        savesRefused = refusalLogged = true;
+        refusalReason = "the damaged file could not be moved aside";
         return false;
       }
       log().warn("Preferences: \"{}\" is damaged ({}); moved it to \"{}\" and started an empty store", path.string(),
@@ -267,12 +373,28 @@ struct PreferenceStore::Impl {
       result = tryOpen();
     }
     if (result.outcome != OpenOutcome::Ok) {
-      log().error("Preferences: cannot use \"{}\" ({}); using a store in memory", path.string(), result.reason);
-      fallBackToMemory();
+      closeDatabase();
+      cache.clear();
+      savesRefused = true;
+      refusalReason = result.reason;
+      std::string readError;
+      if (existed && !emptyFile && loadReadOnly(readError)) {
+        log().error("Preferences: cannot write \"{}\" ({}); its progress was read and changes stay in memory until "
+                    "the game ends; the file is kept",
+                    path.string(), result.reason);
+      } else {
+        log().error("Preferences: cannot use \"{}\" ({}{}{}); using a store in memory until the game ends{}",
+                    path.string(), result.reason, readError.empty() ? "" : "; reading: ", readError,
+                    existed ? "; the file is kept" : "");
+      }
       return false;
     }
     return true;
   }
+
+  // The key's value when it has type T; another type is reported once per key.
+  template <typename T>
+  const T* find(std::string_view key) const;
 
   void recordUndo(std::string_view key) {
     if (frames.empty()) return;
@@ -302,9 +424,10 @@ struct PreferenceStore::Impl {
             value);
         upsert->exec();
       } catch (const std::exception& e) {
-        log().error("Preferences: key \"{}\" kept in memory only, saving to \"{}\" failed: {}", owned, path.string(),
-                    e.what());
+        stopSaving(fmt::format("storing key \"{}\": {}", owned, e.what()));
       }
+    } else {
+      noteRefusedWrite();
     }
     cache.insert_or_assign(std::move(owned), std::move(value));
   }
@@ -319,8 +442,10 @@ struct PreferenceStore::Impl {
         erase->bindNoCopy(1, it->first);
         erase->exec();
       } catch (const std::exception& e) {
-        log().error("Preferences: deleting key \"{}\" from \"{}\" failed: {}", it->first, path.string(), e.what());
+        stopSaving(fmt::format("deleting key \"{}\": {}", it->first, e.what()));
       }
+    } else {
+      noteRefusedWrite();
     }
     cache.erase(it);
   }
@@ -328,7 +453,10 @@ struct PreferenceStore::Impl {
   void removeAll() {
     if (!frames.empty())
       for (const auto& [key, value] : cache) undo.push_back({key, value});
-    run(eraseAll.get(), "deleting all keys");
+    if (eraseAll)
+      run(eraseAll.get(), "deleting all keys");
+    else
+      noteRefusedWrite();
     cache.clear();
   }
 
@@ -380,8 +508,12 @@ struct PreferenceStore::Impl {
     }
     // A failed outermost RELEASE leaves the transaction open; end it so later sets autocommit.
     if (db && i == 0 && sqlite3_get_autocommit(db->getHandle()) == 0) run(rollbackAll.get(), "rolling back the transaction");
-    if (!stored)
+    if (savesRefused) {
+      noteRefusedWrite();
+      stored = false;
+    } else if (!stored) {
       log().error("Preferences: a batch could not be stored in \"{}\"; its values stay in memory only", path.string());
+    }
     frames.resize(i);
     if (frames.empty()) undo.clear();
     return stored;
@@ -432,39 +564,52 @@ bool PreferenceStore::open(const std::filesystem::path& path) { return impl_->op
 
 bool PreferenceStore::persistent() const { return impl_->db != nullptr; }
 
+bool PreferenceStore::savesRefused() const { return impl_->savesRefused; }
+
+bool PreferenceStore::takeSaveNotice() {
+  if (!impl_->savesRefused || impl_->noticeTaken) return false;
+  impl_->noticeTaken = true;
+  return true;
+}
+
 const std::filesystem::path& PreferenceStore::path() const { return impl_->path; }
 
-namespace {
 template <typename T>
-const T* find(const Cache& cache, std::string_view key) {
+const T* PreferenceStore::Impl::find(std::string_view key) const {
   auto it = cache.find(key);
-  return it == cache.end() ? nullptr : std::get_if<T>(&it->second);
+  if (it == cache.end()) return nullptr;
+  if (const T* v = std::get_if<T>(&it->second)) return v;
+  if (mismatchReported.find(key) == mismatchReported.end()) {
+    mismatchReported.emplace(key);
+    log().warn("Preferences: key \"{}\" holds a {} value and was read as type {}; the default is used", key,
+               valueTypeName(it->second.index()), valueTypeName(Value(T{}).index()));
+  }
+  return nullptr;
 }
-}  // namespace
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
-  const int* v = find<int>(impl_->cache, key);
+  const int* v = impl_->find<int>(key);
   return v ? *v : defaultValue;
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) { impl_->set(key, value); }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
-  const float* v = find<float>(impl_->cache, key);
+  const float* v = impl_->find<float>(key);
   return v ? *v : defaultValue;
 }
 
 void PreferenceStore::setFloat(std::string_view key, float value) { impl_->set(key, value); }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-  const std::string* v = find<std::string>(impl_->cache, key);
+  const std::string* v = impl_->find<std::string>(key);
   return v ? *v : std::string(defaultValue);
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) { impl_->set(key, std::string(value)); }
 
 long long PreferenceStore::getLong(std::string_view key, long long defaultValue) const {
-  const long long* v = find<long long>(impl_->cache, key);
+  const long long* v = impl_->find<long long>(key);
   return v ? *v : defaultValue;
 }
 

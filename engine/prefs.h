@@ -1,8 +1,14 @@
 #pragma once
 // The key-value preference store: every player setting and progress counter lives here.
 // Values are typed (int, float, string, 64-bit long); a key read as another type gives
-// the default. Each set is durable when it returns (SQLite file in WAL mode); reads come
-// from an in-memory cache. Nothing here throws: storage failures are logged. Main thread only.
+// the default (logged once per key). Each set is durable when it returns (SQLite file in
+// WAL mode); reads come from an in-memory cache. Nothing here throws: storage failures
+// are logged. Main thread only.
+//
+// Damage and trouble are told apart: only a file that opens and fails its integrity
+// check is set aside. A full disk, a busy or read-only file or an I/O error leaves the
+// file as it is; the store then runs in memory (with what the file holds, when it can
+// be read) until it is closed or opened again, and `savesRefused()` says so.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,7 +30,8 @@ class PreferenceStore {
     Batch& operator=(const Batch&) = delete;
     ~Batch();
 
-    /// False when the batch was already closed or the transaction could not be stored.
+    /// False when the batch was already closed or its values could not be stored in the
+    /// file (they stay in memory).
     bool commit();
     bool active() const { return store_ != nullptr; }
 
@@ -43,16 +50,21 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  /// Replaces the contents by the store in `path`, created when missing. A damaged,
-  /// unreadable or foreign file is moved aside to "<path>.damaged-<n>" and an empty
-  /// store is started in its place. Returns false when the store ended up in memory
-  /// only (the file could not be used at all, or `path` is empty). Open batches are
-  /// rolled back first.
+  /// Replaces the contents by the store in `path`, created when missing. A damaged or
+  /// foreign file is moved aside to "<path>.damaged-<n>" and an empty store is started
+  /// in its place. Returns false when the store ended up in memory only (the file
+  /// cannot be written now, or `path` is empty). Open batches are rolled back first.
   bool open(const std::filesystem::path& path);
   /// True when values are written to a file.
   bool persistent() const;
-  /// The file in use; empty for a store in memory.
+  /// The file asked for; empty for a store in memory by choice.
   const std::filesystem::path& path() const;
+  /// True when a file was asked for but changes are not written to it (it could not
+  /// be opened for writing, or a write failed): progress cannot be saved now.
+  bool savesRefused() const;
+  /// True once, the first time it is asked after saving was refused: the game tells
+  /// the player a single time.
+  bool takeSaveNotice();
 
   int getInt(std::string_view key, int defaultValue = 0) const;
   void setInt(std::string_view key, int value);
