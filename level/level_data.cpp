@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "level/csv_to_data.h"
 #include "level/game_control.h"
 #include "level/level_view.h"
+#include "level/tower_scene.h"
 #include "tables/gui_texts.h"
 #include "tables/in_game_texts.h"
 #include "tables/npc_dialogs.h"
@@ -177,14 +179,103 @@ std::optional<IntGrid> integerGrid(const std::vector<std::vector<std::string>>& 
       if (cell.empty()) continue;
       const std::optional<int> value = CSVtoData::parseInteger(cell);
       if (!value) {
-        engine::log().error("Level data: \"{}\" line {}, cell {}: \"{}\" is not an integer; the {} was not read",
-                            asset, r + 1, c + 1, cell, what);
+        engine::log().error("Level data: \"{}\" line {}, cell {}: \"{}\" is not a 32-bit integer; the {} was not read",
+                            asset, r + 1, c + 1, cell.size() > 40 ? cell.substr(0, 40) + "..." : cell, what);
         return std::nullopt;
       }
       grid.cells[static_cast<std::size_t>(r * grid.cols + c)] = *value;
     }
   }
   return grid;
+}
+
+// ---- value checks ----
+// A value outside its range takes the level's fallback value, with a line naming the
+// file, line, cell and value, so that no template can build a level that cannot end
+// (moves below 1, a smallest group larger than the tower) or a cell without a block.
+
+constexpr int kTowerRows = 8;     // playing rows of a template tower ("ren")
+constexpr int kTowerColumns = 24;  // columns read from a tower row ("col")
+constexpr int kFirstTowerRow = 7;
+constexpr int kLastTowerRow = 15;
+// Thresholds stay below the point where the star bar's `points * 64` leaves int.
+constexpr int kMaxStarPoints = std::numeric_limits<int>::max() / 64;
+
+enum class Applies : std::uint8_t { Always, NotConquer, CountedMoves };
+
+struct ValueRange {
+  std::string_view key;
+  std::int8_t row;
+  std::int8_t col;
+  std::int32_t min;
+  std::int32_t max;
+  std::int32_t tables::FallbackLevel::*fallback;  // nullptr: the value becomes 0
+  Applies applies;
+};
+
+constexpr std::int32_t kNoMax = std::numeric_limits<std::int32_t>::max();
+
+const ValueRange kValueRanges[] = {
+    {"minimunNumBlockSelection", 0, 0, 1, kTowerRows * kTowerColumns, &tables::FallbackLevel::minimunNumBlockSelection,
+     Applies::Always},
+    {"avalibleMaterials", 0, 1, 1, tower_scene::kColourCount, &tables::FallbackLevel::avalibleMaterials, Applies::Always},
+    {"ornamentFrecuency", 0, 2, 0, kNoMax, nullptr, Applies::Always},
+    {"numChars", 0, 4, 0, kNoMax, nullptr, Applies::Always},
+    {"waves", 0, 5, 0, kNoMax, nullptr, Applies::Always},
+    // Defend and Match levels are lost once this many characters reach the top.
+    {"towerHealt", 0, 6, 1, kNoMax, &tables::FallbackLevel::towerHealt, Applies::NotConquer},
+    // Endless levels of kind 1 have unlimited moves and do not read the cell.
+    {"moves", 0, 7, 1, kNoMax, &tables::FallbackLevel::moves, Applies::CountedMoves},
+    {"arcade", 1, 3, 0, 2, nullptr, Applies::Always},
+};
+
+constexpr bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Piece codes the piece placement knows (value / 10 of a tower cell).
+bool knownPieceCode(int k) {
+  return within(k, 1, 4) || within(k, 6, 9) || within(k, 11, 18) || within(k, 20, 39) || k == 46 || k == 48 ||
+         within(k, 51, 53) || within(k, 55, 58);
+}
+
+// Whether a tower cell value means something: 0 to 9 plain and coloured cells, 98 and
+// 99 static cells, else a piece code and its parameter.
+bool knownCellCode(int v) {
+  if (within(v, 0, 9) || v == 98 || v == 99) return true;
+  if (v < 10) return false;
+  const int k = v / 10;
+  const int d = v % 10;
+  if (within(v, 110, 119) || within(v, 140, 149) || within(v, 320, 329)) return true;
+  if (d == 9) return true;  // an ice piece, whatever the code
+  if (!knownPieceCode(k)) return false;
+  return k != 9 || d == 0 || d == 1 || d == 2;
+}
+
+void checkTemplateValues(IntGrid& grid, std::string_view asset, bool conquer, const tables::FallbackLevel& fallback) {
+  auto cell = [&grid](int r, int c) -> std::int32_t& { return grid.cells[static_cast<std::size_t>(r * grid.cols + c)]; };
+  const std::int32_t arcade = grid.at(1, 3);
+  for (const ValueRange& v : kValueRanges) {
+    if (v.applies == Applies::NotConquer && conquer) continue;
+    if (v.applies == Applies::CountedMoves && arcade == 1) continue;
+    if (v.row >= grid.rows || v.col >= grid.cols) continue;
+    std::int32_t& value = cell(v.row, v.col);
+    if (within(value, v.min, v.max)) continue;
+    const std::int32_t replacement = v.fallback ? fallback.*v.fallback : 0;
+    const std::string range = v.max == kNoMax ? fmt::format("at least {}", v.min) : fmt::format("{} to {}", v.min, v.max);
+    engine::log().warn("Level data: \"{}\" line {}, cell {}: \"{}\" is {}, outside {}; the level uses {}", asset,
+                       v.row + 1, v.col + 1, v.key, value, range, replacement);
+    value = replacement;
+  }
+  const int lastRow = std::min(kLastTowerRow, grid.rows - 1);
+  const int lastCol = std::min(kTowerColumns, grid.cols) - 1;
+  for (int r = kFirstTowerRow; r <= lastRow; ++r)
+    for (int c = 0; c <= lastCol; ++c) {
+      std::int32_t& value = cell(r, c);
+      if (knownCellCode(value)) continue;
+      engine::log().warn("Level data: \"{}\" line {}, cell {}: the cell code {} is unknown; the cell takes a random "
+                         "block",
+                         asset, r + 1, c + 1, value);
+      value = 0;
+    }
 }
 
 std::optional<std::vector<std::vector<std::string>>> loadCells(const std::string& asset) {
@@ -250,6 +341,14 @@ std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std:
         asset, grid->rows, reservedRows);
     return std::nullopt;
   }
+  if (grid) {
+    const GameControl* gc = controller();
+    const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer && asset.find("/tc") != std::string_view::npos;
+    const int level = gc ? gc->level : 1;
+    const auto fallbacks = tables::levelsDefendData();
+    const std::size_t entry = level >= 1 && level <= tables::fallbackLevelCount ? static_cast<std::size_t>(level - 1) : 0;
+    checkTemplateValues(*grid, asset, conquer, fallbacks[entry]);
+  }
   return grid;
 }
 
@@ -275,6 +374,7 @@ bool DataBase::readTowerTemplate() {
   const int level = gc->level;
   std::string asset;
   std::optional<IntGrid> grid;
+  templateRefused = false;
 
   if (gc->typeGameplay == gamplayType::Conquer || gc->specialEvent || gc->dlcMap) {
     const bool conquer = gc->typeGameplay == gamplayType::Conquer;
@@ -317,7 +417,10 @@ bool DataBase::readTowerTemplate() {
       return false;
     }
     grid = readTemplateAsset(asset);
-    if (!grid) return false;
+    if (!grid) {
+      templateRefused = true;
+      return false;
+    }
   }
   towerTemplateGrid = std::move(*grid);
 
@@ -340,6 +443,22 @@ bool DataBase::starsCastToInt(const std::vector<std::vector<std::string>>& cells
   if (grid->rows == 0) {
     engine::log().error("Level data: the star table \"{}\" is empty; it was not read", asset);
     return false;
+  }
+  // Each level's thresholds are positive, rising and small enough for the star bar.
+  const std::int32_t defaults[kStarColumns] = {tables::levelScalars.star1, tables::levelScalars.star2,
+                                               tables::levelScalars.star3};
+  for (int r = 0; r < grid->rows; ++r) {
+    std::int32_t* line = &grid->cells[static_cast<std::size_t>(r * kStarColumns)];
+    for (int c = 0; c < kStarColumns; ++c) {
+      const std::int32_t lowest = c == 0 ? 1 : line[c - 1];
+      if (within(line[c], lowest, kMaxStarPoints)) continue;
+      engine::log().warn(
+          "Level data: \"{}\" line {}, cell {}: {} points is outside {} to {}; level {} takes the thresholds {}, {}, "
+          "{}",
+          asset, r + 1, c + 1, line[c], lowest, kMaxStarPoints, r + 1, defaults[0], defaults[1], defaults[2]);
+      std::copy(std::begin(defaults), std::end(defaults), line);
+      break;
+    }
   }
   starTemplateGrid = std::move(*grid);
   return true;
@@ -465,7 +584,9 @@ int DataBase::starMarkerLocalX(int starNumber) const {
     engine::log().error("Level data: three stars need {} points, so the star bar has no scale", star3);
     return -31;
   }
-  return points * 64 / star3 - 31;
+  // In 64 bits: a threshold of 2^25 points or more would leave int.
+  const long long x = static_cast<long long>(points) * 64 / star3 - 31;
+  return static_cast<int>(std::clamp<long long>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // ========================== goal, loss and spawn tables ==========================

@@ -10,6 +10,11 @@
 // metadata cell holds frequency * 100 + initial count. A read that fails (missing
 // asset, a cell that is not an integer, a truncated file) is logged with the
 // asset and the line and leaves everything already loaded as it was.
+//
+// Every value read is checked against its range (the smallest group, colours,
+// moves, tower health, counts, tower cell codes, star thresholds); a value outside
+// it is logged with the asset, line, cell and value and replaced by the level's
+// fallback value (a random block for an unknown cell code).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -81,6 +86,10 @@ class DataBase : public engine::Component {
   std::optional<IntGrid> starTemplateGrid;  ///< [level - 1][star - 1], read once per run
   /// A template or the star table has been read in this run; never cleared.
   bool findTowerTemplate = false;
+  /// The last `readTowerTemplate` found the level's template but refused it (logged:
+  /// a cell that is not an integer, a truncated, empty or binary file); the level
+  /// must not be built from the grid, which is the previous one.
+  bool templateRefused = false;
   int rowCountTmp = 0;  ///< template rows, computed when a template is read
 
   int star1 = tables::levelScalars.star1;  ///< points for one star

@@ -123,9 +123,10 @@ TEST_P(CellReadingTest, KeyReadsItsCellAndMetadata) {
 
 INSTANTIATE_TEST_SUITE_P(
     Template, CellReadingTest,
-    ::testing::Values(ReadingCase{"moves", 0, -1, -1, 0},  // a 0 parameter reads 0, no metadata
-                      ReadingCase{"minimunNumBlockSelection", 0, -1, -1, 0},
-                      ReadingCase{"towerHealt", 0, -1, -1, 0}, ReadingCase{"numChars", 6, -1, -1, 0},
+    ::testing::Values(ReadingCase{"moves", 0, -1, -1, 0},  // unlimited moves (arcade 1): 0 reads 0, no metadata
+                      // A 0 smallest group or tower health would break the level: the fallback's value.
+                      ReadingCase{"minimunNumBlockSelection", 3, -1, -1, 0},
+                      ReadingCase{"towerHealt", 2, -1, -1, 0}, ReadingCase{"numChars", 6, -1, -1, 0},
                       ReadingCase{"c1", -1, -1, -1, 0},  // a 0 goal cell is no goal
                       ReadingCase{"c2", 14, -1, -1, 0}, ReadingCase{"ironclad", 3, -1, -1, 0},
                       ReadingCase{"arcade", 1, -1, -1, 0},
@@ -187,14 +188,15 @@ INSTANTIATE_TEST_SUITE_P(Template, GridGeometryTest,
 
 TEST_F(TemplateReaderTest, TowerRowsMapToTemplateLinesFromTheTopDown) {
   std::vector<Cell> cells;
-  for (int line = 7; line < 16; ++line) cells.push_back({line, 5, std::to_string(100 + line)});
+  // Plain cell codes 1 to 9 mark the lines.
+  for (int line = 7; line < 16; ++line) cells.push_back({line, 5, std::to_string(line - 6)});
   registerTemplate("td1 - 915", templateText(cells));
   ASSERT_TRUE(readLevel(915));
   struct Case {
     int ren, row, line;
   };
   for (const Case& c : {Case{9, 0, 15}, Case{9, 8, 7}, Case{9, 4, 11}, Case{8, 0, 14}, Case{8, 7, 7}})
-    EXPECT_EQ(db->getGridData(c.row, 5, c.ren), 100 + c.line) << "ren " << c.ren << " row " << c.row;
+    EXPECT_EQ(db->getGridData(c.row, 5, c.ren), c.line - 6) << "ren " << c.ren << " row " << c.row;
   EXPECT_EQ(db->getGridData(0, 40, 9), 0);  // beyond the template's width
 }
 
@@ -486,11 +488,10 @@ TEST_F(TemplateReaderTest, BadStarTableIsRefusedWithItsLine) {
   EXPECT_TRUE(log.contains("\"TowerTemplates/stars\" line 2, cell 2"));
 
   // Cells past the third are not part of the table.
-  ASSERT_TRUE(db->starsCastToInt(engine::splitCsvGrid("100,,300,note\n150,250"), "TowerTemplates/stars"));
+  ASSERT_TRUE(db->starsCastToInt(engine::splitCsvGrid("100,200,300,note\n150,250,400"), "TowerTemplates/stars"));
   EXPECT_EQ(db->starTemplateGrid->cols, 3);
-  EXPECT_EQ(db->readStarPointsForLevel(2, 1), 0);
-  EXPECT_EQ(db->readStarPointsForLevel(3, 2), 0);
-  EXPECT_EQ(db->readStarPointsForLevel(2, 2), 250);
+  EXPECT_EQ(db->readStarPointsForLevel(2, 1), 200);
+  EXPECT_EQ(db->readStarPointsForLevel(3, 2), 400);
 }
 
 // ---------------------------------------------------------------- goal preview
