@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -126,7 +127,9 @@ void Device::setClock(Clock clock) { clock_ = std::move(clock); }
 
 LocalTime Device::toLocalTime(long long ticks) {
   const long long days = floorDiv(ticks, kTicksPerDay);
-  const long long inDay = ticks - days * kTicksPerDay;
+  // The remainder, not ticks - days * kTicksPerDay: that product leaves 64 bits near the ends.
+  long long inDay = ticks % kTicksPerDay;
+  if (inDay < 0) inDay += kTicksPerDay;
   const chr::sys_days date = kDayOne + chr::days{days};
   const chr::year_month_day ymd{date};
   LocalTime t;
@@ -143,15 +146,32 @@ LocalTime Device::toLocalTime(long long ticks) {
 }
 
 long long Device::toTicks(int year, int month, int day, int hour, int minute, int second) {
+  constexpr long long kLowest = std::numeric_limits<long long>::min();
+  constexpr long long kHighest = std::numeric_limits<long long>::max();
+  // Ticks cover about 29,000 years either side of year 1; the calendar's years stop at 32,767.
+  constexpr long long kYearLimit = 30'000;
   // Months and days outside their range roll over into the next or previous ones.
   const long long monthIndex = static_cast<long long>(month) - 1;
   const long long yearShift = floorDiv(monthIndex, 12);
+  const long long fullYear = static_cast<long long>(year) + yearShift;
+  if (fullYear > kYearLimit) return kHighest;
+  if (fullYear < -kYearLimit) return kLowest;
   const auto m = static_cast<unsigned>(monthIndex - yearShift * 12 + 1);
-  const chr::year_month_day first{chr::year{static_cast<int>(year + yearShift)}, chr::month{m}, chr::day{1}};
-  const chr::sys_days date = chr::sys_days{first} + chr::days{day - 1};
-  const long long days = (date - kDayOne).count();
+  const chr::year_month_day first{chr::year{static_cast<int>(fullYear)}, chr::month{m}, chr::day{1}};
+  const long long days = (chr::sys_days{first} - kDayOne).count() + static_cast<long long>(day) - 1;
   const long long seconds = static_cast<long long>(hour) * 3600 + static_cast<long long>(minute) * 60 + second;
-  return days * kTicksPerDay + seconds * kTicksPerSecond;
+  // Beyond the range of ticks the result saturates.
+  long long dayTicks = 0;
+  long long secondTicks = 0;
+  long long total = 0;
+  if (__builtin_mul_overflow(days, kTicksPerDay, &dayTicks) ||
+      __builtin_mul_overflow(seconds, kTicksPerSecond, &secondTicks) ||
+      __builtin_add_overflow(dayTicks, secondTicks, &total)) {
+    const long double exact =
+        static_cast<long double>(days) * kTicksPerDay + static_cast<long double>(seconds) * kTicksPerSecond;
+    return exact > 0 ? kHighest : kLowest;
+  }
+  return total;
 }
 
 double Device::secondsBetween(long long fromTicks, long long toTicks) {

@@ -103,7 +103,9 @@ class Device {
   void setClock(Clock clock);
 
   static LocalTime toLocalTime(long long ticks);
-  /// Ticks of a calendar time; month and day are taken as given (1-based).
+  /// Ticks of a calendar time; month and day are taken as given (1-based) and values
+  /// outside their range roll over. A time beyond the range of ticks gives the
+  /// smallest or largest tick value.
   static long long toTicks(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   /// `to` − `from` in seconds, computed as doubles (ticks / 10^7).
   static double secondsBetween(long long fromTicks, long long toTicks);

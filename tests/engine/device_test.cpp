@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include <unistd.h>
@@ -36,6 +37,39 @@ TEST(DeviceClock, LocalTimeFieldsFromTicks) {
       {Device::toTicks(2025, 3, 1, 19, 0, 0) + 9'999'999, {2025, 3, 1, 19, 0, 0, 60, DayOfWeek::Saturday}},
   };
   for (const Case& c : cases) EXPECT_EQ(Device::toLocalTime(c.ticks), c.expected) << c.ticks;
+}
+
+TEST(DeviceClock, ExtremeValuesSaturateOrConvertWithoutOverflow) {
+  constexpr long long kLowest = std::numeric_limits<long long>::min();
+  constexpr long long kHighest = std::numeric_limits<long long>::max();
+  constexpr int kMaxInt = std::numeric_limits<int>::max();
+  constexpr int kMinInt = std::numeric_limits<int>::min();
+  struct Case {
+    int year, month, day, hour, minute, second;
+    long long expected;
+  };
+  const Case cases[] = {
+      {kMaxInt, 1, 1, 0, 0, 0, kHighest},        {kMinInt, 1, 1, 0, 0, 0, kLowest},
+      {2024, kMaxInt, 1, 0, 0, 0, kHighest},     {2024, kMinInt, 1, 0, 0, 0, kLowest},
+      {2024, 1, kMaxInt, kMaxInt, kMaxInt, kMaxInt, kHighest},
+      {2024, 1, kMinInt, kMinInt, kMinInt, kMinInt, kLowest},
+      {30000, 1, 1, 0, 0, 0, kHighest},          {-30000, 1, 1, 0, 0, 0, kLowest},
+      // Large but representable: 2^31 seconds past the year 2024.
+      {2024, 1, 1, 0, 0, kMaxInt, Device::toTicks(2024, 1, 1) + static_cast<long long>(kMaxInt) * 10'000'000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Device::toTicks(c.year, c.month, c.day, c.hour, c.minute, c.second), c.expected)
+        << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
+
+  // The ends of the tick range are calendar times too; a round trip keeps them.
+  for (long long ticks : {kLowest, kLowest + 1, -1LL, kHighest - 1, kHighest}) {
+    const LocalTime t = Device::toLocalTime(ticks);
+    EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.hour < 24 && t.second < 60) << ticks;
+    const long long back = Device::toTicks(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    EXPECT_LE(ticks - back, 9'999'999) << ticks;
+    EXPECT_GE(ticks - back, 0) << ticks;
+  }
+  EXPECT_EQ(Device::toLocalTime(-1), (LocalTime{0, 12, 31, 23, 59, 59, 366, DayOfWeek::Sunday})) << "1 BC is a leap year";
 }
 
 TEST(DeviceClock, InjectedClockDrivesNowAndTicks) {
