@@ -249,6 +249,8 @@ std::string toJsonLine(const LevelReport& report, bool withWallTime) {
   j["game_seconds"] = millis(report.gameSeconds);
   j["frames"] = report.frames;
   if (withWallTime) j["wall_ms"] = millis(report.wallMs);
+  // Only when it happened: a store that saves keeps the line as it was.
+  if (report.saveFailed) j["save_failed"] = true;
   return j.dump();
 }
 
@@ -690,6 +692,7 @@ void Player::leaveLevel() {
 void Player::finishLevel(std::string result) {
   const GameControl* gc = controller();
   current_.result = std::move(result);
+  current_.saveFailed = engine::prefs().savesRefused();
   if (gc) {
     current_.stars = gc->stars;
     current_.points = gc->actualPoints;

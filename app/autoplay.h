@@ -125,6 +125,7 @@ struct LevelReport {
   double gameSeconds = 0;   ///< from the level's first frame to its end window
   std::uint64_t frames = 0;  ///< the same span
   double wallMs = 0;         ///< the same span
+  bool saveFailed = false;   ///< the progress of the level could not be stored
 };
 /// One JSON object on one line, keys in a fixed order; without the wall time
 /// when asked, so that two runs can be compared.

@@ -160,18 +160,12 @@ long long Device::toTicks(int year, int month, int day, int hour, int minute, in
   const chr::year_month_day first{chr::year{static_cast<int>(fullYear)}, chr::month{m}, chr::day{1}};
   const long long days = (chr::sys_days{first} - kDayOne).count() + static_cast<long long>(day) - 1;
   const long long seconds = static_cast<long long>(hour) * 3600 + static_cast<long long>(minute) * 60 + second;
-  // Beyond the range of ticks the result saturates.
-  long long dayTicks = 0;
-  long long secondTicks = 0;
-  long long total = 0;
-  if (__builtin_mul_overflow(days, kTicksPerDay, &dayTicks) ||
-      __builtin_mul_overflow(seconds, kTicksPerSecond, &secondTicks) ||
-      __builtin_add_overflow(dayTicks, secondTicks, &total)) {
-    const long double exact =
-        static_cast<long double>(days) * kTicksPerDay + static_cast<long double>(seconds) * kTicksPerSecond;
-    return exact > 0 ? kHighest : kLowest;
-  }
-  return total;
+  // Exact in 128 bits (the day product alone may leave 64 bits near the ends while the
+  // sum does not); beyond the range of ticks the result saturates.
+  const __int128 total = static_cast<__int128>(days) * kTicksPerDay + static_cast<__int128>(seconds) * kTicksPerSecond;
+  if (total > kHighest) return kHighest;
+  if (total < kLowest) return kLowest;
+  return static_cast<long long>(total);
 }
 
 double Device::secondsBetween(long long fromTicks, long long toTicks) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors and runs every test, then
-# does the same in an address + undefined-behaviour sanitizer build.
-# SKIP_SANITIZE=1 runs the plain build only.
+# does the same in an address + undefined-behaviour sanitizer build, then runs every
+# fuzz target for FUZZ_SECONDS (20) at once and fails on any crash it finds.
+# SKIP_SANITIZE=1 runs the plain build only; SKIP_FUZZ=1 leaves out the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -13,4 +14,7 @@ if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
       -DCORVALIN_SANITIZE=ON -DCORVALIN_BENCH=OFF
   UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+fi
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-20}"
 fi

@@ -143,4 +143,10 @@ inline constexpr Place spinnerOuter = square({0.5f, 0.2f}, 90.f);
 inline constexpr Place spinnerInner = square({0.5f, 0.2f}, 54.f);
 }  // namespace loading
 
+namespace saveNotice {
+// A strip across the top of the screen.
+inline constexpr Place panel{{0.05f, 1.f}, {0.95f, 1.f}, {0.f, 56.f}, {0.f, -48.f}, {0.5f, 1.f}};
+inline constexpr TextStyle text{22, engine::TextAnchor::MiddleCenter, palette::ink};
+}  // namespace saveNotice
+
 }  // namespace shell::layout

@@ -28,6 +28,7 @@
 #include "shell/loading_game_control.h"
 #include "shell/overlay_scene_fade.h"
 #include "shell/privacity_script.h"
+#include "shell/save_notice.h"
 #include "shell/scene_layout.h"
 #include "shell/zelvora_splash.h"
 
@@ -138,9 +139,26 @@ void fadeOverlay(engine::World& world) {
   g.addComponent<FadeScreen>();
 }
 
+/// The notice that progress cannot be saved: above every screen but the fade, and
+/// kept through scene loads, so that it shows in whichever scene saving fails.
+void saveNotice(engine::World& world) {
+  if (world.findObjectOfType<SaveNotice>(true)) return;  // made by an earlier splash
+  engine::GameObject& root = canvas(world, "SaveNotice");
+  root.getComponent<engine::Canvas>()->sortingOrder = 900;
+  engine::GameObject& panel = uiObject(world, "SaveNoticePanel", &root, layout::saveNotice::panel);
+  layout::panel(panel, layout::palette::card);
+  engine::Text& text = label(world, "SaveNoticeText", panel, layout::kFill, layout::saveNotice::text);
+  panel.setActive(false);
+  SaveNotice& notice = root.addComponent<SaveNotice>();
+  notice.panel.reset(&panel);
+  notice.label.reset(&text);
+  world.dontDestroyOnLoad(root);
+}
+
 void buildSplash(engine::World& world, engine::Scene&) {
   controller(world, nullptr);
   fadeOverlay(world);
+  saveNotice(world);
   engine::GameObject& root = canvas(world);
   engine::GameObject& splashObject = uiObject(world, "ZelvoraSplash", &root);
   engine::GameObject& background = backdrop(world, "ZelvoBackground", splashObject, layout::palette::studio);

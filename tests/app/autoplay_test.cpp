@@ -218,6 +218,10 @@ TEST(ReportLineTest, KeysInAFixedOrderAndTheWallTimeOnlyWhenAsked) {
             R"({"level":12,"type":"match","result":"loss","stars":1,"points":5321,"moves_used":20,)"
             R"("game_seconds":61.25,"frames":3675,"wall_ms":48.124})");
   EXPECT_EQ(app::toJsonLine(r, false).find("wall_ms"), std::string::npos);
+  EXPECT_EQ(app::toJsonLine(r).find("save_failed"), std::string::npos) << "a stored level says nothing";
+  r.saveFailed = true;
+  EXPECT_NE(app::toJsonLine(r, false).find(R"(,"save_failed":true})"), std::string::npos)
+      << "a level whose progress was not stored says so";
   for (app::PlayType t : {app::PlayType::Conquer, app::PlayType::Defend, app::PlayType::Match})
     EXPECT_EQ(app::parsePlayType(app::playTypeName(t)), t);
   EXPECT_FALSE(app::parsePlayType("swipe").has_value());

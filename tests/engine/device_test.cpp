@@ -62,7 +62,8 @@ TEST(DeviceClock, ExtremeValuesSaturateOrConvertWithoutOverflow) {
         << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
 
   // The ends of the tick range are calendar times too; a round trip keeps them.
-  for (long long ticks : {kLowest, kLowest + 1, -1LL, kHighest - 1, kHighest}) {
+  for (long long ticks : {kLowest, kLowest + 1, static_cast<long long>(0x8000000007000000ULL), -1LL, kHighest - 1,
+                          kHighest}) {
     const LocalTime t = Device::toLocalTime(ticks);
     EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.hour < 24 && t.second < 60) << ticks;
     const long long back = Device::toTicks(t.year, t.month, t.day, t.hour, t.minute, t.second);
