@@ -378,14 +378,15 @@ struct PreferenceStore::Impl {
       savesRefused = true;
       refusalReason = result.reason;
       std::string readError;
-      if (existed && !emptyFile && loadReadOnly(readError)) {
+      const bool present = fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+      if (present && loadReadOnly(readError)) {
         log().error("Preferences: cannot write \"{}\" ({}); its progress was read and changes stay in memory until "
                     "the game ends; the file is kept",
                     path.string(), result.reason);
       } else {
         log().error("Preferences: cannot use \"{}\" ({}{}{}); using a store in memory until the game ends{}",
                     path.string(), result.reason, readError.empty() ? "" : "; reading: ", readError,
-                    existed ? "; the file is kept" : "");
+                    present ? "; the file is kept" : "");
       }
       return false;
     }
