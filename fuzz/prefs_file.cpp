@@ -15,7 +15,10 @@ namespace fs = std::filesystem;
 
 const fs::path& folder() {
   static const fs::path path = [] {
-    fs::path p = fs::temp_directory_path() / ("corvalin-fuzz-prefs-" + std::to_string(::getpid()));
+    // A memory file system where there is one: the store syncs its writes.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path p = base / ("corvalin-fuzz-prefs-" + std::to_string(::getpid()));
     fs::create_directories(p);
     return p;
   }();

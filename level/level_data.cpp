@@ -250,13 +250,27 @@ bool knownCellCode(int v) {
   return k != 9 || d == 0 || d == 1 || d == 2;
 }
 
+// Columns that hold the checked parameters: a narrower file is widened (its missing
+// cells read 0 as before), so that a missing value is checked too. Fewer than 8 columns
+// never make tower rows valid, so the widening leaves the tower's rows as they were.
+constexpr int kParameterColumns = 8;
+
+void widen(IntGrid& grid, int cols) {
+  std::vector<std::int32_t> cells(static_cast<std::size_t>(grid.rows * cols), 0);
+  for (int r = 0; r < grid.rows; ++r)
+    for (int c = 0; c < grid.cols; ++c)
+      cells[static_cast<std::size_t>(r * cols + c)] = grid.cells[static_cast<std::size_t>(r * grid.cols + c)];
+  grid.cells = std::move(cells);
+  grid.cols = cols;
+}
+
 void checkTemplateValues(IntGrid& grid, std::string_view asset, bool conquer, const tables::FallbackLevel& fallback) {
+  if (grid.cols < kParameterColumns) widen(grid, kParameterColumns);
   auto cell = [&grid](int r, int c) -> std::int32_t& { return grid.cells[static_cast<std::size_t>(r * grid.cols + c)]; };
   const std::int32_t arcade = grid.at(1, 3);
   for (const ValueRange& v : kValueRanges) {
     if (v.applies == Applies::NotConquer && conquer) continue;
     if (v.applies == Applies::CountedMoves && arcade == 1) continue;
-    if (v.row >= grid.rows || v.col >= grid.cols) continue;
     std::int32_t& value = cell(v.row, v.col);
     if (within(value, v.min, v.max)) continue;
     const std::int32_t replacement = v.fallback ? fallback.*v.fallback : 0;

@@ -51,6 +51,12 @@ std::string levelText(const std::vector<Cell>& cells, int lines = 16) {
   return out;
 }
 
+std::string repeatedLine(const std::string& line, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i ? "\n" : "") + line;
+  return out;
+}
+
 class LevelValues : public ::testing::Test {
  protected:
   LevelValues() {
@@ -104,6 +110,9 @@ std::vector<ValueCase> valueCases() {
        file + " line 1, cell 8: \"moves\" is -3"},
       {"NoMoves", levelText({{0, 7, "0"}}), false, "moves", 0, 0, fallback().moves, "\"moves\" is 0"},
       {"OneMove", levelText({{0, 7, "1"}}), false, "moves", 0, 0, 1, ""},
+      // Lines of one cell: the missing parameters read 0 and are checked like written ones.
+      {"NarrowLines", repeatedLine("3", 16), false,
+       "moves", 0, 0, fallback().moves, "line 1, cell 8: \"moves\" is 0"},
       // Endless levels of kind 1 have unlimited moves; the cell is not read.
       {"EndlessWithoutMoves", levelText({{0, 7, "0"}, {1, 3, "1"}}), false, "moves", 0, 0, 0, ""},
       {"EndlessKindTwoCountsMoves", levelText({{0, 7, "0"}, {1, 3, "2"}}), false, "moves", 0, 0, fallback().moves,
