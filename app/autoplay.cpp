@@ -21,6 +21,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "home/home_scene.h"
 #include "engine/runner.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -1021,6 +1022,7 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
         const double ticks = world.timeAsDouble() * static_cast<double>(engine::Device::kTicksPerSecond);
         return epoch + static_cast<long long>(ticks);
       });
+      home_scene::install();
       shell::registerGameScenes(world);
       world.scenes().loadScene(std::string(shell::kSplashScene));
 

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/prefs.h"
+#include "home/home_scene.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/runner.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   engine::random().seed(seed);
 
   engine::World world;
+  home_scene::install();
   shell::registerGameScenes(world);
   world.scenes().loadScene(std::string(shell::kSplashScene));
 

@@ -6,6 +6,8 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsqlitecpp-dev libgl
           libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
+# The story database's template is built from its SQL source by the client.
+packages+=(sqlite3)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

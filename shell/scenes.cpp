@@ -30,6 +30,7 @@
 #include "shell/privacity_script.h"
 #include "shell/save_notice.h"
 #include "shell/scene_layout.h"
+#include "shell/ui_controller.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -286,7 +287,12 @@ void buildLoadingScreen(engine::World& world, engine::Scene&) {
   loading.loadingBackground.reset(&loadingBackground);
 }
 
-void buildHome(engine::World& world, engine::Scene&) {
+SceneContents& homeContents() {
+  static SceneContents contents;
+  return contents;
+}
+
+void buildHome(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& homeMusic = music(world, "Music/Home");
   controller(world, &homeMusic);
   fadeOverlay(world);
@@ -294,7 +300,8 @@ void buildHome(engine::World& world, engine::Scene&) {
   camera.setTag("MainCamera");
   camera.addComponent<engine::Camera>();
   backdrop(world, "Backdrop", canvas(world), layout::palette::home);
-  world.createObject("UIController");
+  world.createObject("UIController").addComponent<UIController>();
+  if (homeContents()) homeContents()(world, scene);
 }
 
 void buildLevel(engine::World& world, engine::Scene& scene) {
@@ -313,6 +320,8 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
 }
 
 }  // namespace
+
+void setHomeContents(SceneContents contents) { homeContents() = std::move(contents); }
 
 void registerGameScenes(engine::World& world) {
   OverlaySceneFade::install();

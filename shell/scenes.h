@@ -5,9 +5,11 @@
 // controller must reach carries a copy of it (with its level data beside it)
 // and a copy of the fade overlay; the first copies created are kept for the
 // run and later ones remove themselves.
+#include <functional>
 #include <string_view>
 
 namespace engine {
+class Scene;
 class World;
 }
 
@@ -20,5 +22,12 @@ inline constexpr std::string_view kVideoAdManagerTemplate = "Prefabs/VideoAdMana
 /// Registers every scene, template and sound clip of the road. Load
 /// `kSplashScene` to start the game.
 void registerGameScenes(engine::World& world);
+
+/// What the home scene ("RoomTest") holds beyond the shell's objects (the
+/// camera, the backdrop and the "UIController" object with its view
+/// controller): the story, its windows and its state machine, built by a later
+/// folder that installs its builder here. None by default.
+using SceneContents = std::function<void(engine::World&, engine::Scene&)>;
+void setHomeContents(SceneContents contents);
 
 }  // namespace shell

@@ -1,0 +1,253 @@
+#include "home/home_scene.h"
+
+#include "engine/game_object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "home/change_day.h"
+#include "home/data_manager.h"
+#include "home/notification_task_behaviour.h"
+#include "home/state_machine_game.h"
+#include "home/task_actions.h"
+#include "home/task_behaviour.h"
+#include "home/task_manager.h"
+#include "shell/scene_layout.h"
+#include "shell/scenes.h"
+#include "shell/ui_controller.h"
+#include "story/dialogue_information.h"
+#include "story/npc_manager.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace home_scene {
+namespace {
+
+namespace layout = shell::layout;
+
+namespace palette {
+constexpr engine::Color header{0.16f, 0.3f, 0.36f, 0.9f};
+constexpr engine::Color window{0.97f, 0.95f, 0.9f};
+constexpr engine::Color dim{0.f, 0.f, 0.f, 0.55f};
+constexpr engine::Color card{1.f, 1.f, 1.f};
+constexpr engine::Color doIt{0.2f, 0.66f, 0.32f};
+constexpr engine::Color close{0.78f, 0.3f, 0.26f};
+constexpr engine::Color curtain{0.08f, 0.08f, 0.14f};
+constexpr engine::Color notice{0.99f, 0.9f, 0.55f};
+constexpr engine::Color bar{0.95f, 0.75f, 0.2f};
+}  // namespace palette
+
+constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout::palette::ink};
+constexpr layout::TextStyle kBody{20, engine::TextAnchor::MiddleLeft, layout::palette::ink};
+constexpr layout::TextStyle kOnButton{22, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
+constexpr layout::TextStyle kOnCurtain{40, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
+
+engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent,
+                             const layout::Place& at = layout::kFill) {
+  engine::GameObject& g = world.createObject(name, &parent);
+  g.addComponent<engine::RectTransform>();
+  layout::place(g, at);
+  return g;
+}
+
+engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                          engine::Color color, layout::Touch touch = layout::Touch::Ignore) {
+  engine::GameObject& g = uiObject(world, name, parent, at);
+  layout::panel(g, color, touch);
+  return g;
+}
+
+engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                    const layout::TextStyle& style) {
+  engine::Text& t = uiObject(world, name, parent, at).addComponent<engine::Text>();
+  layout::style(t, style);
+  return t;
+}
+
+engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                       engine::Color color, const char* caption) {
+  engine::GameObject& g = panel(world, name, parent, at, color, layout::Touch::Catch);
+  label(world, "Label", g, layout::kFill, kOnButton).text = caption;
+  return g.addComponent<engine::Button>();
+}
+
+constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
+  return {{left, bottom}, {right, top}};
+}
+
+}  // namespace
+
+void buildHomeObjects(engine::World& world, engine::Scene&) {
+  engine::GameObject* uiObjectRoot = world.find("UIController");
+  UIController* ui = uiObjectRoot ? uiObjectRoot->getComponent<UIController>() : nullptr;
+  if (!ui) return;
+  engine::Ref<UIController> uiRef(ui);
+
+  DataManager& data = world.createObject("Sqlite").addComponent<DataManager>();
+  StateMachineGame& machine = world.createObject("sateMachine").addComponent<StateMachineGame>();
+  TaskManager& tasks = world.createObject("TaskManager").addComponent<TaskManager>();
+  NPCManager& npcs = world.createObject("NPCManager").addComponent<NPCManager>();
+  engine::Ref<DataManager> dataRef(&data);
+  engine::Ref<StateMachineGame> machineRef(&machine);
+  engine::Ref<TaskManager> tasksRef(&tasks);
+  machine.dataManager = dataRef;
+  machine.taskManager = tasksRef;
+  machine.uiController = uiRef;
+  tasks.dataManager = dataRef;
+  tasks.stateMachine = machineRef;
+  ui->stateMachineObject.reset(&machine.gameObject());
+  ui->npcManagerObject.reset(&npcs.gameObject());
+
+  engine::GameObject& root = world.createObject("HomeCanvas");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>().fitToScreen();
+  root.getComponent<engine::Canvas>()->sortingOrder = 10;
+  ui->canvas.reset(&root);
+
+  // The header: the day's tasks and the level button.
+  engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.02f, 0.12f), palette::header);
+  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, "Tasks");
+  taskButton.onClick.addListener([uiRef] {
+    if (UIController* c = uiRef.get()) c->OpenTaskView();
+  });
+  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, "Play");
+  playButton.onClick.addListener([uiRef] {
+    if (UIController* c = uiRef.get()) c->playViewOpen();
+  });
+  header.setActive(false);
+  ui->defaultWindow.reset(&header);
+
+  // The dialogue window.
+  engine::GameObject& dialogueWindow = uiObject(world, "DialogueWindow", root);
+  engine::GameObject& box = panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window);
+  DialogueInformation& dialogue = dialogueWindow.addComponent<DialogueInformation>();
+  dialogue.dataManager = dataRef;
+  dialogue.stateMachine = machineRef;
+  dialogue.taskManager = tasksRef;
+  dialogue.uiController = uiRef;
+  dialogue.box.reset(&box);
+  dialogue.npcName.reset(&label(world, "NpcName", box, band(0.78f, 0.96f), kTitle));
+  dialogue.dialogueText.reset(&label(world, "DialogueText", box, band(0.3f, 0.78f), kBody));
+  engine::Ref<DialogueInformation> dialogueRef(&dialogue);
+  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, "Next");
+  next.onClick.addListener([dialogueRef] {
+    if (DialogueInformation* d = dialogueRef.get()) d->Next();
+  });
+  dialogue.nextButton.reset(&next);
+  dialogueWindow.setActive(false);
+  ui->dialogueManager.reset(&dialogueWindow);
+
+  // The task list and its card template.
+  engine::GameObject& taskView = panel(world, "TaskView", root, layout::kFill, palette::dim, layout::Touch::Catch);
+  engine::GameObject& window = panel(world, "Window", taskView, band(0.15f, 0.85f), palette::window);
+  TaskActions& list = taskView.addComponent<TaskActions>();
+  engine::Ref<TaskActions> listRef(&list);
+  list.taskManager = tasksRef;
+  list.dataManager = dataRef;
+  list.stateMachine = machineRef;
+  list.uiController = uiRef;
+  list.labelDay.reset(&label(world, "DayLabel", window, band(0.9f, 0.98f), kTitle));
+  list.txtTasks.reset(&label(world, "TasksLabel", window, band(0.84f, 0.9f), kBody));
+  engine::GameObject& barObject = panel(world, "Progress", window, band(0.78f, 0.83f), palette::bar);
+  list.progress.reset(&barObject.addComponent<engine::Slider>());
+  list.porcentText.reset(&label(world, "Percent", barObject, layout::kFill, kOnButton));
+  list.scrollTaskPanel.reset(&uiObject(world, "TaskPanel", window, band(0.12f, 0.76f)));
+  engine::Button& closeList = button(world, "CloseButton", window, band(0.02f, 0.1f, 0.3f, 0.7f), palette::close, "Close");
+  closeList.onClick.addListener([listRef] {
+    if (TaskActions* l = listRef.get()) l->CloseView();
+  });
+  list.closeButton.reset(&closeList.gameObject());
+  engine::GameObject& lock = panel(world, "LockPanel", window, band(0.02f, 0.1f, 0.3f, 0.7f), palette::dim);
+  lock.setActive(false);
+  list.lockPanel.reset(&lock);
+  engine::GameObject& pointer = panel(world, "TutorialPointer", window, band(0.7f, 0.76f, 0.9f, 0.98f), palette::bar);
+  pointer.setActive(false);
+  list.pointerTutorial.reset(&pointer);
+  list.taskPrefab = [&world, dataRef, machineRef, tasksRef, listRef, uiRef](engine::GameObject& container) -> TaskBehaviour& {
+    const float row = static_cast<float>(container.children().size());
+    const float top = 1.f - 0.2f * row;
+    engine::GameObject& card = panel(world, "TaskCard", container, band(top - 0.18f, top, 0.f, 1.f), palette::card);
+    TaskBehaviour& behaviour = card.addComponent<TaskBehaviour>();
+    behaviour.dataManager = dataRef;
+    behaviour.stateMachine = machineRef;
+    behaviour.taskManager = tasksRef;
+    behaviour.taskActions = listRef;
+    behaviour.uiController = uiRef;
+    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.03f, 0.65f), kBody));
+    behaviour.iconName.reset(&label(world, "Icon", card, band(0.f, 0.5f, 0.03f, 0.4f), kBody));
+    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.4f, 0.65f), kBody));
+    engine::Button& doIt = button(world, "DoItButton", card, band(0.15f, 0.85f, 0.68f, 0.97f), palette::doIt, "");
+    behaviour.toDoTex.reset(doIt.gameObject().getComponentInChildren<engine::Text>());
+    behaviour.TodoButton.reset(&doIt);
+    engine::Ref<TaskBehaviour> cardRef(&behaviour);
+    doIt.onClick.addListener([cardRef] {
+      if (TaskBehaviour* c = cardRef.get()) c->DoitTask();
+    });
+    engine::GameObject& badge = panel(world, "Completed", card, band(0.15f, 0.85f, 0.68f, 0.97f), palette::bar);
+    badge.setActive(false);
+    behaviour.completeState.reset(&badge);
+    behaviour.costTask.reset(&label(world, "Cost", card, band(0.5f, 1.f, 0.65f, 0.97f), kBody));
+    return behaviour;
+  };
+  taskView.setActive(false);
+  ui->TaskView.reset(&taskView);
+  machine.taskActions = listRef;
+
+  // The new-task notice.
+  engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.82f, 0.9f, 0.05f, 0.7f), palette::notice);
+  NotificationTaskBehaviour& noticeBehaviour = notice.addComponent<NotificationTaskBehaviour>();
+  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f), kBody));
+  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f), kBody));
+  noticeBehaviour.viewTask.reset(&notice);
+  notice.setActive(false);
+  ui->TaskNotification.reset(&notice);
+  tasks.notification.reset(&noticeBehaviour);
+
+  // The not-enough-stars notice.
+  engine::GameObject& noStars = panel(world, "NotificationView", root, layout::kFill, palette::dim, layout::Touch::Catch);
+  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = "More stars are needed: play a level!";
+  engine::Button& noStarsClose = button(world, "CloseButton", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, "Ok");
+  noStarsClose.onClick.addListener([uiRef] {
+    if (UIController* c = uiRef.get()) c->closeNotification();
+  });
+  noStars.setActive(false);
+  ui->NotificationView.reset(&noStars);
+
+  // The element alert.
+  engine::GameObject& alert = panel(world, "AlertNotificationsView", root, band(0.6f, 0.66f), palette::notice);
+  ui->alertText.reset(&label(world, "UI_TE_NoSelected", alert, layout::kFill, kBody));
+  alert.setActive(false);
+  ui->AlertNotificationsView.reset(&alert);
+
+  engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
+  background.setActive(false);
+  ui->backgroundImage.reset(&background);
+
+  // The tutorial overlay.
+  engine::GameObject& tutorialCanvas = uiObject(world, "TutorialCanvas", root);
+  TutorialManager& tutorial = tutorialCanvas.addComponent<TutorialManager>();
+  tutorial.stateMachine = machineRef;
+  tutorial.taskActions = listRef;
+  engine::GameObject& taskNew = panel(world, "TaskNewOverlay", tutorialCanvas, layout::kFill, palette::dim, layout::Touch::Catch);
+  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = "A new task! Tap to see your tasks.";
+  engine::Ref<TutorialManager> tutorialRef(&tutorial);
+  taskNew.addComponent<engine::Button>().onClick.addListener([tutorialRef] {
+    if (TutorialManager* t = tutorialRef.get()) t->stepDone();
+  });
+  taskNew.setActive(false);
+  tutorial.taskNewOverlay.reset(&taskNew);
+  tutorialCanvas.setActive(false);
+  ui->tutorialCanvas.reset(&tutorialCanvas);
+
+  // The day curtain, over everything.
+  engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);
+  ChangeDay& changeDay = curtain.addComponent<ChangeDay>();
+  changeDay.title.reset(&label(world, "Title", curtain, band(0.45f, 0.55f), kOnCurtain));
+  changeDay.stateMachine = machineRef;
+  changeDay.taskManager = tasksRef;
+  changeDay.taskActions = listRef;
+  changeDay.uiController = uiRef;
+  curtain.setActive(false);
+  ui->newDayView.reset(&curtain);
+}
+
+void install() { shell::setHomeContents(buildHomeObjects); }
+
+}  // namespace home_scene

@@ -1,0 +1,38 @@
+#pragma once
+// NotificationTaskBehaviour: the new-task notice. When a story line unlocks a
+// task the card slides in with the title "New_Task", the task's name and an
+// icon, stays a moment and slides out (about 2.25 s on screen).
+#include <string>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class NotificationTaskBehaviour : public engine::Component {
+ public:
+  engine::Ref<engine::Text> nameTask, titleTexts, iconName;
+  engine::Ref<engine::GameObject> viewTask;  ///< the notice's root, hidden at the end
+  int typeTarget = 0;
+  std::string iconSprite;
+
+  /// Seconds on screen: 0.5 in, 1.3 still, 0.45 out.
+  static constexpr float kOnScreen = 2.25f;
+
+  void setData(int propID, const std::string& name, int type);
+  void setIconTask(int propId);
+  void UpdatetextView();
+  /// The chime by type: (clip, volume).
+  static std::pair<const char*, float> chime(int typeTarget);
+
+  void onEnable() override;
+  void lateUpdate() override;
+
+ private:
+  engine::Routine animationStart();
+  bool done_ = false;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// The story database: one SQLite file holding the story's lines and speakers,
+// the objectives they unlock and the stored state of every room prop. A
+// template ships with the assets; the working copy lives in the data folder.
+//
+// Every statement is prepared once per connection and bound; nothing is
+// formatted into SQL. Story positions are bound as doubles, the way the
+// preference store keeps them, so the line at the exact position is reached.
+//
+// File changes (the first copy, the upgrade) go through a temporary file and a
+// rename, so a kill at any moment leaves either the old file or the new one.
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/csv_to_data.h"
+
+namespace DataSqlite {
+
+/// The version of the story data this build ships.
+inline constexpr float DB_VERSION = 3.f;
+inline constexpr std::string_view kDatabaseFile = "BrisvaneDataBase.sqlite";
+
+struct Dialogues {
+  float DialogueID = 0.f;
+  int NpcID = 0;
+  int ObjetiveID = 0;
+  int ActionID = 0;
+  int helperID = 0;
+  int AnimationID = 0;
+  std::string NpcName;
+  int NpcUnlock = 0;
+  int NpcType = 0;
+};
+
+struct Dialogue_Objectives {
+  int ObjetiveID = 0;
+  int TypeTarget = 0;  ///< 1 character, 2 prop, 3 complete the day, 4-7 photo, 8 unlock a room
+  int TargetID = 0;
+  int RoomID = 0;
+  int Done = 0;  ///< 0 open, 1 paid, 2 completed
+  int ContinueNarrative = 0;
+  int CoinType = 0;
+  int CoinPrice = 0;
+  int Boss = 0;
+  int ActionType = 0;
+  int TaskDay = 0;
+  std::string NameTask;
+  std::vector<int> ChildBoss;
+  float Response = 0.f;
+};
+
+struct PropRoom {
+  int PropID = 0;
+  int RoomID = 0;
+  int SpriteVersion = 0;
+  int ReadytoSwap = 0;
+  bool operator==(const PropRoom&) const = default;
+};
+
+/// The verb key of a staged action code; "Sin Accion" for a code without one.
+std::string_view actionVerbKey(int actionType);
+
+/// The template shipped with the build: the assets folder's copy, else the
+/// one the build made.
+std::filesystem::path templatePath();
+
+/// A step of a file change, named for fault injection: "copy", "keep",
+/// "restore", "rename", "version".
+using StepHook = std::function<void(std::string_view step)>;
+void setStepHook(StepHook hook);
+void step(std::string_view name);
+
+/// Copies `from` to `to` through "<to>.tmp" and a rename. False (logged) on failure;
+/// `to` is then untouched.
+bool copyThroughTemporary(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// An open working copy with its prepared statements.
+class SqliteHelper {
+ public:
+  /// Opens `path`, which must exist. Throws SQLite::Exception on failure.
+  explicit SqliteHelper(const std::filesystem::path& path);
+  virtual ~SqliteHelper();
+  const std::string& db_connection_string() const { return db_connection_string_; }
+  SQLite::Database& db() { return *db_connection; }
+  void close() { db_connection.reset(); }
+
+ protected:
+  std::string db_connection_string_;
+  std::unique_ptr<SQLite::Database> db_connection;
+};
+
+class SqliteQueries : public SqliteHelper {
+ public:
+  explicit SqliteQueries(const std::filesystem::path& path);
+
+  /// Every line with its speaker, in story order.
+  std::vector<Dialogues> GetDialogues();
+  /// The objectives of a day that some line names, in id order.
+  std::vector<Dialogue_Objectives> GetObjectivesDialogue(int currentDay);
+  std::vector<PropRoom> GetProp_Room(int roomID);
+  std::vector<PropRoom> GetAllProp_Room();
+  /// (objective id, done) of the objectives named by lines up to the position
+  /// and not completed, in id order.
+  std::vector<std::pair<int, int>> getObjectivesList(double idDialogue);
+  void UpdateDoneObjective(int objetiveID, int status);
+  /// Sets done only on rows that still have `from`; returns the rows changed.
+  int UpdateDoneObjectiveFrom(int objetiveID, int from, int status);
+  void UpdateRestoreListObjectives(int id, int status);
+  void UpdateRestoreObjectives(int idObjetive);
+  void UpdatePropVersion(int propID, int spriteVersion, int unlock);
+  void UpdatePropRoom(int objetiveID, int version);
+
+ private:
+  SQLite::Statement& prepared(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
+  std::unique_ptr<SQLite::Statement> dialogues_, objectivesDay_, propRoom_, allProps_, objectivesList_, updateDone_,
+      updateDoneFrom_, restoreBelow_, propVersion_, propRoomVersion_;
+};
+
+/// A payment written ahead of its preference changes: the absolute values the
+/// preferences take, so that finishing it twice changes nothing.
+struct PendingPayment {
+  int objectiveID = 0;
+  int starsAfter = 0;
+  int dayAfter = 0;          ///< 0 leaves the day
+  double positionAfter = 0;  ///< 0 leaves the story position
+  std::string activeEntry;   ///< appended to "objectivesActives" unless there already
+};
+/// Marks the objective `done` (only rows still at `from`) and records the
+/// payment, in one transaction. False when no row was at `from` (paid already).
+bool beginPayment(SQLite::Database& db, int from, int done, const PendingPayment& payment);
+std::vector<PendingPayment> pendingPayments(SQLite::Database& db);
+void endPayment(SQLite::Database& db, int objectiveID);
+
+/// The upgrade of an outdated working copy, step by step. Kept rows are
+/// stored in the working copy itself before the template is touched.
+class Upgrade {
+ public:
+  explicit Upgrade(std::filesystem::path workingCopy) : path_(std::move(workingCopy)) {}
+  /// Stores the kept objectives ("id.done," text) and every room's props in
+  /// the working copy, in one transaction.
+  void keep(std::string_view keptObjectives);
+  /// The smallest kept objective id (0 when none).
+  static int smallestId(std::string_view keptObjectives);
+  /// Template to "<copy>.tmp", restore there in one transaction, rename over
+  /// the working copy. The caller has closed its connections.
+  void replace(const std::filesystem::path& templateFile);
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace DataSqlite

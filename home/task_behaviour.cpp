@@ -1,0 +1,140 @@
+#include "home/task_behaviour.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "home/data_manager.h"
+#include "home/state_machine_game.h"
+#include "home/task_actions.h"
+#include "home/task_manager.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "shell/ui_controller.h"
+
+namespace {
+std::string inGameText(std::string_view key) {
+  GameControl* gc = GameControl::Instance();
+  const DataBase* t = gc ? gc->dataBase.get() : nullptr;
+  const auto text = t ? t->getInGameText(key) : std::nullopt;
+  return text ? std::string(*text) : std::string(key);
+}
+}  // namespace
+
+void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::string& nameTask) {
+  if (engine::Text* t = toDoTex.get()) t->text = inGameText("Do It");
+  if (engine::Text* t = priceText.get()) t->text = std::to_string(cost);
+  if (engine::Text* t = costTask.get()) t->text = "-" + std::to_string(cost);
+  price = cost;
+  if (engine::Text* t = taskText.get()) t->text = nameTask;
+  setIconTask(id);
+}
+
+void TaskBehaviour::setIconTask(int id) {
+  switch (targetType) {
+    case 1: iconSprite = "NPC/" + std::to_string(id); break;
+    case 3: iconSprite = "CompleteDay"; break;
+    case 4: case 5: case 6: case 7: iconSprite = "camera"; break;
+    case 8: iconSprite = "UnlockNewRoom"; break;
+    default: break;  // props take their picture from the room editor
+  }
+  if (engine::Text* t = iconName.get()) t->text = iconSprite;
+}
+
+void TaskBehaviour::DoitTask() {
+  if (TaskActions* list = taskActions.get()) list->disablePointer();
+  if (paid_ || isDone) return;  // one payment per card
+  DataManager* d = dataManager.get();
+  if (!d || engine::prefs().getInt("starsWon") < price) {
+    if (UIController* ui = uiController.get()) ui->openNotification();
+    return;
+  }
+  paid_ = true;
+  if (engine::Button* b = TodoButton.get()) b->interactable = false;
+  addinformation();
+  startCoroutine(closeListLater());
+}
+
+engine::Routine TaskBehaviour::closeListLater() {
+  co_await engine::waitSeconds(0.8f);
+  if (UIController* ui = uiController.get()) ui->CloseTaskView();
+}
+
+void TaskBehaviour::narrativeRule(int pendingBefore) {
+  StateMachineGame* machine = stateMachine.get();
+  DataManager* d = dataManager.get();
+  if (!machine) return;
+  if (blockTask)
+    machine->UpdateObjective(objectiveId, false, 1);
+  else if (d && d->haveEndDay && pendingBefore == 2)
+    machine->UpdateObjective(objectiveId, false, 1);
+  else if (pendingBefore == 3)
+    machine->UpdateObjective(objectiveId, true, 1);
+  else if (pendingBefore == 1)
+    machine->UpdateObjective(objectiveId, false, 1);
+}
+
+void TaskBehaviour::responseStep() {
+  UIController* ui = uiController.get();
+  if (HomeDialogue* window = ui ? ui->dialogue() : nullptr) window->updateResponseDialogue(response);
+}
+
+void TaskBehaviour::markPaid() {
+  if (UIController* ui = uiController.get()) ui->CloseDefaulView();
+  if (TaskManager* tasks = taskManager.get()) {
+    tasks->updateStatusProp(objectiveId);
+    tasks->updateNumberPendingTask(true);
+  }
+}
+
+void TaskBehaviour::addinformation() {
+  DataManager* d = dataManager.get();
+  StateMachineGame* machine = stateMachine.get();
+  TaskManager* tasks = taskManager.get();
+  if (!d || !machine || !tasks) return;
+  const int pendingBefore = tasks->PendingTask;
+  switch (targetType) {
+    case 1:
+    case 8:
+      // The stars, the database's paid mark (and, for a room, the next line) in one step.
+      if (!d->payObjective(objectiveId, price, 1, false, targetType == 8 && response == 0.f)) return;
+      narrativeRule(pendingBefore);
+      responseStep();
+      markPaid();
+      machine->actionTaskType = actionType;
+      break;
+    case 2:
+      // Prop tasks are paid by the prop editor when the change is applied.
+      engine::log().info("Cambio de prop");
+      responseStep();
+      machine->actionTaskType = actionType;
+      break;
+    case 3:
+      if (!d->payObjective(objectiveId, price, 2, true, true)) return;
+      responseStep();
+      engine::log().info("Bloquea narrativa: {}", blockTask);
+      machine->UpdateObjective(objectiveId, false, 2);
+      isDone = true;
+      if (UIController* ui = uiController.get()) ui->CloseDefaulView();
+      tasks->CompleteTask(objectiveId);
+      tasks->updateNumberPendingTask(true);
+      break;
+    case 4: case 5: case 6: case 7:
+      if (!d->payObjective(objectiveId, price, 1, false, false)) return;
+      responseStep();
+      narrativeRule(pendingBefore);
+      markPaid();
+      machine->socialTask = true;
+      machine->UpdateSocialTaskParameters(targetType, propId);
+      break;
+    default:
+      break;
+  }
+  if (GameControl* gc = GameControl::Instance(); gc && gc->taskActionManager)
+      if (HomeTaskActions* scenes = gc->taskActionManager->getComponent<HomeTaskActions>()) scenes->UpdateTargetID(propId);
+}
+
+void TaskBehaviour::taskComplete() {
+  if (TodoButton) TodoButton->gameObject().setActive(false);
+  if (engine::GameObject* badge = completeState.get()) badge->setActive(true);
+}

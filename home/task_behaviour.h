@@ -1,0 +1,61 @@
+#pragma once
+// TaskBehaviour: one card of the task list: the task's name, its price in
+// stars and a do-it button. Pressing it with enough stars pays the task: the
+// stars, the objective's paid mark and the hand-off to the home state machine.
+// The button works once: a second press pays nothing.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
+class DataManager;
+class StateMachineGame;
+class TaskActions;
+class TaskManager;
+class UIController;
+
+class TaskBehaviour : public engine::Component {
+ public:
+  engine::Ref<engine::Text> priceText, taskText, costTask, toDoTex, iconName;
+  engine::Ref<engine::Button> TodoButton;
+  engine::Ref<engine::GameObject> completeState;
+  engine::Ref<DataManager> dataManager;
+  engine::Ref<StateMachineGame> stateMachine;
+  engine::Ref<TaskManager> taskManager;
+  engine::Ref<TaskActions> taskActions;
+  engine::Ref<UIController> uiController;
+
+  int price = 0;
+  bool blockTask = false;
+  int propId = 0;
+  std::vector<int> propsId;
+  int objectiveId = 0;
+  int actionType = 0;
+  bool isDone = false;
+  float response = 0.f;
+  int targetType = 0;
+
+  void SetTask(int propId, int price, int typePrice, const std::string& nameTask);
+  /// The icon's sprite name by target type ("NPC/<id>", "CompleteDay", "camera", "UnlockNewRoom").
+  void setIconTask(int propId);
+  std::string iconSprite;
+  void DoitTask();
+  void taskComplete();
+  /// The payment by target type.
+  void addinformation();
+  bool paid() const { return paid_; }
+
+ private:
+  void narrativeRule(int pendingBefore);
+  void markPaid();
+  void responseStep();
+  engine::Routine closeListLater();
+  bool paid_ = false;
+};

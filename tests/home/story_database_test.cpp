@@ -1,0 +1,118 @@
+// The story database's statements on the shipped template.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "engine/log.h"
+#include "home/storage/story_database.h"
+#include "home_fixture.h"
+
+namespace {
+
+using namespace DataSqlite;
+using home_test::StoryFolder;
+
+class StoryDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(copyThroughTemporary(templatePath(), folder.copy()));
+    db = std::make_unique<SqliteQueries>(folder.copy());
+  }
+  StoryFolder folder;
+  std::unique_ptr<SqliteQueries> db;
+};
+
+TEST_F(StoryDatabase, LinesComeInStoryOrderWithTheirSpeakers) {
+  const std::vector<Dialogues> lines = db->GetDialogues();
+  ASSERT_GT(lines.size(), 30u);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_LT(lines[i - 1].DialogueID, lines[i].DialogueID);
+  EXPECT_EQ(lines.front().DialogueID, 1.f);
+  EXPECT_EQ(lines.front().NpcName, "Redazerer");
+}
+
+TEST_F(StoryDatabase, DayObjectivesAreThoseSomeLineNames) {
+  // An objective of day 1 that no line names is left out; a day without
+  // objectives gives none.
+  SQLite::Statement add(db->db(), "INSERT INTO Dialogue_Objectives VALUES (99, 1, 0, 1, 0, 0, 0, 1, 1, 6, 1)");
+  add.exec();
+  const std::vector<Dialogue_Objectives> day1 = db->GetObjectivesDialogue(1);
+  ASSERT_FALSE(day1.empty());
+  for (const Dialogue_Objectives& o : day1) {
+    EXPECT_EQ(o.TaskDay, 1);
+    EXPECT_NE(o.ObjetiveID, 99);
+  }
+  EXPECT_TRUE(db->GetObjectivesDialogue(40).empty());
+}
+
+TEST_F(StoryDatabase, ReachedObjectivesIncludeTheLineAtThePositionInAnyLocale) {
+  // Line 3.2 names objective 3: a position stored as the float 3.2f reaches it,
+  // and a comma-decimal locale changes nothing since the value is bound.
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = before ? before : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  const double position = static_cast<double>(3.2f) + 1e-4;
+  const auto reached = db->getObjectivesList(position);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  std::vector<int> ids;
+  for (const auto& [id, done] : reached) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(StoryDatabase, CompletedObjectivesAreNotListedAsReached) {
+  db->UpdateDoneObjective(2, 2);
+  const auto reached = db->getObjectivesList(3.3);
+  ASSERT_EQ(reached.size(), 2u);
+  EXPECT_EQ(reached[0], std::make_pair(1, 0));
+  EXPECT_EQ(reached[1], std::make_pair(3, 0));
+}
+
+TEST_F(StoryDatabase, ValuesAreBoundNotFormatted) {
+  // Text that would be SQL if it were formatted into a statement stays data.
+  PendingPayment p{5, 3, 0, 0, "1); DROP TABLE Dialogue; --"};
+  ASSERT_TRUE(beginPayment(db->db(), 0, 1, p));
+  EXPECT_EQ(pendingPayments(db->db()).front().activeEntry, p.activeEntry);
+  EXPECT_FALSE(db->GetDialogues().empty());
+}
+
+TEST_F(StoryDatabase, PropUpdatesTouchOneProp) {
+  db->UpdatePropVersion(2, 1, 0);
+  db->UpdatePropRoom(3, 2);
+  const std::vector<PropRoom> room = db->GetProp_Room(1);
+  ASSERT_GE(room.size(), 3u);
+  EXPECT_EQ(room[0], (PropRoom{1, 1, 0, 1}));
+  EXPECT_EQ(room[1], (PropRoom{2, 1, 1, 0}));
+  EXPECT_EQ(room[2], (PropRoom{3, 1, 2, 1}));
+}
+
+TEST_F(StoryDatabase, APaymentMarksOnlyAnOpenObjective) {
+  PendingPayment p{1, 0, 0, 0, "1.1,"};
+  EXPECT_TRUE(beginPayment(db->db(), 0, 1, p));
+  EXPECT_FALSE(beginPayment(db->db(), 0, 1, p));  // paid already: nothing changes
+  EXPECT_EQ(db->getObjectivesList(1.5).front(), std::make_pair(1, 1));
+  endPayment(db->db(), 1);
+  EXPECT_TRUE(pendingPayments(db->db()).empty());
+}
+
+struct VerbCase {
+  int code;
+  const char* key;
+};
+class ActionVerb : public ::testing::TestWithParam<VerbCase> {};
+TEST_P(ActionVerb, CodeGivesItsVerbKey) { EXPECT_EQ(actionVerbKey(GetParam().code), GetParam().key); }
+INSTANTIATE_TEST_SUITE_P(Codes, ActionVerb,
+                         ::testing::Values(VerbCase{1, "Task_change"}, VerbCase{22, "Task_change"},
+                                           VerbCase{25, "Task_put"}, VerbCase{21, "Task_fix"},
+                                           VerbCase{19, "Task_clean"}, VerbCase{23, "Task_unlock"},
+                                           VerbCase{26, "Task_fill"}, VerbCase{0, "Sin Accion"},
+                                           VerbCase{27, "Sin Accion"}, VerbCase{-1, "Sin Accion"}));
+
+TEST(StoryFirstCopy, AFailedCopyLeavesNoWorkingCopy) {
+  StoryFolder folder;
+  engine::LogCapture log;
+  EXPECT_FALSE(copyThroughTemporary(folder.path() / "missing.sqlite", folder.copy()));
+  EXPECT_FALSE(std::filesystem::exists(folder.copy()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.copy()).concat(".tmp")));
+  EXPECT_TRUE(log.contains("story database: cannot copy"));
+}
+
+}  // namespace
