@@ -61,15 +61,15 @@ class HomeWorld {
   ~HomeWorld() { shell::setHomeContents({}); }
 
   template <typename T>
-  T* find() const {
-    return game.world().findObjectOfType<T>(true);
+  T* find() {
+    return game.world().template findObjectOfType<T>(true);
   }
-  UIController* ui() const { return find<UIController>(); }
-  StateMachineGame* machine() const { return find<StateMachineGame>(); }
-  TaskManager* tasks() const { return find<TaskManager>(); }
-  TaskActions* list() const { return find<TaskActions>(); }
-  DataManager* data() const { return find<DataManager>(); }
-  bool shown(const char* name) const {
+  UIController* ui() { return find<UIController>(); }
+  StateMachineGame* machine() { return find<StateMachineGame>(); }
+  TaskManager* tasks() { return find<TaskManager>(); }
+  TaskActions* list() { return find<TaskActions>(); }
+  DataManager* data() { return find<DataManager>(); }
+  bool shown(const char* name) {
     engine::GameObject* g = game.world().find(name);
     return g && g->activeInHierarchy();
   }

@@ -199,7 +199,9 @@ TEST_P(FirstCopyKilled, LeavesNoHalfCopyCountedAsCurrent) {
   engine::setCurrentPrefs(&store);
   const bool copyThere = fs::exists(folder.copy());
   // The version is stored only after the whole copy is in place.
-  if (store.hasKey("currentVersion")) EXPECT_TRUE(copyThere);
+  if (store.hasKey("currentVersion")) {
+    EXPECT_TRUE(copyThere);
+  }
   {
     DataManager d;
     ASSERT_TRUE(d.open());
