@@ -1,0 +1,172 @@
+// The home as a player meets it: the story's lines, the tutorial's first
+// task, paying tasks with stars, and the change of day.
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "home/change_day.h"
+#include "home_fixture.h"
+
+namespace {
+
+using home_test::HomeWorld;
+
+class HomeFlow : public ::testing::Test {
+ protected:
+  /// Presses Next until the dialogue window goes (at most `lines` presses).
+  int readLines(int lines = 40) {
+    int pressed = 0;
+    for (; pressed < lines && home.game.runUntil([&] { return home.shown("NextButton"); }, 2.f) > 0; ++pressed) {
+      home.press("NextButton");
+      home.game.tick();
+    }
+    return pressed;
+  }
+  std::string text(const char* name) {
+    engine::GameObject* g = home.game.world().find(name);
+    engine::Text* t = g ? g->getComponent<engine::Text>() : nullptr;
+    return t ? t->text : std::string();
+  }
+  /// Opens the task list and waits for its cards.
+  std::vector<TaskBehaviour*> openList() {
+    if (!home.shown("TaskView")) {
+      EXPECT_TRUE(home.press("TaskButton"));
+    }
+    home.game.runSeconds(0.6f);
+    return home.list()->cards();
+  }
+  TaskBehaviour* card(int objective) {
+    for (TaskBehaviour* c : home.list()->cards())
+      if (c->objectiveId == objective) return c;
+    return nullptr;
+  }
+  bool pay(int objective) {
+    TaskBehaviour* c = card(objective);
+    if (!c || !c->TodoButton || !c->TodoButton->click()) return false;
+    home.game.runSeconds(1.2f);
+    return true;
+  }
+  int done(int objective) {
+    SQLite::Database db(home.folder.copy().string());
+    SQLite::Statement q(db, "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    q.bind(1, objective);
+    return q.executeStep() ? q.getColumn(0).getInt() : -1;
+  }
+  HomeWorld home;
+};
+
+TEST_F(HomeFlow, ANewGameReadsToTheFirstTaskAndTheTutorialPointsAtIt) {
+  ASSERT_GT(home.game.runUntil([&] { return home.shown("DialogueWindow"); }, 2.f), 0);
+  EXPECT_EQ(text("DialogueText"), "We made it! The flat needs a lot of work.");
+  EXPECT_EQ(text("NpcName"), "Redazerer");
+  EXPECT_EQ(readLines(), 2);
+  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 1.5f);
+  StateMachineGame* m = home.machine();
+  EXPECT_TRUE(m->blockNarrative);
+  EXPECT_TRUE(m->firstObjective());
+  EXPECT_TRUE(home.shown("DefaultWindow"));
+  EXPECT_TRUE(home.shown("TaskNewOverlay"));
+  EXPECT_TRUE(home.shown("TaskNotification"));
+  EXPECT_EQ(text("Name"), "Call Revera");
+  EXPECT_EQ(home.tasks()->PendingTask, 5);
+
+  // The tutorial's tap opens the list with the task, locked for the tutorial.
+  ASSERT_TRUE(home.press("TaskNewOverlay"));
+  const std::vector<TaskBehaviour*> cards = openList();
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0]->price, 0);
+  EXPECT_FALSE(home.shown("CloseButton"));
+  EXPECT_TRUE(home.shown("TutorialPointer"));
+  EXPECT_EQ(engine::prefs().getString("objectivesActives"), "1.0,");
+}
+
+TEST_F(HomeFlow, PayingTheFirstTaskMovesTheStoryOnAndNoViewIsLeftClosed) {
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  ASSERT_TRUE(pay(1));
+  EXPECT_EQ(done(1), 1);
+  EXPECT_EQ(home.tasks()->PendingTask, 4);
+  EXPECT_EQ(engine::prefs().getString("objectivesActives"), "1.0,1.1,");
+  // Its action has no staged scene: the home goes on with the story.
+  EXPECT_FALSE(home.shown("TaskView"));
+  EXPECT_TRUE(home.shown("DialogueWindow"));
+  EXPECT_FALSE(home.machine()->blockNarrative);
+  readLines();
+  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 3.2f);  // the next task that holds the story
+  EXPECT_TRUE(home.shown("DefaultWindow"));
+}
+
+TEST_F(HomeFlow, ADoubleTapPaysOnce) {
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  pay(1);
+  readLines();
+  engine::prefs().setInt("starsWon", 5);
+  openList();
+  TaskBehaviour* sofa = card(3);
+  ASSERT_TRUE(sofa);
+  const int pending = home.tasks()->PendingTask;
+  sofa->DoitTask();
+  sofa->DoitTask();
+  home.game.tick();
+  sofa->DoitTask();
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 4);
+  EXPECT_EQ(home.tasks()->PendingTask, pending - 1);
+  EXPECT_EQ(done(3), 1);
+  EXPECT_EQ(engine::prefs().getString("objectivesActives").find("3.1,3.1,"), std::string::npos);
+}
+
+TEST_F(HomeFlow, TooFewStarsOpenTheNoticeAndPayNothing) {
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  pay(1);
+  readLines();
+  openList();
+  TaskBehaviour* sofa = card(3);
+  ASSERT_TRUE(sofa);
+  sofa->TodoButton->click();
+  home.game.tick();
+  EXPECT_TRUE(home.shown("NotificationView"));
+  EXPECT_EQ(home.ui()->currentView, Views::noStars);
+  EXPECT_EQ(done(3), 0);
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 0);
+}
+
+TEST_F(HomeFlow, TheLastTaskOfTheDayEndsItBehindTheCurtain) {
+  engine::prefs().setInt("starsWon", 10);
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  pay(1);
+  // Read and pay until the day's tasks are gone.
+  for (int round = 0; round < 10 && engine::prefs().getInt("currentDay") == 1; ++round) {
+    readLines();
+    for (TaskBehaviour* c : openList())
+      if (!c->isDone) {
+        pay(c->objectiveId);
+        break;
+      }
+    if (home.shown("TaskView")) {
+      home.list()->CloseView();
+      home.game.runSeconds(0.5f);
+    }
+  }
+  EXPECT_EQ(engine::prefs().getInt("currentDay"), 2);
+  ASSERT_GT(home.game.runUntil([&] { return home.shown("NewDay"); }, 5.f), 0);
+  ChangeDay* curtain = home.find<ChangeDay>();
+  home.game.runSeconds(ChangeDay::kFadeCovered + 0.1f);
+  EXPECT_TRUE(curtain->covered());
+  EXPECT_EQ(curtain->title->text, "New day");
+  home.game.runSeconds(1.f);
+  EXPECT_FALSE(home.shown("NewDay"));
+  EXPECT_TRUE(home.shown("DialogueWindow"));
+  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 6.f);
+  EXPECT_EQ(home.tasks()->PendingTask, 8);
+  EXPECT_EQ(home.list()->porcentText->text, "0%");
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 10 - 3);
+}
+
+}  // namespace
