@@ -20,8 +20,8 @@ T* on(engine::GameObject* g) {
 }  // namespace
 
 HomeCharacters* StateMachineGame::characters() const {
-  GameControl* gc = GameControl::Instance();
-  return on<HomeCharacters>(gc ? gc->npcManager.get() : nullptr);
+  UIController* ui = uiController.get();
+  return ui ? ui->characters() : nullptr;
 }
 HomeTutorial* StateMachineGame::tutorial() const {
   UIController* ui = uiController.get();
