@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_home.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/camera.h"
@@ -323,6 +324,9 @@ class Player {
   // --- the road ---
   bool homeReady() const;
   void pressPlay();
+  /// The game mode at home; false ends the run.
+  bool homeFrame(double now);
+  void readyLevel();
 
   // --- the level ---
   GameControl* controller() const { return GameControl::Instance(); }
@@ -367,6 +371,7 @@ class Player {
   bool consentAnswered_ = false;
   int consentSeenFrames_ = 0;
   int homeFrames_ = 0;
+  std::unique_ptr<HomePlayer> home_;  ///< the game mode's player at home
 
   // The level being played.
   LevelReport current_;
@@ -411,6 +416,42 @@ void Player::pressPlay() {
   current_.type = options_.type;
 }
 
+void Player::readyLevel() {
+  GameControl* gc = GameControl::Instance();
+  if (!gc) return;
+  const int level = options_.level + levelIndex_;
+  gc->maxLevel = level;
+  engine::prefs().setInt("maxLevelPP", level);
+  gc->typeGameplay = options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
+                     : options_.type == PlayType::Match ? GameControl::gamplayType::Match
+                                                        : GameControl::gamplayType::Defend;
+  current_ = LevelReport{};
+  current_.level = level;
+  current_.type = options_.type;
+}
+
+bool Player::homeFrame(double now) {
+  if (!home_) home_ = std::make_unique<HomePlayer>(world_, options_.days, options_.onGameLine, [this] { readyLevel(); });
+  switch (home_->frame()) {
+    case HomePlayer::Step::Wait:
+      if (now - phaseStart_ > options_.levelSeconds) {
+        engine::log().error("autoplay: nothing happened at home within {} s of game time", options_.levelSeconds);
+        phase_ = Phase::Done;
+        return false;
+      }
+      return true;
+    case HomePlayer::Step::Finished:
+      phase_ = Phase::Done;
+      return false;
+    case HomePlayer::Step::Play:
+      home_->levelPlayed();
+      phase_ = Phase::Entering;
+      phaseStart_ = now;
+      return true;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- frames
 
 bool Player::afterFrame() {
@@ -425,6 +466,7 @@ bool Player::afterFrame() {
       if (homeReady()) {
         // A few frames at home before Play, as the home settles.
         if (++homeFrames_ < 10) break;
+        if (options_.game) return homeFrame(now);
         homeFrames_ = 0;
         if (levelIndex_ >= options_.count) {
           phase_ = Phase::Done;
@@ -994,7 +1036,7 @@ void Player::driveTurn() {
 
 std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
                                      const std::function<void(const LevelReport&)>& onLevel) {
-  if (options.count < 1 || options.level < 1) {
+  if ((options.count < 1 && !options.game) || options.level < 1) {
     engine::log().error("autoplay: nothing to play (level {}, count {})", options.level, options.count);
     return {};
   }
@@ -1086,8 +1128,10 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   const bool drawn = view.window || !view.screenshot.empty();
   if (drawn) run.probe = &probe;
   bool broken = false;
+  if (run.game) run.onGameLine = [&out](const std::string& line) { out << line << std::endl; };
   runAutoplay(run, [&](const LevelReport& r) {
-    out << toJsonLine(r) << std::endl;
+    // The game mode repeats line for line: no wall times.
+    out << toJsonLine(r, !run.game) << std::endl;
     broken = broken || r.result == "error";
   });
   if (drawn && probe.failed()) {

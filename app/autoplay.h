@@ -151,6 +151,12 @@ struct AutoplayOptions {
   float levelSeconds = 900.f;  ///< game seconds a level may run before it is a timeout
   float roadSeconds = 120.f;   ///< game seconds the way into or out of a level may take
   FrameProbe* probe = nullptr;
+  /// The whole game from a new start: levels for stars, the day's tasks paid
+  /// at home, days ended, until `days` days are done or the story ends.
+  bool game = false;
+  int days = 1;
+  /// Each task or day line of the game (one JSON object).
+  std::function<void(const std::string&)> onGameLine;
 };
 
 /// Plays the levels and calls `onLevel` as each ends. Seeds the process-wide
@@ -171,7 +177,8 @@ struct AutoplayView {
   std::uint64_t screenshotFrame = 120;
 };
 
-/// The `autoplay` command: plays and writes each level's line as it ends.
+/// The `autoplay` command: plays and writes each level's line as it ends (in
+/// the game mode also each task's and day's, and without wall times).
 /// Returns 1 when the road to a level broke or the screenshot was not
 /// written, else 0.
 int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view, std::ostream& out);

@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
   std::string autoplayType = "defend";
   CLI::App* autoplayCommand =
       app.add_subcommand("autoplay", "the scripted player: plays levels through the game, one JSON line per level");
-  autoplayCommand->add_option("--level", autoplay.level, "first level to play")->required()->check(CLI::PositiveNumber);
+  autoplayCommand->add_option("--level", autoplay.level, "first level to play (default 1)")->check(CLI::PositiveNumber);
+  autoplayCommand->add_flag("--game", autoplay.game,
+                            "the whole game: levels for stars, the day's tasks paid at home, days ended");
+  autoplayCommand->add_option("--days", autoplay.days, "days the game mode plays (default 1)")
+      ->check(CLI::PositiveNumber);
   autoplayCommand->add_option("--type", autoplayType, "gameplay type")
       ->check(CLI::IsMember({"defend", "conquer", "match"}));
   autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator");

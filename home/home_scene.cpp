@@ -203,7 +203,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   // The not-enough-stars notice.
   engine::GameObject& noStars = panel(world, "NotificationView", root, layout::kFill, palette::dim, layout::Touch::Catch);
   label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = "More stars are needed: play a level!";
-  engine::Button& noStarsClose = button(world, "CloseButton", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, "Ok");
+  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, "Ok");
   noStarsClose.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->closeNotification();
   });

@@ -1,0 +1,130 @@
+#include "app/autoplay_home.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "home/change_day.h"
+#include "home/state_machine_game.h"
+#include "home/task_actions.h"
+#include "home/task_behaviour.h"
+#include "home/task_manager.h"
+
+namespace app {
+
+namespace {
+// Frames between presses, as a player's eye and finger take (at 60 frames a second).
+constexpr int kLineFrames = 20;
+constexpr int kWindowFrames = 30;
+constexpr int kPaymentFrames = 90;
+}  // namespace
+
+bool HomePlayer::shown(const char* name) const {
+  engine::GameObject* g = world_.find(name);
+  return g && g->activeInHierarchy();
+}
+
+bool HomePlayer::press(const char* name) {
+  engine::GameObject* g = world_.find(name);
+  engine::Button* b = g && g->activeInHierarchy() ? g->getComponent<engine::Button>() : nullptr;
+  return b && b->click();
+}
+
+std::string HomePlayer::progressKey() const {
+  const engine::PreferenceStore& p = engine::prefs();
+  return std::to_string(p.getInt("starsWon")) + "/" + std::to_string(p.getFloat("dialogueID", 1.f)) + "/" +
+         std::to_string(p.getInt("currentDay", 1)) + "/" + p.getString("objectivesActives");
+}
+
+void HomePlayer::checkDay() {
+  const int day = engine::prefs().getInt("currentDay", 1);
+  if (day_ == 0) day_ = day;
+  if (day == day_) return;
+  nlohmann::ordered_json line;
+  line["day"] = day_;
+  line["tasks"] = tasksInDay_;
+  line["levels"] = levelsInDay_;
+  line["result"] = "done";
+  if (onLine_) onLine_(line.dump());
+  ++daysDone_;
+  day_ = day;
+  tasksInDay_ = levelsInDay_ = 0;
+}
+
+HomePlayer::Step HomePlayer::frame() {
+  checkDay();
+  // The day ends behind the curtain: the last day counts once the home is back.
+  if (shown("NewDay")) return Step::Wait;
+  if (daysDone_ >= days_) return Step::Finished;
+  if (settle_ > 0) {
+    --settle_;
+    return Step::Wait;
+  }
+  StateMachineGame* machine = world_.findObjectOfType<StateMachineGame>();
+  TaskActions* list = world_.findObjectOfType<TaskActions>();
+  if (!machine || machine->waiting()) return Step::Wait;
+
+  if (shown("TaskNewOverlay")) {
+    press("TaskNewOverlay");
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (shown("NotificationView")) {
+    press("NoStarsClose");
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (list && shown("TaskView")) {
+    if (list->closing()) return Step::Wait;
+    // The cards come once the window has popped in.
+    if (++listFrames_ < kWindowFrames) return Step::Wait;
+    const int stars = engine::prefs().getInt("starsWon");
+    std::vector<TaskBehaviour*> open;
+    for (TaskBehaviour* card : list->cards())
+      if (!card->isDone && !card->paid()) open.push_back(card);
+    for (TaskBehaviour* card : open) {
+      // The day's own end is paid last, once nothing else is open.
+      if (card->targetType == 3 && open.size() > 1) continue;
+      if (card->price > stars || !card->TodoButton || !card->TodoButton->click()) continue;
+      nlohmann::ordered_json line;
+      line["task"] = card->objectiveId;
+      line["name"] = card->taskText ? card->taskText->text : std::string();
+      line["day"] = day_;
+      line["price"] = card->price;
+      line["stars"] = engine::prefs().getInt("starsWon");
+      if (onLine_) onLine_(line.dump());
+      ++tasksInDay_;
+      listFrames_ = 0;
+      settle_ = kPaymentFrames;
+      return Step::Wait;
+    }
+    nothingListed_ = open.empty();
+    checkedKey_ = progressKey();
+    listFrames_ = 0;
+    list->CloseView();
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (shown("DialogueWindow")) {
+    press("NextButton");
+    settle_ = kLineFrames;
+    return Step::Wait;
+  }
+  if (shown("DefaultWindow")) {
+    if (progressKey() != checkedKey_) {
+      press("TaskButton");
+      settle_ = kWindowFrames;
+      return Step::Wait;
+    }
+    // Nothing to pay with these stars: a level for more, unless the story is over.
+    if (nothingListed_) return Step::Finished;
+    if (beforePlay_) beforePlay_();
+    return press("PlayButton") ? Step::Play : Step::Wait;
+  }
+  return Step::Wait;
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// The scripted player at home (`autoplay --game`): it reads the story's lines,
+// takes the tutorial's steps, opens the task list and pays the first task the
+// stars cover through the cards' own buttons, and asks for a level when no
+// task can be paid. It writes one JSON line per paid task and per finished
+// day.
+#include <functional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class HomePlayer {
+ public:
+  enum class Step { Wait, Play, Finished };
+
+  /// `beforePlay` readies the level the level button is to start.
+  HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
+             std::function<void()> beforePlay)
+      : world_(world), days_(days), onLine_(std::move(onLine)), beforePlay_(std::move(beforePlay)) {}
+
+  /// One frame at home, once the home is ready: Play when a level is wanted
+  /// (the level button was pressed), Finished when the days are played or the
+  /// story has no task left.
+  Step frame();
+  /// A level was played from home.
+  void levelPlayed() { ++levelsInDay_; }
+  int daysDone() const { return daysDone_; }
+
+ private:
+  bool press(const char* name);
+  bool shown(const char* name) const;
+  std::string progressKey() const;
+  void checkDay();
+
+  engine::World& world_;
+  int days_;
+  std::function<void(const std::string&)> onLine_;
+  std::function<void()> beforePlay_;
+  int settle_ = 0;     ///< frames to wait before the next press
+  int day_ = 0;        ///< the day being played
+  int daysDone_ = 0;
+  int tasksInDay_ = 0;
+  int levelsInDay_ = 0;
+  int listFrames_ = 0;        ///< frames the task list has been open
+  std::string checkedKey_;    ///< progress at which the list had nothing to pay
+  bool nothingListed_ = false;
+};
+
+}  // namespace app
