@@ -22,7 +22,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "home/home_scene.h"
+#include "tutorial/home_scene.h"
 #include "engine/runner.h"
 #include "engine/scene.h"
 #include "engine/ui.h"

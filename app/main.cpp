@@ -15,7 +15,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/prefs.h"
-#include "home/home_scene.h"
+#include "tutorial/home_scene.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/runner.h"

@@ -13,7 +13,7 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
-#include "home/home_scene.h"
+#include "tutorial/home_scene.h"
 #include "shell/scenes.h"
 #include "shell/ui_controller.h"
 

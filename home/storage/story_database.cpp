@@ -73,14 +73,15 @@ std::string_view actionVerbKey(int actionType) {
 }
 
 fs::path templatePath() {
-  const fs::path packaged = engine::resources().root() / kDatabaseFile;
+  // Installed, the template sits among the assets; in a build folder it is a
+  // build output beside the (linked) assets folder.
+  const fs::path root = engine::resources().root();
+  const fs::path packaged = root / kDatabaseFile;
   std::error_code ec;
   if (fs::exists(packaged, ec)) return packaged;
-#ifdef CORVALIN_STORY_TEMPLATE
-  return fs::path(CORVALIN_STORY_TEMPLATE);
-#else
+  const fs::path built = root.lexically_normal().parent_path() / kDatabaseFile;
+  if (fs::exists(built, ec)) return built;
   return packaged;
-#endif
 }
 
 void setStepHook(StepHook h) { hook() = std::move(h); }

@@ -67,8 +67,8 @@ struct PropRoom {
 /// The verb key of a staged action code; "Sin Accion" for a code without one.
 std::string_view actionVerbKey(int actionType);
 
-/// The template shipped with the build: the assets folder's copy, else the
-/// one the build made.
+/// The template: in the assets folder when installed, else the build's own
+/// beside the assets folder.
 std::filesystem::path templatePath();
 
 /// A step of a file change, named for fault injection: "copy", "keep",

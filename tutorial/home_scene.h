@@ -4,7 +4,8 @@
 // characters ("NPCManager") and the home's windows (header, dialogue, task
 // list and its cards, new-task notice, not-enough-stars notice, day curtain,
 // tutorial overlay), wired to the view controller the shell's home builder
-// made.
+// made. It gathers the home, story and tutorial folders, so it lives in the
+// last of them.
 namespace engine {
 class Scene;
 class World;

@@ -1,4 +1,4 @@
-#include "home/home_scene.h"
+#include "tutorial/home_scene.h"
 
 #include "engine/game_object.h"
 #include "engine/ui.h"
