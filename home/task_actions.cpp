@@ -30,6 +30,8 @@ std::string TaskActions::percentText(float ratio) {
 
 void TaskActions::onEnable() {
   closing_ = false;
+  // The tutorial's lock lasts while its task is open; a later list has its close button.
+  if (StateMachineGame* machine = stateMachine.get(); machine && !machine->firstObjective()) DisableTutorial();
   cleanView();
   UpdatetextView();
   updateCurrentDay();

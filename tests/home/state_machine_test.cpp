@@ -239,12 +239,13 @@ TEST_F(Machine, TheUpgradeOpensNoViewAndReloadsAfterItsThirdStep) {
     world.tick(1.f / 60.f);
     EXPECT_EQ(reloads, 0) << frame;
   }
-  world.tick(1.f / 60.f);
-  EXPECT_EQ(reloads, 1);
-  EXPECT_FALSE(machine->UpdateDB);
   EXPECT_EQ(dialogue->opened, 0);
   EXPECT_FALSE(shown(ui->defaultWindow));
-  EXPECT_FALSE(data->updateVersionDatabase());
+  EXPECT_EQ(tasks->PendingTask, 0);
+  // The reload replaces the scene's objects: only the stored state is read after it.
+  world.tick(1.f / 60.f);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(engine::prefs().getFloat("currentVersion"), DataSqlite::DB_VERSION);
 }
 
 }  // namespace

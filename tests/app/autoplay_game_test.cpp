@@ -1,0 +1,42 @@
+// The scripted player's game mode: a day played end to end through the home's
+// own controls, the same lines for the same seed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+
+namespace {
+
+std::vector<std::string> playDays(int days, std::uint64_t seed) {
+  app::AutoplayOptions o;
+  o.game = true;
+  o.days = days;
+  o.seed = seed;
+  std::vector<std::string> lines;
+  o.onGameLine = [&lines](const std::string& line) { lines.push_back(line); };
+  for (const app::LevelReport& r : app::runAutoplay(o, [&lines](const app::LevelReport& r) {
+         lines.push_back(app::toJsonLine(r, false));
+       }))
+    EXPECT_NE(r.result, "error");
+  return lines;
+}
+
+TEST(AutoplayGame, PlaysADayForItsTasksAndEndsIt) {
+  const std::vector<std::string> lines = playDays(1, 2);
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> tasks;
+  int levels = 0;
+  for (const std::string& l : lines) {
+    if (l.rfind("{\"task\":", 0) == 0) tasks.push_back(l.substr(0, l.find(',')));
+    levels += l.rfind("{\"level\":", 0) == 0;
+  }
+  EXPECT_EQ(tasks, (std::vector<std::string>{"{\"task\":1", "{\"task\":2", "{\"task\":3", "{\"task\":4",
+                                              "{\"task\":5"}));
+  EXPECT_GE(levels, 3);  // three tasks cost a star each
+  EXPECT_EQ(lines.back().rfind("{\"day\":1,\"tasks\":5,", 0), 0u) << lines.back();
+  EXPECT_EQ(playDays(1, 2), lines);
+}
+
+}  // namespace
