@@ -102,7 +102,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->canvas.reset(&root);
 
   // The header: the day's tasks and the level button.
-  engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.02f, 0.12f), palette::header);
+  engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.88f, 0.98f), palette::header);
   engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, "Tasks");
   taskButton.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->OpenTaskView();
@@ -114,9 +114,10 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   header.setActive(false);
   ui->defaultWindow.reset(&header);
 
-  // The dialogue window.
+  // The dialogue window; its box keeps presses from the room beneath.
   engine::GameObject& dialogueWindow = uiObject(world, "DialogueWindow", root);
-  engine::GameObject& box = panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window);
+  engine::GameObject& box =
+      panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
   DialogueInformation& dialogue = dialogueWindow.addComponent<DialogueInformation>();
   dialogue.dataManager = dataRef;
   dialogue.stateMachine = machineRef;
@@ -191,7 +192,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   machine.taskActions = listRef;
 
   // The new-task notice.
-  engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.82f, 0.9f, 0.05f, 0.7f), palette::notice);
+  engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.76f, 0.84f, 0.05f, 0.7f), palette::notice);
   NotificationTaskBehaviour& noticeBehaviour = notice.addComponent<NotificationTaskBehaviour>();
   noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f), kBody));
   noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f), kBody));
