@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/autoplay.h"
+#include "app/codes_command.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
@@ -75,7 +76,10 @@ int main(int argc, char** argv) {
                               "PNG file of a frame of the first level; the run ends with it");
   autoplayCommand->add_option("--frames", autoplayView.screenshotFrame, "that frame, counted from the level's first")
       ->check(CLI::PositiveNumber);
+  app::CodesCommand codes;
+  codes.attach(app, dataDir);
   CLI11_PARSE(app, argc, argv);
+  if (codes.chosen()) return codes.run(std::cout, std::cerr);
   if (*autoplayCommand) {
     engine::resources().setRoot(assets);
     autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);

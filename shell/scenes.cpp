@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "economy/achievements.h"
 #include "economy/video_ad_manager.h"
 #include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
@@ -30,6 +31,7 @@
 #include "shell/privacity_script.h"
 #include "shell/save_notice.h"
 #include "shell/scene_layout.h"
+#include "shell/services/cloud_tools.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -157,6 +159,10 @@ void saveNotice(engine::World& world) {
 
 void buildSplash(engine::World& world, engine::Scene&) {
   controller(world, nullptr);
+  // The services hub; it keeps its object for the whole run.
+  engine::GameObject& hub = world.createObject("CloudTools");
+  hub.addComponent<CloudTools>();
+  hub.addComponent<Achievements>();
   fadeOverlay(world);
   saveNotice(world);
   engine::GameObject& root = canvas(world);
