@@ -31,14 +31,8 @@ std::int64_t flag(bool v) { return v ? 1 : 0; }
 void engineEvent(std::string_view name, EventFields fields) { services::analytics().event(name, fields); }
 void clientEvent(std::string_view name, EventFields fields) { services::analytics().vendorEvent(name, fields); }
 
-/// Days since 0001-01-01 of the local date: two dates a year apart differ.
-int dayNumber(const engine::LocalTime& t) {
-  return static_cast<int>(engine::Device::toTicks(t.year, t.month, t.day) / (engine::Device::kTicksPerSecond * 86400));
-}
-
-void countToday(std::string_view dayKey, std::string_view countKey) {
+void countToday(std::string_view dayKey, std::string_view countKey, int today) {
   engine::PreferenceStore& store = engine::prefs();
-  const int today = dayNumber(engine::device().now());
   if (store.getInt(dayKey) == today) {
     store.setInt(countKey, store.getInt(countKey) + 1);
   } else {
@@ -49,9 +43,9 @@ void countToday(std::string_view dayKey, std::string_view countKey) {
 
 }  // namespace
 
-void GameControl::increaseLevelsPlayedToday() { countToday("LevelDay", "LevelsPlayedToday"); }
+void GameControl::increaseLevelsPlayedToday() { countToday("LevelDay", "LevelsPlayedToday", today()); }
 
-void GameControl::increaseVideosPlayedToday() { countToday("VideosDay", "VideosPlayedToday"); }
+void GameControl::increaseVideosPlayedToday() { countToday("VideosDay", "VideosPlayedToday", today()); }
 
 void GameControl::GA_levelPlayed() {
   if (!_allowDataCollection) return;

@@ -24,7 +24,12 @@ void setArmed(std::string_view armedKey, std::string_view stockKey, bool armed) 
 
 }  // namespace
 
-int GameControl::today() { return engine::device().now().dayOfYear; }
+// The local date as days since 0001-01-01: the same day of the year a year
+// later is another day.
+int GameControl::today() {
+  const engine::LocalTime t = engine::device().now();
+  return static_cast<int>(engine::Device::toTicks(t.year, t.month, t.day) / (engine::Device::kTicksPerSecond * 86400));
+}
 
 // ================================ boosters ================================
 
