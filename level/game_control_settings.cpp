@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "level/game_services.h"
 #include "powerups/items_by_time.h"
 
 namespace {
@@ -224,8 +225,7 @@ std::vector<std::string> GameControl::splitByParts(std::string_view text, int n)
 void GameControl::ScreenShootShareProcess(float delay) {
   startCoroutine(ScreenShootShareProcessCoroutine(delay));
   GA_Share(world().scenes().activeSceneName());
-  // The share also counts for the share achievement, which comes with the
-  // achievements.
+  services::achievements().achivementShareScore();
 }
 
 engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {

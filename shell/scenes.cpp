@@ -5,6 +5,7 @@
 #include <string>
 
 #include "economy/achievements.h"
+#include "economy/notifications_system.h"
 #include "economy/video_ad_manager.h"
 #include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
@@ -163,6 +164,7 @@ void buildSplash(engine::World& world, engine::Scene&) {
   engine::GameObject& hub = world.createObject("CloudTools");
   hub.addComponent<CloudTools>();
   hub.addComponent<Achievements>();
+  world.createObject("NotificationsSystem").addComponent<NotificationsSystem>();
   fadeOverlay(world);
   saveNotice(world);
   engine::GameObject& root = canvas(world);
