@@ -1,6 +1,8 @@
 #include "shell/load_level.h"
 
 #include "economy/lives_system.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "level/game_control.h"
@@ -39,9 +41,14 @@ void LoadLevel::click() {
   }
   const char* playedKey = gc->specialEvent ? "levelPlayedSE" : gc->dlcMap ? "levelPlayedDLC" : "levelPlayed";
   store.setInt(playedKey, numberLvl);
-  if (gc->cameraControll) {
-    // A running level restarts through the level HUD, which comes with its own issue.
-    engine::log().warn("level button: restarting a running level needs the level HUD; nothing done");
+  if (engine::GameObject* rigObject = gc->cameraControll.get()) {
+    // Inside a level the button plays the level again through its HUD.
+    CameraControll* rig = rigObject->getComponent<CameraControll>();
+    if (GameHuds* huds = rig ? rig->gameHuds.get() : nullptr) {
+      huds->onRepeatLevel();
+      return;
+    }
+    engine::log().error("level button: the level has no HUD to play it again");
     return;
   }
   gc->loadLevelAsync(numberLvl, "Defend");
