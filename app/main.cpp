@@ -10,6 +10,7 @@
 
 #include "app/autoplay.h"
 #include "app/codes_command.h"
+#include "app/frame_capture.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   engine::random().seed(seed);
 
   engine::World world;
+  app::FrameCaptureService capture(world);
   shell::registerGameScenes(world);
   world.scenes().loadScene(std::string(shell::kSplashScene));
 

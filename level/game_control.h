@@ -337,6 +337,8 @@ class GameControl : public engine::Component {
   engine::Routine ScreenShootShareProcessCoroutine(float delay);
   void TakeScreenshot();
   void ShareScreenshot();
+  /// The snapshot, or the shared photo, of the frame once it is drawn.
+  engine::Routine captureAtEndOfFrame(bool share);
   /// Empties the device's cache folder of the game.
   void ClearCache();
 

@@ -235,13 +235,16 @@ engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {
   ShareScreenshot();
 }
 
-void GameControl::TakeScreenshot() {
-  // The level camera rig's screenshot component does the capture.
-  if (!cameraControll) engine::log().info("no level camera rig; no screenshot taken");
-}
+void GameControl::TakeScreenshot() { startCoroutine(captureAtEndOfFrame(false)); }
 
-void GameControl::ShareScreenshot() {
-  if (!cameraControll) engine::log().info("no level camera rig; no screenshot shared");
+void GameControl::ShareScreenshot() { startCoroutine(captureAtEndOfFrame(true)); }
+
+engine::Routine GameControl::captureAtEndOfFrame(bool share) {
+  co_await engine::endOfFrame{};
+  if (share)
+    services::sharing().TakeSSAndShare();
+  else
+    services::sharing().ScreenShoot();
 }
 
 void GameControl::ClearCache() { engine::device().clearCache(); }

@@ -4,6 +4,7 @@
 // event goes anywhere, the device is offline, no counter moves); the services
 // hub installs the real ones at start-up. Main loop only.
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -62,7 +63,37 @@ class AchievementEvents {
   virtual void achivementShareScore() {}
 };
 
+/// The frame as the window draws it, written as a PNG file. Asked at the end
+/// of a frame. The default draws nothing and writes nothing.
+class FrameCapture {
+ public:
+  virtual ~FrameCapture() = default;
+  /// The top-left `width` x `height` pixels of the frame (each clamped to the
+  /// frame; 0 means all). False, logged, when nothing was written.
+  virtual bool capturePng(const std::filesystem::path& file, int width = 0, int height = 0) {
+    (void)file;
+    (void)width;
+    (void)height;
+    return false;
+  }
+  /// The frame's size in pixels.
+  virtual int frameWidth() const { return 0; }
+  virtual int frameHeight() const { return 0; }
+};
+
+/// Photos of a level: kept in the game's cache folder and handed to the share outbox.
+class Sharing {
+ public:
+  virtual ~Sharing() = default;
+  /// The level's snapshot ("shared img.png").
+  virtual bool ScreenShoot() { return false; }
+  /// The frame written as "Screenshot.png" and shared with the game's text.
+  virtual bool TakeSSAndShare() { return false; }
+};
+
 Analytics& analytics();
+FrameCapture& frameCapture();
+Sharing& sharing();
 OnlineCheck& onlineCheck();
 AchievementEvents& achievements();
 
@@ -71,5 +102,7 @@ AchievementEvents& achievements();
 void install(Analytics* service);
 void install(OnlineCheck* service);
 void install(AchievementEvents* service);
+void install(FrameCapture* service);
+void install(Sharing* service);
 
 }  // namespace services

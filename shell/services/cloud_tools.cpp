@@ -102,12 +102,16 @@ void CloudTools::awake() {
   online.url = engine::prefs().getString("onlineCheckURL");
   internet = std::make_unique<InternetClass>(std::move(online));
   services::install(internet.get());
+  const std::filesystem::path folder = dataFolder();
+  share = std::make_unique<ShareController>(folder.empty() ? folder : folder / "share_outbox.jsonl");
+  services::install(share.get());
 }
 
 void CloudTools::onDestroy() {
   if (instance.get() != this) return;
   services::install(static_cast<services::Analytics*>(nullptr));
   services::install(static_cast<services::OnlineCheck*>(nullptr));
+  services::install(static_cast<services::Sharing*>(nullptr));
   codeApply.reset();
   cloudCore.reset();
   instance.reset(nullptr);

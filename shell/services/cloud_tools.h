@@ -16,6 +16,7 @@
 #include "shell/services/cloud_store.h"
 #include "shell/services/code_apply_mgr.h"
 #include "shell/services/internet_class.h"
+#include "shell/services/share_controller.h"
 
 namespace shell {
 
@@ -83,6 +84,7 @@ class CloudTools : public engine::Component {
   std::unique_ptr<CodeApplyMgr> codeApply;
   std::unique_ptr<AnalyticsFile> analyticsFile;
   std::unique_ptr<InternetClass> internet;
+  std::unique_ptr<ShareController> share;
 
  private:
   static engine::Ref<CloudTools> instance;
