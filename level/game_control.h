@@ -394,6 +394,9 @@ class GameControl : public engine::Component {
   int movesLeft() const;
   void readLevelBack(int stored);
   static int today();
+  /// The local date as days since 0001-01-01, for the day counters: the same
+  /// day of the year a year later is another day.
+  static int todayDate();
 
   static engine::Ref<GameControl> instance;
 

@@ -43,9 +43,14 @@ void countToday(std::string_view dayKey, std::string_view countKey, int today) {
 
 }  // namespace
 
-void GameControl::increaseLevelsPlayedToday() { countToday("LevelDay", "LevelsPlayedToday", today()); }
+int GameControl::todayDate() {
+  const engine::LocalTime t = engine::device().now();
+  return static_cast<int>(engine::Device::toTicks(t.year, t.month, t.day) / (engine::Device::kTicksPerSecond * 86400));
+}
 
-void GameControl::increaseVideosPlayedToday() { countToday("VideosDay", "VideosPlayedToday", today()); }
+void GameControl::increaseLevelsPlayedToday() { countToday("LevelDay", "LevelsPlayedToday", todayDate()); }
+
+void GameControl::increaseVideosPlayedToday() { countToday("VideosDay", "VideosPlayedToday", todayDate()); }
 
 void GameControl::GA_levelPlayed() {
   if (!_allowDataCollection) return;

@@ -25,12 +25,7 @@ void setArmed(std::string_view armedKey, std::string_view stockKey, bool armed) 
 
 }  // namespace
 
-// The local date as days since 0001-01-01: the same day of the year a year
-// later is another day.
-int GameControl::today() {
-  const engine::LocalTime t = engine::device().now();
-  return static_cast<int>(engine::Device::toTicks(t.year, t.month, t.day) / (engine::Device::kTicksPerSecond * 86400));
-}
+int GameControl::today() { return engine::device().now().dayOfYear; }
 
 // ================================ boosters ================================
 
@@ -176,11 +171,11 @@ bool GameControl::isValidSecondVideoRoulette() const { return store().getInt("Ro
 void GameControl::saveSecondVideoDay() { store().setInt("RouletteSecondVideoDay", today()); }
 
 int GameControl::getLevelsPlayedToday() const {
-  return store().getInt("LevelDay") == today() ? store().getInt("LevelsPlayedToday") : 0;
+  return store().getInt("LevelDay") == todayDate() ? store().getInt("LevelsPlayedToday") : 0;
 }
 
 int GameControl::getVideosPlayedToday() const {
-  return store().getInt("VideosDay") == today() ? store().getInt("VideosPlayedToday") : 0;
+  return store().getInt("VideosDay") == todayDate() ? store().getInt("VideosPlayedToday") : 0;
 }
 
 bool GameControl::checkDate(std::string_view start, std::string_view end) const {
