@@ -43,7 +43,8 @@ void Achievements::awake() {
       return gc ? gc->dataBase.get() : nullptr;
     };
   }
-  services::install(this);
+  // The first one serves the run; a copy on a later hub leaves it in place.
+  if (!dynamic_cast<Achievements*>(&services::achievements())) services::install(this);
 }
 
 void Achievements::onDestroy() {
