@@ -19,6 +19,13 @@ void LoadLevel::click() {
     return;
   }
   engine::log().info("LEVEL LOAD {}", numberLvl);
+  if (gc->specialEvent || gc->dlcMap) {
+    // Their maps and level scenes are not part of this build: nothing starts
+    // and nothing is spent.
+    engine::log().info("level button: the {} levels are not part of this build",
+                       gc->specialEvent ? "special-event" : "bonus-map");
+    return;
+  }
   maxLevel = gc->maxLevel;
   if (numberLvl > maxLevel + 1) return;
   if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {

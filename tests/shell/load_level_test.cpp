@@ -109,3 +109,35 @@ TEST(LevelButtonInALevelTest, PlaysTheRunningLevelAgainThroughItsHud) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelButtonSpecialMapsTest, SpecialEventAndBonusLevelsAreRefusedAndNothingIsSpent) {
+  for (const bool specialEvent : {true, false}) {
+    ShellWorld s;
+    s.store.setInt("maxLevelPP", 10);
+    s.world().scenes().loadScene("RoomTest");
+    s.runSeconds(0.5f);
+    LivesSystem::SetTotalLives(3);
+    LivesSystem::StartTimeForLives(0);
+    s.store.setInt("NumberArrowPowers", 2);
+    s.store.setInt("ArrowPowerActive", 1);
+    GameControl& gc = *s.gc();
+    gc.specialEvent = specialEvent;
+    gc.dlcMap = !specialEvent;
+    LoadLevel& button = s.world().createObject("LevelButton").addComponent<LoadLevel>();
+    button.numberLvl = 10;
+    engine::LogCapture log;
+    button.click();
+    EXPECT_TRUE(log.contains("not part of this build")) << specialEvent;
+    EXPECT_FALSE(FadeScreen::Instance()->fadingIn());
+    EXPECT_FALSE(s.store.hasKey("levelPlayedSE"));
+    EXPECT_FALSE(s.store.hasKey("levelPlayedDLC"));
+    EXPECT_EQ(s.store.getInt("NumberArrowPowers"), 2);
+    EXPECT_EQ(LivesSystem::GetTotalLives(), 3);
+    s.runSeconds(1.f);
+    EXPECT_TRUE(s.alone("RoomTest"));
+  }
+}
+
+}  // namespace
