@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/autoplay.h"
+#include "app/codes_command.h"
+#include "app/frame_capture.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
@@ -80,7 +82,10 @@ int main(int argc, char** argv) {
                               "PNG file of a frame of the first level; the run ends with it");
   autoplayCommand->add_option("--frames", autoplayView.screenshotFrame, "that frame, counted from the level's first")
       ->check(CLI::PositiveNumber);
+  app::CodesCommand codes;
+  codes.attach(app, dataDir);
   CLI11_PARSE(app, argc, argv);
+  if (codes.chosen()) return codes.run(std::cout, std::cerr);
   if (*autoplayCommand) {
     engine::resources().setRoot(assets);
     autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);
@@ -105,9 +110,13 @@ int main(int argc, char** argv) {
   engine::setCurrentPrefs(&store);
   engine::resources().setRoot(assets);
   engine::random().seed(seed);
+  // A desktop has a network stack; whether the game is online is the online
+  // check's answer (no address configured means offline).
+  engine::device().setNetworkReachable(true);
 
   engine::World world;
   home_scene::install();
+  app::FrameCaptureService capture(world);
   shell::registerGameScenes(world);
   world.scenes().loadScene(std::string(shell::kSplashScene));
 

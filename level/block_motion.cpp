@@ -10,6 +10,7 @@
 #include "level/level_data.h"
 #include "level/level_view.h"
 #include "level/tower.h"
+#include "level/game_services.h"
 #include "tower_characters/npc.h"
 
 using engine::GameObject;
@@ -192,7 +193,7 @@ void Block::releasePrisoner(int posRen) {
   WinCondition* w = winConditionInstance.get();
   if (!w) return;
   if (w->isPrisoner() && rowReachedBottom(posRen)) {
-    // The plush achievement comes with the economy.
+    services::achievements().achivementAddPlushie();
     LevelView::of(world()).prisonerRescued();
     w->releasePrisoner();
     if (DataBase* db = levelData()) db->updateWinCondition("prisoners", 1);

@@ -86,6 +86,7 @@ class GameControl : public engine::Component {
   bool specialEvent = false;  ///< the special-event map; the first copy's value holds for the run
   bool dlcMap = false;        ///< the bonus-level map; likewise fixed
   int arcadeMode = 0;         ///< 0 a normal level, 1 or 2 an endless one
+  int friendCount = 0;        ///< friends playing, as the social services last reported
   /// Arrival code: 'I' start of the run, 'R' Play at home, 'G' return home.
   char16_t comingFrom = u'I';
   std::shared_ptr<engine::AsyncOperation> operation;  ///< the last background load started
@@ -336,6 +337,8 @@ class GameControl : public engine::Component {
   engine::Routine ScreenShootShareProcessCoroutine(float delay);
   void TakeScreenshot();
   void ShareScreenshot();
+  /// The snapshot, or the shared photo, of the frame once it is drawn.
+  engine::Routine captureAtEndOfFrame(bool share);
   /// Empties the device's cache folder of the game.
   void ClearCache();
 
@@ -360,6 +363,21 @@ class GameControl : public engine::Component {
   void GA_extraPowerUp(int cost, std::string_view puName);
   void GA_Share(std::string_view sceneInvocation);
   void GA_View(std::string_view adLocation, bool increaseCounter);
+  void GA_extraBooster(int cost, std::string_view boostName);
+  void GA_lifesPurchase(bool isFree);
+  /// `tutorialLevel` is the highest level reached; `index` the step shown.
+  void GA_tutorial(int tutorialLevel, int index);
+  /// `itemWon`: the reward's analytics number.
+  void GA_reward(bool isFree, int itemWon);
+  void GA_doTask(int IDTask, int CurrentDay, int CurrentRoom);
+  void GA_changeRoom(int IDObject, std::string_view RoomVersion, int CurrentDay, int CurrentRoom);
+  void GA_otherGames(std::string_view IdGame);
+  void GA_Comment(std::string_view sceneFrom);
+  void GA_enterSpecialEvent();
+  void GA_enterDLC();
+  void GA_Login(bool firstTime);
+  void GA_FBInvite();
+  void GA_orientation(int actualMaxLevel);
   void increaseLevelsPlayedToday();
   void increaseVideosPlayedToday();
 
@@ -376,6 +394,9 @@ class GameControl : public engine::Component {
   int movesLeft() const;
   void readLevelBack(int stored);
   static int today();
+  /// The local date as days since 0001-01-01, for the day counters: the same
+  /// day of the year a year later is another day.
+  static int todayDate();
 
   static engine::Ref<GameControl> instance;
 

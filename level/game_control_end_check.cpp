@@ -6,6 +6,7 @@
 #include "level/level_data.h"
 #include "level/level_view.h"
 #include "level/tower.h"
+#include "level/game_services.h"
 
 DataBase* GameControl::levelData() const {
   if (DataBase* db = dataBase.get()) return db;
@@ -118,11 +119,10 @@ void GameControl::simpleCalcStars() {
 void GameControl::calcStarsBonus() {
   const int s = stars;
   const int c = coinsCount;
-  // New stars beyond `lastPlayStars` also count for the star achievements,
-  // which come with the achievements.
-  if (s > lastPlayStars)
+  if (s > lastPlayStars) {
+    services::achievements().achivementAddStar(s - lastPlayStars);  // the stars above the level's best
     coinsCount = static_cast<int>((starBonus * static_cast<float>(s) + 1.f) * static_cast<float>(c));
-  else
+  } else
     stars = lastPlayStars;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "level/game_services.h"
 #include "powerups/items_by_time.h"
 
 namespace {
@@ -170,11 +171,11 @@ bool GameControl::isValidSecondVideoRoulette() const { return store().getInt("Ro
 void GameControl::saveSecondVideoDay() { store().setInt("RouletteSecondVideoDay", today()); }
 
 int GameControl::getLevelsPlayedToday() const {
-  return store().getInt("LevelDay") == today() ? store().getInt("LevelsPlayedToday") : 0;
+  return store().getInt("LevelDay") == todayDate() ? store().getInt("LevelsPlayedToday") : 0;
 }
 
 int GameControl::getVideosPlayedToday() const {
-  return store().getInt("VideosDay") == today() ? store().getInt("VideosPlayedToday") : 0;
+  return store().getInt("VideosDay") == todayDate() ? store().getInt("VideosPlayedToday") : 0;
 }
 
 bool GameControl::checkDate(std::string_view start, std::string_view end) const {
@@ -219,8 +220,7 @@ std::vector<std::string> GameControl::splitByParts(std::string_view text, int n)
 void GameControl::ScreenShootShareProcess(float delay) {
   startCoroutine(ScreenShootShareProcessCoroutine(delay));
   GA_Share(world().scenes().activeSceneName());
-  // The share also counts for the share achievement, which comes with the
-  // achievements.
+  services::achievements().achivementShareScore();
 }
 
 engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {
@@ -230,13 +230,16 @@ engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {
   ShareScreenshot();
 }
 
-void GameControl::TakeScreenshot() {
-  // The level camera rig's screenshot component does the capture.
-  if (!cameraControll) engine::log().info("no level camera rig; no screenshot taken");
-}
+void GameControl::TakeScreenshot() { startCoroutine(captureAtEndOfFrame(false)); }
 
-void GameControl::ShareScreenshot() {
-  if (!cameraControll) engine::log().info("no level camera rig; no screenshot shared");
+void GameControl::ShareScreenshot() { startCoroutine(captureAtEndOfFrame(true)); }
+
+engine::Routine GameControl::captureAtEndOfFrame(bool share) {
+  co_await engine::endOfFrame{};
+  if (share)
+    services::sharing().TakeSSAndShare();
+  else
+    services::sharing().ScreenShoot();
 }
 
 void GameControl::ClearCache() { engine::device().clearCache(); }

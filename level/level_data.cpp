@@ -807,15 +807,16 @@ std::optional<std::string_view> DataBase::getTextForTutorial(std::string_view /*
 // ================================ achievements ================================
 
 void DataBase::initAchivements() {
+  // A shorter stored array (an older table) is padded with zeros: the counters
+  // it holds are kept.
   const auto size = static_cast<std::size_t>(achivementAvailable);
-  achivements = engine::ArrayPrefs::getIntArray("Achivements");
-  if (achivements.size() < size) {
-    achivements.assign(size, 0);
-    engine::ArrayPrefs::setIntArray("Achivements", achivements);
-  }
-  achivementsClaim = engine::ArrayPrefs::getIntArray("AchivementsClaim");
-  if (achivementsClaim.size() < size) {
-    achivementsClaim.assign(size, 0);
-    engine::ArrayPrefs::setIntArray("AchivementsClaim", achivementsClaim);
-  }
+  auto load = [size](std::string_view key, std::vector<int>& values) {
+    values = engine::ArrayPrefs::getIntArray(key);
+    if (values.size() >= size) return;
+    if (!values.empty()) engine::log().info("\"{}\" holds {} values; padded to {}", key, values.size(), size);
+    values.resize(size, 0);
+    engine::ArrayPrefs::setIntArray(key, values);
+  };
+  load("Achivements", achivements);
+  load("AchivementsClaim", achivementsClaim);
 }

@@ -250,8 +250,8 @@ class DataBase : public engine::Component {
   std::vector<int> achivements;       ///< counters; empty until loaded
   std::vector<int> achivementsClaim;  ///< 0 none, 1 ready, 2 claimed; empty until loaded
 
-  /// Loads "Achivements" and "AchivementsClaim"; one that is missing or short is
-  /// replaced by zeros and stored.
+  /// Loads "Achivements" and "AchivementsClaim"; one that is missing is made
+  /// of zeros, one that is short is padded with zeros, and either is stored.
   void initAchivements();
 
  private:

@@ -1,6 +1,8 @@
 #include "shell/load_level.h"
 
 #include "economy/lives_system.h"
+#include "hud/camera_controll.h"
+#include "hud/game_huds.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "level/game_control.h"
@@ -17,6 +19,13 @@ void LoadLevel::click() {
     return;
   }
   engine::log().info("LEVEL LOAD {}", numberLvl);
+  if (gc->specialEvent || gc->dlcMap) {
+    // Their maps and level scenes are not part of this build: nothing starts
+    // and nothing is spent.
+    engine::log().info("level button: the {} levels are not part of this build",
+                       gc->specialEvent ? "special-event" : "bonus-map");
+    return;
+  }
   maxLevel = gc->maxLevel;
   if (numberLvl > maxLevel + 1) return;
   if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
@@ -39,9 +48,14 @@ void LoadLevel::click() {
   }
   const char* playedKey = gc->specialEvent ? "levelPlayedSE" : gc->dlcMap ? "levelPlayedDLC" : "levelPlayed";
   store.setInt(playedKey, numberLvl);
-  if (gc->cameraControll) {
-    // A running level restarts through the level HUD, which comes with its own issue.
-    engine::log().warn("level button: restarting a running level needs the level HUD; nothing done");
+  if (engine::GameObject* rigObject = gc->cameraControll.get()) {
+    // Inside a level the button plays the level again through its HUD.
+    CameraControll* rig = rigObject->getComponent<CameraControll>();
+    if (GameHuds* huds = rig ? rig->gameHuds.get() : nullptr) {
+      huds->onRepeatLevel();
+      return;
+    }
+    engine::log().error("level button: the level has no HUD to play it again");
     return;
   }
   gc->loadLevelAsync(numberLvl, "Defend");

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "economy/achievements.h"
+#include "economy/notifications_system.h"
 #include "economy/video_ad_manager.h"
 #include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
@@ -31,6 +33,7 @@
 #include "shell/save_notice.h"
 #include "shell/scene_layout.h"
 #include "shell/ui_controller.h"
+#include "shell/services/cloud_tools.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -158,6 +161,11 @@ void saveNotice(engine::World& world) {
 
 void buildSplash(engine::World& world, engine::Scene&) {
   controller(world, nullptr);
+  // The services hub; it keeps its object for the whole run.
+  engine::GameObject& hub = world.createObject("CloudTools");
+  hub.addComponent<CloudTools>();
+  hub.addComponent<Achievements>();
+  world.createObject("NotificationsSystem").addComponent<NotificationsSystem>();
   fadeOverlay(world);
   saveNotice(world);
   engine::GameObject& root = canvas(world);

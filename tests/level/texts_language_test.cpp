@@ -134,7 +134,7 @@ struct AchievementCase {
 
 class AchievementArraysTest : public TextsTest, public ::testing::WithParamInterface<AchievementCase> {};
 
-TEST_P(AchievementArraysTest, ArraysLoadOrAreReplacedByZeros) {
+TEST_P(AchievementArraysTest, ArraysLoadOrArePaddedWithZeros) {
   const AchievementCase& c = GetParam();
   if (c.stored) {
     engine::ArrayPrefs::setIntArray("Achivements", *c.stored);
@@ -147,6 +147,11 @@ TEST_P(AchievementArraysTest, ArraysLoadOrAreReplacedByZeros) {
   EXPECT_EQ(engine::ArrayPrefs::getIntArray("AchivementsClaim"), c.loaded);
 }
 
+std::vector<int> padded(std::vector<int> v) {
+  v.resize(52, 0);
+  return v;
+}
+
 std::vector<int> progress() {
   std::vector<int> v(52, 0);
   v[0] = 50;
@@ -156,8 +161,8 @@ std::vector<int> progress() {
 
 INSTANTIATE_TEST_SUITE_P(Texts, AchievementArraysTest,
                          ::testing::Values(AchievementCase{"Missing", std::nullopt, std::vector<int>(52, 0)},
-                                           AchievementCase{"ShortLosesItsProgress", std::vector<int>(10, 3),
-                                                           std::vector<int>(52, 0)},
+                                           AchievementCase{"ShortIsPaddedWithZeros", std::vector<int>(10, 3),
+                                                           padded(std::vector<int>(10, 3))},
                                            AchievementCase{"FullIsKept", progress(), progress()}),
                          [](const auto& info) { return info.param.name; });
 

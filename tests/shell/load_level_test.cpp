@@ -82,3 +82,62 @@ TEST(LevelButtonBoostersTest, ArmedBoostersCostOneUnlessUnlimited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelButtonInALevelTest, PlaysTheRunningLevelAgainThroughItsHud) {
+  ShellWorld s;
+  s.store.setInt("ComicShown", 1);
+  s.store.setInt("PolicyShown", 1);
+  s.store.setInt("maxLevelPP", 7);
+  s.launch();
+  ASSERT_GT(s.runUntil([&] { return s.alone("RoomTest"); }), 0);
+  s.gc()->loadingScene();
+  ASSERT_GT(s.runUntil([&] { return s.alone("Conquer1"); }), 0);
+  ASSERT_TRUE(s.gc()->cameraControll);
+  LivesSystem::SetTotalLives(3);
+  LivesSystem::StartTimeForLives(0);
+  LoadLevel& button = s.world().createObject("LevelButton").addComponent<LoadLevel>();
+  button.numberLvl = 7;
+  engine::LogCapture log;
+  button.click();
+  EXPECT_FALSE(log.contains("nothing done"));
+  EXPECT_EQ(LivesSystem::GetTotalLives(), 2) << "playing again spends one life";
+  EXPECT_TRUE(FadeScreen::Instance()->fadingIn());
+  ASSERT_GT(s.runUntil([&] { return s.loaded("Conquer1") && !FadeScreen::Instance()->fadingIn(); }, 5.f), 0);
+  EXPECT_EQ(s.gc()->level, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelButtonSpecialMapsTest, SpecialEventAndBonusLevelsAreRefusedAndNothingIsSpent) {
+  for (const bool specialEvent : {true, false}) {
+    ShellWorld s;
+    s.store.setInt("maxLevelPP", 10);
+    s.world().scenes().loadScene("RoomTest");
+    s.runSeconds(0.5f);
+    LivesSystem::SetTotalLives(3);
+    LivesSystem::StartTimeForLives(0);
+    s.store.setInt("NumberArrowPowers", 2);
+    s.store.setInt("ArrowPowerActive", 1);
+    GameControl& gc = *s.gc();
+    gc.specialEvent = specialEvent;
+    gc.dlcMap = !specialEvent;
+    LoadLevel& button = s.world().createObject("LevelButton").addComponent<LoadLevel>();
+    button.numberLvl = 10;
+    engine::LogCapture log;
+    button.click();
+    EXPECT_TRUE(log.contains("not part of this build")) << specialEvent;
+    EXPECT_FALSE(FadeScreen::Instance()->fadingIn());
+    EXPECT_FALSE(s.store.hasKey("levelPlayedSE"));
+    EXPECT_FALSE(s.store.hasKey("levelPlayedDLC"));
+    EXPECT_EQ(s.store.getInt("NumberArrowPowers"), 2);
+    EXPECT_EQ(LivesSystem::GetTotalLives(), 3);
+    s.runSeconds(1.f);
+    EXPECT_TRUE(s.alone("RoomTest"));
+  }
+}
+
+}  // namespace

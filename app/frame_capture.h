@@ -1,0 +1,35 @@
+#pragma once
+// The game's frame capture: the world drawn by the scene renderer into a
+// framebuffer of the screen's size, then written as a PNG file.
+#include "app/framebuffer.h"
+#include "app/scene_renderer.h"
+#include "level/game_services.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class FrameCaptureService : public services::FrameCapture {
+ public:
+  /// Installs itself as the game's capture while it lives.
+  explicit FrameCaptureService(engine::World& world);
+  ~FrameCaptureService() override;
+  FrameCaptureService(const FrameCaptureService&) = delete;
+  FrameCaptureService& operator=(const FrameCaptureService&) = delete;
+
+  bool capturePng(const std::filesystem::path& file, int width = 0, int height = 0) override;
+  int frameWidth() const override;
+  int frameHeight() const override;
+  /// Draws the frame at the screen's size.
+  const Framebuffer& draw();
+
+ private:
+  engine::World& world_;
+  SceneRenderer renderer_;
+  Framebuffer frame_;
+  std::vector<std::uint8_t> crop_;
+};
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#pragma once
+// Services the level calls that live in later folders: the analytics receivers,
+// the online check and the achievement counters. Each has a silent default (no
+// event goes anywhere, the device is offline, no counter moves); the services
+// hub installs the real ones at start-up. Main loop only.
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace services {
+
+/// A typed event value: integer (booleans are kept as such), floating point or text.
+using EventValue = std::variant<std::int64_t, double, bool, std::string>;
+
+/// One named value of an event; names are the receiver's own.
+struct EventField {
+  std::string_view name;
+  EventValue value;
+};
+
+using EventFields = std::initializer_list<EventField>;
+
+/// The two analytics receivers: the engine's own event names, and the client's
+/// renamed events (`vendorEvent`), which wait until that client has started.
+class Analytics {
+ public:
+  virtual ~Analytics() = default;
+  virtual void event(std::string_view name, EventFields fields) {
+    (void)name;
+    (void)fields;
+  }
+  virtual void vendorEvent(std::string_view name, EventFields fields) {
+    (void)name;
+    (void)fields;
+  }
+};
+
+/// Whether the internet answers. Never blocks: the answer is the last one a
+/// background probe found.
+class OnlineCheck {
+ public:
+  virtual ~OnlineCheck() = default;
+  virtual bool hasConnection() { return false; }
+};
+
+/// The achievement counters raised by gameplay events.
+class AchievementEvents {
+ public:
+  virtual ~AchievementEvents() = default;
+  virtual void achivementReachLevel(int maxLevel) { (void)maxLevel; }
+  virtual void achivementAddStar(int newStars) { (void)newStars; }
+  virtual void achivementAddVoodie() {}
+  virtual void achivementAddPlushie() {}
+  virtual void achivementAddAirDrier() {}
+  virtual void achivementAddHammer() {}
+  virtual void achivementAddAirplane() {}
+  virtual void achivementAddTNT() {}
+  virtual void achivementAddUnicorn() {}
+  virtual void achivementFourPowerUps() {}
+  virtual void achivementShareScore() {}
+};
+
+/// The frame as the window draws it, written as a PNG file. Asked at the end
+/// of a frame. The default draws nothing and writes nothing.
+class FrameCapture {
+ public:
+  virtual ~FrameCapture() = default;
+  /// The top-left `width` x `height` pixels of the frame (each clamped to the
+  /// frame; 0 means all). False, logged, when nothing was written.
+  virtual bool capturePng(const std::filesystem::path& file, int width = 0, int height = 0) {
+    (void)file;
+    (void)width;
+    (void)height;
+    return false;
+  }
+  /// The frame's size in pixels.
+  virtual int frameWidth() const { return 0; }
+  virtual int frameHeight() const { return 0; }
+};
+
+/// Photos of a level: kept in the game's cache folder and handed to the share outbox.
+class Sharing {
+ public:
+  virtual ~Sharing() = default;
+  /// The level's snapshot ("shared img.png").
+  virtual bool ScreenShoot() { return false; }
+  /// The frame written as "Screenshot.png" and shared with the game's text.
+  virtual bool TakeSSAndShare() { return false; }
+};
+
+Analytics& analytics();
+FrameCapture& frameCapture();
+Sharing& sharing();
+OnlineCheck& onlineCheck();
+AchievementEvents& achievements();
+
+/// Installs a service; nullptr restores the silent default. The caller keeps
+/// the object alive while it is installed.
+void install(Analytics* service);
+void install(OnlineCheck* service);
+void install(AchievementEvents* service);
+void install(FrameCapture* service);
+void install(Sharing* service);
+
+}  // namespace services

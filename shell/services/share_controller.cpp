@@ -1,0 +1,68 @@
+#include "shell/services/share_controller.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+
+namespace shell {
+
+std::string ShareController::GetURLStore() { return engine::prefs().getString("storeURL"); }
+
+std::string ShareController::shareText() { return std::string(kText) + "\n" + GetURLStore(); }
+
+void ShareController::ClearCache() { engine::device().clearCache(); }
+
+void ShareController::Rate() {
+  const std::string url = GetURLStore();
+  if (url.empty())
+    engine::log().warn("no store address is set (preference \"storeURL\")");
+  else
+    engine::device().openURL(url);
+}
+
+bool ShareController::ScreenShoot() {
+  const std::filesystem::path folder = engine::device().cacheFolder();
+  if (folder.empty()) return false;
+  services::FrameCapture& capture = services::frameCapture();
+  // One column short of the frame, as the level's snapshot has always been.
+  const int width = std::max(1, capture.frameWidth() - 1);
+  if (!capture.capturePng(folder / "shared img.png", width, capture.frameHeight())) {
+    engine::log().warn("the level's snapshot was not taken");
+    return false;
+  }
+  return true;
+}
+
+bool ShareController::TakeSSAndShare() {
+  ClearCache();
+  const std::filesystem::path folder = engine::device().cacheFolder();
+  if (folder.empty()) {
+    engine::log().error("share: the game has no cache folder; nothing is shared");
+    return false;
+  }
+  const std::filesystem::path file = folder / "Screenshot.png";
+  if (!services::frameCapture().capturePng(file)) {
+    engine::log().error("share: the photo could not be taken; nothing is shared");
+    return false;
+  }
+  if (outbox_.empty()) {
+    engine::log().info("share: '{}' is ready; no data folder keeps the outbox", file.string());
+    return true;
+  }
+  const nlohmann::ordered_json record = {{"file", file.string()}, {"subject", kSubject}, {"text", shareText()}};
+  std::ofstream out(outbox_, std::ios::app);
+  out << record.dump() << '\n';
+  out.flush();
+  if (!out) {
+    engine::log().error("share: the outbox '{}' cannot be written", outbox_.string());
+    return false;
+  }
+  engine::log().info("share: '{}' sent to the outbox", file.string());
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,140 @@
+// The online check against servers on 127.0.0.1: which answers count as
+// online, and that callers never wait for a probe.
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "engine/device.h"
+#include "shell/online.h"
+#include "shell/services/internet_class.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A loopback server on a free port, stopped and joined on destruction.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(httplib::Server::Handler handler) {
+    server_.Get("/probe", std::move(handler));
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~LoopbackServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+/// A port that was free a moment ago and has nothing listening now.
+std::string deadUrl() {
+  httplib::Server probe;
+  const int port = probe.bind_to_any_port("127.0.0.1");
+  probe.stop();
+  return "http://127.0.0.1:" + std::to_string(port) + "/probe";
+}
+
+struct AnswerCase {
+  std::string name;
+  int status;
+  std::string body;
+  bool online;
+};
+
+class OnlineAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(OnlineAnswerTest, StatusDecidesAndTheTextIsEightyCharacters) {
+  const AnswerCase& c = GetParam();
+  LoopbackServer server([&c](const httplib::Request&, httplib::Response& res) {
+    res.status = c.status;
+    res.set_content(c.body, "text/html");
+  });
+  const std::string text = shell::InternetClass::GetHtmlFromUri(server.url(), 2000ms);
+  EXPECT_EQ(!text.empty(), c.online);
+  if (c.online) {
+    ASSERT_EQ(text.size(), shell::InternetClass::kReadLimit);
+    const std::string expected = c.body.substr(0, 80);
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(text.find_first_not_of('\0', expected.size()), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OnlineAnswerTest,
+    ::testing::Values(AnswerCase{"EmptyOk", 200, "", true}, AnswerCase{"LongPage", 200, std::string(500, 'x'), true},
+                      AnswerCase{"Status298", 298, "hi", true}, AnswerCase{"Status299", 299, "hi", false},
+                      AnswerCase{"Redirect", 300, "hi", false}, AnswerCase{"ServerError", 503, "down", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(OnlineCheck, ASlowOrMissingServerIsOffline) {
+  LoopbackServer slow([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(1500ms);
+    res.set_content("late", "text/plain");
+  });
+  EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(slow.url(), 200ms).empty());
+  EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(deadUrl(), 500ms).empty());
+  EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri("not an address", 500ms).empty());
+}
+
+TEST(OnlineCheck, CallersReadTheLastAnswerWhileAProbeWaits) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  LoopbackServer server([released](const httplib::Request&, httplib::Response& res) {
+    released.wait_for(5s);
+    res.set_content("ok", "text/plain");
+  });
+  shell::InternetClass check({server.url(), 5000ms, 60000ms});
+  // The probe is held by the server: the answer is there at once, offline.
+  EXPECT_FALSE(check.hasConnection());
+  EXPECT_EQ(check.probes(), 0u);
+  release.set_value();
+  ASSERT_TRUE(check.waitForProbe(0, 10s));
+  EXPECT_TRUE(check.hasConnection());
+}
+
+TEST(OnlineCheck, AnAnswerChangesWithTheNextProbe) {
+  std::atomic<int> status{200};
+  LoopbackServer server([&status](const httplib::Request&, httplib::Response& res) {
+    res.status = status.load();
+    res.set_content("x", "text/plain");
+  });
+  shell::InternetClass check({server.url(), 2000ms, 60000ms});
+  ASSERT_TRUE(check.waitForProbe(0, 10s));
+  EXPECT_TRUE(check.hasConnection());
+  status = 500;
+  const std::uint64_t seen = check.probes();
+  check.refresh();
+  ASSERT_TRUE(check.waitForProbe(seen, 10s));
+  EXPECT_FALSE(check.hasConnection());
+}
+
+TEST(OnlineCheck, NoAddressOrNoNetworkMeansOffline) {
+  shell::InternetClass none({"", 5000ms, 1000ms});
+  EXPECT_FALSE(none.hasConnection());
+  EXPECT_FALSE(none.waitForProbe(0, 50ms));  // nothing is ever fetched
+
+  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  shell::InternetClass check({server.url(), 2000ms, 60000ms});
+  services::install(&check);
+  ASSERT_TRUE(check.waitForProbe(0, 10s));
+  engine::device().setNetworkReachable(false);
+  EXPECT_FALSE(shell::internetAvailable());
+  engine::device().setNetworkReachable(true);
+  EXPECT_TRUE(shell::internetAvailable());
+  engine::device().setNetworkReachable(false);
+  services::install(static_cast<services::OnlineCheck*>(nullptr));
+  EXPECT_FALSE(shell::internetAvailable());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Sharing a photo: the cache is emptied before the photo is written, the
+// outbox keeps the exact text, and a failed capture shares nothing.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/device.h"
+#include "engine/prefs.h"
+#include "level/game_services.h"
+#include "shell/services/share_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A frame of a set size; a capture writes a one-line file naming the crop.
+class FakeFrames : public services::FrameCapture {
+ public:
+  bool capturePng(const fs::path& file, int width, int height) override {
+    asked.push_back({width, height});
+    if (failing) return false;
+    std::ofstream(file) << width << "x" << height;
+    return true;
+  }
+  int frameWidth() const override { return 1080; }
+  int frameHeight() const override { return 1920; }
+  std::vector<std::pair<int, int>> asked;
+  bool failing = false;
+};
+
+class ShareTest : public ::testing::Test {
+ protected:
+  ShareTest() {
+    root = fs::temp_directory_path() /
+           ("corvalin-share-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    engine::setCurrentPrefs(&store);
+    engine::device().setCacheBase(root);
+    services::install(&frames);
+    store.setString("storeURL", "https://store.example/corvalin");
+  }
+  ~ShareTest() override {
+    services::install(static_cast<services::FrameCapture*>(nullptr));
+    engine::device().setCacheBase({});
+    engine::setCurrentPrefs(nullptr);
+    fs::remove_all(root);
+  }
+  std::vector<nlohmann::json> outbox() const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(root / "share_outbox.jsonl");
+    for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
+    return out;
+  }
+  fs::path root;
+  engine::PreferenceStore store;
+  FakeFrames frames;
+};
+
+TEST_F(ShareTest, ThePhotoReplacesTheCacheAndTheOutboxKeepsTheText) {
+  const fs::path cache = engine::device().cacheFolder();
+  std::ofstream(cache / "old.png") << "old";
+  shell::ShareController share(root / "share_outbox.jsonl");
+  ASSERT_TRUE(share.TakeSSAndShare());
+  EXPECT_EQ(engine::device().listCache(), std::vector<fs::path>{cache / "Screenshot.png"});
+  EXPECT_EQ(frames.asked, (std::vector<std::pair<int, int>>{{0, 0}}));  // the whole frame
+  const std::vector<nlohmann::json> records = outbox();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["file"], (cache / "Screenshot.png").string());
+  EXPECT_EQ(records[0]["subject"], "Share");
+  EXPECT_EQ(records[0]["text"], "¡Acompañame en esta aventura!\nhttps://store.example/corvalin");
+}
+
+TEST_F(ShareTest, AFailedCaptureSharesNothing) {
+  frames.failing = true;
+  shell::ShareController share(root / "share_outbox.jsonl");
+  EXPECT_FALSE(share.TakeSSAndShare());
+  EXPECT_FALSE(share.ScreenShoot());
+  EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(ShareTest, TheLevelSnapshotIsOneColumnShortOfTheFrame) {
+  shell::ShareController share(root / "share_outbox.jsonl");
+  ASSERT_TRUE(share.ScreenShoot());
+  EXPECT_EQ(frames.asked, (std::vector<std::pair<int, int>>{{1079, 1920}}));
+  EXPECT_TRUE(fs::exists(engine::device().cacheFolder() / "shared img.png"));
+  EXPECT_TRUE(outbox().empty());  // the snapshot is not shared
+}
+
+}  // namespace
