@@ -18,6 +18,8 @@ class World;
 
 namespace app {
 
+class Painter;
+
 enum class GlyphShape { Ring, Disc, Cross, Star };
 
 /// A recognisable shape drawn over an object whose name or tag is a piece
@@ -56,6 +58,8 @@ class SceneRenderer {
   /// Clears `target` and draws the world as its main camera sees it; without
   /// a main camera only the canvases are drawn.
   void render(engine::World& world, Framebuffer& target);
+  /// The same draw list through any painter.
+  void render(engine::World& world, Painter& target);
   const RenderStats& stats() const;
   /// Whether texts can be drawn: the font opened. Logged once when not.
   bool textAvailable();
