@@ -33,6 +33,8 @@ struct SdlPainter::Impl {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   SDL_Texture* batchTexture = nullptr;
+  bool batchBlends = true;
+  bool wholeTarget = false;
   std::uint64_t frame = 0;
   int batches = 0;
   bool warned = false;
@@ -44,6 +46,7 @@ struct SdlPainter::Impl {
 
   void flush() {
     if (indices.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer, batchBlends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0 &&
         !warned) {
@@ -55,9 +58,11 @@ struct SdlPainter::Impl {
     indices.clear();
   }
 
-  void use(SDL_Texture* texture) {
-    if (texture != batchTexture) flush();
+  // Opaque polygons skip blending, which a software renderer pays per pixel.
+  void use(SDL_Texture* texture, bool blends) {
+    if (texture != batchTexture || blends != batchBlends) flush();
     batchTexture = texture;
+    batchBlends = blends;
   }
 
   SDL_Texture* upload(const PixelImage& image) {
@@ -94,9 +99,10 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>())
 
 SdlPainter::~SdlPainter() = default;
 
-void SdlPainter::begin(int width, int height) {
+void SdlPainter::begin(int width, int height, bool wholeTarget) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  impl_->wholeTarget = wholeTarget;
   ++impl_->frame;
   impl_->batches = 0;
   impl_->batchTexture = nullptr;
@@ -118,18 +124,21 @@ void SdlPainter::finish() {
 void SdlPainter::clear(const engine::Color& c) {
   impl_->flush();
   const Rgba8 b = toRgba8(c);
-  // Clearing fills the viewport only, so letterbox bars keep their colour.
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(impl_->renderer, b.r, b.g, b.b, b.a);
+  if (impl_->wholeTarget) {
+    SDL_RenderClear(impl_->renderer);
+    return;
+  }
+  // Filling the viewport only, so letterbox bars keep their colour.
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
   const SDL_Rect all{0, 0, width_, height_};
   SDL_RenderFillRect(impl_->renderer, &all);
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::fillConvex(std::span<const glm::vec2> points, const engine::Color& c) {
   if (points.size() < 3 || c.a <= 0.f) return;
-  impl_->use(nullptr);
   const SDL_Color color = toSdl(c);
+  impl_->use(nullptr, color.a < 255);
   const int base = static_cast<int>(impl_->vertices.size());
   for (const glm::vec2& p : points) impl_->vertices.push_back({{p.x, p.y}, color, {0.f, 0.f}});
   for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
@@ -147,7 +156,7 @@ void SdlPainter::drawImage(const glm::vec2& origin, const glm::vec2& axisU, cons
   if (tint.a <= 0.f) return;
   SDL_Texture* texture = impl_->upload(image);
   if (!texture) return;
-  impl_->use(texture);
+  impl_->use(texture, true);
   const SDL_Color color = toSdl(tint);
   const int base = static_cast<int>(impl_->vertices.size());
   const glm::vec2 corners[4] = {origin, origin + axisU, origin + axisU + axisV, origin + axisV};

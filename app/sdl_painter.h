@@ -20,8 +20,9 @@ class SdlPainter final : public Painter {
   SdlPainter(const SdlPainter&) = delete;
   SdlPainter& operator=(const SdlPainter&) = delete;
 
-  /// Starts a frame on the renderer's current viewport, `width` x `height` pixels.
-  void begin(int width, int height);
+  /// Starts a frame on the renderer's current viewport, `width` x `height`
+  /// pixels; `wholeTarget`: the viewport covers the whole target.
+  void begin(int width, int height, bool wholeTarget = false);
   /// Submits what is still batched; textures not drawn for a while are freed.
   void finish();
 

@@ -88,12 +88,15 @@ struct SdlWindow::Impl {
     return size;
   }
 
-  // Bars, then the viewport set on the letterbox.
+  // Bars, when the shapes differ, then the viewport set on the letterbox.
   Letterbox beginFrame() {
-    const Letterbox box = letterbox(output(), logical);
+    const glm::ivec2 out = output();
+    const Letterbox box = letterbox(out, logical);
     SDL_RenderSetViewport(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (box.size != out) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     const SDL_Rect rect{box.origin.x, box.origin.y, box.size.x, box.size.y};
     SDL_RenderSetViewport(renderer, &rect);
     return box;
@@ -103,7 +106,8 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
-std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::string& title, glm::ivec2 logicalSize) {
+std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::string& title, glm::ivec2 logicalSize,
+                                           bool vsync) {
   SDL_SetMainReady();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     engine::log().warn("no window: the video system did not start ({})", SDL_GetError());
@@ -114,8 +118,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (impl->window) {
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, sync);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!impl->window || !impl->renderer) {
@@ -182,7 +187,7 @@ void SdlWindow::pumpEvents(engine::World& world) {
 void SdlWindow::present(engine::World& world, SceneRenderer& renderer) {
   Impl& w = *impl_;
   const Letterbox box = w.beginFrame();
-  w.painter->begin(box.size.x, box.size.y);
+  w.painter->begin(box.size.x, box.size.y, box.size == w.output());
   renderer.render(world, *w.painter);
   w.painter->finish();
   SDL_RenderPresent(w.renderer);

@@ -70,9 +70,10 @@ bool displayNamed();
 class SdlWindow {
  public:
   /// A resizable window of `width` x `height` points showing a device screen
-  /// of `logicalSize`; null (with a log line) when SDL can open no window.
+  /// of `logicalSize`, presenting in step with the display where it can
+  /// (`vsync`); null (with a log line) when SDL can open no window.
   static std::unique_ptr<SdlWindow> open(int width, int height, const std::string& title,
-                                         glm::ivec2 logicalSize = {1080, 1920});
+                                         glm::ivec2 logicalSize = {1080, 1920}, bool vsync = true);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
