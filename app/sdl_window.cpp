@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/png_writer.h"
+#include "app/sdl_audio.h"
 #include "app/sdl_painter.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -243,6 +244,7 @@ FrameOutput::FrameOutput(FrameOutputOptions options) : options_(std::move(option
   } else {
     window_ = SdlWindow::open(width, height, "Corvalin",
                               {engine::device().screenWidth(), engine::device().screenHeight()});
+    if (window_ && options_.sound) audio_ = SdlAudio::open();
   }
 }
 
@@ -258,6 +260,7 @@ bool FrameOutput::afterFrame(engine::World& world) {
     if (screenshotWritten_) engine::log().info("frame {} written to '{}'", frames_, options_.screenshot);
   }
   if (!window_) return true;
+  if (audio_) audio_->sync(world);
   const bool paced = options_.step > 0.f;
   if (paced && frames_ == 1) window_->lap();  // the time before the first frame is not owed
   if (paced && clock_.afterStep()) return true;

@@ -67,6 +67,8 @@ class FrameClock {
 /// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
 bool displayNamed();
 
+class SdlAudio;
+
 class SdlWindow {
  public:
   /// A resizable window of `width` x `height` points showing a device screen
@@ -106,6 +108,7 @@ struct FrameOutputOptions {
   std::string screenshot;             ///< PNG file of one frame; empty for none
   std::uint64_t screenshotFrame = 0;  ///< 1-based frame of the screenshot
   float step = 1.f / 60.f;            ///< game seconds per frame, kept on wall time in a window; 0: unpaced
+  bool sound = false;                 ///< play the game's audio while a window is open
 };
 
 /// Drawn after every frame of the main loop: the window (when a display is
@@ -124,6 +127,7 @@ class FrameOutput {
  private:
   FrameOutputOptions options_;
   std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SdlAudio> audio_;
   SceneRenderer renderer_;
   Framebuffer framebuffer_;
   FrameClock clock_;
