@@ -17,12 +17,14 @@
 
 #include "app/painter.h"
 #include "app/png_writer.h"
+#include "app/skeleton_rig.h"
 #include "app/text_painter.h"
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -438,6 +440,9 @@ struct SceneRenderer::Impl {
       if (const auto* sprite = obj.getComponent<engine::SpriteRenderer>(); sprite && sprite->enabled())
         addSprite(obj, *sprite);
       if (const Marker* marker = markerFor(obj)) addGlyph(obj, *marker);
+      if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>();
+          skeleton && skeleton->enabled() && !obj.getComponent<engine::RectTransform>())
+        addRig(obj, *skeleton);
     }
     for (engine::GameObject* child : obj.children()) walkScene(*child);
   }
@@ -638,6 +643,58 @@ struct SceneRenderer::Impl {
       }
     }
     for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha);
+    if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
+      if (const auto* rt = obj.getComponent<engine::RectTransform>()) drawUiRig(*skeleton, *rt, space, alpha);
+  }
+
+  // An interface skeleton's figure stands at the bottom middle of its rect,
+  // over what the rect holds, a little under half its height.
+  void drawUiRig(const engine::SkeletonAnimation& skeleton, const engine::RectTransform& rt, const WidgetSpace& space,
+                 float alpha) {
+    const engine::Rect r = rt.rect();
+    const float unit = std::min(std::fabs(r.height) * 0.45f, std::fabs(r.width) * 0.6f);
+    if (unit <= 0.f) return;
+    const engine::Transform& t = rt.transform();
+    const glm::vec2 foot{r.x + r.width * 0.5f, r.y};
+    bool inView = true;
+    const auto toPx = [&](const glm::vec2& p) {
+      glm::vec2 out{0.f};
+      inView = toPixels(space, t.transformPoint({foot.x + p.x * unit, foot.y + p.y * unit, 0.f}), out) && inView;
+      return out;
+    };
+    rigQuads(poseRig(skeleton), toPx, [&](const std::array<glm::vec2, 4>& quad, const engine::Color& color) {
+      if (inView) fb->fillConvex(quad, color.withAlpha(color.a * alpha));
+    });
+    ++stats.rigs;
+  }
+
+  // A scene skeleton's figure is one unit tall on its object, facing the camera's way.
+  void addRig(const engine::GameObject& obj, const engine::SkeletonAnimation& skeleton) {
+    const engine::Transform& t = obj.transform();
+    const glm::vec3 centre = view->toView(t.position());
+    if (centre.z < view->nearClip || centre.z > view->farClip) return;
+    bool inView = true;
+    const auto toPx = [&](const glm::vec2& p) {
+      const glm::vec3 v = view->toView(t.transformPoint({p.x, p.y, 0.f}));
+      inView = inView && v.z >= view->nearClip;
+      return inView ? view->project(v) : glm::vec2(0.f);
+    };
+    const std::size_t first = polygons.size();
+    rigQuads(poseRig(skeleton), toPx, [&](const std::array<glm::vec2, 4>& quad, const engine::Color& color) {
+      Polygon p;
+      std::copy(quad.begin(), quad.end(), p.points.begin());
+      p.count = 4;
+      p.color = color;
+      polygons.push_back(p);
+    });
+    if (!inView) {
+      polygons.resize(first);
+      return;
+    }
+    // Its parts keep their order: each a hair nearer than the one before.
+    for (std::size_t i = first; i < polygons.size(); ++i)
+      push(0, centre.z - 1e-4f * static_cast<float>(i - first), 0, ItemKind::Polygon, i);
+    ++stats.rigs;
   }
 
   void drawImage(const engine::Image& image, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
