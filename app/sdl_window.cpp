@@ -9,6 +9,7 @@
 
 #include "app/png_writer.h"
 #include "app/sdl_audio.h"
+#include "app/screen_fit.h"
 #include "app/sdl_painter.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -60,6 +61,15 @@ bool FrameClock::afterStep() {
 double FrameClock::afterPresent(double wallSeconds) {
   owed_ = std::min(owed_ + std::max(wallSeconds, 0.0), kMaxOwed);
   return owed_ >= step_ - slack() ? 0.0 : step_ - owed_;
+}
+
+glm::ivec2 windowSizeFor(const glm::ivec2& screen) {
+  glm::ivec2 size = screen / kScreenDivisor;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return size;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= screen.x && usable.h >= screen.y) size = screen;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return size;
 }
 
 bool displayNamed() { return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"); }
@@ -138,6 +148,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
                      SDL_GetCurrentVideoDriver(), info.name ? info.name : "?", impl->vsync ? ", vsync" : "");
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
+
+void SdlWindow::setLogicalSize(const glm::ivec2& logicalSize) { impl_->logical = glm::max(logicalSize, glm::ivec2(1)); }
 
 glm::ivec2 SdlWindow::outputSize() const { return impl_->output(); }
 
@@ -242,13 +254,18 @@ FrameOutput::FrameOutput(FrameOutputOptions options) : options_(std::move(option
   } else if (!displayNamed()) {
     engine::log().info("no display: running headless");
   } else {
-    window_ = SdlWindow::open(width, height, "Corvalin",
+    const glm::ivec2 size = windowSizeFor({engine::device().screenWidth(), engine::device().screenHeight()});
+    window_ = SdlWindow::open(size.x, size.y, "Corvalin",
                               {engine::device().screenWidth(), engine::device().screenHeight()});
     if (window_ && options_.sound) audio_ = SdlAudio::open();
   }
 }
 
-FrameOutput::~FrameOutput() = default;
+FrameOutput::~FrameOutput() {
+  if (window_ && pictures_ > 0 && wallSeconds_ > 0.0)
+    engine::log().info("window: {} pictures in {:.1f} s, {:.1f} a second", pictures_, wallSeconds_,
+                       static_cast<double>(pictures_) / wallSeconds_);
+}
 
 bool FrameOutput::afterFrame(engine::World& world) {
   ++frames_;
@@ -264,13 +281,24 @@ bool FrameOutput::afterFrame(engine::World& world) {
   const bool paced = options_.step > 0.f;
   if (paced && frames_ == 1) window_->lap();  // the time before the first frame is not owed
   if (paced && clock_.afterStep()) return true;
+  // The window's shape sets the screen's; the interface follows it.
+  if (fitScreen(world, logicalScreen(window_->outputSize()))) {
+    framebuffer_.resize(engine::device().screenWidth() / kScreenDivisor,
+                        engine::device().screenHeight() / kScreenDivisor);
+  }
+  window_->setLogicalSize({engine::device().screenWidth(), engine::device().screenHeight()});
   window_->present(world, renderer_);
   window_->pumpEvents(world);
+  ++pictures_;
   if (paced) {
-    const double wait = clock_.afterPresent(window_->lap());
+    const double lap = window_->lap();
+    wallSeconds_ += lap;
+    const double wait = clock_.afterPresent(lap);
     if (wait > 0.0) {
       window_->wait(wait);
-      clock_.waited(window_->lap());
+      const double waited = window_->lap();
+      wallSeconds_ += waited;
+      clock_.waited(waited);
     }
   }
   return true;

@@ -64,6 +64,10 @@ class FrameClock {
   double owed_ = 0.0;
 };
 
+/// The size a window opens at: the whole screen where the display holds it,
+/// else half of it each way.
+glm::ivec2 windowSizeFor(const glm::ivec2& screen);
+
 /// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
 bool displayNamed();
 
@@ -87,6 +91,8 @@ class SdlWindow {
   void present(engine::World& world, SceneRenderer& renderer);
   /// Shows a software framebuffer stretched over the letterbox.
   void present(const Framebuffer& framebuffer);
+  /// The device screen the letterbox shows from now on.
+  void setLogicalSize(const glm::ivec2& logicalSize);
   /// The window's drawable pixels (more than its points on a high-DPI screen).
   glm::ivec2 outputSize() const;
   Letterbox box() const;
@@ -132,6 +138,8 @@ class FrameOutput {
   Framebuffer framebuffer_;
   FrameClock clock_;
   std::uint64_t frames_ = 0;
+  std::uint64_t pictures_ = 0;
+  double wallSeconds_ = 0.0;
   bool screenshotWritten_ = false;
   bool screenshotError_ = false;
 };
