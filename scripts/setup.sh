@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsqlitecpp-dev libglm-dev libspdlog-dev
           libfmt-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth)
+# The window's texts in every script: Latin, Cyrillic, Devanagari, Chinese, Japanese, Korean.
+packages+=(fonts-noto-core fonts-noto-cjk)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # The story database's template is built from its SQL source by the client.
