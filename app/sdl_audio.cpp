@@ -52,6 +52,7 @@ struct SdlAudio::Impl {
   std::unordered_map<std::string, std::shared_ptr<const SynthClip>> clips;
   std::uint64_t playsSeen = 0;
   std::vector<std::uint64_t> seen;
+  std::vector<engine::AudioPlay> fresh;  ///< one-shots new since the last sync
 
   ~Impl() {
     if (device) SDL_CloseAudioDevice(device);
@@ -211,7 +212,8 @@ void SdlAudio::sync(engine::World& world) {
   if (count < a.playsSeen) a.playsSeen = 0;  // the log was cleared
   const std::uint64_t fresh = std::min<std::uint64_t>(count - a.playsSeen, engine::Audio::kLogCapacity);
   a.playsSeen = count;
-  std::vector<engine::AudioPlay> plays;
+  std::vector<engine::AudioPlay>& plays = a.fresh;
+  plays.clear();
   if (fresh == 1) {
     if (const engine::AudioPlay* last = audio.lastPlay()) plays.push_back(*last);
   } else if (fresh > 1) {
