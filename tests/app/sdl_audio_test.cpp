@@ -74,15 +74,19 @@ TEST_P(SoundOutputTest, WhatIsPlayedReachesTheOutputUnlessSilenced) {
     world.tick(1.f / 60.f);
     sound->sync(world);
     EXPECT_EQ(sound->voices(), c.play == Play::Nothing ? 0 : 1);
-    sound->resume();
-    // Until the clip has had time to be mixed (the driver writes at once, so
-    // this is a bound, not a measure).
-    const std::uintmax_t enough = static_cast<std::uintmax_t>(sound->sampleRate()) * 2 * sizeof(float);
-    for (int i = 0; i < 500; ++i) {
+    // A paused device writes silence; what counts is written after resuming.
+    const auto written = [&] {
       std::error_code ec;
-      if (fs::exists(file, ec) && fs::file_size(file, ec) >= enough) break;
+      const std::uintmax_t size = fs::file_size(file, ec);
+      return ec ? std::uintmax_t{0} : size;
+    };
+    const std::uintmax_t before = written();
+    sound->resume();
+    // Until a second has been mixed after the clip started (the driver writes
+    // at once, so this is a bound, not a measure).
+    const std::uintmax_t enough = static_cast<std::uintmax_t>(sound->sampleRate()) * 2 * sizeof(float);
+    for (int i = 0; i < 1000 && written() < before + enough; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
   }
   const std::vector<float> samples = readSamples(file);
   fs::remove(file);
