@@ -85,8 +85,15 @@ TEST(WindowPaintTest, TheRendererDrawsTheLevelAsTheSoftwarePainterDoes) {
   if (engine::device().quitRequested())
     GTEST_SKIP() << "an earlier test of this program asked the device to quit; run this test on its own";
   // On a display, the renderer a player gets; without one, SDL's own
-  // software renderer on its display-less driver.
-  if (!app::displayNamed()) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // software renderer on its display-less driver. The X11 and GL libraries
+  // keep allocations a sanitizer build's leak check reports, so that build
+  // always takes the software renderer.
+#ifdef __SANITIZE_ADDRESS__
+  const bool display = false;
+#else
+  const bool display = app::displayNamed();
+#endif
+  if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   constexpr int kWidth = 270, kHeight = 480;
   SDL_Window* window = SDL_CreateWindow("paint", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
