@@ -29,6 +29,7 @@ struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
+  std::uint64_t serial = 0;  ///< names these pixels to a texture cache; 0: not cached
 };
 
 class Framebuffer {

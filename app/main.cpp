@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     wasHome = home;
     return true;
   };
-  app::FrameOutput output({headless, screenshot, frames, step});
+  app::FrameOutput output({headless, screenshot, frames, step, true});
   options.afterFrame = [&output, &playStep, consentStep = std::move(options.afterFrame)](engine::World& w) {
     return consentStep(w) && playStep(w) && output.afterFrame(w);
   };

@@ -1,7 +1,5 @@
 #include "app/scene_renderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -17,12 +15,16 @@
 
 #include <fmt/format.h>
 
+#include "app/painter.h"
 #include "app/png_writer.h"
+#include "app/skeleton_rig.h"
+#include "app/text_painter.h"
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -52,9 +54,6 @@ constexpr Marker kMarkers[] = {
 
 constexpr std::string_view kRichTags[] = {"b", "i", "color", "size", "material", "quad"};
 
-// DejaVu Sans as the fonts-dejavu-core package installs it.
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // A text mesh line is this many world units tall per point of font size, per
 // unit of character size.
 constexpr float kTextMeshUnitsPerPoint = 0.1f;
@@ -65,8 +64,6 @@ constexpr float kSpritePixelsPerUnit = 100.f;
 constexpr float kGlyphRadius = 0.07f;
 constexpr float kAmbient = 0.35f;
 constexpr float kDiffuse = 0.65f;
-// Frames a rendered text stays cached without being drawn.
-constexpr std::uint64_t kTextCacheFrames = 120;
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -112,7 +109,7 @@ struct View {
   float pixelsPerUnit(float depth) const { return height / (2.f * halfHeightAt(depth)); }
 };
 
-View makeView(const engine::Camera& cam, const Framebuffer& fb) {
+View makeView(const engine::Camera& cam, const Painter& fb) {
   const engine::Transform& t = cam.transform();
   View v;
   v.position = t.position();
@@ -214,23 +211,9 @@ glm::vec2 anchorFraction(engine::TextAnchor a) {
   return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
 
-int ttfStyle(engine::FontStyle s) {
-  switch (s) {
-    case engine::FontStyle::Bold:
-      return TTF_STYLE_BOLD;
-    case engine::FontStyle::Italic:
-      return TTF_STYLE_ITALIC;
-    case engine::FontStyle::BoldAndItalic:
-      return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-    case engine::FontStyle::Normal:
-      break;
-  }
-  return TTF_STYLE_NORMAL;
-}
-
 // ---- glyphs -----------------------------------------------------------------
 
-void drawGlyph(Framebuffer& fb, const Glyph& g) {
+void drawGlyph(Painter& fb, const Glyph& g) {
   constexpr int kSides = 20;
   constexpr float kTau = 6.2831853f;
   auto at = [&](float angle, float r) { return g.centre + glm::vec2(std::cos(angle), -std::sin(angle)) * r; };
@@ -279,7 +262,7 @@ void drawGlyph(Framebuffer& fb, const Glyph& g) {
 // The part of a rect a radial fill shows, as triangles from its centre. `c0`,
 // `c1`, `c3` are the rect's bottom-left, bottom-right and top-left corners in
 // pixels; angles are measured in the rect's own units so a wide rect fills evenly.
-void fillRadial(Framebuffer& fb, const glm::vec2& c0, const glm::vec2& c1, const glm::vec2& c3, float w, float h,
+void fillRadial(Painter& fb, const glm::vec2& c0, const glm::vec2& c1, const glm::vec2& c3, float w, float h,
                 engine::FillMethod method, bool clockwise, float amount, const engine::Color& color) {
   if (w <= 0.f || h <= 0.f || amount <= 0.f) return;
   glm::vec2 centre{w * 0.5f, h * 0.5f};
@@ -330,112 +313,6 @@ void fillRadial(Framebuffer& fb, const glm::vec2& c0, const glm::vec2& c1, const
   }
 }
 
-// ---- text -------------------------------------------------------------------
-
-/// Text through SDL_ttf into coverage masks, cached by content and size.
-class TextPainter {
- public:
-  struct Mask {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> alpha;
-    std::uint64_t lastUsed = 0;
-  };
-
-  TextPainter() = default;
-  TextPainter(const TextPainter&) = delete;
-  TextPainter& operator=(const TextPainter&) = delete;
-  ~TextPainter() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    if (initialised_) TTF_Quit();
-  }
-
-  bool available() {
-    if (state_ == State::Unknown) {
-      if (TTF_Init() != 0) {
-        fail(fmt::format("the font engine did not start ({})", TTF_GetError()));
-      } else {
-        initialised_ = true;
-        state_ = font(16, TTF_STYLE_NORMAL) ? State::Ready : State::Failed;
-      }
-    }
-    return state_ == State::Ready;
-  }
-
-  /// Null when the text is empty or cannot be drawn.
-  const Mask* render(std::string_view text, int pixelSize, int style, int wrapWidth, TextAlignment align,
-                     std::uint64_t frame) {
-    if (text.empty() || !available()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 256);
-    wrapWidth = std::max(wrapWidth, 0);
-    key_.clear();
-    fmt::format_to(std::back_inserter(key_), "{}|{}|{}|{}|", pixelSize, style, wrapWidth, static_cast<int>(align));
-    key_.append(text);
-    if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) {
-      it->second.lastUsed = frame;
-      return it->second.alpha.empty() ? nullptr : &it->second;
-    }
-    Mask& mask = cache_[key_];
-    mask.lastUsed = frame;
-    TTF_Font* f = font(pixelSize, style);
-    if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                               : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_LEFT);
-    text_.assign(text);
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
-    if (!s) return nullptr;  // only whitespace, or a glyph-less string
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    mask.width = s->w;
-    mask.height = s->h;
-    mask.alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
-    const SDL_PixelFormat* pf = s->format;
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x)
-        mask.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + static_cast<std::size_t>(x)] =
-            static_cast<std::uint8_t>((row[x] & pf->Amask) >> pf->Ashift);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return &mask;
-  }
-
-  void evict(std::uint64_t frame) {
-    std::erase_if(cache_, [frame](const auto& e) { return e.second.lastUsed + kTextCacheFrames < frame; });
-  }
-
- private:
-  enum class State { Unknown, Ready, Failed };
-
-  void fail(const std::string& why) {
-    state_ = State::Failed;
-    engine::log().warn("texts are not drawn: {}", why);
-  }
-
-  TTF_Font* font(int size, int style) {
-    const int key = size * 16 + style;
-    for (auto& [k, f] : fonts_)
-      if (k == key) return f;
-    TTF_Font* f = TTF_OpenFont(kFontFile, size);
-    if (!f) {
-      fail(fmt::format("the font '{}' did not open ({})", kFontFile, TTF_GetError()));
-      return nullptr;
-    }
-    TTF_SetFontStyle(f, style);
-    fonts_.emplace_back(key, f);
-    return f;
-  }
-
-  State state_ = State::Unknown;
-  bool initialised_ = false;
-  std::vector<std::pair<int, TTF_Font*>> fonts_;
-  StringMap<Mask> cache_;
-  std::string key_;
-  std::string text_;
-};
-
 }  // namespace
 
 std::span<const Marker> markers() { return kMarkers; }
@@ -476,7 +353,7 @@ struct SceneRenderer::Impl {
   std::uint64_t frame = 0;
   bool warnedNoCamera = false;
 
-  Framebuffer* fb = nullptr;
+  Painter* fb = nullptr;
   std::optional<View> view;
   std::uint32_t order = 0;
 
@@ -489,7 +366,6 @@ struct SceneRenderer::Impl {
   std::vector<SpriteQuad> sprites;
   std::vector<Label> labels;
   std::vector<CanvasLayer> canvases;
-  std::string textBuffer;
 
   struct SpriteEntry {
     std::optional<engine::Sprite> info;
@@ -521,6 +397,7 @@ struct SceneRenderer::Impl {
       const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
       std::error_code ec;
       if (std::filesystem::is_regular_file(file, ec)) entry.pixels = readPng(file);
+      if (entry.pixels) entry.pixels->serial = nextImageSerial();
     }
     return spriteCache.emplace(std::string(name), std::move(entry)).first->second;
   }
@@ -563,6 +440,9 @@ struct SceneRenderer::Impl {
       if (const auto* sprite = obj.getComponent<engine::SpriteRenderer>(); sprite && sprite->enabled())
         addSprite(obj, *sprite);
       if (const Marker* marker = markerFor(obj)) addGlyph(obj, *marker);
+      if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>();
+          skeleton && skeleton->enabled() && !obj.getComponent<engine::RectTransform>())
+        addRig(obj, *skeleton);
     }
     for (engine::GameObject* child : obj.children()) walkScene(*child);
   }
@@ -763,6 +643,58 @@ struct SceneRenderer::Impl {
       }
     }
     for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha);
+    if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
+      if (const auto* rt = obj.getComponent<engine::RectTransform>()) drawUiRig(*skeleton, *rt, space, alpha);
+  }
+
+  // An interface skeleton's figure stands at the bottom middle of its rect,
+  // over what the rect holds, a little under half its height.
+  void drawUiRig(const engine::SkeletonAnimation& skeleton, const engine::RectTransform& rt, const WidgetSpace& space,
+                 float alpha) {
+    const engine::Rect r = rt.rect();
+    const float unit = std::min(std::fabs(r.height) * 0.45f, std::fabs(r.width) * 0.6f);
+    if (unit <= 0.f) return;
+    const engine::Transform& t = rt.transform();
+    const glm::vec2 foot{r.x + r.width * 0.5f, r.y};
+    bool inView = true;
+    const auto toPx = [&](const glm::vec2& p) {
+      glm::vec2 out{0.f};
+      inView = toPixels(space, t.transformPoint({foot.x + p.x * unit, foot.y + p.y * unit, 0.f}), out) && inView;
+      return out;
+    };
+    rigQuads(poseRig(skeleton), toPx, [&](const std::array<glm::vec2, 4>& quad, const engine::Color& color) {
+      if (inView) fb->fillConvex(quad, color.withAlpha(color.a * alpha));
+    });
+    ++stats.rigs;
+  }
+
+  // A scene skeleton's figure is one unit tall on its object, facing the camera's way.
+  void addRig(const engine::GameObject& obj, const engine::SkeletonAnimation& skeleton) {
+    const engine::Transform& t = obj.transform();
+    const glm::vec3 centre = view->toView(t.position());
+    if (centre.z < view->nearClip || centre.z > view->farClip) return;
+    bool inView = true;
+    const auto toPx = [&](const glm::vec2& p) {
+      const glm::vec3 v = view->toView(t.transformPoint({p.x, p.y, 0.f}));
+      inView = inView && v.z >= view->nearClip;
+      return inView ? view->project(v) : glm::vec2(0.f);
+    };
+    const std::size_t first = polygons.size();
+    rigQuads(poseRig(skeleton), toPx, [&](const std::array<glm::vec2, 4>& quad, const engine::Color& color) {
+      Polygon p;
+      std::copy(quad.begin(), quad.end(), p.points.begin());
+      p.count = 4;
+      p.color = color;
+      polygons.push_back(p);
+    });
+    if (!inView) {
+      polygons.resize(first);
+      return;
+    }
+    // Its parts keep their order: each a hair nearer than the one before.
+    for (std::size_t i = first; i < polygons.size(); ++i)
+      push(0, centre.z - 1e-4f * static_cast<float>(i - first), 0, ItemKind::Polygon, i);
+    ++stats.rigs;
   }
 
   void drawImage(const engine::Image& image, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
@@ -803,45 +735,51 @@ struct SceneRenderer::Impl {
   }
 
   void drawText(const engine::Text& label, const std::array<glm::vec2, 4>& c, const engine::Rect& r, float alpha) {
-    const engine::Color color = label.color.withAlpha(label.color.a * alpha);
-    if (color.a <= 0.f || label.text.empty() || r.width == 0.f) return;
+    const float a = label.color.a * alpha;
+    if (a <= 0.f || label.text.empty() || r.width == 0.f || label.fontSize <= 0) return;
     const float scale = glm::length(c[1] - c[0]) / std::fabs(r.width);
     const int pixels = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale));
     if (pixels < 4) return;
-    if (label.richText)
-      stripRichText(label.text, textBuffer);
-    else
-      textBuffer.assign(label.text);
     glm::vec2 lo = c[0], hi = c[0];
     for (const glm::vec2& p : c) {
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
     const glm::vec2 anchor = anchorFraction(label.alignment);
-    const TextAlignment align = anchor.x == 0.f   ? TextAlignment::Left
-                                : anchor.x == 1.f ? TextAlignment::Right
-                                                  : TextAlignment::Center;
-    const int wrap = std::max(1, static_cast<int>(hi.x - lo.x));
-    const TextPainter::Mask* mask = text.render(textBuffer, pixels, TTF_STYLE_NORMAL, wrap, align, frame);
-    if (!mask) return;
-    const glm::vec2 at = lo + (hi - lo - glm::vec2(mask->width, mask->height)) * anchor;
-    fb->blendMask(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), mask->width, mask->height,
-                  mask->alpha.data(), mask->width, color);
+    TextRequest request;
+    request.text = label.text;
+    request.richText = label.richText;
+    request.pixelSize = pixels;
+    request.pixelsPerPoint = static_cast<float>(pixels) / static_cast<float>(label.fontSize);
+    request.wrapWidth = std::max(1, static_cast<int>(hi.x - lo.x));
+    request.align = anchor.x == 0.f   ? TextAlignment::Left
+                    : anchor.x == 1.f ? TextAlignment::Right
+                                      : TextAlignment::Center;
+    request.color = toRgba8(label.color.withAlpha(1.f));
+    const PixelImage* image = text.render(request, frame);
+    if (!image) return;
+    const glm::vec2 at = glm::round(lo + (hi - lo - glm::vec2(image->width, image->height)) * anchor);
+    fb->drawImage(at, {image->width, 0.f}, {0.f, image->height}, *image, engine::Color::white.withAlpha(a));
     ++stats.widgets;
   }
 
   void drawLabel(const Label& label) {
     const engine::TextMesh& mesh = *label.mesh;
-    if (mesh.richText)
-      stripRichText(mesh.text, textBuffer);
-    else
-      textBuffer.assign(mesh.text);
-    const TextPainter::Mask* mask =
-        text.render(textBuffer, label.pixelSize, ttfStyle(mesh.fontStyle), 0, mesh.alignment, frame);
-    if (!mask) return;
-    const glm::vec2 at = label.anchorPoint - glm::vec2(mask->width, mask->height) * anchorFraction(mesh.anchor);
-    fb->blendMask(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), mask->width, mask->height,
-                  mask->alpha.data(), mask->width, mesh.color);
+    TextRequest request;
+    request.text = mesh.text;
+    request.richText = mesh.richText;
+    request.pixelSize = label.pixelSize;
+    const int points = mesh.fontSize > 0 ? mesh.fontSize : kTextMeshDefaultPoints;
+    request.pixelsPerPoint = static_cast<float>(label.pixelSize) / static_cast<float>(points);
+    request.bold = mesh.fontStyle == engine::FontStyle::Bold || mesh.fontStyle == engine::FontStyle::BoldAndItalic;
+    request.italic = mesh.fontStyle == engine::FontStyle::Italic || mesh.fontStyle == engine::FontStyle::BoldAndItalic;
+    request.align = mesh.alignment;
+    request.color = toRgba8(mesh.color.withAlpha(1.f));
+    const PixelImage* image = text.render(request, frame);
+    if (!image) return;
+    const glm::vec2 at =
+        glm::round(label.anchorPoint - glm::vec2(image->width, image->height) * anchorFraction(mesh.anchor));
+    fb->drawImage(at, {image->width, 0.f}, {0.f, image->height}, *image, engine::Color::white.withAlpha(mesh.color.a));
     ++stats.labels;
   }
 
@@ -873,7 +811,7 @@ struct SceneRenderer::Impl {
     }
   }
 
-  void render(engine::World& world, Framebuffer& target) {
+  void render(engine::World& world, Painter& target) {
     ++frame;
     stats = {};
     fb = &target;
@@ -912,6 +850,11 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::render(engine::World& world, Framebuffer& target) {
+  FramebufferPainter painter(target);
+  render(world, painter);
+}
+
+void SceneRenderer::render(engine::World& world, Painter& target) {
   target.clear(background);
   impl_->render(world, target);
 }

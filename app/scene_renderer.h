@@ -1,8 +1,9 @@
 #pragma once
 // Draws a world into a Framebuffer, independent of any window: the main
 // camera's view of the active objects (mesh renderers as shaded boxes, sprites
-// as flat quads, world texts as labels, marked pieces as glyphs), painted back
-// to front, then the canvases' widgets from their rect transforms.
+// as flat quads, world texts as labels, marked pieces as glyphs, skeletal
+// animations as figures of bones), painted back to front, then the canvases'
+// widgets from their rect transforms.
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,8 @@ class World;
 }  // namespace engine
 
 namespace app {
+
+class Painter;
 
 enum class GlyphShape { Ring, Disc, Cross, Star };
 
@@ -44,6 +47,7 @@ struct RenderStats {
   int glyphs = 0;
   int labels = 0;   ///< world texts
   int widgets = 0;  ///< canvas images and texts
+  int rigs = 0;     ///< skeletal animations' figures
 };
 
 class SceneRenderer {
@@ -56,6 +60,8 @@ class SceneRenderer {
   /// Clears `target` and draws the world as its main camera sees it; without
   /// a main camera only the canvases are drawn.
   void render(engine::World& world, Framebuffer& target);
+  /// The same draw list through any painter.
+  void render(engine::World& world, Painter& target);
   const RenderStats& stats() const;
   /// Whether texts can be drawn: the font opened. Logged once when not.
   bool textAvailable();

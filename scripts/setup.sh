@@ -5,6 +5,8 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsqlitecpp-dev libgl
           libfmt-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth
           libcpp-httplib-dev)
+# The window's texts in every script: Latin, Cyrillic, Devanagari, Chinese, Japanese, Korean.
+packages+=(fonts-noto-core fonts-noto-cjk)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # The story database's template is built from its SQL source by the client.

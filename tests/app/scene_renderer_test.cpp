@@ -11,6 +11,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -501,5 +502,63 @@ TEST_F(BoxesTest, AWorldTextIsDrawnAtItsPosition) {
   render();
   EXPECT_EQ(countNonBlack(), 0);
 }
+
+// ---- skeletal animations -------------------------------------------------------
+
+struct RigCase {
+  const char* name;
+  bool ui;  ///< on a canvas, or in the scene
+};
+void PrintTo(const RigCase& c, std::ostream* os) { *os << c.name; }
+
+class RigTest : public CanvasFixture, public testing::WithParamInterface<RigCase> {};
+
+TEST_P(RigTest, AFigureIsDrawnWhereTheSkeletonIsAndMovesWithItsAnimation) {
+  image->color = engine::Color::clear;
+  engine::SkeletonAnimation* skeleton = nullptr;
+  std::function<bool(int, int)> inside;
+  if (GetParam().ui) {
+    engine::GameObject& g = widget("Skeleton", *canvasObject, {200.f, 400.f}, {400.f, 800.f});
+    skeleton = &g.addComponent<engine::SkeletonAnimation>();
+    skeleton->ui = true;
+    // The widget spans x 50..150 and y 480-300..480-100 in framebuffer pixels.
+    inside = [](int x, int y) { return x >= 48 && x <= 152 && y >= 178 && y <= 382; };
+  } else {
+    engine::GameObject& g = world.createObject("Skeleton");
+    g.transform().setPosition({0.f, -0.5f, 5.f});
+    skeleton = &g.addComponent<engine::SkeletonAnimation>();
+    const glm::ivec2 foot = pixelOf({0.f, -0.5f, 5.f});
+    const glm::ivec2 top = pixelOf({0.f, 0.6f, 5.f});
+    inside = [foot, top](int x, int y) { return std::abs(x - foot.x) < foot.y - top.y && y <= foot.y + 6 && y >= top.y; };
+  }
+  skeleton->addAnimation("Dance", 1.f);
+  const auto picture = [&] {
+    render();
+    return std::vector<std::uint8_t>(fb.data(), fb.data() + fb.pitch() * fb.height());
+  };
+  const std::vector<std::uint8_t> still = picture();
+  EXPECT_EQ(renderer.stats().rigs, 1);
+  EXPECT_GT(countNonBlack(), 100);
+  EXPECT_EQ(countWhere([&](int x, int y, const Rgba8& p) { return (p.r || p.g || p.b) && !inside(x, y); }), 0);
+  // Lit and shaded sides of the same parts.
+  EXPECT_GT(countWhere([](int, int, const Rgba8& p) { return p.r > 200 && p.g > 100; }), 10);
+  EXPECT_GT(countWhere([](int, int, const Rgba8& p) { return p.r > 100 && p.r < 180; }), 10);
+  EXPECT_EQ(picture(), still) << "nothing plays: the figure stands still";
+
+  ASSERT_NE(skeleton->setAnimation(0, "Dance", true), nullptr);
+  skeleton->advance(0.2f);
+  const std::vector<std::uint8_t> a = picture();
+  skeleton->advance(0.2f);
+  const std::vector<std::uint8_t> b = picture();
+  EXPECT_NE(a, still);
+  EXPECT_NE(b, a);
+  // A disabled skeleton draws nothing.
+  skeleton->setEnabled(false);
+  render();
+  EXPECT_EQ(countNonBlack(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RigTest, testing::Values(RigCase{"on_a_canvas", true}, RigCase{"in_the_scene", false}),
+                         [](const testing::TestParamInfo<RigCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -121,6 +121,27 @@ TEST_F(WindowEventsTest, PresentingAFrameOfAnySizeIsSafe) {
   SUCCEED();
 }
 
+TEST(LetterboxedWindowTest, PressesAreMappedThroughTheBarsToTheScreen) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Twice as wide as the portrait shape: bars of 27 points left and right.
+  std::unique_ptr<app::SdlWindow> window = app::SdlWindow::open(108, 96, "test");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->box().origin, glm::ivec2(27, 0));
+  EXPECT_EQ(window->box().size, glm::ivec2(54, 96));
+  engine::World world;
+  engine::Input& input = world.service<engine::Input>();
+  const glm::ivec2 screen{engine::device().screenWidth(), engine::device().screenHeight()};
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 27 + 10;
+  e.button.y = 80;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  window->pumpEvents(world);
+  world.tick(1.f / 60.f);
+  EXPECT_EQ(input.pointerPosition(), app::windowToScreen({10.f, 80.f}, {54, 96}, screen));
+}
+
 // Last in this program: the device's quit request cannot be taken back.
 TEST_F(WindowEventsTest, ZClosingTheWindowQuits) {
   SDL_Event e{};

@@ -1,0 +1,48 @@
+#pragma once
+// Paints the scene renderer's draw list through an SDL renderer: polygons and
+// images become triangles submitted in batches with SDL_RenderGeometry, one
+// batch per run of items sharing a texture. Images are uploaded once, keyed
+// by their serial, and dropped when unused for a while.
+#include <cstdint>
+#include <memory>
+
+#include "app/painter.h"
+
+struct SDL_Renderer;
+
+namespace app {
+
+class SdlPainter final : public Painter {
+ public:
+  /// Paints with `renderer`, which must outlive the painter.
+  explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter() override;
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  /// Starts a frame on the renderer's current viewport, `width` x `height`
+  /// pixels; `wholeTarget`: the viewport covers the whole target.
+  void begin(int width, int height, bool wholeTarget = false);
+  /// Submits what is still batched; textures not drawn for a while are freed.
+  void finish();
+
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void clear(const engine::Color& c) override;
+  void fillConvex(std::span<const glm::vec2> points, const engine::Color& c) override;
+  void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
+                 const engine::Color& tint) override;
+
+  /// Textures held.
+  std::size_t textureCount() const;
+  /// Geometry submissions of the last frame.
+  int batches() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace app

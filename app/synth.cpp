@@ -1,0 +1,221 @@
+#include "app/synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace app {
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+// FNV-1a: a stable seed from a name.
+std::uint32_t hashName(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// A small deterministic noise source.
+struct Noise {
+  std::uint32_t state;
+  float next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.f - 1.f;
+  }
+};
+
+bool has(std::string_view name, std::string_view part) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(part) != std::string::npos;
+}
+
+// The digits at the end of a name ("star2" -> 2), 0 when none.
+int trailingNumber(std::string_view name) {
+  std::size_t i = name.size();
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1]))) --i;
+  int n = 0;
+  for (; i < name.size(); ++i) n = n * 10 + (name[i] - '0');
+  return n;
+}
+
+float midiToHz(float note) { return 440.f * std::pow(2.f, (note - 69.f) / 12.f); }
+
+enum class Kind { Blip, Arpeggio, Voice, Burst, SweepUp, SweepDown, Click, Tone };
+
+struct Recipe {
+  Kind kind;
+  float hz;        ///< base pitch
+  float seconds;   ///< length
+  float decay;     ///< envelope's fall, per second
+};
+
+Recipe recipeFor(std::string_view name, float length) {
+  const std::uint32_t h = hashName(name);
+  const int n = trailingNumber(name);
+  const float seconds = std::clamp(length, 0.08f, 2.f);
+  // Names of a family share a kind; the hash varies the pitch within it.
+  const float spread = static_cast<float>(h % 7);
+  if (has(name, "coin")) return {Kind::Blip, midiToHz(83.f + static_cast<float>(n)), 0.25f, 9.f};
+  if (has(name, "star") || has(name, "combo") || has(name, "achi") || has(name, "reward"))
+    return {Kind::Arpeggio, midiToHz(72.f + static_cast<float>(n) * 2.f), std::min(seconds, 0.6f), 5.f};
+  if (has(name, "tiger") || has(name, "voice") || has(name, "zelvo") || has(name, "chicken") || has(name, "turtle"))
+    return {Kind::Voice, midiToHz(50.f + static_cast<float>(n % 12)), std::min(seconds, 0.5f), 4.f};
+  if (has(name, "pop") || has(name, "burst") || has(name, "break") || has(name, "explo") || has(name, "bomb") ||
+      has(name, "tnt") || has(name, "crash") || has(name, "destroy") || has(name, "hit") || has(name, "fire"))
+    return {Kind::Burst, midiToHz(40.f + spread * 3.f), std::min(seconds, 0.35f), 14.f};
+  if (has(name, "open") || has(name, "select") || has(name, "buy") || has(name, "inflate") || has(name, "spawn") ||
+      has(name, "box"))
+    return {Kind::SweepUp, midiToHz(64.f + spread), std::min(seconds, 0.3f), 8.f};
+  if (has(name, "close") || has(name, "deselect") || has(name, "drain") || has(name, "depleat") ||
+      has(name, "heart"))
+    return {Kind::SweepDown, midiToHz(70.f + spread), std::min(seconds, 0.35f), 7.f};
+  if (has(name, "gear") || has(name, "button") || has(name, "tick") || has(name, "knock") || has(name, "clock"))
+    return {Kind::Click, midiToHz(88.f + spread), 0.06f, 60.f};
+  return {Kind::Tone, midiToHz(60.f + static_cast<float>(h % 24)), std::min(seconds, 0.4f), 8.f};
+}
+
+float envelope(float t, float decay) {
+  constexpr float kAttack = 0.005f;
+  return (t < kAttack ? t / kAttack : 1.f) * std::exp(-decay * t);
+}
+
+std::vector<float> effect(const Recipe& r, std::uint32_t seed, int rate) {
+  const std::size_t count = static_cast<std::size_t>(r.seconds * static_cast<float>(rate));
+  std::vector<float> out(count);
+  Noise noise{seed | 1u};
+  float phase = 0.f;
+  float low = 0.f;  // one-pole low-pass state
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float u = t / r.seconds;  // 0..1 through the clip
+    float hz = r.hz;
+    float v = 0.f;
+    switch (r.kind) {
+      case Kind::Blip:
+        hz = t < 0.07f ? r.hz : r.hz * 1.335f;  // up a fourth
+        phase += hz / static_cast<float>(rate);
+        v = (std::fmod(phase, 1.f) < 0.5f ? 0.6f : -0.6f) * 0.7f;
+        break;
+      case Kind::Arpeggio: {
+        static constexpr std::array<float, 4> kSteps = {1.f, 1.26f, 1.498f, 2.f};  // a major triad and its octave
+        hz = r.hz * kSteps[std::min<std::size_t>(3, static_cast<std::size_t>(u * 4.f))];
+        phase += hz / static_cast<float>(rate);
+        v = std::sin(kTau * phase) * 0.8f + std::sin(2.f * kTau * phase) * 0.15f;
+        break;
+      }
+      case Kind::Voice: {
+        hz = r.hz * (1.f + 0.25f * std::sin(kTau * 6.f * t)) * (1.f + 0.3f * u);
+        phase += hz / static_cast<float>(rate);
+        const float saw = 2.f * std::fmod(phase, 1.f) - 1.f;
+        low += 0.12f * (saw + 0.3f * noise.next() - low);
+        v = low * 1.6f;
+        break;
+      }
+      case Kind::Burst:
+        low += (0.05f + 0.4f * (1.f - u)) * (noise.next() - low);
+        phase += hz * (1.f - 0.6f * u) / static_cast<float>(rate);
+        v = low * 1.2f + std::sin(kTau * phase) * 0.5f * (1.f - u);
+        break;
+      case Kind::SweepUp:
+      case Kind::SweepDown: {
+        const float k = r.kind == Kind::SweepUp ? u : 1.f - u;
+        hz = r.hz * (0.7f + 0.8f * k);
+        phase += hz / static_cast<float>(rate);
+        v = std::sin(kTau * phase) * 0.8f;
+        break;
+      }
+      case Kind::Click:
+        phase += hz / static_cast<float>(rate);
+        v = std::sin(kTau * phase) * 0.6f + noise.next() * 0.3f;
+        break;
+      case Kind::Tone:
+        phase += hz / static_cast<float>(rate);
+        v = std::sin(kTau * phase) * 0.7f + std::sin(3.f * kTau * phase) * 0.1f;
+        break;
+    }
+    // Ends at zero, so the last sample does not click.
+    const float tail = std::min(1.f, (r.seconds - t) / 0.01f);
+    out[i] = std::clamp(v * envelope(t, r.decay) * tail, -1.f, 1.f);
+  }
+  return out;
+}
+
+// A loop of eight bars: a bass note and a plucked arpeggio over a chord per bar,
+// the chords and tempo chosen by the name.
+std::vector<float> music(std::uint32_t seed, int rate) {
+  static constexpr std::array<std::array<int, 4>, 4> kProgressions = {{
+      {0, 5, 3, 4},  // I vi IV V
+      {0, 3, 4, 0},  // I IV V I
+      {5, 3, 0, 4},  // vi IV I V
+      {0, 4, 5, 3},  // I V vi IV
+  }};
+  static constexpr std::array<int, 7> kScale = {0, 2, 4, 5, 7, 9, 11};
+  const auto& progression = kProgressions[seed % kProgressions.size()];
+  const float bpm = 96.f + static_cast<float>((seed >> 3) % 5) * 6.f;
+  const float beat = 60.f / bpm;
+  constexpr int kBars = 8;
+  const float seconds = beat * 4.f * kBars;
+  const std::size_t count = static_cast<std::size_t>(seconds * static_cast<float>(rate));
+  std::vector<float> out(count, 0.f);
+  const float root = 48.f + static_cast<float>((seed >> 7) % 5);
+  const float eighth = beat / 2.f;
+  for (int bar = 0; bar < kBars; ++bar) {
+    const int degree = progression[static_cast<std::size_t>(bar % 4)];
+    const std::array<float, 3> chord = {
+        root + static_cast<float>(kScale[static_cast<std::size_t>(degree)]),
+        root + static_cast<float>(kScale[static_cast<std::size_t>((degree + 2) % 7)] + ((degree + 2) >= 7 ? 12 : 0)),
+        root + static_cast<float>(kScale[static_cast<std::size_t>((degree + 4) % 7)] + ((degree + 4) >= 7 ? 12 : 0))};
+    for (int step = 0; step < 8; ++step) {
+      const float start = (static_cast<float>(bar) * 4.f + static_cast<float>(step) * 0.5f) * beat;
+      // The pluck walks up and down the chord, an octave and more above the bass.
+      static constexpr std::array<int, 8> kWalk = {0, 1, 2, 1, 0, 2, 1, 2};
+      const float note = chord[static_cast<std::size_t>(kWalk[static_cast<std::size_t>(step)])] + 24.f;
+      const float hz = midiToHz(note);
+      const std::size_t first = static_cast<std::size_t>(start * static_cast<float>(rate));
+      const std::size_t length = static_cast<std::size_t>(eighth * 1.8f * static_cast<float>(rate));
+      for (std::size_t k = 0; k < length; ++k) {
+        const std::size_t i = (first + k) % count;  // the last notes ring into the loop's start
+        const float t = static_cast<float>(k) / static_cast<float>(rate);
+        out[i] += 0.16f * envelope(t, 6.f) * (std::sin(kTau * hz * t) + 0.3f * std::sin(2.f * kTau * hz * t));
+      }
+      if (step % 4 == 0) {
+        const float bassHz = midiToHz(chord[0] - 12.f);
+        const std::size_t bassLength = static_cast<std::size_t>(beat * 1.9f * static_cast<float>(rate));
+        for (std::size_t k = 0; k < bassLength; ++k) {
+          const std::size_t i = (first + k) % count;
+          const float t = static_cast<float>(k) / static_cast<float>(rate);
+          const float tail = std::min(1.f, (beat * 1.9f - t) / 0.02f);
+          out[i] += 0.22f * envelope(t, 1.5f) * tail * std::sin(kTau * bassHz * t);
+        }
+      }
+    }
+  }
+  for (float& v : out) v = std::clamp(v, -1.f, 1.f);
+  return out;
+}
+
+}  // namespace
+
+SynthClip synthesise(std::string_view name, float lengthSeconds, int sampleRate) {
+  SynthClip clip;
+  clip.sampleRate = std::max(sampleRate, 8000);
+  const std::uint32_t seed = hashName(name);
+  if (lengthSeconds >= kMusicSeconds) {
+    clip.samples = music(seed, clip.sampleRate);
+    clip.loops = true;
+  } else {
+    clip.samples = effect(recipeFor(name, lengthSeconds), seed, clip.sampleRate);
+  }
+  return clip;
+}
+
+}  // namespace app

@@ -1,0 +1,205 @@
+#include "app/text_painter.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tables/gui_texts.h"
+#include "tables/in_game_texts.h"
+
+namespace {
+
+using app::Rgba8;
+using app::RichRun;
+
+struct Language {
+  const char* name;
+  tables::TextList (*gui)();
+  tables::TextList (*inGame)();
+};
+
+const Language kLanguages[] = {
+    {"es", tables::guiTextRowsES, tables::inGameTextRowsES},
+    {"eng", tables::guiTextRowsENG, tables::inGameTextRowsENG},
+    {"ru", tables::guiTextRowsRU, tables::inGameTextRowsRU},
+    {"fr", tables::guiTextRowsFR, tables::inGameTextRowsFR},
+    {"pr", tables::guiTextRowsPR, tables::inGameTextRowsPR},
+    {"it", tables::guiTextRowsIT, tables::inGameTextRowsIT},
+    {"de", tables::guiTextRowsDE, tables::inGameTextRowsDE},
+    {"zh", tables::guiTextRowsZH, tables::inGameTextRowsZH},
+    {"hi", tables::guiTextRowsHI, tables::inGameTextRowsHI},
+    {"jap", tables::guiTextRowsJAP, tables::inGameTextRowsJAP},
+    {"cor", tables::guiTextRowsCOR, tables::inGameTextRowsCOR},
+};
+
+int opaquePixels(const app::PixelImage& image) {
+  int n = 0;
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) n += image.rgba[i] > 128 ? 1 : 0;
+  return n;
+}
+
+class TextPainterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!painter.available()) GTEST_SKIP() << "no font on this machine; scripts/setup.sh installs them";
+  }
+  const app::PixelImage* draw(std::string_view text, bool rich = false, int wrap = 0) {
+    app::TextRequest r;
+    r.text = text;
+    r.richText = rich;
+    r.pixelSize = 32;
+    r.wrapWidth = wrap;
+    return painter.render(r, ++frame);
+  }
+  app::TextPainter painter;
+  std::uint64_t frame = 0;
+};
+
+// Every text of every table, in its script, has a glyph in some font of the chain.
+TEST_F(TextPainterTest, EveryTextOfEveryLanguageHasItsGlyphs) {
+  std::vector<RichRun> runs;
+  for (const Language& language : kLanguages) {
+    std::vector<tables::TextList> lists = {language.gui()};
+    if (language.inGame) lists.push_back(language.inGame());
+    for (const tables::TextList& rows : lists) {
+      ASSERT_FALSE(rows.empty()) << language.name;
+      for (const tables::TextEntry& row : rows) {
+        app::parseRichText(row.text, runs);
+        for (const RichRun& run : runs) {
+          const char32_t missing = painter.missingGlyph(run.text);
+          EXPECT_EQ(missing, 0u) << language.name << " '" << row.key << "': U+" << std::hex
+                                 << static_cast<unsigned>(missing);
+        }
+      }
+    }
+    // One line of the language draws as glyphs, not as nothing.
+    const tables::TextEntry& first = language.gui().front();
+    const app::PixelImage* image = draw(first.text, true);
+    ASSERT_NE(image, nullptr) << language.name << " '" << first.text << "'";
+    EXPECT_GT(opaquePixels(*image), 20) << language.name;
+  }
+  EXPECT_EQ(painter.missingGlyph("\xEF\xBF\xBF"), U'\xFFFF');  // a non-character no font has
+}
+
+TEST_F(TextPainterTest, DevanagariIsShapedIntoConjuncts) {
+  // Ka, virama, ssa join into one conjunct, narrower than the three apart.
+  const app::PixelImage* joined = draw("\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7");
+  ASSERT_NE(joined, nullptr);
+  const int joinedWidth = joined->width;
+  int apart = 0;
+  for (const char* part : {"\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE0\xA4\xB7"}) {
+    const app::PixelImage* image = draw(part);
+    ASSERT_NE(image, nullptr) << part;
+    apart += image->width;
+  }
+  EXPECT_LT(joinedWidth, apart - 4);
+}
+
+TEST_F(TextPainterTest, ColourAndSizeTagsAreDrawn) {
+  const app::PixelImage* plain = draw("ab red");
+  ASSERT_NE(plain, nullptr);
+  const int plainHeight = plain->height;
+  const app::PixelImage* coloured = draw("ab <color=#ff0000>red</color>", true);
+  ASSERT_NE(coloured, nullptr);
+  int red = 0, white = 0;
+  for (std::size_t i = 0; i + 3 < coloured->rgba.size(); i += 4) {
+    const std::uint8_t* p = &coloured->rgba[i];
+    if (p[3] < 200) continue;
+    red += p[0] > 200 && p[1] < 40 && p[2] < 40 ? 1 : 0;
+    white += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(coloured->height, plainHeight);
+  const app::PixelImage* big = draw("ab <size=64>red</size>", true);
+  ASSERT_NE(big, nullptr);
+  EXPECT_GT(big->height, plainHeight * 3 / 2);
+}
+
+TEST_F(TextPainterTest, LinesBreakAtBlanksAndBetweenEastAsianCharacters) {
+  const app::PixelImage* one = draw("word word word");
+  ASSERT_NE(one, nullptr);
+  const int lineHeight = one->height;
+  const int oneWidth = one->width;
+  const app::PixelImage* wrapped = draw("word word word", false, oneWidth / 2);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_GE(wrapped->height, lineHeight * 2);
+  EXPECT_LE(wrapped->width, oneWidth / 2);
+  // Japanese has no blanks, yet wraps.
+  const char* japanese = "\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAF\xE3\x83\xAA\xE3\x82\xA2";
+  const app::PixelImage* line = draw(japanese);
+  ASSERT_NE(line, nullptr);
+  const int japaneseWidth = line->width;
+  const app::PixelImage* broken = draw(japanese, false, japaneseWidth / 2);
+  ASSERT_NE(broken, nullptr);
+  EXPECT_GE(broken->height, line->height * 2);
+  // An explicit break always counts.
+  const app::PixelImage* two = draw("a\nb");
+  ASSERT_NE(two, nullptr);
+  EXPECT_GE(two->height, lineHeight * 2);
+}
+
+TEST(RichTextTest, TagsSplitTheTextIntoRunsOfTheirLook) {
+  struct Expected {
+    std::string text;
+    bool bold;
+    bool hasColor;
+    Rgba8 color;
+    float points;
+  };
+  struct Case {
+    const char* in;
+    std::vector<Expected> runs;
+  };
+  const Rgba8 red{255, 0, 0, 255};
+  const Rgba8 none{};
+  const Case cases[] = {
+      {"plain", {{"plain", false, false, none, 0.f}}},
+      {"a <b>b</b> c", {{"a ", false, false, none, 0.f}, {"b", true, false, none, 0.f}, {" c", false, false, none, 0.f}}},
+      {"<color=#ff0000>r<size=40>R</size></color>!",
+       {{"r", false, true, red, 0.f}, {"R", false, true, red, 40.f}, {"!", false, false, none, 0.f}}},
+      {"<COLOR=red>x</COLOR>", {{"x", false, true, red, 0.f}}},
+      // Unknown tags and stray brackets are text; an unreadable colour changes nothing.
+      {"3 < 4 <x>y</x>", {{"3 < 4 <x>y</x>", false, false, none, 0.f}}},
+      {"<color=nonsense>z</color>", {{"z", false, false, none, 0.f}}},
+      {"<b>open", {{"open", true, false, none, 0.f}}},
+      {"", {}},
+  };
+  std::vector<RichRun> runs;
+  for (const Case& c : cases) {
+    app::parseRichText(c.in, runs);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.in;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].text, c.runs[i].text) << c.in;
+      EXPECT_EQ(runs[i].bold, c.runs[i].bold) << c.in;
+      EXPECT_EQ(runs[i].hasColor, c.runs[i].hasColor) << c.in;
+      if (c.runs[i].hasColor) {
+        EXPECT_EQ(runs[i].color, c.runs[i].color) << c.in;
+      }
+      EXPECT_EQ(runs[i].points, c.runs[i].points) << c.in;
+    }
+  }
+}
+
+TEST(RichTextTest, ColourValuesReadInEveryForm) {
+  struct Case {
+    const char* in;
+    bool ok;
+    Rgba8 out;
+  };
+  const Case cases[] = {
+      {"#ff8000", true, {255, 128, 0, 255}}, {"#ff800080", true, {255, 128, 0, 128}}, {"#f80", true, {255, 136, 0, 255}},
+      {"\"#00ff00\"", true, {0, 255, 0, 255}}, {"Yellow", true, {255, 255, 0, 255}},   {"#ff80", true, {255, 255, 136, 0}},
+      {"#12345", false, {}},                   {"#gg0000", false, {}},                  {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    Rgba8 out{1, 2, 3, 4};
+    EXPECT_EQ(app::parseTagColor(c.in, out), c.ok) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(out, c.out) << c.in;
+    }
+  }
+}
+
+}  // namespace
