@@ -245,4 +245,67 @@ TEST_F(TowerPowerUps, PlaneLandingCostsNoMoveAndAFailedLaunchDoesNothing) {
   EXPECT_EQ(db->looseConditionValue("moves"), before) << "no landing, no move given back";
 }
 
+TEST_F(TowerPowerUps, AClearedGroupLeavesItsPieceOnAFreshBlockOfItsColour) {
+  struct Case {
+    int level, size, hSize, vSize;
+    bool isStatic, detachable;
+    int type;  ///< 0: no piece
+  };
+  const std::vector<Case> cases = {
+      {30, 5, 4, 0, false, true, powerups::kHorizontalRockets},
+      {30, 9, 2, 2, false, true, powerups::kBomb},
+      {30, 12, 3, 5, false, true, powerups::kColorRoller},
+      {6, 12, 3, 5, false, true, powerups::kBomb},
+      {1000, 4, 1, 1, false, true, powerups::kPaperPlane},
+      {999, 4, 1, 1, false, true, 0},
+      {2, 9, 8, 0, false, true, 0},
+      {30, 6, 5, 0, true, true, 0},    // a static tapped block makes none
+      {30, 6, 5, 0, false, false, 0},  // nor one the gameplay cannot detach
+  };
+  int column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.size << " blocks");
+    column += 2;  // a cell of its own per case
+    gc->maxLevel = c.level;
+    Block* tapped = at(2, column);
+    tapped->staticBlock = c.isStatic;
+    tapped->isDetachable = c.detachable;
+    const int colour = tapped->color;
+    tower->hSelectSize = c.hSize;
+    tower->vSelectSize = c.vSize;
+    tower->spawnPowerUp(tapped, c.size);
+    Block* now = at(2, column);
+    if (c.type == 0) {
+      EXPECT_EQ(now, tapped);
+      EXPECT_FALSE(now->powerUpInstance);
+      EXPECT_FALSE(tapped->isDetachableDummy);
+      continue;
+    }
+    ASSERT_NE(now, tapped) << "a fresh block takes the cell";
+    EXPECT_TRUE(tapped->isDetachableDummy);
+    ASSERT_TRUE(now->powerUpInstance);
+    EXPECT_EQ(now->powerUpInstance->powerUpType, c.type);
+    EXPECT_EQ(now->powerUpInstance->colorTarget, colour);
+    EXPECT_EQ(now->color, 99);
+    EXPECT_EQ(now->originalColor, colour);
+  }
+}
+
+TEST_F(TowerPowerUps, ARollerComboFiresItsColourPartLaterAndGivesThatMoveBack) {
+  db->setLooseCondition("moves", 10);
+  tower->forceFirePowerUp(4, 5, 41, 2);
+  const std::size_t cross = tower->selectedBlocks.size();
+  EXPECT_EQ(cross, 24u + 7u);
+  const int movesAfterShot = db->looseConditionValue("moves");
+  tower->selectedBlocks.clear();  // the first chain took the cross meanwhile
+  tower->resetVisits(9);
+  seconds(1.2f);
+  EXPECT_TRUE(tower->selectedBlocks.empty()) << "not before 1.33 s";
+  seconds(0.2f);
+  EXPECT_EQ(db->looseConditionValue("moves"), movesAfterShot + 1) << "one move given back";
+  ASSERT_FALSE(tower->selectedBlocks.empty());
+  for (const Block* b : tower->selectedBlocks) EXPECT_EQ(b->originalColor, 2);
+  EXPECT_EQ(tower->colorCoolDown, 2);
+}
+
 }  // namespace
