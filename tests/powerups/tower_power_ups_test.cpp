@@ -308,4 +308,29 @@ TEST_F(TowerPowerUps, ARollerComboFiresItsColourPartLaterAndGivesThatMoveBack) {
   EXPECT_EQ(tower->colorCoolDown, 2);
 }
 
+// A pinned replay: a cascade of a three-rows-and-columns combo through
+// rockets, a bomb, a plane and a roller, hashed over the selection's order and
+// every cell's state. Any change of a shape's order or of the per-cell rule
+// changes the hash.
+TEST_F(TowerPowerUps, ACascadeReplaysToItsPinnedGridHash) {
+  put(4, 10, powerups::kColorRoller);
+  put(3, 3, powerups::kHorizontalRockets);
+  put(6, 11, powerups::kBomb);
+  put(0, 9, powerups::kVerticalRockets);
+  put(7, 20, powerups::kPaperPlane);
+  put(2, 22, powerups::kColorRoller);
+  tower->targetColor = 1;
+  tower->fireBlockPowerUp(4, 10, 44, 0.f);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (const Block* b : tower->selectedBlocks) mix(static_cast<std::uint64_t>(b->ren * 100 + b->col));
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 24; ++c) {
+      const Block* b = at(r, c);
+      mix(static_cast<std::uint64_t>(b->color + 1) * 4 + (b->powerUpInstance ? 1 : 0) + (b->firePowerUpStage ? 2 : 0));
+    }
+  EXPECT_EQ(tower->selectedBlocks.size(), 90u);
+  EXPECT_EQ(h, 8752686061155420912ull);
+}
+
 }  // namespace
