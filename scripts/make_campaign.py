@@ -66,8 +66,8 @@ CAMPAIGN = {
 # "pup2" bombs, "pup3" colour rollers, keyed 1 to 3 in `pups`) and colour
 # goals whose move budgets leave no room without the pieces' shots.
 POWER_UP_LEVELS = {
-    81: dict(colours=3, moves=25, goals={0: 15}, pups={1: 2}),
-    82: dict(colours=3, moves=25, goals={1: 20}, pups={1: 2, 2: 1}),
+    81: dict(colours=4, moves=25, goals={0: 15}, pups={2: 1}),
+    82: dict(colours=4, moves=25, goals={1: 15}, pups={1: 1, 3: 1}),
     83: dict(colours=4, moves=28, goals={}, pups={2: 2}),
     84: dict(colours=3, moves=12, goals={0: 45, 2: 45}),
 }
