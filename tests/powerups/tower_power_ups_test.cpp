@@ -308,6 +308,19 @@ TEST_F(TowerPowerUps, ARollerComboFiresItsColourPartLaterAndGivesThatMoveBack) {
   EXPECT_EQ(tower->colorCoolDown, 2);
 }
 
+TEST_F(TowerPowerUps, APlaneOfKindCFiresTheTargetsOwnColourWhereItLands) {
+  db->setLooseCondition("moves", 10);
+  tower->targetPlane(at(4, 5), 1, 'c');
+  ASSERT_EQ(tower->targets.size(), 1u);
+  Block* target = tower->targets.front();
+  const int colour = target->originalColor;
+  seconds(0.9f);
+  EXPECT_EQ(tower->colorCoolDown, -1) << "nothing fires before the plane lands";
+  seconds(0.2f);
+  EXPECT_EQ(tower->colorCoolDown, colour);
+  EXPECT_EQ(db->looseConditionValue("moves"), 11 - 1) << "the move given back, the chain's move spent";
+}
+
 // A pinned replay: a cascade of a three-rows-and-columns combo through
 // rockets, a bomb, a plane and a roller, hashed over the selection's order and
 // every cell's state. Any change of a shape's order or of the per-cell rule
