@@ -34,6 +34,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "powerups/block_power_up.h"
 #include "shell/fade_screen.h"
 #include "shell/privacity_script.h"
 #include "shell/scenes.h"
@@ -350,6 +351,9 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
+  /// Taps a piece worth firing now: one touching another (a combo), or one
+  /// whose firing counts for an open power-up goal.
+  bool tapPowerUpOnPurpose();
   void turnToward(Cell cell);
   void driveTurn();
   std::optional<Cell> touchableCellOf(const Group& group) const;
@@ -858,6 +862,7 @@ bool Player::playTap(const Board& board) {
     if (now.size() == target_.size()) choice = now;
     target_.clear();
   }
+  if (choice.empty() && tapPowerUpOnPurpose()) return true;
   if (choice.empty()) {
     std::vector<Group> hinted = hints_.suggest(board, colourGoals());
     std::erase_if(hinted, [&](const Group& g) { return static_cast<int>(g.size()) < minimum; });
@@ -905,6 +910,37 @@ bool Player::tapPowerUp() {
     for (int c = 0; c < t->col; ++c) {
       const Block* b = t->blockAt(r, c);
       if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
+      if (const std::optional<glm::vec2> at = screenPointIfTouchable(r, c)) {
+        steps_.push_back({TouchStep::Kind::Down, *at});
+        steps_.push_back({TouchStep::Kind::Up, *at});
+        wait_ = Wait::MoveTaken;
+        waitFrames_ = 0;
+        return true;
+      }
+    }
+  return false;
+}
+
+bool Player::tapPowerUpOnPurpose() {
+  const TowerControll* t = tower();
+  const GameControl* gc = controller();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  auto piece = [t](int r, int c) -> const blockPowerUp* {
+    const Block* b = t->blockAt(r, c);
+    return b && !b->isBussyFalling ? b->powerUpInstance.get() : nullptr;
+  };
+  auto goalOpen = [db](std::string_view key) {
+    if (!db || key.empty()) return false;
+    const auto it = db->winConditions.find(std::string(key));
+    return it != db->winConditions.end() && it->second > 0;
+  };
+  for (int r = 0; r < t->ren - 1; ++r)
+    for (int c = 0; c < t->col; ++c) {
+      const blockPowerUp* p = piece(r, c);
+      if (!p) continue;
+      const bool combo = piece(r, t->leftBlock(c)) || piece(r, t->rightBlock(c)) ||
+                         (r + 1 < t->ren - 1 && piece(r + 1, c)) || (r > 0 && piece(r - 1, c));
+      if (!combo && !goalOpen(powerups::goalKeyForType(p->powerUpType))) continue;
       if (const std::optional<glm::vec2> at = screenPointIfTouchable(r, c)) {
         steps_.push_back({TouchStep::Kind::Down, *at});
         steps_.push_back({TouchStep::Kind::Up, *at});

@@ -30,7 +30,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 36> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 50> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -67,6 +67,21 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 36> kClips{{
     {"jailBreak", &SoundControl::jailBreak},
     {"laserOpen", &SoundControl::laserOpen},
     {"conditionAchived", &SoundControl::conditionAchived},
+    // The power-up shots and paper planes.
+    {"arrowPU", &SoundControl::arrowPU},
+    {"oilLampPU", &SoundControl::oilLampPU},
+    {"bombPU", &SoundControl::bombPU},
+    {"fireworkPU", &SoundControl::fireworkPU},
+    {"crossComboPU", &SoundControl::crossComboPU},
+    {"bigCrossComboPU", &SoundControl::bigCrossComboPU},
+    {"bombBombComboPU", &SoundControl::bombBombComboPU},
+    {"tntPU", &SoundControl::tntPU},
+    {"laserFire", &SoundControl::laserFire},
+    {"laserRafage", &SoundControl::laserRafage},
+    {"paperFold", &SoundControl::paperFold},
+    {"paperFly", &SoundControl::paperFly},
+    {"triplePaperFly", &SoundControl::triplePaperFly},
+    {"paperCrash", &SoundControl::paperCrash},
 }};
 
 constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{

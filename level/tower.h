@@ -453,6 +453,44 @@ class TowerControll : public engine::Component {
   void resetContiguousPowerUps(int ro, int co);
   void resetFakePowSelection();
   void startDecalReplasement();
+  // Creation and decals (powerups/tower_powerups.cpp).
+  int translatePowerUpDecal(int size) const;
+  int getMinCombinationForPlane() const { return minCombinationForPlane; }
+  int getMinCombinationForArrows() const { return minCombinationForArrows; }
+  int getMinCombinationForBombs() const { return minCombinationForBombs; }
+  int getMinCombinationForFireworks() const { return minCombinationForFireworks; }
+  /// The decal refresh's flood fills; they use the refresh's own scratch
+  /// state, never the move's selection, spans or marks.
+  void selectContiguousBlocksAuto(int r, int c, int colour, int virtualCol);
+  void selectContiguousPowerUpsAuto(int r, int c, int virtualCol);
+  void addPup1(int ro, int co, bool fx);
+  void addPup3(int ro, int co, bool fx);
+  void addPup4(int ro, int co, bool fx);
+  // Cells hit (powerups/tower_shapes.cpp).
+  void addBlockPowerUp(Block* b);
+  void selectHorizontalBlockPowerUp(int pRen, int pCol);
+  void selectVerticalBlockPowerUp(int pRen, int pCol);
+  void selectAreaBlockPowerUp(int pRen, int pCol);
+  void selectPaperPlaneBlockPowerUp(int pRen, int pCol);
+  void selectCrossBlockPowerUp(int pRen, int pCol);
+  void selectHorizontalTripleBlockPowerUp(int pRen, int pCol);
+  void selectVerticalTripleBlockPowerUp(int pRen, int pCol);
+  void selectTripleAreaBlockPowerUp(int pRen, int pCol);
+  void selectTripleCrossBlockPowerUp(int pRen, int pCol);
+  void selectDoublePaperPlaneBlockPowerUp(int pRen, int pCol);
+  void selectColorBlockPowerUp(int pRen, int pCol, int sourceColor, bool executeColorCoolDown);
+  void selectPowArea(int pRen, int pCol, int pType, int tColor);
+  // The firing engine (powerups/tower_firing.cpp).
+  void forceFirePowerUpStage1(int pRen, int pCol, int pType, int tColor);
+  engine::Routine waitForColorBlockPowerUp(float timeToWait, int pRen, int pCol, int tColor);
+  engine::Routine colorCoolDownCoroutine(int targetColorToCool);
+  void replaceColorOnSpawningRow(int sourceColor);
+  // Paper planes (powerups/tower_planes.cpp).
+  void targetPlane(Block* origin, int n, char kind);
+  Block* selectTarget(Block* origin, int p);
+  Block* bruteForceGetPlaneTarget(int r, int c, int p, bool goalRequired);
+  Block* validPlaneTarget(int r, int c, bool goalRequired, int k);
+  engine::Routine crashPlaneCoroutine(char kind, BlockList launched);
 
   // --- characters (grow with their subsystem) ---------------------------------------
   virtual void spawnCharsFloor();
@@ -559,6 +597,17 @@ class TowerControll : public engine::Component {
   void showPreview();
   static bool contains(const BlockList& list, const Block* b);
   engine::Routine helpSystemCoroutine();
+
+  /// The decal refresh's own group, spans and marks (one per cell).
+  struct DecalScratch {
+    BlockList group;
+    std::vector<std::uint8_t> marks;
+    int hSize = 0, vSize = 0, minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
+  };
+  DecalScratch decalScratch_;
+  /// Each colour window's number; a window clears the cool-down only when
+  /// no later window opened meanwhile.
+  int colorCoolDownWindow_ = 0;
 
   int touchDownSubscription_ = 0;
   int touchUpSubscription_ = 0;

@@ -20,7 +20,6 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
-#include "shell/global.h"
 #include "tower_characters/npc.h"
 
 namespace {
@@ -342,53 +341,6 @@ engine::Routine TowerControll::placeEndingPowerUps(bool bombs, int co, std::vect
     LevelView::of(world()).towerTurn(360.f, endPUpFireRate * static_cast<float>(puCount) * (bombs ? 1.25f : 0.75f), 3);
   const int facing = calcActualCol();
   startCoroutine(destroyPupInOrderCoroutine(ren - 1, facing, (facing - 1 + col) % col, 1.f));
-}
-
-TowerControll::TemplateRef TowerControll::translatePowerUpType(int powerUpType) const {
-  const GameControl* gc = gameControl();
-  const int maxLevel = gc ? gc->maxLevel : 1;
-  int type = vSelectSize < hSelectSize ? powerups::kHorizontalRockets : powerups::kVerticalRockets;
-  if (powerUpType >= minCombinationForFireworks && maxLevel >= Global::MIN_LEVEL_FOR_PU_COLOR)
-    type = powerups::kColorRoller;
-  else if (powerUpType >= minCombinationForBombs && maxLevel >= Global::MIN_LEVEL_FOR_PU_BOMBS)
-    type = powerups::kBomb;
-  else if (powerUpType == minCombinationForPlane && hSelectSize == vSelectSize &&
-           maxLevel >= Global::MIN_LEVEL_FOR_PU_PLANES)
-    type = powerups::kPaperPlane;
-  const int index = powerups::templateIndexForType(type);
-  if (index < 0 || static_cast<std::size_t>(index) >= blockPowerUps.size() || !blockPowerUps[static_cast<std::size_t>(index)]) {
-    engine::log().warn("tower: no power-up template for piece type {}", type);
-    return nullptr;
-  }
-  return blockPowerUps[static_cast<std::size_t>(index)];
-}
-
-void TowerControll::addPup1Forced(int ro, int co, bool dir, bool fx) {
-  --pup1Counter;
-  hSelectSize = dir ? 0 : 10;
-  vSelectSize = dir ? 10 : 0;
-  Block* b = blockAt(ro, co);
-  if (!b) return;
-  b->setPowerUp(translatePowerUpType(minCombinationForArrows), b->color);
-  if (!fx) return;
-  b->punchBlockScale();
-  LevelView& view = LevelView::of(world());
-  if (const engine::GameObject* at = b->decalPoint.get())
-    view.effectAt(LevelEffect::ComboActivated, at->transform().position(), at->transform().rotation());
-  view.endingPowerUpPlaced();
-}
-
-void TowerControll::addPup2(int ro, int co, bool fx) {
-  --pup2Counter;
-  Block* b = blockAt(ro, co);
-  if (!b) return;
-  b->setPowerUp(translatePowerUpType(minCombinationForBombs), b->color);
-  if (!fx) return;
-  LevelView& view = LevelView::of(world());
-  view.endingPowerUpPlaced();
-  b->punchBlockScale();
-  if (const engine::GameObject* at = b->jumpPoint.get())
-    view.effectAt(LevelEffect::WinGameSpawn, at->transform().position(), engine::eulerToQuat(glm::vec3(0.f)));
 }
 
 engine::Routine TowerControll::destroyPupInOrderCoroutine(int re, int co, int fcol, float speedMultiplier) {

@@ -12,6 +12,7 @@
 #include "level/block.h"
 #include "level/small_pieces.h"
 #include "level/tower.h"
+#include "powerups/block_power_up.h"
 
 namespace tower_scene {
 namespace {
@@ -158,6 +159,7 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
   tower.swapParticle = w.loadTemplate(std::string(kSwapParticle));
   tower.ringSwapperLeftPrefab = w.loadTemplate(std::string(kRingLeft));
   tower.ringSwapperRightPrefab = w.loadTemplate(std::string(kRingRight));
+  powerups::registerPieceTemplates(w, tower.blockPowerUps);
 
   engine::GameObject& crown = w.createObject("Crown", &towerObject);
   tower.crownInstance = &crown;

@@ -380,27 +380,6 @@ void TowerControll::resetSelection() {
   audioScaleIncrement = 1;
 }
 
-void TowerControll::resetFakePowSelection() {
-  for (Block* f : fakePowSelection) {
-    f->deselectBlock();
-    f->visited = false;
-  }
-  fakePowSelection.clear();
-}
-
-void TowerControll::startDecalReplasement() {
-  if (!decalReplasementOnTheGo) startCoroutine(resetDecalsIn());
-}
-
-engine::Routine TowerControll::resetDecalsIn() {
-  if (decalReplasementOnTheGo) co_return;
-  decalReplasementOnTheGo = true;
-  GameControl* gc = gameControl();
-  co_await engine::waitSeconds((gc ? gc->timeForBlockFall : 0.1f) + 0.1f);
-  selectDecals();
-  decalReplasementOnTheGo = false;
-}
-
 const engine::AudioClip* TowerControll::nextScaleClip(const std::vector<const engine::AudioClip*>& scale) {
   if (scale.empty()) return nullptr;
   const int size = static_cast<int>(scale.size());

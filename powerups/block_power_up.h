@@ -11,6 +11,8 @@
 
 namespace engine {
 class GameObject;
+class World;
+struct Template;
 }  // namespace engine
 
 namespace powerups {
@@ -37,6 +39,10 @@ bool isKnownPowerUpCode(int code);
 /// The code a paper plane of this kind fires where it lands: 0 for 'b' (the
 /// target joins the group), -1 for a letter that only crashes.
 int planeKindCode(char kind);
+
+/// Registers the five piece templates ("PowerUps/Piece1" ... "PowerUps/Piece9")
+/// once and fills `blockPowerUps` with them at their template indices.
+void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
 }  // namespace powerups
 

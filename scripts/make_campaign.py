@@ -62,6 +62,17 @@ CAMPAIGN = {
     30: dict(colours=5, moves=17, goals={0: 16, 1: 16, 2: 16, 3: 12}, walls=walls([0, 1, 2], 6)),
 }
 
+# Power-up levels, from 81 on: goals that count fired pieces ("pup1" rockets,
+# "pup2" bombs, "pup3" colour rollers, keyed 1 to 3 in `pups`) and colour
+# goals whose move budgets leave no room without the pieces' shots.
+POWER_UP_LEVELS = {
+    81: dict(colours=4, moves=25, goals={0: 15}, pups={2: 1}),
+    82: dict(colours=4, moves=25, goals={1: 15}, pups={1: 1, 3: 1}),
+    83: dict(colours=4, moves=28, goals={}, pups={2: 2}),
+    84: dict(colours=3, moves=12, goals={0: 45, 2: 45}),
+}
+CAMPAIGN.update(POWER_UP_LEVELS)
+
 # Points for one, two and three stars, by bands of levels, set from the
 # scripted player's wins (seeds 1 to 10): every win earns a star, three are rare.
 STARS = {}
@@ -69,12 +80,14 @@ for first, last, points in ((1, 7, (2500, 3800, 5200)), (8, 10, (2400, 3500, 480
                             (11, 19, (2600, 3300, 4300)), (20, 30, (2200, 2800, 3500))):
     for level in range(first, last + 1):
         STARS[level] = points
+for level in POWER_UP_LEVELS:
+    STARS[level] = (2200, 3000, 4000)
 
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
 
 
-def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0):
+def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pups=None):
     grid = [[""] * WIDTH for _ in range(LINES)]
     for line in range(7, LINES):
         grid[line] = ["0"] * WIDTH
@@ -90,6 +103,8 @@ def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0):
             row0[8 + code] = str(count)
         else:
             grid[2][8 + code - 5] = str(count)
+    for kind, count in (pups or {}).items():
+        row0[21 + kind] = str(count)
     if attempts:
         grid[2][0] = str(attempts)
     for (row, col) in walls:
@@ -103,9 +118,10 @@ def write_stars(path):
     final_break = lines and lines[-1] == ""
     if final_break:
         lines.pop()
-    for level, points in STARS.items():
-        if level > len(lines):
-            sys.exit(f"the star table has no line for level {level}")
+    for level, points in sorted(STARS.items()):
+        # Levels past the table's end get lines; any between keep the last band's.
+        while level > len(lines):
+            lines.append(lines[-1] if lines else "0,0,0")
         lines[level - 1] = ",".join(str(p) for p in points)
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(lines) + ("\n" if final_break else ""))

@@ -1,0 +1,202 @@
+#include "powerups/power_up_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/vfx_controll.h"
+#include "hud/vfx_modifiers.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/tower.h"
+
+namespace powerups {
+namespace {
+
+VFXControll* registry() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
+  return g ? g->getComponent<VFXControll>() : nullptr;
+}
+
+VFXControll::TemplateRef projectileTemplate(const VFXControll& v, std::string_view name) {
+  if (name == "VFX_Specials_Rocket_Launch") return v.VFX_Specials_Rocket_Launch;
+  if (name == "VFX_Specials_Rocket_Cross") return v.VFX_Specials_Rocket_Cross;
+  if (name == "VFX_Specials_Rocket_Big") return v.VFX_Specials_Rocket_Big;
+  return nullptr;
+}
+
+glm::vec3 anchor(const Block& b, const engine::Ref<engine::GameObject>& a) {
+  const engine::GameObject* o = a.get();
+  return o ? o->transform().position() : b.transform().position();
+}
+
+/// Effect objects are made only where the level has their template.
+engine::Transform* spawn(VFXControll& v, VFXControll::TemplateRef t, const glm::vec3& at) {
+  return t ? v.InstantiateParticle(t, at, glm::vec3(0.f)) : nullptr;
+}
+
+enum class Arrow { Left, Right, Top, Down };
+void orient(engine::Transform* p, Arrow d) {
+  if (!p) return;
+  auto* a = p->gameObject().getComponentInChildren<ArrowParticleOrientation>(true);
+  if (!a) return;
+  switch (d) {
+    case Arrow::Left: a->arrowLeft(); break;
+    case Arrow::Right: a->arrowRight(); break;
+    case Arrow::Top: a->arrowTop(); break;
+    case Arrow::Down: a->arrowDown(); break;
+  }
+}
+
+/// A projectile's end: out of sight at once, removed 0.33 s later.
+void liftAndRemove(engine::GameObject* obj) {
+  obj->transform().setPosition({0.f, 10.f, 0.f});
+  obj->world().destroy(obj, 0.33f);
+}
+
+void shootRow(TowerControll& t, VFXControll& v, VFXControll::TemplateRef tpl, int re, int co) {
+  const Block* origin = t.blockAt(re, co);
+  if (!origin || !tpl) return;
+  const float height = origin->blockHeight;
+  for (int dir : {-1, 1}) {
+    engine::Transform* p = spawn(v, tpl, anchor(*origin, origin->particleSpawnPoint));
+    if (!p) continue;
+    orient(p, dir < 0 ? Arrow::Left : Arrow::Right);
+    auto& path = p->gameObject().addComponent<ProjectilePath>();
+    path.points.push_back(p->position());
+    rowPath(t, re, co, dir, path.points);
+    path.seconds = rowFlightSeconds(height, t.col);
+  }
+}
+
+void shootColumn(TowerControll& t, VFXControll& v, VFXControll::TemplateRef tpl, int re, int co) {
+  const Block* origin = t.blockAt(re, co);
+  if (!origin || !tpl) return;
+  const float h = origin->blockHeight;
+  struct Leg {
+    Arrow dir;
+    float to, seconds;
+  };
+  for (const Leg& leg : {Leg{Arrow::Top, h * static_cast<float>(t.ren + 2),
+                             h * static_cast<float>(t.ren - re) * 0.25f},
+                         Leg{Arrow::Down, h * -2.f, h * static_cast<float>(re) * 0.25f}}) {
+    engine::Transform* p = spawn(v, tpl, anchor(*origin, origin->particleSpawnPoint));
+    if (!p) continue;
+    orient(p, leg.dir);
+    engine::GameObject* obj = &p->gameObject();
+    engine::tweens(obj->world())
+        .doMoveY(*p, leg.to, leg.seconds)
+        .setEase(engine::Ease::InQuart)
+        .onComplete([obj] { liftAndRemove(obj); });
+  }
+}
+
+}  // namespace
+
+float rowFlightSeconds(float blockHeight, int col) {
+  return blockHeight * static_cast<float>(col / 2 + 2) * 0.15f;
+}
+
+void rowPath(const TowerControll& t, int re, int co, int dir, std::vector<glm::vec3>& out) {
+  int walker = co;
+  const std::size_t first = out.size();
+  for (int k = 1; k <= t.col / 2; ++k) {
+    walker = dir < 0 ? t.leftBlock(walker) : t.rightBlock(walker);
+    const Block* b = t.blockAt(re, walker);
+    if (b && (!b->isBussyFalling || out.size() == first))
+      out.push_back(anchor(*b, b->particleSpawnPoint));
+    else
+      out.push_back(out.size() > first ? out.back() : (b ? anchor(*b, b->particleSpawnPoint) : glm::vec3(0.f)));
+  }
+}
+
+glm::vec3 ProjectilePath::at(float t) const {
+  if (points.empty()) return glm::vec3(0.f);
+  if (points.size() == 1) return points.front();
+  const float eased = t * t * t * t;  // in-quartic
+  const int segments = static_cast<int>(points.size()) - 1;
+  // Five samples per segment: the curve is walked in those steps.
+  const float samples = static_cast<float>(segments * 5);
+  const float s = std::floor(std::clamp(eased, 0.f, 1.f) * samples + 0.5f) / samples * static_cast<float>(segments);
+  const int i = std::min(static_cast<int>(s), segments - 1);
+  const float u = s - static_cast<float>(i);
+  auto p = [&](int k) { return points[static_cast<std::size_t>(std::clamp(k, 0, segments))]; };
+  const glm::vec3 p0 = p(i - 1), p1 = p(i), p2 = p(i + 1), p3 = p(i + 2);
+  return 0.5f * ((2.f * p1) + (-p0 + p2) * u + (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * u * u +
+                 (-p0 + 3.f * p1 - 3.f * p2 + p3) * u * u * u);
+}
+
+void ProjectilePath::update() {
+  if (arrived_) return;
+  elapsed_ += world().deltaTime();
+  const float t = seconds > 0.f ? std::min(1.f, elapsed_ / seconds) : 1.f;
+  transform().setPosition(at(t));
+  if (t >= 1.f) {
+    arrived_ = true;
+    liftAndRemove(&gameObject());
+  }
+}
+
+void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::string_view projectile, int colour) {
+  VFXControll* v = registry();
+  Block* origin = t.blockAt(re, co);
+  if (!v || !origin || effect == ShotEffect::None) return;
+  const VFXControll::TemplateRef shot = projectileTemplate(*v, projectile);
+  switch (effect) {
+    case ShotEffect::Row: shootRow(t, *v, shot, re, co); break;
+    case ShotEffect::Column: shootColumn(t, *v, shot, re, co); break;
+    case ShotEffect::Cross:
+      shootColumn(t, *v, shot, re, co);
+      shootRow(t, *v, shot, re, co);
+      break;
+    case ShotEffect::Bomb:
+    case ShotEffect::BigBomb: {
+      const bool big = effect == ShotEffect::BigBomb;
+      spawn(*v, big ? v->VFX_Specials_Bomb_Big : v->VFX_Specials_Bomb_Small, anchor(*origin, origin->jumpPoint));
+      t.startCoroutine([](TowerControll* tw, VFXControll* vfx, int r, int c, bool bigBomb) -> engine::Routine {
+        co_await engine::waitSeconds(0.3f);
+        // The explosion belongs to the block standing in the cell by then.
+        if (Block* b = tw->blockAt(r, c))
+          spawn(*vfx, bigBomb ? vfx->VFX_Specials_BombExplosion_Big : vfx->VFX_Specials_BombExplosion_Small,
+                anchor(*b, b->jumpPoint));
+      }(&t, v, re, co, big));
+      break;
+    }
+    case ShotEffect::WreckingBall:
+      spawn(*v, v->particleOpenBbomb, anchor(*origin, origin->jumpPoint));
+      break;
+    case ShotEffect::Swirl:
+    case ShotEffect::PaintingBoard: {
+      if (effect == ShotEffect::Swirl && v->VFX_Specials_RollerSwirl) {
+        engine::Camera* cam = engine::Camera::main(t.world());
+        engine::GameObject* camObj = cam ? &cam->gameObject() : nullptr;
+        engine::GameObject* rig = camObj ? camObj->parent() : nullptr;
+        const glm::quat turn = rig ? rig->transform().rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+        engine::Transform* swirl = camObj ? v->InstantiateParticle(v->VFX_Specials_RollerSwirl, {0.f, 0.2f, 0.f}, turn, camObj)
+                                          : v->InstantiateParticle(v->VFX_Specials_RollerSwirl, {0.f, 0.2f, 0.f}, turn);
+        if (swirl)
+          if (auto* m = swirl->gameObject().getComponentInChildren<VFXBaseModuleModifier>(true))
+            m->SetStartColor(colour >= 0 && colour <= 5 ? v->blockColor(colour) : engine::Color::black, true);
+      }
+      for (Block* b : t.selectedBlocks)
+        if (!b->isOcluded()) b->enableFireParticle = true;
+      break;
+    }
+    case ShotEffect::None: break;
+  }
+}
+
+void shakeCamera(TowerControll& t, float strength) {
+  const GameControl* gc = t.gameControl();
+  engine::GameObject* g = gc ? gc->cameraControll.get() : nullptr;
+  if (CameraControll* cam = g ? g->getComponentInChildren<CameraControll>(true) : nullptr)
+    cam->shakeCameraPosition(strength);
+}
+
+}  // namespace powerups

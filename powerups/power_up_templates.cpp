@@ -1,0 +1,81 @@
+// The five piece templates: a model on a pivot, whose individual look is a
+// small box in the piece's colour and whose combo look is a larger, lighter one.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "powerups/block_power_up.h"
+
+namespace powerups {
+namespace {
+
+struct Look {
+  int type;
+  engine::Color colour;
+  glm::vec3 size;  ///< of the individual look, in world units
+};
+
+// Rockets are long along their direction, the bomb round and dark, the
+// roller white, the plane flat.
+const std::array<Look, 5> kLooks = {{
+    {kHorizontalRockets, engine::Color{0.95f, 0.3f, 0.2f}, {0.08f, 0.08f, 0.2f}},
+    {kVerticalRockets, engine::Color{0.95f, 0.3f, 0.2f}, {0.08f, 0.2f, 0.08f}},
+    {kBomb, engine::Color{0.15f, 0.15f, 0.2f}, {0.16f, 0.16f, 0.16f}},
+    {kColorRoller, engine::Color{0.97f, 0.97f, 0.97f}, {0.17f, 0.17f, 0.17f}},
+    {kPaperPlane, engine::Color{0.85f, 0.9f, 1.f}, {0.06f, 0.04f, 0.18f}},
+}};
+
+std::shared_ptr<engine::Material> material(const Look& l, bool combo) {
+  auto m = engine::Material::create("PowerUp" + std::to_string(l.type) + (combo ? "Combo" : ""));
+  const float lift = combo ? 0.25f : 0.f;
+  m->setColor(engine::Color{std::min(1.f, l.colour.r + lift), std::min(1.f, l.colour.g + lift),
+                            std::min(1.f, l.colour.b + lift)});
+  return m;
+}
+
+engine::GameObject& box(engine::GameObject& parent, const char* name, const glm::vec3& size,
+                        const std::shared_ptr<engine::Material>& m) {
+  engine::GameObject& o = parent.world().createObject(name, &parent);
+  o.transform().setLocalScale(size);
+  o.addComponent<engine::MeshRenderer>().setSharedMaterial(m);
+  return o;
+}
+
+void buildPiece(engine::GameObject& root, const Look& l) {
+  static std::array<std::shared_ptr<engine::Material>, 10> single, combo;
+  auto& s = single[static_cast<std::size_t>(l.type)];
+  auto& c = combo[static_cast<std::size_t>(l.type)];
+  if (!s) s = material(l, false);
+  if (!c) c = material(l, true);
+  auto& p = root.addComponent<blockPowerUp>();
+  p.powerUpType = l.type;
+  engine::GameObject& pivot = root.world().createObject("AnimationPivot", &root);
+  p.animationPivot = &pivot;
+  p.individualPart = &box(pivot, "IndividualPart", l.size, s);
+  engine::GameObject& comboPart = box(pivot, "ComboPart", l.size * 1.3f, c);
+  comboPart.setActive(false);
+  p.comboPart = &comboPart;
+  if (l.type == kPaperPlane) {
+    // The folding model gives way to the final one once the spawn turn is done.
+    p.morphObj = &box(pivot, "MorphObj", {0.12f, 0.12f, 0.02f}, s);
+    engine::GameObject& model = box(pivot, "ModelObj", l.size, s);
+    model.setActive(false);
+    p.modelObj = &model;
+  }
+}
+
+}  // namespace
+
+void registerPieceTemplates(engine::World& w, std::vector<const engine::Template*>& out) {
+  out.assign(kLooks.size(), nullptr);
+  for (const Look& l : kLooks) {
+    const std::string path = "PowerUps/Piece" + std::to_string(l.type);
+    if (!w.hasTemplate(path)) w.registerTemplate(path, [l](engine::GameObject& root) { buildPiece(root, l); });
+    out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
+  }
+}
+
+}  // namespace powerups
