@@ -492,8 +492,24 @@ class TowerControll : public engine::Component {
   Block* validPlaneTarget(int r, int c, bool goalRequired, int k);
   engine::Routine crashPlaneCoroutine(char kind, BlockList launched);
 
-  // --- characters (grow with their subsystem) ---------------------------------------
+  // --- characters (tower_characters/tower_characters.cpp) -----------------------------
   virtual void spawnCharsFloor();
+  engine::Routine newWave();
+  engine::Routine spawnNewCharCoroutine(int index, int row, int column, int templateIndex, bool marker);
+  void spawnNewChar(int index, int row, int column, int templateIndex, int hitPoints);
+  /// Characters of a wave without spawner columns: 0 when `numChars` < `waves`.
+  int waveSize() const;
+  bool waveRemanent() const;
+  void deleteVoodiesSpawnPoints();
+  /// The way-points of `npcChar` climbing from cell (row, column).
+  std::vector<engine::Ref<engine::GameObject>> findInvaderPath(int row, int column);
+  /// 1000 when nothing is coming down on the column above the cell; smaller for a coming block.
+  int distanceToDetachedBlockOnThisColumn(int row, int column) const;
+  int findNearestSafeColL(int row, int column);
+  int findNearestSafeColR(int row, int column);
+  /// Reports of a character; one that is no longer in `NpcChars` empties no slot.
+  void aNpcDie(NPC* npc);
+  void aNpcReachTop(NPC* npc);
   virtual void killNPC(int row, int column);
   virtual void checkDangerousNPC();
   virtual engine::Routine npcPathCoroutine();

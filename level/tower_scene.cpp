@@ -13,6 +13,7 @@
 #include "level/small_pieces.h"
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
+#include "tower_characters/npc.h"
 
 namespace tower_scene {
 namespace {
@@ -160,6 +161,7 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
   tower.ringSwapperLeftPrefab = w.loadTemplate(std::string(kRingLeft));
   tower.ringSwapperRightPrefab = w.loadTemplate(std::string(kRingRight));
   powerups::registerPieceTemplates(w, tower.blockPowerUps);
+  tower_characters::registerCharacterTemplates(w, tower);
 
   engine::GameObject& crown = w.createObject("Crown", &towerObject);
   tower.crownInstance = &crown;

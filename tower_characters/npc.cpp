@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
+#include "engine/waypoint_follower.h"
 #include "engine/world.h"
 #include "level/block.h"
 #include "level/level_data.h"
@@ -33,6 +34,13 @@ DataBase* levelData() {
   return gc ? gc->gameObject().getComponent<DataBase>() : nullptr;
 }
 
+/// The tower cell a way-point belongs to; null for a free point.
+Block* cellOf(const engine::GameObject* point) { return point ? point->getComponentInParent<Block>() : nullptr; }
+
+float distance(const engine::GameObject* a, const engine::GameObject* b) {
+  return glm::distance(a->transform().position(), b->transform().position());
+}
+
 TowerControll* levelTower() {
   GameControl* gc = GameControl::Instance();
   return gc ? gc->towerControll.get() : nullptr;
@@ -50,6 +58,11 @@ void playAtSoundController(const engine::AudioClip* clip) {
 engine::Animator* NPC::bodyAnimator() const {
   engine::GameObject* body = npcModel.get();
   return body ? body->getComponent<engine::Animator>() : nullptr;
+}
+
+engine::WaypointFollower* NPC::follower() const {
+  engine::GameObject* body = npcModel.get();
+  return body ? body->getComponent<engine::WaypointFollower>() : nullptr;
 }
 
 engine::Collider* NPC::bodyCollider() const {
@@ -75,7 +88,193 @@ void NPC::start() {
       speed *= s.otherMove;
     }
   }
+  if (!walkPath.empty()) newWalkPath(walkPath);
   startCoroutine(invulnerableCoroutine());
+  if (typeGameplay == GameControl::gamplayType::Conquer) startCoroutine(idleLoop());
+  startCoroutine(positionWatchdog());
+}
+
+engine::Routine NPC::idleLoop() {
+  for (;;) {
+    co_await engine::waitSeconds(static_cast<float>(npcID + 10));
+    if (engine::Animator* a = bodyAnimator()) a->setBool("idle2", true);
+    co_await engine::waitSeconds(0.5f);
+    if (engine::Animator* a = bodyAnimator()) a->setBool("idle2", false);
+  }
+}
+
+engine::Routine NPC::positionWatchdog() {
+  for (;;) {
+    co_await engine::waitSeconds(0.1f);
+    engine::GameObject* p = actualPosition.get();
+    engine::GameObject* body = npcModel.get();
+    const float y = body ? body->transform().position().y : (p ? p->transform().position().y : 0.f);
+    if (!dying_ && !winner && y < 0.f) resetNPCPosition();
+  }
+}
+
+void NPC::newWalkPath(std::vector<NodeRef> points) {
+  walkPath = std::move(points);
+  walkPathIndex = 0;
+  engine::WaypointFollower* f = follower();
+  if (!f) return;
+  f->setPoints(walkPath);
+  engine::Ref<NPC> self(this);
+  f->setOnPointReached([self](int) {
+    if (NPC* n = self.get()) n->reachPathPosition();
+  });
+  f->stop();
+  f->rewind();
+}
+
+void NPC::moveOnPath() {
+  engine::Collider* c = bodyCollider();
+  if ((c && !c->enabled()) || isCaptured() || dying_) return;
+  if (typeGameplay == GameControl::gamplayType::Conquer && !walkPath.empty()) {
+    const auto i = static_cast<std::size_t>(std::clamp(walkPathIndex, 0, static_cast<int>(walkPath.size()) - 1));
+    Block* at = cellOf(walkPath[i].get());
+    if (at && at->open && walkPath.front().get() == walkPath.back().get()) {
+      killNPC();
+      return;
+    }
+  }
+  engine::WaypointFollower* f = follower();
+  if (!f) return;
+  f->setSpeed(speed);
+  f->play();
+  setAnimation();
+}
+
+void NPC::reachPathPosition() {
+  const int n = static_cast<int>(walkPath.size());
+  if (n < 2 || walkPathIndex >= n - 1) return;
+  engine::GameObject* body = npcModel.get();
+  engine::GameObject* current = walkPath[static_cast<std::size_t>(walkPathIndex)].get();
+  engine::GameObject* next = walkPath[static_cast<std::size_t>(walkPathIndex + 1)].get();
+  if (!body || !current || !next) return;
+  if (distance(body, current) <= distance(body, next)) return;  // not past the current point yet
+  ++walkPathIndex;
+  TowerControll* t = levelTower();
+  const int rows = t ? t->ren : 0;
+  if (Block* cell = cellOf(next)) {
+    if (typeGameplay == GameControl::gamplayType::Defend && cell->col != col) {
+      const glm::vec3 at = body->transform().position();
+      const glm::vec3 face = cell->transform().position();
+      if (glm::vec3 d = face - at; d.x != 0.f || d.z != 0.f) body->transform().lookAt({face.x, at.y, face.z});
+    }
+    const bool otherCell = cell->ren != ren || cell->col != col;
+    if (otherCell && cell->ren < rows - 1) forceStand();
+    ren = cell->ren;
+    col = cell->col;
+    actualBlock = cell;
+    if (ren + 1 == rows) reachTopFlag = true;
+    if (typeNpc == npcType::spider && ren > 0 && t)
+      if (Block* below = t->blockAt(ren - 1, col); below && below->webReady) below->fireWeb(webMaterial, webParticle);
+  }
+  if (walkPathIndex >= n - 2) {
+    if (winner && walkPathIndex >= n - 1) disablePath();
+    startCoroutine(comboCoroutine());
+  }
+  // The top box: a character arriving at the last point of the top row is up.
+  if (reachTopFlag && walkPathIndex >= n - 1) reachTop();
+  else if (engine::WaypointFollower* f = follower(); f && f->running()) setAnimation();
+}
+
+void NPC::updateToNearestBlock() {
+  const auto next = static_cast<std::size_t>(walkPathIndex + 1);
+  if (next >= walkPath.size()) return;
+  TowerControll* t = levelTower();
+  Block* here = t ? t->blockAt(ren, col) : nullptr;
+  Block* there = cellOf(walkPath[next].get());
+  engine::GameObject* from = spawnPoint ? spawnPoint.get() : npcModel.get();
+  if (!here || !there || !from) return;
+  engine::GameObject* hereMesh = here->blockMesh ? here->blockMesh.get() : &here->gameObject();
+  engine::GameObject* thereMesh = there->blockMesh ? there->blockMesh.get() : &there->gameObject();
+  if (distance(from, hereMesh) > distance(from, thereMesh)) {
+    ren = there->ren;
+    col = there->col;
+  }
+}
+
+std::string_view NPC::selectAnimation() const {
+  const auto i = static_cast<std::size_t>(walkPathIndex);
+  if (i + 1 >= walkPath.size()) return "idle";
+  const engine::GameObject* current = walkPath[i].get();
+  if (!current) return "idle";
+  const bool same = walkPath[i + 1].get() == current;
+  struct Row {
+    std::string_view tag, other, sameName;
+  };
+  static constexpr Row kTable[] = {{"Walk", "walk", "idle"},   {"Climb", "climb", "climb"}, {"Jump", "jump", "jump"},
+                                   {"Fall", "fall", "fall"},   {"Stand", "walk", "idle"},   {"Grab", "climb", "walk"},
+                                   {"Scale", "scale", "scale"}, {"ScaleLR", "scaleLR", "scaleLR"}};
+  for (const Row& r : kTable)
+    if (current->tag() == r.tag) return same ? r.sameName : r.other;
+  return "idle";
+}
+
+void NPC::setAnimation() { applyAnimation(selectAnimation()); }
+
+void NPC::applyAnimation(std::string_view name) {
+  if (engine::Animator* a = bodyAnimator()) {
+    static constexpr std::string_view kFlags[] = {"climb", "walk",  "jump",      "fall",  "scale",    "scaleLR",
+                                                  "scaleIdle", "idle2", "exitIdle2", "combo", "exitCombo"};
+    const bool moving = name != "idle";
+    for (std::string_view f : kFlags)
+      a->setBool(f, f == name || (moving && (f == "exitIdle2" || f == "exitCombo")));
+  }
+  engine::AudioSource* source = gameObject().getComponent<engine::AudioSource>();
+  if (!source) return;
+  Block* cell = actualBlock.get();
+  const bool hidden = cell && cell->isOcluded();
+  if (name == "walk" || name == "scale" || name == "scaleLR") {
+    if (!hidden && !source->isPlaying()) source->play();
+  } else if (name == "jump" || name == "fall") {
+    source->stop();
+    if (!hidden) playAtSoundController(jumpSound);
+  } else {
+    source->stop();
+  }
+}
+
+void NPC::disablePath() {
+  if (engine::GameObject* holder = wayPoint.get()) holder->setActive(false);
+  if (engine::WaypointFollower* f = follower()) f->stop();
+}
+
+Block* NPC::getFinalPathElementPos() const { return walkPath.empty() ? nullptr : cellOf(walkPath.back().get()); }
+
+void NPC::reachTop() {
+  if (winner || dying_) return;  // one arrival per character
+  winner = true;
+  if (GameControl* gc = GameControl::Instance()) {
+    gc->winChars += 1;
+    if (typeGameplay != GameControl::gamplayType::Conquer) gc->leftChars = std::max(0, gc->leftChars - 1);
+  }
+  startCoroutine(winRoutine());
+}
+
+engine::Routine NPC::winRoutine() {
+  co_await engine::waitSeconds(0.1f);
+  if (TowerControll* t = levelTower()) t->aNpcReachTop(this);
+  playAtSoundController(winSound);
+  co_await engine::waitSeconds(0.2f);
+  if (engine::GameObject* body = npcModel.get()) body->setActive(false);
+  co_await engine::waitSeconds(1.f);
+  if (engine::AudioSource* source = gameObject().getComponent<engine::AudioSource>()) source->stop();
+}
+
+engine::Routine NPC::comboCoroutine() {
+  if (tmpCollection >= comboMin) {
+    co_await engine::waitSeconds(0.5f);
+    if (engine::Animator* a = bodyAnimator()) a->setBool("combo", true);
+    co_await engine::waitSeconds(0.5f);
+    Block* cell = actualBlock.get();
+    if (!(cell && cell->isOcluded())) playAtSoundController(winSound);
+  }
+  co_await engine::waitSeconds(0.1f);
+  if (engine::Animator* a = bodyAnimator()) a->setBool("combo", false);
+  tmpCollection = 0;
 }
 
 void NPC::setSpeed(float movement, float animation) {
@@ -83,9 +282,9 @@ void NPC::setSpeed(float movement, float animation) {
   if (engine::Animator* a = bodyAnimator()) a->speed = animation;
 }
 
-// The way-point follower comes with the characters' paths; until then a
-// character never walks, so there is no movement to stop.
-void NPC::pauseMovement() {}
+void NPC::pauseMovement() {
+  if (engine::WaypointFollower* f = follower()) f->stop();
+}
 
 bool NPC::isCaptured() const {
   Block* b = actualBlock.get();
@@ -149,6 +348,7 @@ void NPC::forceStand() {
     for (std::string_view f : kFlags) a->setBool(f, f == "scale" || f == "scaleIdle");
   }
   pauseMovement();
+  if (engine::AudioSource* source = gameObject().getComponent<engine::AudioSource>()) source->pause();
 }
 
 void NPC::killNPC() {
@@ -165,9 +365,10 @@ engine::Routine NPC::deathCoroutine() {
   }
   if (DataBase* db = levelData(); db && db->updateWinCondition("chars", 1)) spawnUpdateConditionParticle();
   setBodyCollider(false);
+  if (TowerControll* t = levelTower()) t->aNpcDie(this);
   playAtSoundController(deathSound);
   // Without an off-screen pointer there is no death effect.
-  if (engine::GameObject* holder = wayPoint.get()) holder->setActive(false);
+  disablePath();
   if (TowerControll* t = levelTower()) t->checkDangerousNPC();
   co_await engine::waitSeconds(0.1f);
   world().destroy(&gameObject());
@@ -203,6 +404,8 @@ void NPC::resetNPCPosition() {
   const glm::vec3 face = b->transform().position();
   if (glm::vec3 d = face - at; d.x != 0.f || d.z != 0.f) moved.lookAt({face.x, at.y, face.z});
   actualBlock = b;
+  updateToNearestBlock();
   t->npcChar = this;
-  // The new straight-up path comes with the invaders' planner.
+  newWalkPath(t->findInvaderPath(ren, col));
+  moveOnPath();
 }

@@ -5,9 +5,9 @@
 // over opened blocks in Conquer. The moving, animated body is the child object
 // `npcModel`, which carries the animator and the collider.
 //
-// This header holds the character's record and what the tower and its cells
-// call on it now (hits, death, the end-of-level flags, pausing, re-placement);
-// path following and planning grow with the characters' subsystem.
+// The body carries an `engine::WaypointFollower`; a path is a list of points
+// of tower cells, each tagged with how to move towards it ("Walk", "Climb",
+// "Jump", "Fall", "Stand", "Grab", "Scale", "ScaleLR").
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -30,6 +30,11 @@ struct Template;
 }  // namespace engine
 
 class Block;
+class TowerControll;
+namespace engine {
+class WaypointFollower;
+class World;
+}  // namespace engine
 
 class NPC : public engine::Component {
  public:
@@ -77,6 +82,23 @@ class NPC : public engine::Component {
 
   // --- operations ---------------------------------------------------------------
   void setSpeed(float movement, float animation);
+  /// Replaces the path: index 0, the follower stopped and rewound.
+  void newWalkPath(std::vector<NodeRef> points);
+  /// Starts along the path; ignored while the collider is off or a block carries it.
+  void moveOnPath();
+  /// An arrival at a way-point: advances one point once the body has passed
+  /// the current one, and stands at the first point of another cell below the top row.
+  void reachPathPosition();
+  /// `ren`/`col` become the next point's cell when the body is nearer to it.
+  void updateToNearestBlock();
+  /// The animation name for heading from the current way-point to the next.
+  std::string_view selectAnimation() const;
+  void setAnimation();
+  void disablePath();
+  /// The cell whose child the last way-point is; null without a path.
+  Block* getFinalPathElementPos() const;
+  /// The body entered the top: counted once.
+  void reachTop();
   /// Stops the character's path movement.
   void pauseMovement();
   /// True while a moving block carries the character.
@@ -101,11 +123,31 @@ class NPC : public engine::Component {
 
  private:
   engine::Animator* bodyAnimator() const;
+  engine::WaypointFollower* follower() const;
+  void applyAnimation(std::string_view name);
   engine::Collider* bodyCollider() const;
   void setBodyCollider(bool on);
   engine::Routine deathCoroutine();
   engine::Routine winByTimeCoroutine(float timeToWait);
   engine::Routine invulnerableCoroutine();
+  engine::Routine winRoutine();
+  engine::Routine comboCoroutine();
+  engine::Routine idleLoop();
+  engine::Routine positionWatchdog();
 
   bool dying_ = false;
 };
+
+namespace tower_characters {
+
+/// Character template paths, in `NPC::npcType` order (the soldier first, then the archer).
+inline constexpr std::string_view kCharacterPaths[] = {"Characters/Soldier", "Characters/Archer", "Characters/Fauno",
+                                                       "Characters/Goblin", "Characters/Spider"};
+inline constexpr std::string_view kSpawnMarker = "Characters/SpawnMarker";
+
+/// Registers the character templates once (a root with its `NPC`; a body with
+/// the animator, trigger collider and way-point follower) and gives the tower
+/// its invader kinds and spawn marker. The level scene builder calls it.
+void registerCharacterTemplates(engine::World& world, TowerControll& tower);
+
+}  // namespace tower_characters

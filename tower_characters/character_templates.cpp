@@ -1,0 +1,113 @@
+// The character templates: a small figure per kind drawn from coloured boxes.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/waypoint_follower.h"
+#include "engine/world.h"
+#include "level/tower.h"
+#include "tower_characters/npc.h"
+
+namespace tower_characters {
+namespace {
+
+constexpr float kOut = 0.14f;  ///< from a cell's walk point out past its face
+
+constexpr std::array<engine::Color, 5> kKindColours = {
+    engine::Color{0.85f, 0.85f, 0.9f}, engine::Color{0.35f, 0.7f, 0.3f}, engine::Color{0.65f, 0.45f, 0.25f},
+    engine::Color{0.3f, 0.55f, 0.25f}, engine::Color{0.2f, 0.2f, 0.25f}};
+
+std::shared_ptr<engine::Material> colourMaterial(const std::string& name, engine::Color c) {
+  std::shared_ptr<engine::Material> m = engine::Material::create(name);
+  m->setColor(c);
+  return m;
+}
+
+std::shared_ptr<engine::AnimatorController> bodyController() {
+  static const std::shared_ptr<engine::AnimatorController> ctrl = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    for (const char* flag : {"climb", "walk", "jump", "fall", "scale", "scaleLR", "scaleIdle", "idle2", "exitIdle2",
+                             "combo", "exitCombo", "win", "loose"})
+      c->addBool(flag);
+    c->addState("Idle", 1.f, true);
+    return c;
+  }();
+  return ctrl;
+}
+
+engine::GameObject& part(engine::GameObject& parent, const char* name, glm::vec3 at, glm::vec3 scale,
+                         const std::shared_ptr<engine::Material>& material) {
+  engine::GameObject& g = parent.world().createObject(name, &parent);
+  g.transform().setLocalPosition(at);
+  g.transform().setLocalScale(scale);
+  if (material) g.addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+  return g;
+}
+
+void buildCharacter(engine::GameObject& root, int kind) {
+  engine::World& w = root.world();
+  NPC& npc = root.addComponent<NPC>();
+  npc.typeNpc = static_cast<NPC::npcType>(kind);
+  const auto k = static_cast<std::size_t>(kind);
+  static const std::array<std::shared_ptr<engine::Material>, 5> skins = [] {
+    std::array<std::shared_ptr<engine::Material>, 5> m;
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = colourMaterial("Character" + std::to_string(i), kKindColours[i]);
+    return m;
+  }();
+  static const std::shared_ptr<engine::Material> helmetSkin = colourMaterial("Helmet", {0.75f, 0.7f, 0.2f});
+  static const std::shared_ptr<engine::Material> faceSkin = colourMaterial("Face", {0.95f, 0.8f, 0.65f});
+
+  engine::GameObject& body = w.createObject("Body", &root);
+  body.setTag("NPC");
+  auto& collider = body.addComponent<engine::SphereCollider>();
+  collider.isTrigger = true;
+  // The figure stands in front of its cell's face (the body looks at the
+  // tower's axis, +Z), so the resting cells around it never touch it.
+  collider.radius = 0.03f;
+  collider.center = {0.f, 0.06f, -kOut};
+  collider.setEnabled(false);  // enabled 0.5 s after the character starts
+  body.addComponent<engine::Animator>(bodyController());
+  body.addComponent<engine::WaypointFollower>();
+  // A small figure: trunk, head and, for the soldier, a helmet on top.
+  part(body, "Trunk", {0.f, 0.04f, -kOut}, {0.06f, 0.08f, 0.04f}, skins[k]);
+  part(body, "Head", {0.f, 0.1f, -kOut}, {0.045f, 0.045f, 0.045f}, faceSkin);
+  if (kind == static_cast<int>(NPC::npcType::soldier)) {
+    engine::GameObject& helmet = part(body, "Helmet", {0.f, 0.13f, -kOut}, {0.055f, 0.02f, 0.055f}, helmetSkin);
+    helmet.setActive(false);  // worn by armoured soldiers only
+    npc.ironCladPiece = &helmet;
+    for (int i = 0; i < 3; ++i) {
+      engine::GameObject& p = part(root, "ExpelPoint", {0.05f * static_cast<float>(i + 1), 0.15f + 0.05f * i, -0.05f},
+                                   glm::vec3(1.f), nullptr);
+      npc.expelPoints.emplace_back(&p);
+    }
+  }
+  npc.npcModel = &body;
+  npc.spawnPoint = &part(body, "SpawnPoint", {0.f, 0.06f, -kOut}, glm::vec3(1.f), nullptr);
+  npc.actualPosition = &part(root, "ActualPosition", glm::vec3(0.f), glm::vec3(1.f), nullptr);
+  npc.wayPoint = &part(root, "WayPoints", glm::vec3(0.f), glm::vec3(1.f), nullptr);
+}
+
+}  // namespace
+
+void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
+  for (int kind = 0; kind < 5; ++kind) {
+    const std::string path(kCharacterPaths[static_cast<std::size_t>(kind)]);
+    if (!world.hasTemplate(path)) world.registerTemplate(path, [kind](engine::GameObject& root) { buildCharacter(root, kind); });
+  }
+  if (!world.hasTemplate(std::string(kSpawnMarker)))
+    world.registerTemplate(std::string(kSpawnMarker), [](engine::GameObject& root) {
+      static const std::shared_ptr<engine::Material> mark = colourMaterial("SpawnMarker", {0.9f, 0.2f, 0.6f});
+      part(root, "Mark", {0.f, 0.005f, 0.f}, {0.08f, 0.01f, 0.08f}, mark);
+    });
+  // Invaders come as soldiers and archers; the other kinds climb Conquer towers.
+  tower.NpcCharsPrefabs.clear();
+  for (int kind = 0; kind < 2; ++kind)
+    tower.NpcCharsPrefabs.push_back(world.loadTemplate(std::string(kCharacterPaths[static_cast<std::size_t>(kind)])));
+  tower.voodieSpawnPoint = world.loadTemplate(std::string(kSpawnMarker));
+}
+
+}  // namespace tower_characters
