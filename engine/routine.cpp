@@ -1,8 +1,61 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CORVALIN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define CORVALIN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define CORVALIN_POISON(p, n) ((void)(p), (void)(n))
+#define CORVALIN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace engine {
+namespace {
+
+// Routine frames by size class of 64 bytes up to 4 KiB; a freed frame goes on
+// its class's list for the next routine of that class. Frames above the
+// largest class come from the heap. Each thread keeps its own lists, and a
+// frame is never handed back: the lists only grow to the most frames alive at
+// once.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+thread_local std::array<FreeFrame*, kFrameClasses> t_freeFrames{};
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = frameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  FreeFrame*& head = t_freeFrames[c];
+  if (!head) return ::operator new((c + 1) * kFrameGrain);
+  FreeFrame* frame = head;
+  CORVALIN_UNPOISON(frame, (c + 1) * kFrameGrain);
+  head = frame->next;
+  return frame;
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  const std::size_t c = frameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* frame = static_cast<FreeFrame*>(p);
+  frame->next = t_freeFrames[c];
+  t_freeFrames[c] = frame;
+  CORVALIN_POISON(frame, (c + 1) * kFrameGrain);
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
