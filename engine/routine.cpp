@@ -76,8 +76,13 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 RoutineScheduler::RoutineScheduler() {
-  order_.reserve(256);
-  free_.reserve(256);
+  // Tasks made up front, so a level's busiest frames do not grow the table;
+  // the lowest free index goes first, as in a table grown one task at a time.
+  constexpr std::uint32_t kInitialTasks = 256;
+  tasks_.resize(kInitialTasks);
+  order_.reserve(kInitialTasks);
+  free_.reserve(kInitialTasks);
+  for (std::uint32_t i = kInitialTasks; i > 0; --i) free_.push_back(i - 1);
 }
 
 RoutineScheduler::~RoutineScheduler() { stopAll(); }
