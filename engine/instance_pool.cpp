@@ -76,6 +76,15 @@ void InstancePool::remember(GameObject& obj) {
   next_ = (next_ + 1) % limit_;
 }
 
+void InstancePool::prepare(World& world, const Template& t, std::size_t count) {
+  resting_.reserve(count);
+  while (resting_.size() < count) {
+    GameObject* g = make(world, t, nullptr);
+    if (!g) return;
+    give(*g);
+  }
+}
+
 void InstancePool::give(GameObject& obj) {
   for (Ref<GameObject>& r : out_)
     if (r == &obj) r.reset();

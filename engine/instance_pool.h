@@ -5,6 +5,7 @@
 //
 //   GameObject* mark = pool.take(world, *markTemplate);   // woken or made
 //   pool.give(*mark);                                     // rests, inactive
+//   pool.prepare(world, *markTemplate, 32);               // when the scene is built
 //
 // A taken instance has the pose a new one would have: the template's own pose,
 // or the local pose asked for (a new one is a root, so it is also its world
@@ -30,7 +31,11 @@ struct Template;
 class InstancePool {
  public:
   /// `limit` 0: every take beyond the resting ones makes a new instance.
-  explicit InstancePool(std::size_t limit = 0) : limit_(limit) {}
+  explicit InstancePool(std::size_t limit = 0) : limit_(limit) { out_.reserve(limit); }
+
+  /// Makes instances until `count` rest, so the first takes make none (a
+  /// scene builder calls it).
+  void prepare(World& world, const Template& t, std::size_t count);
 
   GameObject* take(World& world, const Template& t);
   GameObject* take(World& world, const Template& t, const glm::vec3& localPosition, const glm::quat& localRotation);

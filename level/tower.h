@@ -368,6 +368,9 @@ class TowerControll : public engine::Component {
   /// A selection marker a block lets go of rests in the tower's pool for the
   /// next selection.
   void releaseMarker(engine::GameObject& marker);
+  /// Makes the markers and effects of the first moves while the scene is
+  /// built, resting hidden, so no move frame makes them.
+  void preparePools();
   engine::Routine resetDecalsIn();
   /// Next note of a selection sound scale (up, then down, then up...); null
   /// for an empty scale.
@@ -620,7 +623,8 @@ class TowerControll : public engine::Component {
   // Selection markers and effects are pooled, so moves make no objects once
   // the pools hold what a move needs. Effects are never given back: past the
   // limit the oldest of a kind plays again.
-  static constexpr std::size_t kEffectsOfAKind = 16;
+  static constexpr std::size_t kEffectsOfAKind = 4;
+  static constexpr std::size_t kPreparedMarkers = 32;
   struct EffectPool {
     TemplateRef effect = nullptr;
     engine::InstancePool pool{kEffectsOfAKind};

@@ -90,6 +90,16 @@ void TowerControll::spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock) {
 
 void TowerControll::releaseMarker(engine::GameObject& marker) { markerPool_.give(marker); }
 
+void TowerControll::preparePools() {
+  if (selectionPrefab) markerPool_.prepare(world(), *selectionPrefab, kPreparedMarkers);
+  std::size_t next = 0;
+  for (TemplateRef t : {selectParticle, chainParticle, swapParticle}) {
+    if (!t || next == effectPools_.size()) continue;
+    effectPools_[next].effect = t;
+    effectPools_[next++].pool.prepare(world(), *t, kEffectsOfAKind);
+  }
+}
+
 void TowerControll::swipeSelection(engine::Gesture& gesture) {
   GameControl* gc = gameControl();
   if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted) return;
