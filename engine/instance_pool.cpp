@@ -15,7 +15,18 @@ void place(GameObject& g, const glm::vec3& position, const glm::quat& rotation, 
 }
 }  // namespace
 
+void InstancePool::bind(const Template& t) {
+  if (template_ == &t) return;
+  template_ = &t;
+  resting_.clear();
+  out_.clear();
+  next_ = 0;
+  knowsPose_ = false;
+  knowsScale_ = false;
+}
+
 GameObject* InstancePool::take(World& world, const Template& t) {
+  bind(t);
   if (knowsPose_)
     if (GameObject* g = reuse(made_)) return g;
   return make(world, t, nullptr);
@@ -23,6 +34,7 @@ GameObject* InstancePool::take(World& world, const Template& t) {
 
 GameObject* InstancePool::take(World& world, const Template& t, const glm::vec3& localPosition,
                                const glm::quat& localRotation) {
+  bind(t);
   if (knowsScale_)
     if (GameObject* g = reuse({localPosition, localRotation, made_.scale})) return g;
   const Pose pose{localPosition, localRotation, glm::vec3(1.f)};
@@ -77,6 +89,7 @@ void InstancePool::remember(GameObject& obj) {
 }
 
 void InstancePool::prepare(World& world, const Template& t, std::size_t count) {
+  bind(t);
   resting_.reserve(count);
   while (resting_.size() < count) {
     GameObject* g = make(world, t, nullptr);

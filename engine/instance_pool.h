@@ -13,7 +13,8 @@
 // a pose; until then a take without one makes a new instance. A resting instance stays where it was given back, under the same
 // parent, and drops out of the pool if that parent goes. With a limit, once
 // that many instances are out and none rests, take() hands out again the one
-// taken longest ago, restarted (disabled and enabled again).
+// taken longest ago, restarted (disabled and enabled again). A pool serves one
+// template; asked for another, it starts again from nothing for that one.
 #include <cstddef>
 #include <vector>
 
@@ -49,11 +50,14 @@ class InstancePool {
     glm::quat rotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 scale{1.f};
   };
+  /// A pool asked for another template forgets the instances of the last.
+  void bind(const Template& t);
   GameObject* reuse(const Pose& pose);
   GameObject* make(World& world, const Template& t, const Pose* pose);
   void remember(GameObject& obj);
 
   std::size_t limit_;
+  const Template* template_ = nullptr;
   std::vector<Ref<GameObject>> resting_;
   std::vector<Ref<GameObject>> out_;  ///< with a limit: the instances handed out, oldest at `next_`
   std::size_t next_ = 0;

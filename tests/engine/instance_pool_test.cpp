@@ -115,3 +115,17 @@ TEST_F(Pool, WithALimitTheOldestOutIsRestartedAndAGivenOneIsNeverOutTwice) {
   EXPECT_EQ(at(9.f), a);
   EXPECT_EQ(at(10.f), c);
 }
+
+TEST_F(Pool, AskedForAnotherTemplateItMakesThatOne) {
+  w.registerTemplate("Test/Other", [](GameObject& root) { root.setName("Other"); });
+  const Template* other = w.loadTemplate("Test/Other");
+  InstancePool pool;
+  pool.prepare(w, *mark, 2);
+  EXPECT_EQ(pool.restingCount(), 2u);
+  GameObject* g = pool.take(w, *other);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->name(), "Other");
+  EXPECT_EQ(g->getComponent<Hooks>(), nullptr);
+  pool.give(*g);
+  EXPECT_EQ(pool.take(w, *other), g);
+}
