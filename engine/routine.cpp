@@ -18,9 +18,9 @@ namespace {
 
 // Routine frames by size class of 64 bytes up to 4 KiB; a freed frame goes on
 // its class's list for the next routine of that class. Frames above the
-// largest class come from the heap. Each thread keeps its own lists, and a
-// frame is never handed back: the lists only grow to the most frames alive at
-// once.
+// largest class come from the heap. A frame is never handed back: the lists
+// only grow to the most frames alive at once. Routines run on the game's one
+// thread, as the current World does.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;
 
@@ -28,7 +28,7 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
-thread_local std::array<FreeFrame*, kFrameClasses> t_freeFrames{};
+std::array<FreeFrame*, kFrameClasses> g_freeFrames{};
 
 std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
 
@@ -37,10 +37,10 @@ std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFr
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t c = frameClass(size);
   if (c >= kFrameClasses) return ::operator new(size);
-  FreeFrame*& head = t_freeFrames[c];
+  FreeFrame*& head = g_freeFrames[c];
   if (!head) return ::operator new((c + 1) * kFrameGrain);
   FreeFrame* frame = head;
-  CORVALIN_UNPOISON(frame, (c + 1) * kFrameGrain);
+  CORVALIN_UNPOISON(frame + 1, (c + 1) * kFrameGrain - sizeof(FreeFrame));
   head = frame->next;
   return frame;
 }
@@ -52,9 +52,10 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
     return;
   }
   auto* frame = static_cast<FreeFrame*>(p);
-  frame->next = t_freeFrames[c];
-  t_freeFrames[c] = frame;
-  CORVALIN_POISON(frame, (c + 1) * kFrameGrain);
+  frame->next = g_freeFrames[c];
+  g_freeFrames[c] = frame;
+  // The link stays readable, so the leak checker still follows the list.
+  CORVALIN_POISON(frame + 1, (c + 1) * kFrameGrain - sizeof(FreeFrame));
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
