@@ -1,8 +1,11 @@
 // The level scene's frames while the scripted player plays campaign levels
 // headless through the whole road: time per frame (mean, 99th percentile,
-// worst) and heap allocations per frame, measured around each tick of a level
-// frame only; the level's first frame, which builds the tower, is reported on
-// its own. Also the process's peak memory after the runs.
+// worst) and heap allocations per frame (mean and most), measured around each
+// tick of a level frame only; the level's first frame, which builds the tower,
+// is reported on its own. The steady frames are those of a level in play: the
+// game had started and had not ended before and after the frame (target: no
+// allocation); the win or loss sequence and its windows are not among them.
+// Also the process's peak memory after the runs.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,14 +17,21 @@
 
 #include "app/autoplay.h"
 #include "bench/alloc_counter.h"
+#include "level/game_control.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool levelInPlay() {
+  const GameControl* gc = GameControl::Instance();
+  return gc && gc->gameStarted && !gc->stop;
+}
+
 class FrameTimes : public app::FrameProbe {
  public:
   void beforeFrame() override {
+    inPlayBefore_ = levelInPlay();
     allocations_ = bench::g_allocations.load(std::memory_order_relaxed);
     start_ = Clock::now();
   }
@@ -37,6 +47,7 @@ class FrameTimes : public app::FrameProbe {
     } else {
       frameMs.push_back(ms);
       frameAllocs.push_back(allocs);
+      if (inPlayBefore_ && levelInPlay()) steadyAllocs.push_back(allocs);
     }
     wasInLevel_ = true;
     return true;
@@ -44,13 +55,31 @@ class FrameTimes : public app::FrameProbe {
 
   std::vector<double> frameMs;
   std::vector<long long> frameAllocs;
+  std::vector<long long> steadyAllocs;  ///< of the frames with the level in play
   std::vector<double> firstMs;
 
  private:
   Clock::time_point start_;
   long long allocations_ = 0;
   bool wasInLevel_ = false;
+  bool inPlayBefore_ = false;
 };
+
+struct AllocFigures {
+  double mean = 0;
+  long long worst = 0;
+};
+
+AllocFigures figures(const std::vector<long long>& perFrame) {
+  AllocFigures f;
+  long long sum = 0;
+  for (long long a : perFrame) {
+    sum += a;
+    f.worst = std::max(f.worst, a);
+  }
+  f.mean = static_cast<double>(sum) / static_cast<double>(std::max<std::size_t>(1, perFrame.size()));
+  return f;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -74,12 +103,8 @@ void BM_AutoplayLevelFrames(benchmark::State& state) {
   const std::vector<double>& ms = probe.frameMs;
   double sum = 0;
   for (double v : ms) sum += v;
-  long long allocSum = 0;
-  long long allocWorst = 0;
-  for (long long a : probe.frameAllocs) {
-    allocSum += a;
-    allocWorst = std::max(allocWorst, a);
-  }
+  const AllocFigures all = figures(probe.frameAllocs);
+  const AllocFigures steady = figures(probe.steadyAllocs);
   const double n = static_cast<double>(std::max<std::size_t>(1, ms.size()));
   state.counters["levels"] = levels;
   state.counters["frames"] = static_cast<double>(ms.size());
@@ -88,8 +113,11 @@ void BM_AutoplayLevelFrames(benchmark::State& state) {
   state.counters["worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
   state.counters["first_frame_worst_ms"] =
       probe.firstMs.empty() ? 0 : *std::max_element(probe.firstMs.begin(), probe.firstMs.end());
-  state.counters["allocs_per_frame"] = static_cast<double>(allocSum) / n;
-  state.counters["allocs_worst_frame"] = static_cast<double>(allocWorst);
+  state.counters["allocs_per_frame"] = all.mean;
+  state.counters["allocs_worst_frame"] = static_cast<double>(all.worst);
+  state.counters["steady_frames"] = static_cast<double>(probe.steadyAllocs.size());
+  state.counters["steady_allocs_per_frame"] = steady.mean;
+  state.counters["steady_allocs_worst_frame"] = static_cast<double>(steady.worst);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB

@@ -1,6 +1,9 @@
 // One frame of a busy scene: 1,000 objects with an updating component, 500 live
 // tweens and 100 step routines. Reports the time per frame and the heap
-// allocations per frame once the scene is in its steady state.
+// allocations per frame (mean and most; target: none) once the scene is in
+// its steady state.
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
@@ -50,14 +53,17 @@ void BM_EngineFrame(benchmark::State& state) {
   engine::World w;
   buildScene(w);
   for (int i = 0; i < 120; ++i) w.tick(1.f / 60.f);  // reach the steady state
-  const long long before = bench::g_allocations.load();
-  long long frames = 0;
+  long long allocations = 0, allocationsWorst = 0, frames = 0;
   for (auto _ : state) {
+    const long long before = bench::g_allocations.load();
     w.tick(1.f / 60.f);
+    const long long made = bench::g_allocations.load() - before;
+    allocations += made;
+    allocationsWorst = std::max(allocationsWorst, made);
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocs_worst_frame"] = static_cast<double>(allocationsWorst);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

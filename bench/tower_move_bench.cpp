@@ -3,7 +3,9 @@
 // the mean and the worst frame time of the level scene during the move
 // (target: worst under 1 ms; the worst is the slowest frame of the move by its
 // median over the runs, the single slowest frame stands beside it) and the
-// heap allocations per frame; and a frame between moves.
+// heap allocations per frame of the move, mean and most (target: none); and a
+// frame between moves. One move is played before measuring, so the engine's
+// pools (tweens, routine frames, object slots) have met a move's needs.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -104,37 +106,54 @@ struct Level {
   }
 };
 
+constexpr int kMaxFrames = 600;
+
+void plantMove(Level& level) {
+  level.plantGroup();
+  level.target = &level.tower->blockAt(kGroupRow, kGroupFirstColumn)->gameObject();
+}
+
+/// Plays one move of the planted group to the turn end; `frame(index, tick)`
+/// runs each frame's tick. Returns the frames the move took.
+template <class Frame>
+int playMove(Level& level, Frame&& frame) {
+  engine::Input& input = level.world.service<engine::Input>();
+  input.touchDown({300.f, 300.f});
+  int index = 0;
+  for (; index < kMaxFrames; ++index) {
+    if (index == 1) input.touchUp({300.f, 300.f});
+    frame(index, [&level] { level.world.tick(kFrame); });
+    if (index > 1 && level.settled()) break;
+  }
+  return index + 1;
+}
+
 void BM_TowerMoveOfTen(benchmark::State& state) {
   Level level;
-  engine::Input& input = level.world.service<engine::Input>();
-  constexpr int kMaxFrames = 600;
+  plantMove(level);
+  playMove(level, [](int, auto&& tick) { tick(); });
   // Times of each frame of the move, by frame index: the median per index
   // shows the move's worst frame without the machine's scheduling noise.
   std::vector<std::vector<double>> byFrame(kMaxFrames);
   double frames = 0, totalSeconds = 0, worst = 0;
-  long long allocations = 0;
+  long long allocations = 0, allocationsWorst = 0;
   int moves = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    level.plantGroup();
-    level.target = &level.tower->blockAt(kGroupRow, kGroupFirstColumn)->gameObject();
+    plantMove(level);
     state.ResumeTiming();
-
-    input.touchDown({300.f, 300.f});
-    int frame = 0;
-    for (; frame < kMaxFrames; ++frame) {
-      if (frame == 1) input.touchUp({300.f, 300.f});
+    frames += playMove(level, [&](int index, auto&& tick) {
       const long long before = bench::g_allocations.load();
       const auto t0 = std::chrono::steady_clock::now();
-      level.world.tick(kFrame);
+      tick();
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      allocations += bench::g_allocations.load() - before;
+      const long long made = bench::g_allocations.load() - before;
+      allocations += made;
+      allocationsWorst = std::max(allocationsWorst, made);
       totalSeconds += s;
       worst = std::max(worst, s);
-      byFrame[static_cast<std::size_t>(frame)].push_back(s);
-      if (frame > 1 && level.settled()) break;
-    }
-    frames += frame + 1;
+      byFrame[static_cast<std::size_t>(index)].push_back(s);
+    });
     ++moves;
   }
   double worstMedian = 0;
@@ -148,6 +167,7 @@ void BM_TowerMoveOfTen(benchmark::State& state) {
   state.counters["worst_frame_us"] = worstMedian * 1e6;
   state.counters["worst_single_frame_us"] = worst * 1e6;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["allocs_worst_frame"] = static_cast<double>(allocationsWorst);
 }
 BENCHMARK(BM_TowerMoveOfTen)->Unit(benchmark::kMillisecond);
 
@@ -158,14 +178,17 @@ void BM_TowerIdleFrame(benchmark::State& state) {
   level.target = &level.tower->blockAt(0, 0)->gameObject();
   level.world.service<engine::Input>().touchDown({300.f, 300.f});
   for (int i = 0; i < 30; ++i) level.world.tick(kFrame);
-  const long long before = bench::g_allocations.load();
-  long long frames = 0;
+  long long allocations = 0, allocationsWorst = 0, frames = 0;
   for (auto _ : state) {
+    const long long before = bench::g_allocations.load();
     level.world.tick(kFrame);
+    const long long made = bench::g_allocations.load() - before;
+    allocations += made;
+    allocationsWorst = std::max(allocationsWorst, made);
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocs_worst_frame"] = static_cast<double>(allocationsWorst);
 }
 BENCHMARK(BM_TowerIdleFrame)->Unit(benchmark::kMicrosecond);
 

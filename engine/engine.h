@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/scratch.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 
@@ -20,6 +21,7 @@
 #include "engine/camera.h"
 #include "engine/ease.h"
 #include "engine/input.h"
+#include "engine/instance_pool.h"
 #include "engine/itween.h"
 #include "engine/particles.h"
 #include "engine/physics.h"

@@ -78,6 +78,14 @@ class GameObject : public Object {
     return out;
   }
 
+  /// The first component of the type for which `pred(T&)` holds; makes no list.
+  template <class T, class Pred>
+  T* getComponentWhere(Pred&& pred) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && pred(*t)) return t;
+    return nullptr;
+  }
+
   /// Self first, then each ancestor.
   template <class T>
   T* getComponentInParent() const {

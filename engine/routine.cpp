@@ -1,8 +1,62 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CORVALIN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define CORVALIN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define CORVALIN_POISON(p, n) ((void)(p), (void)(n))
+#define CORVALIN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace engine {
+namespace {
+
+// Routine frames by size class of 64 bytes up to 4 KiB; a freed frame goes on
+// its class's list for the next routine of that class. Frames above the
+// largest class come from the heap. A frame is never handed back: the lists
+// only grow to the most frames alive at once. Routines run on the game's one
+// thread, as the current World does.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+std::array<FreeFrame*, kFrameClasses> g_freeFrames{};
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = frameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  FreeFrame*& head = g_freeFrames[c];
+  if (!head) return ::operator new((c + 1) * kFrameGrain);
+  FreeFrame* frame = head;
+  CORVALIN_UNPOISON(frame + 1, (c + 1) * kFrameGrain - sizeof(FreeFrame));
+  head = frame->next;
+  return frame;
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  const std::size_t c = frameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* frame = static_cast<FreeFrame*>(p);
+  frame->next = g_freeFrames[c];
+  g_freeFrames[c] = frame;
+  // The link stays readable, so the leak checker still follows the list.
+  CORVALIN_POISON(frame + 1, (c + 1) * kFrameGrain - sizeof(FreeFrame));
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
@@ -23,8 +77,13 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 RoutineScheduler::RoutineScheduler() {
-  order_.reserve(256);
-  free_.reserve(256);
+  // Tasks made up front, so a level's busiest frames do not grow the table;
+  // the lowest free index goes first, as in a table grown one task at a time.
+  constexpr std::uint32_t kInitialTasks = 256;
+  tasks_.resize(kInitialTasks);
+  order_.reserve(kInitialTasks);
+  free_.reserve(kInitialTasks);
+  for (std::uint32_t i = kInitialTasks; i > 0; --i) free_.push_back(i - 1);
 }
 
 RoutineScheduler::~RoutineScheduler() { stopAll(); }

@@ -11,6 +11,7 @@
 // A started routine runs at once up to its first wait. Waiting routines resume
 // once per frame, after the components' update, in the order they were started.
 // A routine started during a frame first resumes on the next one.
+#include <cstddef>
 #include <coroutine>
 #include <cstdint>
 #include <deque>
@@ -43,6 +44,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames come from a pool of size classes, so starting a routine in a
+    // steady frame makes no heap allocation once its class has been used.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

@@ -376,6 +376,14 @@ void Tween::reset() {
 Tweens::Tweens(World& world) : world_(world) {
   invalid_.owner_ = this;
   invalid_.index_ = UINT32_MAX;
+  // A level's busiest moments run about a hundred tweens at once: slots made
+  // up front keep those frames from growing the pool. The lowest free slot
+  // goes first, as it would in a pool grown one slot at a time.
+  constexpr std::uint32_t kInitialSlots = 128;
+  for (std::uint32_t i = 0; i < kInitialSlots; ++i) pool_.emplace_back();
+  live_.reserve(kInitialSlots);
+  free_.reserve(kInitialSlots);
+  for (std::uint32_t i = kInitialSlots; i > 0; --i) free_.push_back(i - 1);
 }
 
 Tweens::~Tweens() = default;

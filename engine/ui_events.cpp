@@ -13,12 +13,6 @@ namespace engine {
 
 namespace {
 
-struct PaintedCanvas {
-  Canvas* canvas;
-  int layer;    ///< 1 for overlays, painted over layer 0
-  float depth;  ///< along the main camera; farther paints first
-  int sortingOrder;
-};
 
 const Camera* cameraOf(const Canvas& canvas, const World& world) {
   return canvas.renderMode == RenderMode::WorldSpace ? Camera::main(world) : nullptr;
@@ -58,8 +52,10 @@ Graphic* hitIn(const GameObject& obj, const glm::vec2& screenPos, const Camera* 
 // The button or toggle a press on this object goes to.
 Selectable* clickableFor(GameObject* obj) {
   for (GameObject* g = obj; g; g = g->parent()) {
-    for (Selectable* s : g->getComponents<Selectable>())
-      if (s->isActiveAndEnabled() && (dynamic_cast<Button*>(s) || dynamic_cast<Toggle*>(s))) return s;
+    if (Selectable* s = g->getComponentWhere<Selectable>([](Selectable& s) {
+          return s.isActiveAndEnabled() && (dynamic_cast<Button*>(&s) || dynamic_cast<Toggle*>(&s));
+        }))
+      return s;
   }
   return nullptr;
 }
@@ -70,88 +66,96 @@ UiEvents::UiEvents(World& world) : world_(world) { caught_.reserve(8); }
 
 void UiEvents::addCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
 
-std::vector<Canvas*> UiEvents::canvasesInPaintOrder() const {
+const std::vector<Canvas*>& UiEvents::canvasesInPaintOrder() const {
   // Only the canvases that registered are looked at: walking every object for
-  // them costs a type test per component on each press.
-  struct Walked {
-    Canvas* canvas;
-    GameObject* root;
-    std::vector<std::size_t> path;  ///< child indices from the root: walk order within it
-    std::size_t rootRank;
-  };
-  std::vector<Walked> live;
-  std::vector<GameObject*> roots;
+  // them costs a type test per component on each press. Every list is a
+  // member reused from press to press.
+  Scratch& s = scratch_;
+  s.live.clear();
+  s.path.clear();
+  s.roots.clear();
+  s.ranked.clear();
+  s.painted.clear();
+  s.order.clear();
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* c = ref.get();
     GameObject* obj = &c->gameObject();
     if (!c->enabled() || !obj->activeInHierarchy() || obj->isDestroying()) continue;
-    Walked w{c, obj, {}, 0};
+    Scratch::Walked w{c, obj, s.path.size(), 0, 0};
     bool inner = false;
     for (GameObject* g = obj; g->parent() && !inner; g = g->parent()) {
       GameObject* parent = g->parent();
       const auto* outer = parent->getComponent<Canvas>();
       inner = parent->isDestroying() || (outer && outer->enabled());
       const std::vector<GameObject*>& siblings = parent->children();
-      w.path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), g) - siblings.begin()));
+      s.path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), g) - siblings.begin()));
       w.root = parent;
     }
-    if (inner) continue;  // painted with the canvas above it
-    std::reverse(w.path.begin(), w.path.end());
-    if (std::find(roots.begin(), roots.end(), w.root) == roots.end()) roots.push_back(w.root);
-    live.push_back(std::move(w));
+    if (inner) {  // painted with the canvas above it
+      s.path.resize(w.pathBegin);
+      continue;
+    }
+    w.pathEnd = s.path.size();
+    std::reverse(s.path.begin() + static_cast<std::ptrdiff_t>(w.pathBegin), s.path.end());
+    if (std::find(s.roots.begin(), s.roots.end(), w.root) == s.roots.end()) s.roots.push_back(w.root);
+    s.live.push_back(w);
   }
-  if (live.empty()) return {};
+  if (s.live.empty()) return s.order;
 
   // Roots in the order their first active, enabled component was made.
-  std::vector<GameObject*> ranked;
-  ranked.reserve(roots.size());
-  for (Component* c : world_.findObjectsOfType<Component>()) {
-    if (ranked.size() == roots.size()) break;
-    GameObject* root = &c->gameObject();
+  world_.forEachObjectOfType<Component>([&](Component& c) {
+    if (s.ranked.size() == s.roots.size()) return false;
+    GameObject* root = &c.gameObject();
     while (root->parent()) root = root->parent();
-    if (std::find(roots.begin(), roots.end(), root) != roots.end() &&
-        std::find(ranked.begin(), ranked.end(), root) == ranked.end())
-      ranked.push_back(root);
-  }
-  for (Walked& w : live)
-    w.rootRank = static_cast<std::size_t>(std::find(ranked.begin(), ranked.end(), w.root) - ranked.begin());
-  std::sort(live.begin(), live.end(), [](const Walked& a, const Walked& b) {
-    return a.rootRank != b.rootRank ? a.rootRank < b.rootRank : a.path < b.path;
+    if (std::find(s.roots.begin(), s.roots.end(), root) != s.roots.end() &&
+        std::find(s.ranked.begin(), s.ranked.end(), root) == s.ranked.end())
+      s.ranked.push_back(root);
+    return true;
   });
-  std::vector<Canvas*> walked;
-  walked.reserve(live.size());
-  for (const Walked& w : live) walked.push_back(w.canvas);
+  for (Scratch::Walked& w : s.live)
+    w.rootRank = static_cast<std::size_t>(std::find(s.ranked.begin(), s.ranked.end(), w.root) - s.ranked.begin());
+  const std::vector<std::size_t>& path = s.path;
+  std::sort(s.live.begin(), s.live.end(), [&path](const Scratch::Walked& a, const Scratch::Walked& b) {
+    if (a.rootRank != b.rootRank) return a.rootRank < b.rootRank;
+    const auto p = path.begin();
+    return std::lexicographical_compare(p + static_cast<std::ptrdiff_t>(a.pathBegin),
+                                        p + static_cast<std::ptrdiff_t>(a.pathEnd),
+                                        p + static_cast<std::ptrdiff_t>(b.pathBegin),
+                                        p + static_cast<std::ptrdiff_t>(b.pathEnd));
+  });
 
   const Camera* camera = Camera::main(world_);
-  std::vector<PaintedCanvas> painted;
-  painted.reserve(walked.size());
-  for (Canvas* c : walked) {
+  for (const Scratch::Walked& w : s.live) {
+    Canvas* c = w.canvas;
+    const std::size_t walked = s.painted.size();  // keeps the walk order among equals
     switch (c->renderMode) {
       case RenderMode::ScreenSpaceOverlay:
-        painted.push_back({c, 1, 0.f, c->sortingOrder});
+        s.painted.push_back({c, 1, 0.f, c->sortingOrder, walked});
         break;
       case RenderMode::ScreenSpaceCamera:
-        painted.push_back({c, 0, c->planeDistance, c->sortingOrder});
+        s.painted.push_back({c, 0, c->planeDistance, c->sortingOrder, walked});
         break;
       case RenderMode::WorldSpace:
-        if (camera) painted.push_back({c, 0, camera->worldToScreenPoint(c->transform().position()).z, c->sortingOrder});
+        if (camera)
+          s.painted.push_back(
+              {c, 0, camera->worldToScreenPoint(c->transform().position()).z, c->sortingOrder, walked});
         break;
     }
   }
-  std::stable_sort(painted.begin(), painted.end(), [](const PaintedCanvas& a, const PaintedCanvas& b) {
+  // A plain sort with the walk order last: a stable sort would take a buffer.
+  std::sort(s.painted.begin(), s.painted.end(), [](const PaintedCanvas& a, const PaintedCanvas& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.depth != b.depth) return a.depth > b.depth;
-    return a.sortingOrder < b.sortingOrder;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.walked < b.walked;
   });
-  std::vector<Canvas*> out;
-  out.reserve(painted.size());
-  for (const PaintedCanvas& p : painted) out.push_back(p.canvas);
-  return out;
+  for (const PaintedCanvas& p : s.painted) s.order.push_back(p.canvas);
+  return s.order;
 }
 
 Graphic* UiEvents::raycast(const glm::vec2& screenPos) const {
-  const std::vector<Canvas*> canvases = canvasesInPaintOrder();
+  const std::vector<Canvas*>& canvases = canvasesInPaintOrder();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const GameObject& root = (*it)->gameObject();
     if (const auto* r = root.getComponent<GraphicRaycaster>(); r && !r->enabled()) continue;

@@ -41,14 +41,23 @@
 namespace engine {
 
 class UiEvents : public Service {
+  struct PaintedCanvas {
+    Canvas* canvas;
+    int layer;    ///< 1 for overlays, painted over layer 0
+    float depth;  ///< along the main camera; farther paints first
+    int sortingOrder;
+    std::size_t walked;  ///< place in the walk order
+  };
+
+
  public:
   explicit UiEvents(World& world);
 
   /// The topmost widget catching touches at a screen point (pixels from the
   /// bottom-left); null when the point lies on no interface element.
   Graphic* raycast(const glm::vec2& screenPos) const;
-  /// The canvases that paint, bottom first.
-  std::vector<Canvas*> canvasesInPaintOrder() const;
+  /// The canvases that paint, bottom first; the list is kept until the next call.
+  const std::vector<Canvas*>& canvasesInPaintOrder() const;
 
   /// The pointer, where its last press, move or release put it, lies on an
   /// interface element now.
@@ -73,6 +82,23 @@ class UiEvents : public Service {
 
   World& world_;
   mutable std::vector<Ref<Canvas>> canvases_;  ///< every canvas that woke; dead ones are dropped
+  // The paint order's working lists, reused by every press.
+  struct Scratch {
+    struct Walked {
+      Canvas* canvas;
+      GameObject* root;
+      std::size_t pathBegin;  ///< child indices from the root in `path`: walk order within it
+      std::size_t pathEnd;
+      std::size_t rootRank;
+    };
+    std::vector<Walked> live;
+    std::vector<std::size_t> path;
+    std::vector<GameObject*> roots;
+    std::vector<GameObject*> ranked;
+    std::vector<PaintedCanvas> painted;
+    std::vector<Canvas*> order;
+  };
+  mutable Scratch scratch_;
   std::vector<std::uint8_t> caught_;
   Ref<GameObject> pressedObject_;
   Ref<Selectable> pressed_;

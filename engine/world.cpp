@@ -142,17 +142,20 @@ World::BatchScope::~BatchScope() {
 
 void World::onActivated(GameObject& g) {
   // Collect first: hooks may change the hierarchy.
-  std::vector<Ref<Component>> list;
-  std::vector<GameObject*> stack{&g};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeInHierarchy()) continue;
-    for (auto& c : o->components_) list.emplace_back(c.get());
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  auto list = hookLists_.lease();
+  {
+    auto stack = walkLists_.lease();
+    stack->push_back(&g);
+    while (!stack->empty()) {
+      GameObject* o = stack->back();
+      stack->pop_back();
+      if (!o->activeInHierarchy()) continue;
+      for (auto& c : o->components_) list->emplace_back(c.get());
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack->push_back(*it);
+    }
   }
   ++hookDepth_;
-  for (auto& r : list)
+  for (auto& r : *list)
     if (Component* c = r.get(); c && c->owner_->activeInHierarchy()) {
       if (batchDepth_ > 0 && !c->awoken_) continue;  // awakened when the batch closes
       awakeAndEnable(*c);
@@ -162,16 +165,19 @@ void World::onActivated(GameObject& g) {
 }
 
 void World::onDeactivated(GameObject& g) {
-  std::vector<Ref<Component>> list;
-  std::vector<GameObject*> stack{&g};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    for (auto& c : o->components_) list.emplace_back(c.get());
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  auto list = hookLists_.lease();
+  {
+    auto stack = walkLists_.lease();
+    stack->push_back(&g);
+    while (!stack->empty()) {
+      GameObject* o = stack->back();
+      stack->pop_back();
+      for (auto& c : o->components_) list->emplace_back(c.get());
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack->push_back(*it);
+    }
   }
   ++hookDepth_;
-  for (auto& r : list)
+  for (auto& r : *list)
     if (Component* c = r.get()) {
       routines_.stopOwner(c);
       disableComponent(*c);
@@ -242,14 +248,17 @@ void World::destroyImmediate(GameObject* obj) {
 }
 
 void World::destroyChildrenImmediate(GameObject& obj) {
-  std::vector<Ref<GameObject>> kids(obj.children_.begin(), obj.children_.end());
-  for (auto& k : kids)
+  auto kids = objectLists_.lease();
+  kids->assign(obj.children_.begin(), obj.children_.end());
+  for (auto& k : *kids)
     if (GameObject* g = k.get()) destroyImmediate(g);
 }
 
 void World::deleteObject(GameObject* obj) {
   // Mark the subtree, run the hooks, then free it children first.
-  std::vector<GameObject*> subtree{obj};
+  auto lease = walkLists_.lease();
+  std::vector<GameObject*>& subtree = *lease;
+  subtree.push_back(obj);
   for (std::size_t i = 0; i < subtree.size(); ++i)
     for (auto* c : subtree[i]->children_) subtree.push_back(c);
   for (auto* g : subtree) g->destroying_ = true;
@@ -490,10 +499,10 @@ void World::setApplicationFocus(bool focused) {
 }
 
 bool World::sendAnimationEvent(GameObject& obj, const std::string& method) {
-  std::vector<Ref<Component>> list;
-  for (auto& c : obj.components_) list.emplace_back(c.get());
+  auto list = hookLists_.lease();
+  for (auto& c : obj.components_) list->emplace_back(c.get());
   bool handled = false;
-  for (auto& r : list)
+  for (auto& r : *list)
     if (Component* c = r.get(); c && c->isActiveAndEnabled()) handled = c->onAnimationEvent(method) || handled;
   if (!handled) log().warn("animation event '{}' has no receiver on '{}'", method, obj.name());
   return handled;

@@ -34,6 +34,7 @@
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/scratch.h"
 
 namespace engine {
 
@@ -97,6 +98,17 @@ class World {
       if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         out.push_back(t);
     return out;
+  }
+  /// Calls `f(T&)` on each object of the type in creation order, as
+  /// findObjectsOfType lists them, until it returns false; makes no list.
+  template <class T, class F>
+  void forEachObjectOfType(F&& f, bool includeInactive = false) const {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+        if (!f(*t)) return;
+    }
   }
   std::size_t objectCount() const;
 
@@ -194,6 +206,11 @@ class World {
   std::vector<Delayed> delayed_;
   std::vector<std::pair<std::string, std::unique_ptr<Template>>> templates_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  // Reused by the walks that run lifecycle hooks, so a frame that shows, hides
+  // or destroys objects makes no lists.
+  ScratchLists<Ref<Component>> hookLists_;
+  ScratchLists<GameObject*> walkLists_;
+  ScratchLists<Ref<GameObject>> objectLists_;
   Scene* buildTarget_ = nullptr;
   int batchDepth_ = 0;
   int hookDepth_ = 0;  ///< inside a lifecycle hook: destroys wait

@@ -35,16 +35,18 @@ void SliderFill::lateUpdate() {
 void GoalRow::lateUpdate() {
   const HintsManager* panel = gameObject().getComponent<HintsManager>();
   if (!panel || panel->m_hintsArray.empty()) return;
-  const std::vector<Hint*> shown = panel->getActiveHints();
+  std::size_t shown = 0;
+  panel->forEachActiveHint([&shown](const Hint&) { ++shown; });
   const float slots = static_cast<float>(panel->m_hintsArray.size());
-  const float middle = (static_cast<float>(shown.size()) - 1.f) * 0.5f;
-  for (std::size_t j = 0; j < shown.size(); ++j) {
-    auto* rt = shown[j]->gameObject().getComponent<engine::RectTransform>();
-    const float x = 0.5f + (static_cast<float>(j) - middle) / slots;
-    if (!rt || rt->anchorMin.x == x) continue;
+  const float middle = (static_cast<float>(shown) - 1.f) * 0.5f;
+  std::size_t j = 0;
+  panel->forEachActiveHint([&](Hint& h) {
+    auto* rt = h.gameObject().getComponent<engine::RectTransform>();
+    const float x = 0.5f + (static_cast<float>(j++) - middle) / slots;
+    if (!rt || rt->anchorMin.x == x) return;
     rt->anchorMin.x = rt->anchorMax.x = x;
     rt->setAnchoredPosition({0.f, 0.f});
-  }
+  });
 }
 
 namespace level_hud {

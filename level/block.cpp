@@ -285,9 +285,16 @@ void Block::tutorialPUScale() {
 
 void Block::selectBlock() { alreadySelected = true; }
 
+void Block::letGoOfMarker(GameObject& marker) {
+  if (TowerControll* t = tower())
+    t->releaseMarker(marker);
+  else
+    world().destroy(&marker);
+}
+
 void Block::deselectBlock() {
   alreadySelected = false;
-  if (GameObject* m = selectionMarker.get()) world().destroy(m);
+  if (GameObject* m = selectionMarker.get()) letGoOfMarker(*m);
   selectionMarker.reset();
 }
 
@@ -297,7 +304,7 @@ void Block::deselectBlockWithSound() {
 }
 
 void Block::addMarker(GameObject* marker) {
-  if (GameObject* old = selectionMarker.get(); old && old != marker) world().destroy(old);
+  if (GameObject* old = selectionMarker.get(); old && old != marker) letGoOfMarker(*old);
   selectionMarker = marker;
   if (!marker) return;
   marker->setParent(&gameObject(), false);

@@ -190,6 +190,8 @@ class Block : public engine::Component {
   void deselectBlock();
   void deselectBlockWithSound();
   void addMarker(engine::GameObject* marker);
+  /// Back to the tower's marker pool; destroyed when no tower holds the block.
+  void letGoOfMarker(engine::GameObject& marker);
   void selectDecal(int decalNumber);
 
   // --- other ------------------------------------------------------------------------

@@ -220,8 +220,7 @@ void HintsManager::start() {
 std::vector<Hint*> HintsManager::getActiveHints() const {
   std::vector<Hint*> out;
   out.reserve(m_hintsArray.size());
-  for (const auto& h : m_hintsArray)
-    if (Hint* hint = h.get(); hint && hint->gameObject().activeInHierarchy()) out.push_back(hint);
+  forEachActiveHint([&out](Hint& h) { out.push_back(&h); });
   return out;
 }
 
@@ -235,7 +234,7 @@ bool HintsManager::idHintsDifferent() const {
 
 bool HintsManager::allHintsAchieved() const {
   std::size_t achieved = 0;
-  for (const Hint* h : getActiveHints()) achieved += h->m_achieved ? 1 : 0;
+  forEachActiveHint([&achieved](const Hint& h) { achieved += h.m_achieved ? 1 : 0; });
   return achieved == m_hintsArray.size();
 }
 

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
@@ -81,6 +82,13 @@ class HintsManager : public engine::Component {
 
   /// Widgets whose objects are active, in array order.
   std::vector<Hint*> getActiveHints() const;
+  /// Calls `f(Hint&)` on each of them, in array order, making no list (for
+  /// code that runs every frame).
+  template <class F>
+  void forEachActiveHint(F&& f) const {
+    for (const auto& h : m_hintsArray)
+      if (Hint* hint = h.get(); hint && hint->gameObject().activeInHierarchy()) f(*hint);
+  }
   /// No two active widgets have the same id.
   bool idHintsDifferent() const;
   /// The achieved active widgets number as many as all widgets of the panel,

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/instance_pool.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -364,6 +365,12 @@ class TowerControll : public engine::Component {
   void cancelSwapMatchBlocks();
   void resetMatch();
   void resetSelection();
+  /// A selection marker a block lets go of rests in the tower's pool for the
+  /// next selection.
+  void releaseMarker(engine::GameObject& marker);
+  /// Makes the markers and effects of the first moves while the scene is
+  /// built, resting hidden, so no move frame makes them.
+  void preparePools();
   engine::Routine resetDecalsIn();
   /// Next note of a selection sound scale (up, then down, then up...); null
   /// for an empty scale.
@@ -629,4 +636,15 @@ class TowerControll : public engine::Component {
   int touchUpSubscription_ = 0;
   bool started_ = false;
   std::vector<int> columnCodes_;  ///< scratch of column gravity
+  // Selection markers and effects are pooled, so moves make no objects once
+  // the pools hold what a move needs. Effects are never given back: past the
+  // limit the oldest of a kind plays again.
+  static constexpr std::size_t kEffectsOfAKind = 4;
+  static constexpr std::size_t kPreparedMarkers = 32;
+  struct EffectPool {
+    TemplateRef effect = nullptr;
+    engine::InstancePool pool{kEffectsOfAKind};
+  };
+  engine::InstancePool markerPool_;
+  std::array<EffectPool, 4> effectPools_;
 };

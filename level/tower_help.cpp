@@ -123,7 +123,7 @@ void TowerControll::selectMoveBlocks(int r, int c, int colorB) {
   if (selectionPrefab) {
     const engine::GameObject* jp = b->jumpPoint.get();
     const engine::Transform& at = jp ? jp->transform() : b->transform();
-    b->addMarker(world().instantiate(*selectionPrefab, at.position(), at.rotation()));
+    b->addMarker(markerPool_.take(world(), *selectionPrefab, at.position(), at.rotation()));
   }
   b->visited = true;
   selectMoveBlocks(r, leftBlock(c), colorB);

@@ -179,6 +179,7 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
   pooled(0);  // the empty-cell marker: element 0 of the active pool
   for (int c = 0; c < kColourCount; ++c)
     for (int i = 0; i < options.blocksPerColour; ++i) pooled(c);
+  tower.preparePools();
 }
 
 }  // namespace tower_scene

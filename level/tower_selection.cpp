@@ -72,14 +72,32 @@ bool TowerControll::isAdjacent(const Block* b1, const Block* b2) const {
 
 void TowerControll::addSelectionMarker(Block* b) {
   if (!selectionPrefab || !b) return;
-  if (engine::GameObject* marker = world().instantiate(*selectionPrefab)) b->addMarker(marker);
+  if (engine::GameObject* marker = markerPool_.take(world(), *selectionPrefab)) b->addMarker(marker);
 }
 
 void TowerControll::spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock) {
   if (!t || !at) return;
   engine::Transform* point = at->jumpPoint ? &at->jumpPoint->transform() : &at->transform();
   const glm::quat rotation = turnLikeBlock ? at->transform().rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
-  world().instantiate(*t, point->position(), rotation);
+  for (EffectPool& e : effectPools_) {
+    if (e.effect && e.effect != t) continue;
+    e.effect = t;
+    e.pool.take(world(), *t, point->position(), rotation);
+    return;
+  }
+  world().instantiate(*t, point->position(), rotation);  // a kind beyond the pools' count
+}
+
+void TowerControll::releaseMarker(engine::GameObject& marker) { markerPool_.give(marker); }
+
+void TowerControll::preparePools() {
+  if (selectionPrefab) markerPool_.prepare(world(), *selectionPrefab, kPreparedMarkers);
+  std::size_t next = 0;
+  for (TemplateRef t : {selectParticle, chainParticle, swapParticle}) {
+    if (!t || next == effectPools_.size()) continue;
+    effectPools_[next].effect = t;
+    effectPools_[next++].pool.prepare(world(), *t, kEffectsOfAKind);
+  }
 }
 
 void TowerControll::swipeSelection(engine::Gesture& gesture) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -161,5 +162,47 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
   r.startCoroutine(r.selfStop());
   for (int i = 0; i < 3; ++i) w.tick(0.1f);
   EXPECT_EQ(r.steps, 2);
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
+// Routine frames are recycled as routines end: routines alive at the same time
+// keep their own locals, whatever order they end in and whatever their size
+// (the last size is above any recycled size).
+namespace {
+struct Sized : Component {
+  template <std::size_t N>
+  Routine hold(int seed, int frames, int* result) {
+    std::array<int, N> locals{};
+    for (std::size_t i = 0; i < N; ++i) locals[i] = seed + static_cast<int>(i);
+    for (int f = 0; f < frames; ++f) co_await nextFrame();
+    bool intact = true;
+    for (std::size_t i = 0; i < N; ++i) intact = intact && locals[i] == seed + static_cast<int>(i);
+    *result = intact ? 1 : 0;
+  }
+};
+}  // namespace
+
+TEST(Routines, LiveRoutinesKeepTheirOwnLocalsWhileFramesAreRecycled) {
+  World w;
+  auto& s = w.createObject("o").addComponent<Sized>();
+  constexpr int kRounds = 6;
+  constexpr int kPerRound = 6;
+  std::array<int, kRounds * kPerRound> results;
+  results.fill(-1);
+  for (int round = 0; round < kRounds; ++round) {
+    for (int k = 0; k < kPerRound; ++k) {
+      const int i = round * kPerRound + k;
+      const int frames = (round * 7 + k * 3) % 5 + 1;  // mixed lifetimes, so frames free out of order
+      int* out = &results[static_cast<std::size_t>(i)];
+      switch (k % 3) {
+        case 0: s.startCoroutine(s.hold<2>(i * 1000, frames, out)); break;
+        case 1: s.startCoroutine(s.hold<300>(i * 1000, frames, out)); break;
+        default: s.startCoroutine(s.hold<3000>(i * 1000, frames, out)); break;
+      }
+    }
+    w.tick(0.016f);
+  }
+  for (int f = 0; f < 6; ++f) w.tick(0.016f);
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], 1) << "routine " << i;
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }

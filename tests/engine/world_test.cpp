@@ -322,3 +322,56 @@ TEST(Lifecycle, DestroyingItsOwnObjectFromOnEnableOutsideAFrameIsDeferredSafely)
   g.setActive(true);  // onEnable runs here and asks for its own destruction
   EXPECT_FALSE(ref);
 }
+
+// Hooks that show, hide or destroy other objects start walks of their own in
+// the middle of a walk; the outer walk must still reach every component after
+// the hook's.
+namespace {
+struct Toggler : Recorder {
+  GameObject* other;
+  Toggler(Journal& journal, std::string name, GameObject& o) : Recorder(journal, std::move(name)), other(&o) {}
+  void onEnable() override {
+    Recorder::onEnable();
+    other->setActive(true);
+  }
+  void onDisable() override {
+    Recorder::onDisable();
+    other->setActive(false);
+  }
+  void onDestroy() override {
+    Recorder::onDestroy();
+    if (other) world().destroy(other);
+    other = nullptr;
+  }
+};
+}  // namespace
+
+TEST(Lifecycle, AHookWalkingOtherObjectsLeavesTheOuterWalkWhole) {
+  Journal j;
+  World w;
+  auto& other = w.createObject("q");
+  w.createObject("q1", &other).addComponent<Recorder>(j, "q1");
+  w.createObject("q2", &other).addComponent<Recorder>(j, "q2");
+  other.setActive(false);
+  auto& parent = w.createObject("p");
+  parent.setActive(false);
+  w.createObject("a", &parent).addComponent<Toggler>(j, "a", other);
+  w.createObject("b", &parent).addComponent<Recorder>(j, "b");
+  w.createObject("c", &parent).addComponent<Recorder>(j, "c");
+  w.tick(0.016f);
+
+  j.lines.clear();
+  parent.setActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.awake", "a.enable", "q1.enable", "q2.enable", "b.awake", "b.enable",
+                                               "c.awake", "c.enable"}));
+  j.lines.clear();
+  parent.setActive(false);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.disable", "q1.disable", "q2.disable", "b.disable", "c.disable"}));
+
+  parent.setActive(true);
+  j.lines.clear();
+  Ref<GameObject> q(other);
+  w.destroy(&parent);
+  EXPECT_FALSE(q);
+  for (const char* id : {"a", "b", "c", "q1", "q2"}) EXPECT_TRUE(j.has(std::string(id) + ".destroy")) << id;
+}

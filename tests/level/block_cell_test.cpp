@@ -128,13 +128,15 @@ TEST(BlockSelection, MarkerSitsBesideTheJumpPointAndGoesWithTheSelection) {
   b.addMarker(&first);
   b.addMarker(&second);
   cw.frame();
-  EXPECT_FALSE(firstRef);  // replaced
+  ASSERT_TRUE(firstRef);  // replaced: it rests, hidden, in the tower's marker pool
+  EXPECT_FALSE(first.activeSelf());
   EXPECT_EQ(second.parent(), &b.gameObject());
   const glm::vec3 expected = b.jumpPoint->transform().localPosition() + glm::vec3(0.07f, 0.f, 0.f);
   EXPECT_EQ(second.transform().localPosition(), expected);
   b.deselectBlock();
   EXPECT_FALSE(b.alreadySelected);
   EXPECT_FALSE(b.selectionMarker);
+  EXPECT_FALSE(second.activeSelf());
 }
 
 TEST(BlockFirstFrame, TakesTheTowersBaseDelayAndShiftsTheWalkPointOutsideConquer) {

@@ -333,3 +333,36 @@ TEST(IdleHelpDump, PrintsEachRowFromTheTopWithColourTagsFromTheLastColumn) {
 }
 
 }  // namespace
+
+// The marks come from the tower's marker pool: marks taken off are hidden and
+// are the ones the next marking shows, made from the marker template in use.
+TEST_F(IdleHelp, MarksTakenOffAreTheOnesTheNextMarkingShows) {
+  stripes();
+  auto mark = [&] {
+    cells.tower->resetNextMoveBlocks();
+    for (int i = 0; i < 200; ++i)
+      if (cells.tower->markNextMove(1, {4, 0})) return true;
+    return false;
+  };
+  ASSERT_TRUE(mark());
+  std::vector<engine::Ref<engine::GameObject>> first;
+  for (const Block* b : cells.tower->nextMoveBlocks) first.emplace_back(b->selectionMarker.get());
+  ASSERT_GT(first.size(), 1u);
+  cells.tower->deselectMoveBlocks();
+  for (const auto& m : first) {
+    ASSERT_TRUE(m) << "a mark taken off was destroyed";
+    EXPECT_EQ(m->name(), "Marker");
+    EXPECT_FALSE(m->activeSelf());
+  }
+
+  ASSERT_TRUE(mark());
+  ASSERT_EQ(cells.tower->nextMoveBlocks.size(), first.size()) << "every group of the stripes is as large";
+  for (const Block* b : cells.tower->nextMoveBlocks) {
+    engine::GameObject* m = b->selectionMarker.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->activeInHierarchy());
+    EXPECT_EQ(m->parent(), &b->gameObject());
+    EXPECT_NE(std::find_if(first.begin(), first.end(), [m](const auto& r) { return r.get() == m; }), first.end())
+        << "a new marker was made";
+  }
+}
