@@ -30,7 +30,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 50> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 60> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -82,6 +82,17 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 50> kClips{{
     {"paperFly", &SoundControl::paperFly},
     {"triplePaperFly", &SoundControl::triplePaperFly},
     {"paperCrash", &SoundControl::paperCrash},
+    // The obstacles' turn and hit sounds.
+    {"bbombAlarm", &SoundControl::bbombAlarm},
+    {"fan", &SoundControl::fan},
+    {"turtleInOut", &SoundControl::turtleInOut},
+    {"eggHatch", &SoundControl::eggHatch},
+    {"safetyPinBurst", &SoundControl::safetyPinBurst},
+    {"pinBurst", &SoundControl::pinBurst},
+    {"clockOpen", &SoundControl::clockOpen},
+    {"yarnOpen", &SoundControl::yarnOpen},
+    {"yarnNeddleExpeled", &SoundControl::yarnNeddleExpeled},
+    {"glassBoxHit", &SoundControl::glassBoxHit},
 }};
 
 constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{

@@ -75,10 +75,12 @@ void Block::forceBlockPosition() {
   p.y = blockHeight * static_cast<float>(ren);
   transform().setLocalPosition(p);
   TowerControll* t = tower();
-  if (GameObject* bubble = t ? t->getBubble(ren, col) : nullptr) {
-    bubble->transform().setLocalScale(transform().localScale());
+  // Bubbles and curtains stay with the block that settles under them.
+  for (GameObject* overlay : {t ? t->getBubble(ren, col) : nullptr, t ? t->getCurtain(ren, col) : nullptr}) {
+    if (!overlay) continue;
+    overlay->transform().setLocalScale(transform().localScale());
     GameObject* mesh = blockMesh.get();
-    bubble->transform().setPosition(mesh ? mesh->transform().position() : transform().position());
+    overlay->transform().setPosition(mesh ? mesh->transform().position() : transform().position());
   }
 }
 

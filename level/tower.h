@@ -445,6 +445,60 @@ class TowerControll : public engine::Component {
   void releasereleasePrisonerCascade(int row, int column);
   void releasereleasePool8Cascade(int row, int column);
   virtual void spawnRandObject(int row, int column, int contentCode);
+  // Placing one piece on a cell (obstacles/placement.cpp). Each refuses, with a
+  // log line, a cell that has no block or already holds a piece.
+  void addBubble(int ro, int co);
+  void addCurtain(int ro, int co);
+  void addBall(int ro, int co, int hits);
+  void addPrisoner(int ro, int co);
+  void addMoneyBox(int ro, int co, int hits);
+  void addBbomb(int ro, int co, int color);
+  void addBchameleon(int ro, int co, int color);
+  void addRandBlock(int ro, int co, int color);
+  void addRandObject(int ro, int co, int color);
+  void addVoodieJail(int ro, int co, int color);
+  void addSewingMachine(int ro, int co);
+  void addSandClock(int ro, int co);
+  void addSecuencer(int ro, int co, int color);
+  void addRandomSecuencer(int ro, int co, int color);
+  void addMagnet(int ro, int co);
+  void addMatcher(int ro, int co, int color);
+  void addPoolColor(int ro, int co, int color);
+  void addPool8(int ro, int co);
+  void addRandBObject(int ro, int co, int color);
+  void addReward(int ro, int co, int rewardType);
+  void addUfo(int ro, int co);
+  void addClam(int ro, int co, int hits);
+  void addTarget(int ro, int co, int hits);
+  void addLego(int ro, int co, int hits);
+  void addMole(int ro, int co, int hits);
+  void addColorLego(int ro, int co, int color);
+  void addIce(int ro, int co, bool fx);
+  void addJelly(int ro, int co, bool fx);
+  void addJail(int ro, int co, int color);
+  void addIceGenerator(int ro, int co);
+  void addFallingBlock(int ro, int co);
+  void addToaster(int ro, int co);
+  void addHoneyComb(int ro, int co, int hits);
+  void addLightSerie(int ro, int co, int hits);
+  void addBallon(int ro, int co, bool fx, bool spawnCoolDown);
+  void addLaserManual(int ro, int co, bool dirH);
+  void addBallonGenerator(int ro, int co);
+  void addLaserAuto(int ro, int co, int chargeAmount, bool dirH);
+  void addVoodieBallon(int ro, int co, bool fx, bool spawnCoolDown);
+  void addVoodieBallonGenerator(int ro, int co);
+  void addBlockGenerator(int ro, int co, int idBlock);
+  /// One more refilled block on the spawn clock, then the spawn check on it.
+  void increaseTotalBlocksDestroyed(int column, int displacement);
+  engine::GameObject* getCurtain(int row, int column) const;
+  void scaleBubbleTutorial(int row, int column);
+  bool validForIcing(int r, int c) const;
+  bool validForJelly(int r, int c) const;
+  bool validForBalloon(int r, int c) const;
+  bool ballonInThisColumn(int column) const;
+  bool voodieBallonInThisColumn(int column) const;
+  void enableConditionLimbs();
+  void disableConditionLimbs();
   virtual void blockGeneratorStartSpawning(int row, int column, int colour);
 
   // --- power-ups (grow with their subsystem) ---------------------------------------

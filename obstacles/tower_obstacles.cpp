@@ -27,15 +27,6 @@ bool eraseFrom(List& list, const T& value) {
 
 }  // namespace
 
-void TowerControll::addCondition(int cond, int color, int ro, int co) {
-  if (!blockAt(ro, co)) {
-    engine::log().warn("tower: piece code {} at ({}, {}) has no block to stand on", cond, ro, co);
-    return;
-  }
-  engine::log().debug("tower: piece code {} (parameter {}) at ({}, {}) is not placed: no piece kinds yet", cond,
-                      color, ro, co);
-}
-
 void TowerControll::addBlockEater(int ro, int co, engine::GameObject* /*head*/, int /*previousDir*/) {
   engine::log().debug("tower: block eater at ({}, {}) is not placed: no piece kinds yet", ro, co);
 }
@@ -58,56 +49,9 @@ void TowerControll::addRing(bool right, int row) {
   ringSwapperList.emplace_back(marker);
 }
 
-void TowerControll::addPiecesRandom() {
-  const int pending = bubbleCounter + ballCounter + legoCounter + colorLegoCounter + iceCounter + jailCounter +
-                      prisonerCounter + moneyBoxCounter + bbombCounter + bchameleonCounter + randBlockCounter +
-                      randObjectCounter + toasterCounter + voodieJailCounter + sewingMachineCounter + sandClockCounter +
-                      secuencerCounter + randomSecuencerCounter + magnetCounter + matcherCounter + poolColorCounter +
-                      pool8Counter + pup1Counter + pup2Counter + pup3Counter + ballonCounter + voodieBallonCounter +
-                      randBObjectCounter + flyingVoodieCounter + rewardCounter + moleCounter + clamCounter +
-                      targetCounter + jellyCounter + ufoCounter + curtainCounter + honeyCombCounter + lightSerieCounter;
-  if (pending > 0) engine::log().debug("tower: {} random pieces are not placed: no piece kinds yet", pending);
-}
 
-void TowerControll::checkGreen() {}
-void TowerControll::checkGreenRandomSecuencer() {}
-void TowerControll::spawnObstacleConditions(int /*column*/, int /*displacement*/) {}
-
-void TowerControll::obstaclesTurn() {
-  expandIce();
-  expandJelly();
-  inflateBallon();
-  inflateVoodieBallon();
-  changeChameleonsColor();
-  reduceBBombsTimer();
-  flyingVoodiesFly();
-  increaseDecreaseFrecuency();
-  blockEaterEat();
-  checkDangerousNPC();
-  hideMole();
-  hideClam();
-  switchTarget();
-}
-
-void TowerControll::expandIce() {}
-void TowerControll::expandJelly() {}
-void TowerControll::inflateBallon() {}
-void TowerControll::inflateVoodieBallon() {}
-void TowerControll::changeChameleonsColor() {}
-void TowerControll::reduceBBombsTimer() {}
 void TowerControll::flyingVoodiesFly() {}
-
-void TowerControll::increaseDecreaseFrecuency() {
-  GameControl* gc = gameControl();
-  DataBase* db = dataBase();
-  if (!gc || !db || gc->arcadeMode == 0) return;
-  for (std::string_view key : arcadeFrecuencyKeys()) db->increaseDecreaseFrecuency(key, totalBlocksDestroyed);
-}
-
 void TowerControll::blockEaterEat() {}
-void TowerControll::hideMole() {}
-void TowerControll::hideClam() {}
-void TowerControll::switchTarget() {}
 
 engine::Routine TowerControll::middleTurnProcess() {
   // Rings and automatic lasers turn with their pieces; a level without them
@@ -117,8 +61,6 @@ engine::Routine TowerControll::middleTurnProcess() {
 
 void TowerControll::releaseTrapBallons() {}
 void TowerControll::fireManualLasers() {}
-
-void TowerControll::destroyBubble(int /*r*/, int /*c*/) {}
 
 void TowerControll::destroyIce(Block* b) {
   if (eraseFrom(iceList, b)) allowIceExpansion = false;
@@ -151,8 +93,6 @@ void TowerControll::destroyClam(Block* b) {
 void TowerControll::destroyTarget(Block* b) {
   if (b && lastHit(b) && b->winConditionInstance->isTarget()) eraseFrom(targetList, b);
 }
-
-engine::GameObject* TowerControll::getBubble(int /*row*/, int /*column*/) const { return nullptr; }
 
 void TowerControll::releasereleaseBallonCascade(int row, int column) {
   Block* b = blockAt(downBlock(row), column);

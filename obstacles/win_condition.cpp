@@ -528,7 +528,13 @@ void WinCondition::destroyCondition(const glm::vec3& partSpawnPoint) {
 
 void WinCondition::deleteCondition() {
   countChallenge();
-  if (gameObject().activeInHierarchy()) startCoroutine(deleteConditionCoroutine());
+  if (gameObject().activeInHierarchy()) {
+    startCoroutine(deleteConditionCoroutine());
+  } else {
+    // No routine runs on an inactive object: left alone, the piece would stay
+    // on a pooled block and come back with it.
+    world().destroy(&gameObject());
+  }
 }
 
 engine::Routine WinCondition::deleteConditionCoroutine() {
@@ -705,4 +711,97 @@ void WinCondition::showParts() {
   for (const NodeRef& p : partToHide)
     if (GameObject* g = p.get(); g && g->activeSelf())
       if (auto* r = g->getComponent<engine::MeshRenderer>()) r->setEnabled(true);
+}
+
+// --- set-ups and turn behaviours ------------------------------------------------------------
+
+void WinCondition::setMatch(int num) {
+  const int n = static_cast<int>(pins.size());
+  if (n == 0) return;
+  const int k = ((num % n) + n) % n;
+  if (Block* b = carrier())
+    if (TowerControll* t = b->tower()) t->lastMatch = k;
+  for (int i = 0; i < n; ++i) setPinActive(i, i == k);
+  if (matchImgCilinder.size() >= 3 && k < static_cast<int>(matchImgTarget.size()))
+    if (GameObject* target = matchImgTarget[static_cast<std::size_t>(k)].get())
+      for (std::size_t i = 0; i < 3; ++i)
+        if (GameObject* c = matchImgCilinder[i].get())
+          c->transform().setLocalEulerAngles(target->transform().localEulerAngles());
+}
+
+void WinCondition::setRandMatch() {
+  const int n = static_cast<int>(pins.size());
+  if (n == 0) return;
+  Block* b = carrier();
+  TowerControll* t = b ? b->tower() : nullptr;
+  const int last = n >= 2 && t ? t->lastMatch : -1;
+  // Counted from the piece's column among the symbols other than the last
+  // one, so the choice needs no redraw; a single symbol repeats.
+  const int choices = last >= 0 && last < n ? n - 1 : n;
+  const int r = engine::random().range(0, choices);
+  const int start = ((col % n) + n) % n;
+  int k = start;
+  for (int step = 0, seen = -1; step < n; ++step) {
+    const int candidate = (start + step) % n;
+    if (candidate == last) continue;
+    if (++seen == r) {
+      k = candidate;
+      break;
+    }
+  }
+  setMatch(k);
+}
+
+bool WinCondition::updateTimer(int val) {
+  if (typeCondition != conditionType::bbomb || timerCounter < 1) return false;
+  timerCounter += val;
+  if (engine::TextMesh* label = timerLabel.get()) label->text = std::to_string(timerCounter);
+  return timerCounter > 0;
+}
+
+void WinCondition::startShake() {
+  if (shaking_) return;
+  GameObject* m = model.get();
+  if (!m) return;
+  shaking_ = true;
+  engine::tweens().doPunchRotation(m->transform(), glm::vec3(0.f, 30.f, 0.f), 1.f, 5, 0.3f).setLoops(-1);
+}
+
+void WinCondition::startFan() {
+  if (!fan) return;
+  present(SoundCue{"fan", 1.f, SoundRoute::Condition});
+}
+
+namespace {
+constexpr float kInflated = 0.85f * 0.19f;  ///< a full balloon's size, world units (a block is 0.19)
+}  // namespace
+
+void WinCondition::inflateBallon() {
+  if (GameObject* m = model.get())
+    engine::tweens().doScale(m->transform(), glm::vec3(kInflated), 1.5f).setEase(engine::Ease::OutBounce);
+}
+void WinCondition::inflateVoodieBallon() { inflateBallon(); }
+void WinCondition::inflateBallonInmediate() {
+  if (GameObject* m = model.get()) m->transform().setLocalScale(glm::vec3(kInflated));
+}
+void WinCondition::inflateVoodieBallonInmediate() { inflateBallonInmediate(); }
+
+void WinCondition::hideMole() {
+  if (hits == 1 && !waitTurn) {
+    hits = 2;
+    present(SoundCue{"turtleInOut", 1.f, SoundRoute::Condition});
+    setPins();
+  } else {
+    waitTurn = false;
+  }
+}
+
+void WinCondition::hideClam() {
+  if (hits == 1 && !waitTurn) {
+    hits = 2;
+    present(SoundCue{"eggHatch", 1.f, SoundRoute::Condition});
+    setPins();
+  } else {
+    waitTurn = false;
+  }
 }

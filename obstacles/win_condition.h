@@ -243,7 +243,7 @@ class WinCondition : public engine::Component {
   /// Removal of an overlay (bubble, curtain): counts its goal and removes it.
   void destroyCondition(const glm::vec3& partSpawnPoint);
   void updateDB();
-  /// Removal 1 s later; an inactive piece is left alone.
+  /// Removal 1 s later; an inactive piece (its block pooled or culled) goes at once.
   void deleteCondition();
   void inmediateDeleteCondition();
 
@@ -271,6 +271,25 @@ class WinCondition : public engine::Component {
   void releasePool8();
   void hideParts();
   void showParts();
+  /// Matcher: a random first symbol other than the tower's last one, chosen
+  /// among the symbols that qualify (no redraw loop).
+  void setRandMatch();
+  /// Matcher: first symbol `num` modulo the symbol count.
+  void setMatch(int num);
+  /// Timed bomb: adds `val` to a countdown of 1 or more and shows it; whether
+  /// the bomb still counts down. Nothing for another kind or a spent bomb.
+  bool updateTimer(int val);
+  /// Timed bomb: an endless shake of the model, started once.
+  void startShake();
+  void startFan();
+  void inflateBallon();
+  void inflateVoodieBallon();
+  void inflateBallonInmediate();
+  void inflateVoodieBallonInmediate();
+  /// Mole, clam: a piece left at one hit for a whole turn hides again with two.
+  void hideMole();
+  void hideClam();
+  void switchTarget() {}
 
   float currentLaserTime() const { return laserTime; }
   bool isWaitingTurn() const { return waitTurn; }
@@ -295,6 +314,7 @@ class WinCondition : public engine::Component {
   engine::Routine ledFlashCoroutine();
 
   engine::RoutineHandle beepLoop_;
+  bool shaking_ = false;
 };
 
 using conditionType = WinCondition::conditionType;
