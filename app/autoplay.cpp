@@ -34,6 +34,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
 #include "shell/fade_screen.h"
 #include "shell/privacity_script.h"
@@ -345,6 +346,10 @@ class Player {
   // --- moves ---
   Board readBoard() const;
   std::array<int, 6> colourGoals() const;
+  /// What a tap on the group does for the level's piece goals: goal pieces
+  /// beside it that its colour hits, bubbles and curtains on it, prisoners
+  /// above it; 0 when it does nothing for them.
+  int pieceScore(const Group& group) const;
   std::optional<glm::vec2> screenPointIfTouchable(int row, int col) const;
   bool chooseAndPlay();
   bool playTap(const Board& board);
@@ -558,9 +563,22 @@ bool Player::settled() const {
   if (!t || !t->getTouchCoolDown()) return false;
   const bool swipe = options_.type == PlayType::Conquer;
   const Block* marker = t->emptyMarker();
+  // A piece that keeps its place holds up its column: the cells below it stay
+  // empty until it goes.
+  auto heldUp = [t, marker](int row, int c) {
+    for (int r = row + 1; r < t->ren; ++r) {
+      const Block* above = t->blockAt(r, c);
+      if (!above || above == marker) continue;
+      if (above->isBussyFalling || above->isDetached) return false;
+      const WinCondition* w = above->winConditionInstance.get();
+      if (w && w->gravityOff) return true;
+    }
+    return false;
+  };
   for (int r = 0; r < t->ren; ++r)
     for (int c = 0; c < t->col; ++c) {
       const Block* b = t->blockAt(r, c);
+      if (b == marker && heldUp(r, c)) continue;
       if (!b || b == marker || b->isBussyFalling || b->isDetached) return false;
       if (!swipe && b->open && !b->staticBlock) return false;
     }
@@ -787,6 +805,50 @@ std::array<int, 6> Player::colourGoals() const {
   return goals;
 }
 
+int Player::pieceScore(const Group& group) const {
+  const TowerControll* t = tower();
+  const GameControl* gc = controller();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  if (!t || !db || group.empty()) return 0;
+  auto open = [db](std::string_view key) {
+    auto it = db->winConditions.find(key);
+    return it != db->winConditions.end() && it->second > 0;
+  };
+  const Block* first = t->blockAt(group.front().row, group.front().col);
+  const int colour = first ? first->color : -1;
+  const Block* marker = t->emptyMarker();
+  int score = 0;
+  std::vector<const Block*> counted;
+  auto hitsPiece = [&](int r, int c) {
+    const Block* b = t->blockAt(r, c);
+    if (!b || b == marker || std::find(counted.begin(), counted.end(), b) != counted.end()) return;
+    const WinCondition* w = b->winConditionInstance.get();
+    if (!w || !open(WinCondition::kindPluralKey(w->typeCondition)) || !b->isValidWinCondition(colour)) return;
+    counted.push_back(b);
+    score += 10;
+  };
+  for (const Cell& m : group) {
+    const int up = std::min(m.row + 1, t->ren - 2);
+    const int down = std::max(m.row - 1, 0);
+    hitsPiece(up, m.col);
+    hitsPiece(down, m.col);
+    hitsPiece(m.row, t->leftBlock(m.col));
+    hitsPiece(m.row, t->rightBlock(m.col));
+    if (open("bubbles") && t->getBubble(m.row, m.col)) score += 10;
+    if (open("curtains") && t->getCurtain(m.row, m.col)) score += 10;
+    // Cells cleared below a prisoner bring it down towards the bottom row.
+    for (int r = m.row + 1; r < t->ren - 1; ++r) {
+      const Block* above = t->blockAt(r, m.col);
+      const WinCondition* w = above ? above->winConditionInstance.get() : nullptr;
+      if (w && (w->isPrisoner() || w->isPool8() || w->isUfo()) && open(WinCondition::kindPluralKey(w->typeCondition))) {
+        score += 3;
+        break;
+      }
+    }
+  }
+  return score;
+}
+
 glm::vec2 Player::screenSize() const {
   const engine::Camera* cam = engine::Camera::main(world_);
   return cam ? glm::vec2(static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()))
@@ -863,6 +925,17 @@ bool Player::playTap(const Board& board) {
     target_.clear();
   }
   if (choice.empty() && tapPowerUpOnPurpose()) return true;
+  if (choice.empty()) {
+    // A group that works on a piece goal comes first, the larger on a tie.
+    int bestScore = 0;
+    for (const Group& g : board.groups(minimum)) {
+      const int score = pieceScore(g);
+      if (score > bestScore) {
+        bestScore = score;
+        choice = g;
+      }
+    }
+  }
   if (choice.empty()) {
     std::vector<Group> hinted = hints_.suggest(board, colourGoals());
     std::erase_if(hinted, [&](const Group& g) { return static_cast<int>(g.size()) < minimum; });

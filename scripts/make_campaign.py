@@ -8,7 +8,10 @@ left as they are.
 A template is 16 lines of 30 cells: line 0 the level's parameters and colour
 goals, line 2 column 0 the first attempts of a "b" variant, line 4 the
 characters' entry columns, lines 7 to 15 the tower rows from the hidden top
-row down to row 0 (0 a random colour, 99 a static wall cell).
+row down to row 0 (0 a random colour, 99 a static wall cell, a piece code
+times ten plus its digit for a piece). A piece kind's goal sits on line 0 or
+2, and the cell below it (line 1 or 3) holds F x 100 + N: a piece every F
+refilled blocks, and N more placed at random when the level starts.
 """
 import os
 import sys
@@ -73,6 +76,56 @@ POWER_UP_LEVELS = {
 }
 CAMPAIGN.update(POWER_UP_LEVELS)
 
+# Goal cells of the piece kinds: key -> (line, column); the count line is the next one.
+PIECE_GOALS = {
+    "prisoners": (0, 13), "moneyBoxs": (0, 14), "balls": (0, 15), "ices": (0, 16), "bubbles": (0, 17),
+    "legos": (0, 18), "colorLegos": (0, 19), "jails": (0, 20), "rewards": (0, 25), "moles": (0, 26),
+    "clams": (2, 1), "targets": (2, 2), "jellys": (2, 3), "ufos": (2, 4), "curtains": (2, 5),
+    "honeyCombs": (2, 6), "lightSeries": (2, 7), "bbombs": (2, 10), "bchameleons": (2, 11),
+    "randBlocks": (2, 12), "randObjects": (2, 13), "toasters": (2, 14), "poolColors": (2, 15),
+    "pool8s": (2, 16), "voodieJails": (2, 17), "sewingMachines": (2, 18), "sandClocks": (2, 19),
+    "secuencers": (2, 20), "magnets": (2, 21), "matchers": (2, 22), "ballons": (2, 23),
+    "randomSecuencers": (2, 26), "randBObjects": (2, 27),
+}
+
+
+def cells(code, *places):
+    """The same cell code on each (row, column)."""
+    return {place: code for place in places}
+
+
+def spread(code, rows, every, offset=0):
+    """A cell code on the given rows, one every `every` columns."""
+    return {(r, c): code for r in rows for c in range(offset, COLUMNS, every)}
+
+
+# The obstacle levels: `pieces` are template cells (row, column) -> cell code;
+# `kinds` give per key (goal, random count, spawn period): a goal of 0 is no
+# goal, the kind is only on the tower.
+OBSTACLES = {
+    31: dict(colours=4, moves=30, goals={0: 10}, pieces=spread(82, [2], 6),
+             kinds={"balls": (3, 2, 0)}),
+    32: dict(colours=4, moves=30, goals={}, kinds={"bubbles": (7, 8, 0), "ices": (5, 5, 0)}),
+    33: dict(colours=4, moves=30, goals={}, pieces=spread(22, [1], 6, 3),
+             kinds={"legos": (3, 0, 0), "colorLegos": (2, 4, 0), "jails": (0, 3, 0)}),
+    34: dict(colours=4, moves=30, goals={}, pieces=spread(72, [3], 8, 1),
+             kinds={"moneyBoxs": (0, 0, 0), "jails": (3, 5, 0), "honeyCombs": (2, 3, 0)}),
+    35: dict(colours=4, moves=30, goals={1: 10}, pieces=cells(60, (2, 2), (2, 10), (2, 18)),
+             kinds={"prisoners": (2, 0, 0), "lightSeries": (3, 3, 0), "bchameleons": (0, 2, 0)}),
+    36: dict(colours=4, moves=30, goals={}, pieces={**cells(115, (2, 4), (2, 12), (2, 20)), **cells(91, (5, 8))},
+             kinds={"bbombs": (2, 0, 0), "randBlocks": (3, 3, 0)}),
+    37: dict(colours=4, moves=30, goals={}, pieces=cells(510, (3, 6), (3, 18)),
+             kinds={"clams": (2, 3, 0), "targets": (3, 3, 0)}),
+    38: dict(colours=4, moves=30, goals={}, pieces={**cells(221, (2, 3)), **cells(222, (2, 11)), **cells(223, (2, 19))},
+             kinds={"curtains": (5, 6, 0), "secuencers": (3, 0, 0), "jellys": (0, 2, 0)}),
+    39: dict(colours=4, moves=30, goals={}, pieces={**cells(200, (2, 5)), **cells(240, (4, 9), (4, 15))},
+             kinds={"sewingMachines": (3, 0, 0), "sandClocks": (0, 2, 0), "magnets": (3, 3, 0),
+                    "toasters": (3, 3, 0)}),
+    40: dict(colours=4, moves=30, goals={}, pieces=cells(310, (3, 13), (3, 21)),
+             kinds={"randomSecuencers": (1, 0, 0), "rewards": (1, 2, 0), "poolColors": (2, 3, 0),
+                    "randObjects": (1, 2, 0)}),
+}
+
 # Points for one, two and three stars, by bands of levels, set from the
 # scripted player's wins (seeds 1 to 10): every win earns a star, three are rare.
 STARS = {}
@@ -83,11 +136,16 @@ for first, last, points in ((1, 7, (2500, 3800, 5200)), (8, 10, (2400, 3500, 480
 for level in POWER_UP_LEVELS:
     STARS[level] = (2200, 3000, 4000)
 
+# Obstacle levels: their wins (seeds 1 to 10) scored 4900 to 7300 points.
+for level in OBSTACLES:
+    STARS[level] = (2400, 5600, 6600)
+
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
 
 
-def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pups=None):
+def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pups=None, pieces=None,
+             kinds=None):
     grid = [[""] * WIDTH for _ in range(LINES)]
     for line in range(7, LINES):
         grid[line] = ["0"] * WIDTH
@@ -109,6 +167,14 @@ def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pu
         grid[2][0] = str(attempts)
     for (row, col) in walls:
         grid[TOWER_LINE[row]][col] = "99"
+    for (row, col), code in (pieces or {}).items():
+        grid[TOWER_LINE[row]][col] = str(code)
+    for key, (goal, count, period) in (kinds or {}).items():
+        line, col = PIECE_GOALS[key]
+        if goal:
+            grid[line][col] = str(goal)
+        if count or period:
+            grid[line + 1][col] = str(period * 100 + count)
     return "".join(",".join(line) + "\n" for line in grid)
 
 
@@ -130,7 +196,7 @@ def write_stars(path):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "TowerTemplates")
     write_stars(os.path.join(root, "stars.csv"))
-    for level, spec in sorted(CAMPAIGN.items()):
+    for level, spec in sorted({**CAMPAIGN, **OBSTACLES}.items()):
         spec = dict(spec)
         variant = spec.pop("variant", None)
         with open(os.path.join(root, f"td1 - {level}.csv"), "w", newline="\n") as f:
