@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -76,6 +77,8 @@ class ObstacleTower : public ::testing::Test {
   GameControl* gc = nullptr;
   DataBase* db = nullptr;
   TowerControll* tower = nullptr;
+  engine::GameObject* target = nullptr;  ///< what the finger is on
+  glm::vec2 finger{300.f, 300.f};
 
   void SetUp() override { engine::prefs().deleteAll(); }
 
@@ -90,6 +93,9 @@ class ObstacleTower : public ::testing::Test {
     gc->towerHealt = 5;
     engine::resources().addText("TowerTemplates/td1 - " + std::to_string(kLevel), templateText(setup));
     ASSERT_TRUE(db->readTowerTemplate());
+    auto& touch = world.service<engine::TouchGestures>();
+    for (auto e : {engine::GestureEvent::TouchHeld, engine::GestureEvent::TouchUp})
+      touch.subscribe(e, [this](engine::Gesture& g) { g.setPickedObject(target); });
     auto& towerObject = world.createObject("TowerControll");
     tower = &towerObject.addComponent<TowerControll>();
     tower_scene::populateTower(world, *tower, {120});
@@ -105,6 +111,28 @@ class ObstacleTower : public ::testing::Test {
     for (int i = 0; i < n; ++i) world.tick(kFrame);
   }
   void seconds(float s) { frames(static_cast<int>(std::ceil(s / kFrame))); }
+  /// A finger down and up on the cell's block.
+  void tap(int r, int c) {
+    target = at(r, c) ? &at(r, c)->gameObject() : nullptr;
+    world.service<engine::Input>().touchDown(finger);
+    frames(1);
+    world.service<engine::Input>().touchUp(finger);
+    frames(1);
+    target = nullptr;
+  }
+  bool settled() const {
+    if (!tower->getTouchCoolDown()) return false;
+    for (int r = 0; r < tower->ren; ++r)
+      for (int c = 0; c < tower->col; ++c) {
+        const Block* b = at(r, c);
+        if (b && b != tower->emptyMarker() && (b->isBussyFalling || b->isDetached || b->open)) return false;
+      }
+    return true;
+  }
+  void settle() {
+    for (int i = 0; i < 1200 && !settled(); ++i) frames(1);
+    frames(30);
+  }
   int pieces(WinCondition::conditionType kind) const {
     int n = 0;
     for (int r = 0; r < tower->ren; ++r)

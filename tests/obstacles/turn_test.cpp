@@ -156,6 +156,47 @@ TEST_F(ObstacleTower, UnplacedSequencersInTheHiddenRowWaitToLand) {
   EXPECT_FALSE(at(8, 5)->isSecuencerGreen());
 }
 
+// --- a whole level ----------------------------------------------------------------------------
+
+// Moves from a fixed seed on a tower with pieces: any change to how pieces are
+// placed, hit, spread or counted shows as a different grid.
+std::uint64_t gridHash(const TowerControll& t) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int v) {
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(v));
+    h *= 1099511628211ull;
+  };
+  for (int r = 0; r < t.getRen(); ++r)
+    for (int c = 0; c < t.getCol(); ++c) {
+      const Block* b = t.blockAt(r, c);
+      const WinCondition* w = b ? b->winConditionInstance.get() : nullptr;
+      mix(b ? b->color : -99);
+      mix(w ? static_cast<int>(w->typeCondition) * 100 + w->hits : -1);
+    }
+  for (const auto& ref : t.bubbleList)
+    if (const WinCondition* w = ref ? ref->getComponent<WinCondition>() : nullptr) mix(w->ren * 100 + w->col);
+  return h;
+}
+
+TEST_F(ObstacleTower, GoldenReplayOfALevelWithPieces) {
+  obstacle_tower::Level l = level({{1, 3, 82}, {1, 9, 9}, {2, 15, 112}, {3, 20, 22}, {0, 6, 40}, {4, 11, 270}},
+                                  {{1, 17, 6}, {3, 3, 2}, {3, 12, 3}});
+  l.stripes = false;
+  l.colours = 4;
+  start(l, 20261226);
+  const std::vector<std::pair<int, int>> script = {{0, 0}, {1, 3}, {2, 7}, {0, 12}, {3, 5},
+                                                   {1, 18}, {2, 21}, {4, 9}, {0, 4}, {5, 14}};
+  int moves = 0;
+  for (auto [r, c] : script) {
+    const int before = db->looseConditionValue("moves");
+    tap(r, c);
+    if (db->looseConditionValue("moves") < before) ++moves;
+    settle();
+  }
+  EXPECT_EQ(moves, 4) << "taps on groups below the minimum make no move";
+  EXPECT_EQ(gridHash(*tower), 10919794816248222183ull);
+}
+
 // --- removal ----------------------------------------------------------------------------------
 
 TEST_F(ObstacleTower, APieceDeletedOnAnInactiveBlockGoesAtOnce) {
