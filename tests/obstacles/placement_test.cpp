@@ -325,3 +325,31 @@ TEST_F(ObstacleTower, AMatcherWithTwoSymbolsAlternatesAndOneSymbolRepeats) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind with a template path has a template that carries that kind (the
+// target is made from the clam's and takes its kind after placement), a model
+// and, for the kinds with pins, the pins its limits are checked against.
+TEST(PieceTemplates, EveryKindsTemplateCarriesItsKind) {
+  engine::World w;
+  for (int i = 0; i < WinCondition::kKindCount; ++i) {
+    const auto kind = static_cast<Kind>(i);
+    const std::string_view path = WinCondition::kindTemplatePath(kind);
+    if (path.empty() || kind == Kind::flyingVoodie) continue;
+    SCOPED_TRACE(std::string(path));
+    const engine::Template* t = obstacles::pieceTemplate(w, path);
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* g = w.instantiate(*t);
+    ASSERT_NE(g, nullptr);
+    const WinCondition* piece = g->getComponent<WinCondition>();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->typeCondition, kind == Kind::target ? Kind::clam : kind);
+    EXPECT_NE(piece->model.get(), nullptr);
+    EXPECT_EQ(static_cast<int>(piece->pins.size()), obstacles::templatePinCount(piece->typeCondition));
+  }
+  EXPECT_EQ(obstacles::templatePinCount(Kind::ball), 5);
+  EXPECT_EQ(obstacles::templatePinCount(Kind::jail), 6) << "one bar per block colour";
+}
+
+}  // namespace
