@@ -175,10 +175,12 @@ void TowerControll::addCondition(int cond, int color, int ro, int co) {
       if (!winning) addPup2(ro, co, false);
       break;
     case 33:
+      engine::log().debug("tower: a flying enemy at ({}, {}) is not placed: flying enemies have no turn yet", ro, co);
+      break;
     case 36:
     case 39:
-      if (!winning || cond == 33)
-        engine::log().debug("tower: piece code {} at ({}, {}) comes with its own pieces", cond, ro, co);
+      if (!winning)
+        engine::log().debug("tower: power-up piece code {} at ({}, {}) is placed by the power-ups", cond, ro, co);
       break;
     case 37: addReward(ro, co, color); break;
     case 38: addBlockGenerator(ro, co, color); break;

@@ -1,7 +1,7 @@
-// The tower's operations for its pieces: placing them from the template and at
-// random, the obstacles' turn and the middle turn, the releases and the list
-// removals as pieces go. Each does what it can with what the level holds today:
-// a kind with no pieces on the tower has nothing to do.
+// The tower's operations for its pieces that are not placement
+// (obstacles/placement.cpp) or the obstacles' turn (obstacles/turn.cpp): ring
+// rows, the middle turn, the releases and the list removals as pieces go. Each
+// does what it can with what the level holds today.
 #include <algorithm>
 
 #include "engine/game_object.h"
