@@ -167,20 +167,21 @@ void TowerControll::addCondition(int cond, int color, int ro, int co) {
     case 30: addVoodieBallonGenerator(ro, co); break;
     case 31: addRandomSecuencer(ro, co, color); break;
     case 32: addRandBObject(ro, co, color); break;
+    case 33:
+      engine::log().debug("tower: a flying enemy at ({}, {}) is not placed: flying enemies have no turn yet", ro, co);
+      break;
+    // The power-up pieces: none is planted while the win sequence runs.
     case 34:
-      // Rockets along the row about one time in three.
-      if (!winning) addPup1Forced(ro, co, engine::random().range(0.f, 1.f) < 1.f / 2.99f, false);
+      if (!winning) addPup1(ro, co, false);
       break;
     case 35:
       if (!winning) addPup2(ro, co, false);
       break;
-    case 33:
-      engine::log().debug("tower: a flying enemy at ({}, {}) is not placed: flying enemies have no turn yet", ro, co);
-      break;
     case 36:
+      if (!winning) addPup3(ro, co, false);
+      break;
     case 39:
-      if (!winning)
-        engine::log().debug("tower: power-up piece code {} at ({}, {}) is placed by the power-ups", cond, ro, co);
+      if (!winning) addPup4(ro, co, false);
       break;
     case 37: addReward(ro, co, color); break;
     case 38: addBlockGenerator(ro, co, color); break;
@@ -727,9 +728,9 @@ const SpawnKind kSpawnKinds[] = {
     {"poolColors", [](TowerControll& t, int r, int c) { t.addPoolColor(r, c, 0); }, false, false},
     {"pool8s", [](TowerControll& t, int r, int c) { t.addPool8(r, c); }, false, false},
     {"randBObjects", [](TowerControll& t, int r, int c) { t.addRandBObject(r, c, 0); }, false, false},
-    {"pup1", [](TowerControll& t, int r, int c) { t.addPup1Forced(r, c, engine::random().range(0.f, 1.f) < 1.f / 2.99f, false); }, true, false},
+    {"pup1", [](TowerControll& t, int r, int c) { t.addPup1(r, c, false); }, true, false},
     {"pup2", [](TowerControll& t, int r, int c) { t.addPup2(r, c, false); }, true, false},
-    {"pup3", [](TowerControll&, int r, int c) { engine::log().debug("tower: a colour roller at ({}, {}) comes with the power-ups", r, c); }, true, false},
+    {"pup3", [](TowerControll& t, int r, int c) { t.addPup3(r, c, false); }, true, false},
     {"rewards", [](TowerControll& t, int r, int c) { t.addReward(r, c, 0); }, false, false},
     {"ufos", [](TowerControll& t, int r, int c) { t.addUfo(r, c); }, false, false},
     {"clams", [](TowerControll& t, int r, int c) { t.addClam(r, c, 2); }, false, false},

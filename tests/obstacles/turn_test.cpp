@@ -194,7 +194,7 @@ TEST_F(ObstacleTower, GoldenReplayOfALevelWithPieces) {
     settle();
   }
   EXPECT_EQ(moves, 4) << "taps on groups below the minimum make no move";
-  EXPECT_EQ(gridHash(*tower), 10919794816248222183ull);
+  EXPECT_EQ(gridHash(*tower), 6209399839152513254ull);
 }
 
 // --- removal ----------------------------------------------------------------------------------
