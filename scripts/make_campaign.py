@@ -103,7 +103,7 @@ def spread(code, rows, every, offset=0):
 # `kinds` give per key (goal, random count, spawn period): a goal of 0 is no
 # goal, the kind is only on the tower.
 OBSTACLES = {
-    31: dict(colours=4, moves=30, goals={0: 10}, pieces=spread(82, [2], 6),
+    31: dict(colours=4, moves=14, goals={0: 10}, pieces=spread(82, [2], 6),
              kinds={"balls": (3, 2, 0)}),
     32: dict(colours=4, moves=30, goals={}, kinds={"bubbles": (7, 8, 0), "ices": (5, 5, 0)}),
     33: dict(colours=4, moves=30, goals={}, pieces=spread(22, [1], 6, 3),
@@ -121,7 +121,7 @@ OBSTACLES = {
     39: dict(colours=4, moves=30, goals={}, pieces={**cells(200, (2, 5)), **cells(240, (4, 9), (4, 15))},
              kinds={"sewingMachines": (3, 0, 0), "sandClocks": (0, 2, 0), "magnets": (3, 3, 0),
                     "toasters": (3, 3, 0)}),
-    40: dict(colours=4, moves=30, goals={}, pieces=cells(310, (3, 13), (3, 21)),
+    40: dict(colours=4, moves=15, goals={}, pieces=cells(310, (3, 13), (3, 21)),
              kinds={"randomSecuencers": (1, 0, 0), "rewards": (1, 2, 0), "poolColors": (2, 3, 0),
                     "randObjects": (1, 2, 0)}),
 }
@@ -136,9 +136,9 @@ for first, last, points in ((1, 7, (2500, 3800, 5200)), (8, 10, (2400, 3500, 480
 for level in POWER_UP_LEVELS:
     STARS[level] = (2200, 3000, 4000)
 
-# Obstacle levels: their wins (seeds 1 to 10) scored 4900 to 7300 points.
+# Obstacle levels: their wins (seeds 1 to 10) scored 5700 to 23000 points.
 for level in OBSTACLES:
-    STARS[level] = (2400, 5600, 6600)
+    STARS[level] = (2400, 10000, 16000)
 
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
