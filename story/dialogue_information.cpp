@@ -345,7 +345,7 @@ void DialogueInformation::SetNpc(int number, const std::string& name, int expres
   const int portrait = AnimationNPcBehaviour::portraitOf(number);
   const auto load = [&](NPCBehaviour* slot, bool isLeft) {
     slot->empty(isLeft ? std::string_view{} : std::string_view{"helperNpc"});
-    AnimationNPcBehaviour& a = slot->load(number);
+    AnimationNPcBehaviour& a = slot->load(number, name);
     slot->gameObject().setActive(true);
     setName(isLeft, name);
     slot->ActiveNpc();

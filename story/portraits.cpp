@@ -83,7 +83,7 @@ std::string NPCBehaviour::GetNPCtoResources(int n) {
   }
 }
 
-AnimationNPcBehaviour& NPCBehaviour::load(int characterNumber) {
+AnimationNPcBehaviour& NPCBehaviour::load(int characterNumber, const std::string& name) {
   engine::World& world = gameObject().world();
   const std::string path = GetNPCtoResources(characterNumber);
   engine::GameObject& g = world.createObject(path.substr(path.rfind('/') + 1), &gameObject());
@@ -94,6 +94,13 @@ AnimationNPcBehaviour& NPCBehaviour::load(int characterNumber) {
   engine::Image& picture = g.addComponent<engine::Image>();
   picture.raycastTarget = false;
   a.skletonNPC.reset(&picture);
+  // The speaker's initial, large, on the picture.
+  engine::GameObject& initial = world.createObject("Initial", &g);
+  initial.addComponent<engine::RectTransform>();
+  shell::layout::place(initial, shell::layout::kFill);
+  engine::Text& letter = initial.addComponent<engine::Text>();
+  shell::layout::style(letter, {96, engine::TextAnchor::MiddleCenter, engine::Color{1.f, 1.f, 1.f, 0.9f}});
+  if (!name.empty()) letter.text = name.substr(0, 1);
   skletoNPC.reset(&g);
   return a;
 }

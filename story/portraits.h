@@ -43,8 +43,9 @@ class NPCBehaviour : public engine::Component {
 
   /// The portrait template of a character number.
   static std::string GetNPCtoResources(int characterNumber);
-  /// Builds the portrait of `characterNumber` as a child of the slot.
-  AnimationNPcBehaviour& load(int characterNumber);
+  /// Builds the portrait of `characterNumber` as a child of the slot,
+  /// marked with the initial of `name`.
+  AnimationNPcBehaviour& load(int characterNumber, const std::string& name = {});
   AnimationNPcBehaviour* portrait() const;
   void ActiveNpc();
   void disableNPC();

@@ -137,7 +137,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
   for (const bool left : {true, false}) {
     engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow,
-                                        left ? band(0.31f, 0.6f, 0.04f, 0.34f) : band(0.31f, 0.6f, 0.66f, 0.96f));
+                                        left ? band(0.36f, 0.58f, 0.1f, 0.3f) : band(0.36f, 0.58f, 0.7f, 0.9f));
     (left ? dialogue.npcLeft : dialogue.npcRight).reset(&slot.addComponent<NPCBehaviour>());
     slot.setActive(false);
   }
