@@ -13,8 +13,10 @@
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
 #include "shell/ui_controller.h"
+#include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
+#include "story/portraits.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace home_scene {
@@ -114,24 +116,62 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   header.setActive(false);
   ui->defaultWindow.reset(&header);
 
-  // The dialogue window; its box keeps presses from the room beneath.
+  // The dialogue window: bars, two portrait slots, the speech box with its
+  // name plates; the box keeps presses from the room beneath.
+  ActionManager& actions = world.createObject("ActionManager").addComponent<ActionManager>();
   engine::GameObject& dialogueWindow = uiObject(world, "DialogueWindow", root);
-  engine::GameObject& box =
-      panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
   DialogueInformation& dialogue = dialogueWindow.addComponent<DialogueInformation>();
+  engine::Ref<DialogueInformation> dialogueRef(&dialogue);
+  actions.dialogue = dialogueRef;
+  actions.stateMachine = machineRef;
   dialogue.dataManager = dataRef;
   dialogue.stateMachine = machineRef;
   dialogue.taskManager = tasksRef;
   dialogue.uiController = uiRef;
-  dialogue.box.reset(&box);
-  dialogue.npcName.reset(&label(world, "NpcName", box, band(0.78f, 0.96f), kTitle));
-  dialogue.dialogueText.reset(&label(world, "DialogueText", box, band(0.3f, 0.78f), kBody));
-  engine::Ref<DialogueInformation> dialogueRef(&dialogue);
+  dialogue.actionManager.reset(&actions);
+  // This story's lines 6 and 12 are told like any other: none of its lines
+  // sends the player to a level or asks their name.
+  dialogue.lineStartsLevel = 0.f;
+  dialogue.lineAsksName = 0.f;
+  dialogue.blackFrameTop.reset(&panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain));
+  dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
+  for (const bool left : {true, false}) {
+    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow,
+                                        left ? band(0.36f, 0.58f, 0.1f, 0.3f) : band(0.36f, 0.58f, 0.7f, 0.9f));
+    (left ? dialogue.npcLeft : dialogue.npcRight).reset(&slot.addComponent<NPCBehaviour>());
+    slot.setActive(false);
+  }
+  engine::GameObject& box =
+      panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
+  dialogue.containerDialogue.reset(&box);
+  for (const bool left : {true, false}) {
+    engine::GameObject& plate = panel(world, left ? "NameLeft" : "NameRight", box,
+                                      left ? band(0.78f, 0.98f, 0.02f, 0.45f) : band(0.78f, 0.98f, 0.55f, 0.98f), palette::notice);
+    (left ? dialogue.nameContainerLeft : dialogue.nameContainerRight).reset(&plate);
+    (left ? dialogue.textLeftNameNPC : dialogue.textRightNameNPC)
+        .reset(&label(world, left ? "NpcName" : "NpcNameRight", plate, layout::kFill, kTitle));
+  }
+  dialogue.dilogueTextNPC.reset(&label(world, "DialogueText", box, band(0.3f, 0.78f), kBody));
+  // A press on the text is Next too.
+  engine::Button& nextPlus = panel(world, "NextPlusButton", box, band(0.3f, 0.78f), engine::Color{1.f, 1.f, 1.f, 0.f},
+                                   layout::Touch::Catch)
+                                 .addComponent<engine::Button>();
+  nextPlus.onClick.addListener([dialogueRef] {
+    if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
+  });
+  dialogue.nextPlusButton.reset(&nextPlus);
   engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, "Next");
   next.onClick.addListener([dialogueRef] {
-    if (DialogueInformation* d = dialogueRef.get()) d->Next();
+    if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextButton.reset(&next);
+  dialogue.nextButtonText.reset(next.gameObject().getComponentInChildren<engine::Text>());
+  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, "Skip");
+  skip.onClick.addListener([dialogueRef] {
+    if (DialogueInformation* d = dialogueRef.get()) d->SkipButton();
+  });
+  dialogue.skipButton.reset(&skip);
+  dialogue.skipButtonText.reset(skip.gameObject().getComponentInChildren<engine::Text>());
   dialogueWindow.setActive(false);
   ui->dialogueManager.reset(&dialogueWindow);
 

@@ -57,17 +57,22 @@ class HomeFlow : public ::testing::Test {
 
 TEST_F(HomeFlow, ANewGameReadsToTheFirstTaskAndTheTutorialPointsAtIt) {
   ASSERT_GT(home.game.runUntil([&] { return home.shown("DialogueWindow"); }, 2.f), 0);
+  // The text types out before Next is offered.
+  ASSERT_GT(home.game.runUntil([&] { return home.shown("NextButton"); }, 2.f), 0);
   EXPECT_EQ(text("DialogueText"), "We made it! The flat needs a lot of work.");
   EXPECT_EQ(text("NpcName"), "Redazerer");
-  EXPECT_EQ(readLines(), 2);
+  EXPECT_EQ(readLines(1), 1);
+  // The task's line announces the task while it types.
+  ASSERT_GT(home.game.runUntil([&] { return home.shown("NextButton"); }, 2.f), 0);
+  EXPECT_TRUE(home.shown("TaskNotification"));
+  EXPECT_EQ(text("Name"), "Call Revera");
+  EXPECT_EQ(readLines(), 1);
   EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 1.5f);
   StateMachineGame* m = home.machine();
   EXPECT_TRUE(m->blockNarrative);
   EXPECT_TRUE(m->firstObjective());
   EXPECT_TRUE(home.shown("DefaultWindow"));
   EXPECT_TRUE(home.shown("TaskNewOverlay"));
-  EXPECT_TRUE(home.shown("TaskNotification"));
-  EXPECT_EQ(text("Name"), "Call Revera");
   EXPECT_EQ(home.tasks()->PendingTask, 5);
 
   // The tutorial's tap opens the list with the task, locked for the tutorial.

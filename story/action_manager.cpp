@@ -1,0 +1,91 @@
+#include "story/action_manager.h"
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "home/state_machine_game.h"
+#include "story/dialogue_information.h"
+
+void ActionManager::updateDataAction(int idAction, int idnpc, int helperID) {
+  idNpc = idnpc;
+  if (idAction == 0) return;
+  // Truncating division: -1048 gives -1 and -48.
+  parameterOne = helperID / 1000;
+  parameterTwo = helperID % 1000;
+}
+
+ActionExecutionMode ActionManager::GetActionExecutionMode(int action) const {
+  using M = ActionExecutionMode;
+  const bool p1OneOrTwo = parameterOne == 1 || parameterOne == 2;
+  switch (action) {
+    case 1: case 2: case 5: case 10: case 12: return M::StartDialog;
+    case 3: case 4: case 9: case 14: return M::BeforeDialog;
+    case 6: case 7: return M::AfterDialog;
+    case 8: return p1OneOrTwo ? M::BeforeDialog : M::None;
+    case 11:
+      if (parameterTwo == 3) return M::StartDialog;
+      return parameterTwo == 48 || parameterTwo == 251 ? M::BeforeDialog : M::None;
+    case 13: return p1OneOrTwo ? M::BeforeDialog : M::None;
+    default: return M::None;
+  }
+}
+
+ActionManager::Completion ActionManager::completionOf(int action) const {
+  switch (action) {
+    case 3: case 4: case 8: case 9: case 13: case 14: return Completion::text;
+    case 6: return Completion::departure;
+    case 7: return Completion::rest;
+    case 11: return parameterTwo == 48 || parameterTwo == 251 ? Completion::text : Completion::none;
+    default: return Completion::none;
+  }
+}
+
+void ActionManager::ActionVerification(int action) {
+  if (action < 1 || action > 14) return;
+  if (action == 11) StorePropId(parameterTwo);
+  if (action == 8 && parameterOne == 2) StorePropId(parameterTwo);
+  if (action == 8 && parameterOne == 1) idNpc = parameterTwo;
+  const SceneToken token = nextToken_++;
+  lastScene_ = token;
+  completions_[token] = completionOf(action);
+  // The room characters' scenes come with the staged-scene work.
+  engine::log().info("story action {} (character {}, {}, {}): scene not built, completing", action, idNpc,
+                     parameterOne, parameterTwo);
+  startCoroutine(completeNextFrame(token));
+}
+
+engine::Routine ActionManager::completeNextFrame(SceneToken token) {
+  co_await engine::nextFrame();
+  CallOnCompleteAction(token);
+}
+
+void ActionManager::CallOnCompleteAction(SceneToken token) {
+  const auto it = completions_.find(token);
+  if (it == completions_.end()) return;
+  const Completion c = it->second;
+  completions_.erase(it);
+  run(c);
+}
+
+void ActionManager::run(Completion c) {
+  DialogueInformation* window = dialogue.get();
+  switch (c) {
+    case Completion::none:
+      return;
+    case Completion::text:
+      if (window) window->ShowNarrativeText();
+      return;
+    case Completion::departure:
+      if (window) window->continueStory(window->responseValue() != 0.f ? Views::defaultView : Views::dialogueView);
+      return;
+    case Completion::rest:
+      if (window) window->continueStory(Views::dialogueView);
+      return;
+  }
+}
+
+void ActionManager::StorePropId(int propID) {
+  idTarget = propID;
+  engine::prefs().setInt("StoredPropID", propID);
+}
+
+int ActionManager::GetPropId() const { return idTarget != 0 ? idTarget : engine::prefs().getInt("StoredPropID", 0); }
