@@ -2,6 +2,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "level/level_data.h"
 #include "level/scene_fade.h"
 
 void GameControl::levelCleared() {
@@ -18,7 +19,30 @@ void GameControl::loadingScene() {
   if (SceneFade* fade = SceneFade::installed()) fade->fadeIntoScene("IntroGame");
 }
 
+namespace {
+void logRefusal(int levelNum) {
+  engine::log().warn("level {} cannot be built: it has no template and no fallback parameters; it is not started",
+                     levelNum);
+}
+}  // namespace
+
+bool GameControl::levelCanBeBuilt(int levelNum) const {
+  const DataBase* db = levelData();
+  return !db || db->canBuildLevel(levelNum);
+}
+
+bool GameControl::prepareLevelData() {
+  DataBase* db = levelData();
+  if (!db) return false;
+  if (db->hasOwnTemplate(level) && db->readTowerTemplate()) return true;
+  return db->useFallbackLevel(level);
+}
+
 void GameControl::loadLevel(int levelNum, std::string_view mode) {
+  if (!levelCanBeBuilt(levelNum)) {
+    logRefusal(levelNum);
+    return;
+  }
   levelCleared();
   recoverNotSpendedPowerUps();
   if (specialEvent) {
@@ -33,6 +57,10 @@ void GameControl::loadLevel(int levelNum, std::string_view mode) {
 }
 
 void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
+  if (!levelCanBeBuilt(levelNum)) {
+    logRefusal(levelNum);
+    return;
+  }
   levelCleared();
   recoverNotSpendedPowerUps();
   typeGameplay = specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
@@ -41,6 +69,12 @@ void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
 }
 
 void GameControl::loadLevelAsync(int levelNum, int /*gameplayType*/) {
+  // On the loading screen: a level that cannot be built gives way to the home.
+  if (!levelCanBeBuilt(levelNum)) {
+    logRefusal(levelNum);
+    loadMap();
+    return;
+  }
   levelCleared();
   sceneReady = false;
   recoverNotSpendedPowerUps();
