@@ -45,11 +45,7 @@ bool homeReady(engine::World& world) {
 bool pressPlay(int level, GameControl::gamplayType type) {
   GameControl* gc = GameControl::Instance();
   if (!gc) return false;
-  // The template names depend on the gameplay, so it is set before the check.
-  const GameControl::gamplayType before = gc->typeGameplay;
-  gc->typeGameplay = type;
-  if (!gc->levelCanBeBuilt(level)) {
-    gc->typeGameplay = before;
+  if (!gc->levelCanBeBuilt(level, type)) {
     engine::log().warn("home: level {} cannot be built; Play is not offered", level);
     return false;
   }

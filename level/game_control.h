@@ -235,10 +235,10 @@ class GameControl : public engine::Component {
   void loadEndlessMode();
   /// Returns armed special powers that were not used.
   void recoverNotSpendedPowerUps();
-  /// A template of its own or fallback parameters; true when there is no level
-  /// data to ask. The loads above refuse any other level with a log line and
-  /// go (or stay) home, having spent nothing.
-  bool levelCanBeBuilt(int levelNum) const;
+  /// A template of its own for that gameplay or fallback parameters; true when
+  /// there is no level data to ask. The loads above refuse any other level
+  /// with a log line and go (or stay) home, having spent nothing.
+  bool levelCanBeBuilt(int levelNum, gamplayType type) const;
   /// At the level start: the level's template, else its fallback parameters.
   /// False (logged) when it has neither.
   bool prepareLevelData();

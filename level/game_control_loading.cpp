@@ -26,51 +26,54 @@ void logRefusal(int levelNum) {
 }
 }  // namespace
 
-bool GameControl::levelCanBeBuilt(int levelNum) const {
+bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {
   const DataBase* db = levelData();
-  return !db || db->canBuildLevel(levelNum);
+  return !db || db->canBuildLevel(levelNum, type == gamplayType::Conquer);
 }
 
 bool GameControl::prepareLevelData() {
   DataBase* db = levelData();
   if (!db) return false;
-  if (db->hasOwnTemplate(level) && db->readTowerTemplate()) return true;
+  if (db->hasOwnTemplate(level, typeGameplay == gamplayType::Conquer) && db->readTowerTemplate()) return true;
   return db->useFallbackLevel(level);
 }
 
 void GameControl::loadLevel(int levelNum, std::string_view mode) {
-  if (!levelCanBeBuilt(levelNum)) {
+  const gamplayType type =
+      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  if (!levelCanBeBuilt(levelNum, type)) {
     logRefusal(levelNum);
     return;
   }
   levelCleared();
   recoverNotSpendedPowerUps();
+  typeGameplay = type;
   if (specialEvent) {
-    typeGameplay = gamplayType::Defend;
     level = levelNum;
     fadeInto("ConquerSpecialEvent");
     return;
   }
-  typeGameplay = dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
   level = levelNum;
   fadeInto("Conquer1");
 }
 
 void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
-  if (!levelCanBeBuilt(levelNum)) {
+  const gamplayType type =
+      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  if (!levelCanBeBuilt(levelNum, type)) {
     logRefusal(levelNum);
     return;
   }
   levelCleared();
   recoverNotSpendedPowerUps();
-  typeGameplay = specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  typeGameplay = type;
   level = levelNum;
   fadeInto("LoadingGame");
 }
 
 void GameControl::loadLevelAsync(int levelNum, int /*gameplayType*/) {
   // On the loading screen: a level that cannot be built gives way to the home.
-  if (!levelCanBeBuilt(levelNum)) {
+  if (!levelCanBeBuilt(levelNum, typeGameplay)) {
     logRefusal(levelNum);
     loadMap();
     return;

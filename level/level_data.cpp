@@ -452,9 +452,8 @@ bool DataBase::readTowerTemplate() {
   return true;
 }
 
-bool DataBase::hasOwnTemplate(int level) const {
+bool DataBase::hasOwnTemplate(int level, bool conquer) const {
   const GameControl* gc = controller();
-  const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer;
   const bool specialEvent = gc && gc->specialEvent;
   const bool dlc = gc && gc->dlcMap;
   std::string_view prefix = "td1 - ";
@@ -463,8 +462,8 @@ bool DataBase::hasOwnTemplate(int level) const {
   return engine::resources().exists(fmt::format("TowerTemplates/{}{}", prefix, level));
 }
 
-bool DataBase::canBuildLevel(int level) const {
-  return hasOwnTemplate(level) || (level >= 1 && level <= tables::fallbackLevelCount);
+bool DataBase::canBuildLevel(int level, bool conquer) const {
+  return hasOwnTemplate(level, conquer) || (level >= 1 && level <= tables::fallbackLevelCount);
 }
 
 bool DataBase::useFallbackLevel(int level) {

@@ -113,11 +113,11 @@ class DataBase : public engine::Component {
 
   /// The level playing its fallback parameters (1 to 50); 0 while a template plays.
   int fallbackLevel = 0;
-  /// Whether the level has a template of its own in the controller's map and
-  /// gameplay (the asset `readTowerTemplate` reads when no variant is drawn).
-  bool hasOwnTemplate(int level) const;
+  /// Whether the level has a template of its own in the controller's map for
+  /// that gameplay (the asset `readTowerTemplate` reads when no variant is drawn).
+  bool hasOwnTemplate(int level, bool conquer) const;
   /// A template of its own or fallback parameters: the level can be built.
-  bool canBuildLevel(int level) const;
+  bool canBuildLevel(int level, bool conquer) const;
   /// The level plays its fallback parameters until a template is read: the
   /// keys the fallback table holds read from it, the other keys as an empty
   /// template cell, the constant keys as always. False (logged) for a level
