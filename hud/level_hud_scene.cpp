@@ -169,26 +169,38 @@ SoundControl& soundPlayer(engine::World& world) {
 
 /// An animator for a pickup flight: "Travel" starts the flight, "Finish" ends
 /// it with the arrival, "close" puts away an effect that waits for it.
-std::shared_ptr<const engine::AnimatorController> pickupClips() {
-  static const std::shared_ptr<const engine::AnimatorController> clips = [] {
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->addTrigger("Travel").addTrigger("Finish").addTrigger("close");
-    c->addState("Idle", 1.f, true);
-    c->addState("Travel", 0.25f);
-    c->addState("Finish", 0.3f);
-    c->addState("Closed", 0.2f);
-    c->addTransition("Idle", "Travel").whenTrigger("Travel");
-    c->addAnyTransition("Finish").whenTrigger("Finish");
-    c->addAnyTransition("Closed").whenTrigger("close");
-    c->addTransition("Finish", "Idle").atExitTime(1.f);
-    c->addEvent("Travel", 0.f, "PlaySFX");
-    c->addEvent("Travel", 1.f, "TravelToTarget");
+std::shared_ptr<const engine::AnimatorController> makePickupClips(bool star) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->addTrigger("Travel").addTrigger("Finish").addTrigger("close");
+  c->addState("Idle", 1.f, true);
+  c->addState("Travel", 0.25f);
+  c->addState("Finish", 0.3f);
+  c->addState("Closed", 0.2f);
+  c->addTransition("Idle", "Travel").whenTrigger("Travel");
+  c->addAnyTransition("Finish").whenTrigger("Finish");
+  c->addAnyTransition("Closed").whenTrigger("close");
+  c->addTransition("Finish", "Idle").atExitTime(1.f);
+  c->addEvent("Travel", 0.f, "PlaySFX");
+  c->addEvent("Travel", 1.f, "TravelToTarget");
+  if (star) {
+    c->addEvent("Finish", 0.5f, "GetStarAnimation");
+  } else {
     c->addEvent("Finish", 0.f, "EnterPowerUpCoroutine");
     c->addEvent("Finish", 0.5f, "GetPowerUpAnimation");
-    c->addEvent("Finish", 0.5f, "GetStarAnimation");
     c->addEvent("Finish", 1.f, "StopPSystem");
-    return c;
-  }();
+  }
+  return c;
+}
+
+/// The coins' and reward icons' flights, which arrive with the power-up arrival.
+std::shared_ptr<const engine::AnimatorController> pickupClips() {
+  static const std::shared_ptr<const engine::AnimatorController> clips = makePickupClips(false);
+  return clips;
+}
+
+/// The star's flight, which lights its slot on arrival.
+std::shared_ptr<const engine::AnimatorController> starClips() {
+  static const std::shared_ptr<const engine::AnimatorController> clips = makePickupClips(true);
   return clips;
 }
 
@@ -247,7 +259,7 @@ void topBar(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.starSlider2 = &b.image("Star2", stars);
   h.starSlider3 = &b.image("Star3", stars);
   engine::GameObject& starPickup = b.hidden("StarPickup", stars);
-  starPickup.addComponent<engine::Animator>(pickupClips());
+  starPickup.addComponent<engine::Animator>(starClips());
   starPickup.addComponent<engine::Image>().sprite = "GUI/Star";
   PickupStarAnimation& starFlight = starPickup.addComponent<PickupStarAnimation>();
   starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
