@@ -85,6 +85,7 @@ struct Builder {
       hint.m_icon = &image("Icon", w);
       hint.m_amountText = &text("Amount", w);
       engine::Image& tick = image("Tick", w);
+      tick.sprite = "GUI/Tick";
       tick.gameObject().setActive(false);
       hint.m_achievedIcon = &tick;
       panel.m_hintsArray.emplace_back(&hint);

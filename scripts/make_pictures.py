@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Draws the game's sprites (assets/<path>.png) from shapes, gradients and
-glyphs: goal icons, power-up and booster buttons, reward icons, the mascot,
-the win logo and the block decals. Nothing is copied from anywhere; the
-glyphs come from the DejaVu fonts Debian ships (fonts-dejavu-core).
+glyphs: goal icons, power-up and booster buttons, reward icons, power-up
+pieces, the mascot, the win logo and the effects' spark. Nothing is copied
+from anywhere; the glyphs come from the DejaVu fonts Debian ships
+(fonts-dejavu-core).
 
 Run it after changing the table below; the pictures are committed. Needs
 python3-pil (scripts/setup.sh installs it). `--check` lists the pictures the
-table names that are missing or differ in size, and exits 1 if any.
+table names that are missing, and exits 1 if any.
 """
 import math
 import os
@@ -107,7 +108,7 @@ def glyph(img, text, colour, s, size=0.5, dy=0.0):
 
 
 def face(img, s, mood):
-    """Two eyes and a mouth: a happy, a surprised or a sleepy block face."""
+    """Two eyes and a mouth: happy, surprised or sleepy."""
     d = ImageDraw.Draw(img)
     e = s * 0.08
     for ex in (s * 0.35, s * 0.65):
@@ -157,9 +158,6 @@ def draw(spec, px):
         d.text(((s - (box[2] - box[0])) / 2 - box[0], (s / 2 - (box[3] - box[1])) / 2 - box[1]), spec[1],
                font=font, fill=GOLD + (255,), stroke_width=int(s * 0.012), stroke_fill=DARK + (255,))
         return img.resize((px, px // 2), Image.LANCZOS)
-    elif kind == "face":
-        img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-        face(img, s, spec[1])
     else:
         shape, colour, text = spec[0], spec[1], spec[2] if len(spec) > 2 else ""
         img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
@@ -243,19 +241,9 @@ PICTURES = {
     # Level interface pieces.
     "GUI/Coin": (("circle", GOLD, "$", 0.5), 48),
     "GUI/Star": (("star", GOLD), 48),
-    "GUI/Heart": (("heart", RED), 48),
     "GUI/Tick": (("circle", GREEN, "✓", 0.6), 48),
     "GUI/Tiger": (("mascot",), 128),
     "GUI/GameLogo": (("logo", "CORVALIN"), 256),
-    # Block decals: faces, and the previews of the power-up a group would leave.
-    "Decals/FaceHappy": (("face", "happy"), 64),
-    "Decals/FaceSurprised": (("face", "surprised"), 64),
-    "Decals/FaceSleepy": (("face", "sleepy"), 64),
-    "Decals/ComboRocketH": (("circle", WHITE, "↔", 0.55), 48),
-    "Decals/ComboRocketV": (("circle", WHITE, "↕", 0.55), 48),
-    "Decals/ComboBomb": (("circle", WHITE, "✹", 0.55), 48),
-    "Decals/ComboRoller": (("circle", WHITE, "❖", 0.55), 48),
-    "Decals/ComboPlane": (("circle", WHITE, "✈", 0.55), 48),
     # Power-up pieces on the tower.
     "Pieces/RocketsH": (("square", ORANGE, "↔", 0.6), 64),
     "Pieces/RocketsV": (("square", ORANGE, "↕", 0.6), 64),
@@ -264,7 +252,6 @@ PICTURES = {
     "Pieces/PaperPlane": (("diamond", WHITE, "✈", 0.45), 64),
     # Particles.
     "FX/Spark": (("star", WHITE), 32),
-    "FX/Dot": (("circle", WHITE), 32),
 }
 
 

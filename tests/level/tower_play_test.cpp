@@ -961,4 +961,15 @@ TEST_F(TowerPlay, GoldenReplayOfScriptedTaps) {
   EXPECT_EQ(gridHash(*tower), 2244829339724777504ull);
 }
 
+// Level data that names no colour (or no size) never builds an empty tower.
+TEST_F(TowerPlay, LevelDataWithoutColoursBuildsTheSmallestFullTower) {
+  engine::LogCapture log;
+  start(LevelSetup{.colours = 0});
+  EXPECT_TRUE(log.contains("the tower is 8 x 24 of 4"));
+  EXPECT_EQ(tower->avalibleMaterials, 4);
+  EXPECT_EQ(tower->blockGrid.rows(), 9);
+  EXPECT_EQ(tower->blockGrid.cols(), 24);
+  for (int c = 0; c < tower->col; ++c) EXPECT_NE(at(0, c), nullptr) << c;
+}
+
 }  // namespace
