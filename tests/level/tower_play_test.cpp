@@ -964,7 +964,9 @@ TEST_F(TowerPlay, GoldenReplayOfScriptedTaps) {
 // Level data that names no colour (or no size) never builds an empty tower.
 TEST_F(TowerPlay, LevelDataWithoutColoursBuildsTheSmallestFullTower) {
   engine::LogCapture log;
-  start(LevelSetup{.colours = 0});
+  LevelSetup noColours;
+  noColours.colours = 0;
+  start(noColours);
   EXPECT_TRUE(log.contains("the tower is 8 x 24 of 4"));
   EXPECT_EQ(tower->avalibleMaterials, 4);
   EXPECT_EQ(tower->blockGrid.rows(), 9);

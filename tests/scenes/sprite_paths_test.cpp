@@ -62,7 +62,7 @@ std::set<std::string> namedSprites() {
 }
 
 TEST(SpritePaths, EveryNamedPictureIsAPngUnderTheAssets) {
-  const std::filesystem::path root(CORVALIN_ASSETS_DIR);
+  const std::filesystem::path root = engine::resources().root();
   const std::set<std::string> names = namedSprites();
   EXPECT_GT(names.size(), 40u) << "the scenes and tables name their pictures";
   std::vector<std::string> missing;
