@@ -143,9 +143,9 @@ def mascot(s):
     return img
 
 
-def draw(spec, px):
+def draw(drawing, px):
     s = px * SCALE
-    kind = spec[0]
+    kind = drawing[0]
     if kind == "mascot":
         img = mascot(s)
     elif kind == "logo":
@@ -154,12 +154,12 @@ def draw(spec, px):
         d.rounded_rectangle([s * 0.02, s * 0.04, s * 0.98, s * 0.46], radius=s // 10, fill=BLUE + (255,),
                             outline=GOLD + (255,), width=int(s * 0.02))
         font = ImageFont.truetype(FONT, int(s * 0.17))
-        box = d.textbbox((0, 0), spec[1], font=font)
-        d.text(((s - (box[2] - box[0])) / 2 - box[0], (s / 2 - (box[3] - box[1])) / 2 - box[1]), spec[1],
+        box = d.textbbox((0, 0), drawing[1], font=font)
+        d.text(((s - (box[2] - box[0])) / 2 - box[0], (s / 2 - (box[3] - box[1])) / 2 - box[1]), drawing[1],
                font=font, fill=GOLD + (255,), stroke_width=int(s * 0.012), stroke_fill=DARK + (255,))
         return img.resize((px, px // 2), Image.LANCZOS)
     else:
-        shape, colour, text = spec[0], spec[1], spec[2] if len(spec) > 2 else ""
+        shape, colour, text = drawing[0], drawing[1], drawing[2] if len(drawing) > 2 else ""
         img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
         m = mask_of(shape, s)
         outline = m.resize((s, s)).point(lambda v: 255 if v else 0)
@@ -173,7 +173,7 @@ def draw(spec, px):
         shine = Image.new("RGBA", (s, s), (0, 0, 0, 0))
         ImageDraw.Draw(shine).ellipse([s * 0.2, s * 0.14, s * 0.5, s * 0.32], fill=(255, 255, 255, 90))
         img.alpha_composite(Image.composite(shine, Image.new("RGBA", (s, s), (0, 0, 0, 0)), body))
-        glyph(img, text, WHITE, s, spec[3] if len(spec) > 3 else 0.5)
+        glyph(img, text, WHITE, s, drawing[3] if len(drawing) > 3 else 0.5)
     return img.resize((px, px), Image.LANCZOS)
 
 
@@ -258,14 +258,14 @@ PICTURES = {
 def main(argv):
     check = "--check" in argv
     bad = []
-    for path, (spec, px) in sorted(PICTURES.items()):
+    for path, (drawing, px) in sorted(PICTURES.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:
             if not os.path.exists(out):
                 bad.append(path)
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
-        draw(spec, px).save(out, optimize=True)
+        draw(drawing, px).save(out, optimize=True)
     for p in bad:
         print("missing:", p)
     if not check:
