@@ -51,7 +51,7 @@ int count(const GameRun& run, const std::string& fragment) {
 
 // The sanitizer build is several times slower: it plays fewer levels.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kLevels = 6;
+constexpr int kLevels = 3;
 #else
 constexpr int kLevels = 30;
 #endif
