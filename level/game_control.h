@@ -239,8 +239,9 @@ class GameControl : public engine::Component {
   /// there is no level data to ask. The loads above refuse any other level
   /// with a log line and go (or stay) home, having spent nothing.
   bool levelCanBeBuilt(int levelNum, gamplayType type) const;
-  /// At the level start: the level's template, else its fallback parameters.
-  /// False (logged) when it has neither.
+  /// At the level start: the level's template (unless it is refused), else its
+  /// fallback parameters. False (logged) when it has neither; the level then
+  /// fades back to the home.
   bool prepareLevelData();
 
   // ========================= level end check, stars and clock =========================

@@ -35,7 +35,10 @@ bool GameControl::prepareLevelData() {
   DataBase* db = levelData();
   if (!db) return false;
   if (db->hasOwnTemplate(level, typeGameplay == gamplayType::Conquer) && db->readTowerTemplate()) return true;
-  return db->useFallbackLevel(level);
+  if (db->useFallbackLevel(level)) return true;
+  // A refused template past the fallback parameters: the level is left for the home.
+  if (SceneFade::installed()) fadeInto("RoomTest");
+  return false;
 }
 
 void GameControl::loadLevel(int levelNum, std::string_view mode) {

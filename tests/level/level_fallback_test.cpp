@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 #include "level/fixture_assets.h"
 #include "level/game_control.h"
@@ -106,6 +107,20 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallback) {
   EXPECT_EQ(db->fallbackLevel, 42);
   EXPECT_FALSE(log.contains("[warning]")) << "a level without a template is expected, not a fault";
   gc->level = 52;
+  EXPECT_FALSE(gc->prepareLevelData());
+}
+
+// A template the reader refuses is not built from: its fallback parameters are.
+TEST_F(FallbackTest, ARefusedTemplatePlaysTheFallbackParametersOrNothing) {
+  gc->dataBase = db;
+  for (int level : {45, 4077}) engine::resources().addText("TowerTemplates/td1 - " + std::to_string(level), "x,y\n");
+  gc->level = 45;
+  EXPECT_TRUE(gc->prepareLevelData());
+  EXPECT_TRUE(db->templateRefused);
+  EXPECT_EQ(db->fallbackLevel, 45);
+  EXPECT_EQ(data("moves"), 30);
+  gc->level = 4077;
+  EXPECT_TRUE(db->canBuildLevel(4077, false)) << "its template is there until it is read";
   EXPECT_FALSE(gc->prepareLevelData());
 }
 
