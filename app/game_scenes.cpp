@@ -1,6 +1,5 @@
 #include "app/game_scenes.h"
 
-#include "powerups/piece_templates.h"
 #include "shell/scenes.h"
 #include "tutorial/home_scene.h"
 
@@ -9,7 +8,6 @@ namespace app {
 void registerGame(engine::World& world) {
   home_scene::install();
   shell::registerGameScenes(world);
-  powerups::registerPieceTemplates(world);
 }
 
 }  // namespace app

@@ -1,8 +1,7 @@
 #pragma once
 // Everything the game's scenes need registered before the first one loads:
-// the scene builders of the shell and the templates of the folders they cannot
-// reach (the power-up pieces). The executable, the scripted player and the
-// scene tests all start from here.
+// the shell's scene builders with the home's story objects installed. The
+// executable, the scripted player and the scene tests all start from here.
 namespace engine {
 class World;
 }  // namespace engine

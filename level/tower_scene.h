@@ -2,7 +2,6 @@
 // The level scene's tower: the "TowerControll" object, its pooled blocks (one
 // object per block, each with a fixed colour, all children of the tower) and
 // the templates the tower and its blocks instantiate.
-#include <array>
 #include <string_view>
 
 namespace engine {
@@ -31,12 +30,6 @@ inline constexpr std::string_view kSwapParticle = "Tower/SwapParticle";
 inline constexpr std::string_view kGem = "Tower/Gem";
 inline constexpr std::string_view kRingLeft = "Conditions/RingSwapMarkerLeft";
 inline constexpr std::string_view kRingRight = "Conditions/RingSwapMarkerRight";
-/// The power-up piece templates, in the order of the tower's `blockPowerUps`:
-/// horizontal rockets, vertical rockets, bomb, colour roller, paper plane. The
-/// power-up folder registers them (powerups/piece_templates.h); a tower is
-/// given those that are registered.
-inline constexpr std::array<std::string_view, 5> kPieceTemplates = {
-    "PowerUps/RocketsH", "PowerUps/RocketsV", "PowerUps/Bomb", "PowerUps/ColorRoller", "PowerUps/PaperPlane"};
 
 /// The block template of a colour: "Tower/Block0" to "Tower/Block5".
 const char* blockTemplatePath(int colour);

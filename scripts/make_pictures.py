@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the game's sprites (assets/<path>.png) from shapes, gradients and
-glyphs: goal icons, power-up and booster buttons, reward icons, power-up
-pieces, the mascot, the win logo and the effects' spark. Nothing is copied
+glyphs: goal icons, power-up and booster buttons, reward icons, the
+mascot, the win logo and the effects' spark. Nothing is copied
 from anywhere; the glyphs come from the DejaVu fonts Debian ships
 (fonts-dejavu-core).
 
@@ -244,12 +244,6 @@ PICTURES = {
     "GUI/Tick": (("circle", GREEN, "✓", 0.6), 48),
     "GUI/Tiger": (("mascot",), 128),
     "GUI/GameLogo": (("logo", "CORVALIN"), 256),
-    # Power-up pieces on the tower.
-    "Pieces/RocketsH": (("square", ORANGE, "↔", 0.6), 64),
-    "Pieces/RocketsV": (("square", ORANGE, "↕", 0.6), 64),
-    "Pieces/Bomb": (("circle", DARK, "✹", 0.55), 64),
-    "Pieces/ColorRoller": (("hexagon", PURPLE, "❖", 0.55), 64),
-    "Pieces/PaperPlane": (("diamond", WHITE, "✈", 0.45), 64),
     # Particles.
     "FX/Spark": (("star", WHITE), 32),
 }

@@ -121,7 +121,7 @@ TEST_F(LevelScene, TheTowerHasItsFivePiecesInPowerUpOrderAndItsComboLabel) {
     ASSERT_NE(p, nullptr) << i;
     EXPECT_EQ(powerups::templateIndexForType(p->powerUpType), static_cast<int>(i));
     EXPECT_TRUE(p->animationPivot && p->individualPart && p->comboPart) << i;
-    EXPECT_FALSE(piece->getComponentsInChildren<engine::SpriteRenderer>(true).empty()) << i << ": nothing drawn";
+    EXPECT_FALSE(piece->getComponentsInChildren<engine::Renderer>(true).empty()) << i << ": nothing drawn";
     game.world->destroy(piece);
   }
   auto* label = dynamic_cast<VanishingLabel*>(tower->comboLabel.get());

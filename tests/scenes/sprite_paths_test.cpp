@@ -1,7 +1,7 @@
 // Every picture the shipped scenes and tables name is a PNG under assets/:
 // the sprites of every object each registered scene builds (inactive ones too),
-// of the level's effect and power-up piece templates, and of the goal icon and
-// booster tables.
+// of the level's effect and block templates, and of the goal icon and booster
+// tables.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +45,6 @@ std::set<std::string> namedSprites() {
     for (engine::GameObject* g : game.objects()) collect(*g, names);
     std::vector<std::string> templates;
     for (const vfx_templates::Effect& e : vfx_templates::effects()) templates.push_back(vfx_templates::effectPath(e.name));
-    for (std::string_view p : tower_scene::kPieceTemplates) templates.emplace_back(p);
     for (int c = 0; c < tower_scene::kColourCount; ++c) templates.emplace_back(tower_scene::blockTemplatePath(c));
     for (const std::string& path : templates) {
       if (!game.world->hasTemplate(path)) continue;
