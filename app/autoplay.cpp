@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_home.h"
+#include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/camera.h"
@@ -325,7 +326,8 @@ class Player {
 
   // --- the road ---
   bool homeReady() const;
-  void pressPlay();
+  /// False when the home refuses the level.
+  bool pressPlay();
   /// The game mode at home; false ends the run.
   bool homeFrame(double now);
   void readyLevel();
@@ -415,14 +417,16 @@ class Player {
 
 bool Player::homeReady() const { return app::homeReady(world_); }
 
-void Player::pressPlay() {
+bool Player::pressPlay() {
   const int level = options_.level + levelIndex_;
-  app::pressPlay(level, options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
-                        : options_.type == PlayType::Match ? GameControl::gamplayType::Match
-                                                           : GameControl::gamplayType::Defend);
+  const bool pressed =
+      app::pressPlay(level, options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
+                            : options_.type == PlayType::Match ? GameControl::gamplayType::Match
+                                                               : GameControl::gamplayType::Defend);
   current_ = LevelReport{};
   current_.level = level;
   current_.type = options_.type;
+  return pressed;
 }
 
 void Player::readyLevel() {
@@ -481,7 +485,11 @@ bool Player::afterFrame() {
           phase_ = Phase::Done;
           return false;
         }
-        pressPlay();
+        if (!pressPlay()) {
+          // Not offered: reported as refused, and the next level is tried from the home.
+          finishLevel("refused");
+          break;
+        }
         phase_ = Phase::Entering;
         phaseStart_ = now;
         break;
@@ -1173,8 +1181,7 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
         const double ticks = world.timeAsDouble() * static_cast<double>(engine::Device::kTicksPerSecond);
         return epoch + static_cast<long long>(ticks);
       });
-      home_scene::install();
-      shell::registerGameScenes(world);
+      app::registerGame(world);
       world.scenes().loadScene(std::string(shell::kSplashScene));
 
       Player player(world, options, onLevel);

@@ -116,8 +116,9 @@ struct LevelReport {
   int level = 0;
   PlayType type = PlayType::Defend;
   /// "win", "loss", "stuck" (no move left and the level still running),
-  /// "timeout" (no end within the time allowed) or "error" (the road to the
-  /// level broke; see the log).
+  /// "timeout" (no end within the time allowed), "refused" (the home does not
+  /// offer a level the game cannot build) or "error" (the road to the level
+  /// broke; see the log).
   std::string result;
   int stars = 0;
   int points = 0;

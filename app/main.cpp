@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/codes_command.h"
 #include "app/frame_capture.h"
+#include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/device.h"
@@ -115,9 +116,8 @@ int main(int argc, char** argv) {
   engine::device().setNetworkReachable(true);
 
   engine::World world;
-  home_scene::install();
   app::FrameCaptureService capture(world);
-  shell::registerGameScenes(world);
+  app::registerGame(world);
   world.scenes().loadScene(std::string(shell::kSplashScene));
 
   engine::RunOptions options;

@@ -1,5 +1,6 @@
 #include "app/road.h"
 
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -41,14 +42,19 @@ bool homeReady(engine::World& world) {
   return gc && gc->uiController && onlyScene(world, "RoomTest") && fadeClear();
 }
 
-void pressPlay(int level, GameControl::gamplayType type) {
+bool pressPlay(int level, GameControl::gamplayType type) {
   GameControl* gc = GameControl::Instance();
-  if (!gc) return;
+  if (!gc) return false;
+  if (!gc->levelCanBeBuilt(level, type)) {
+    engine::log().warn("home: level {} cannot be built; Play is not offered", level);
+    return false;
+  }
   gc->maxLevel = level;
   engine::prefs().setInt("maxLevelPP", level);
   gc->typeGameplay = type;
   // Arrival code 'R' through the loading screen.
   gc->loadingScene();
+  return true;
 }
 
 }  // namespace app

@@ -22,7 +22,8 @@ bool fadeClear();
 /// The home is loaded, bound to the controller and not fading.
 bool homeReady(engine::World& world);
 /// The home's Play, on `level` of that gameplay: the loading screen plays the
-/// highest level reached, so the level is made that.
-void pressPlay(int level, GameControl::gamplayType type);
+/// highest level reached, so the level is made that. False (logged, nothing
+/// changed) for a level the game cannot build, which the home does not offer.
+bool pressPlay(int level, GameControl::gamplayType type);
 
 }  // namespace app

@@ -23,15 +23,22 @@ struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
     std::lock_guard lock(mutex_);
     return captured;
   }
+  std::vector<std::string> snapshotOfWarnings() {
+    std::lock_guard lock(mutex_);
+    return warnings;
+  }
   void reset() {
     std::lock_guard lock(mutex_);
     captured.clear();
+    warnings.clear();
   }
 
  protected:
   std::vector<std::string> captured;
+  std::vector<std::string> warnings;
   void sink_it_(const spdlog::details::log_msg& msg) override {
     captured.emplace_back(msg.payload.data(), msg.payload.size());
+    if (msg.level >= spdlog::level::warn) warnings.push_back(captured.back());
   }
   void flush_() override {}
 };
@@ -46,6 +53,8 @@ LogCapture::~LogCapture() {
 std::vector<std::string> LogCapture::lines() const {
   return sink_->snapshot();
 }
+
+std::vector<std::string> LogCapture::warnings() const { return sink_->snapshotOfWarnings(); }
 
 bool LogCapture::contains(const std::string& fragment) const {
   for (const auto& l : lines())

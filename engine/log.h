@@ -21,6 +21,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<std::string> lines() const;
+  /// The lines logged at warning level or above.
+  std::vector<std::string> warnings() const;
   bool contains(const std::string& fragment) const;
   void clear();
 

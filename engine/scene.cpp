@@ -41,6 +41,13 @@ void SceneManager::registerScene(const std::string& name, SceneBuilder builder) 
   builders_.emplace_back(name, std::move(builder));
 }
 
+std::vector<std::string> SceneManager::sceneNames() const {
+  std::vector<std::string> names;
+  names.reserve(builders_.size());
+  for (const auto& [n, b] : builders_) names.push_back(n);
+  return names;
+}
+
 bool SceneManager::hasScene(const std::string& name) const {
   return std::any_of(builders_.begin(), builders_.end(), [&](auto& p) { return p.first == name; });
 }

@@ -46,6 +46,8 @@ class SceneManager {
 
   void registerScene(const std::string& name, SceneBuilder builder);
   bool hasScene(const std::string& name) const;
+  /// Every registered scene name, in registration order.
+  std::vector<std::string> sceneNames() const;
 
   /// Inside a frame the load happens at the end of that frame; outside, now.
   void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -97,6 +97,8 @@ void CameraControll::refreshHealth() {
   GameHuds* huds = gameHuds.get();
   engine::Slider* bar = huds ? huds->healthSlider.get() : nullptr;
   if (!gc || !bar) return;
+  if (gc->towerHealt > 0 && bar->maxValue() != static_cast<float>(gc->towerHealt))
+    bar->setMaxValue(static_cast<float>(gc->towerHealt));
   bar->setValue(static_cast<float>(gc->towerHealt - gc->winChars));
   const float now = bar->value();
   if (lastHealth != 0.f && lastHealth != now) {

@@ -14,9 +14,11 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/skeleton.h"
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/level_complete_anim.h"
+#include "hud/tiger_control.h"
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "shell/play_game_view.h"
@@ -680,6 +682,19 @@ void replayAndStore(const Layout& l, GameHuds& h) {
   }
 }
 
+/// The mascot under the top bar's left end, its speech beside it.
+void mascot(const Layout& l, GameHuds& h) {
+  TigerControl* tiger = h.tigerControl.get();
+  if (!tiger) return;
+  GameObject& m = tiger->gameObject();
+  l.pin(&m, {0.f, 1.f}, {0.f, 1.f}, {96.f, 96.f}, {6.f, -182.f});
+  if (engine::SkeletonAnimation* graphic = tiger->skeletonTiger.get()) l.stretch(&graphic->gameObject());
+  if (TigerDialogs* speech = tiger->tigerDialog.get()) {
+    l.place(&speech->gameObject(), {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.5f}, {320.f, 40.f}, {6.f, 0.f});
+    l.style(speech->gameObject().getComponent<engine::Text>(), 22.f, kWhite.withAlpha(0.f), TextAnchor::MiddleLeft);
+  }
+}
+
 /// Objects without a picture of their own that only hold or mark places:
 /// nothing of them is drawn or touched.
 void placeHolders(const Layout& l, GameHuds& h) {
@@ -726,6 +741,7 @@ void layoutLevelHud(GameHuds& h) {
   powerUpPurchaseWindow(l, h);
   victoryPanel(l, h);
   replayAndStore(l, h);
+  mascot(l, h);
   placeHolders(l, h);
 
   std::vector<const GameObject*> catchers = {dim,

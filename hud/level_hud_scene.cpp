@@ -1,5 +1,7 @@
 #include "hud/level_hud_scene.h"
 
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "economy/booster_store.h"
@@ -7,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/game_huds.h"
@@ -82,6 +85,7 @@ struct Builder {
       hint.m_icon = &image("Icon", w);
       hint.m_amountText = &text("Amount", w);
       engine::Image& tick = image("Tick", w);
+      tick.sprite = "GUI/Tick";
       tick.gameObject().setActive(false);
       hint.m_achievedIcon = &tick;
       panel.m_hintsArray.emplace_back(&hint);
@@ -164,18 +168,79 @@ SoundControl& soundPlayer(engine::World& world) {
   return *s;
 }
 
-}  // namespace
+/// An animator for a pickup flight: "Travel" starts the flight, "Finish" ends
+/// it with the arrival, "close" puts away an effect that waits for it.
+std::shared_ptr<const engine::AnimatorController> makePickupClips(bool star) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->addTrigger("Travel").addTrigger("Finish").addTrigger("close");
+  c->addState("Idle", 1.f, true);
+  c->addState("Travel", 0.25f);
+  c->addState("Finish", 0.3f);
+  c->addState("Closed", 0.2f);
+  c->addTransition("Idle", "Travel").whenTrigger("Travel");
+  c->addAnyTransition("Finish").whenTrigger("Finish");
+  c->addAnyTransition("Closed").whenTrigger("close");
+  c->addTransition("Finish", "Idle").atExitTime(1.f);
+  c->addEvent("Travel", 0.f, "PlaySFX");
+  c->addEvent("Travel", 1.f, "TravelToTarget");
+  if (star) {
+    c->addEvent("Finish", 0.5f, "GetStarAnimation");
+  } else {
+    c->addEvent("Finish", 0.f, "EnterPowerUpCoroutine");
+    c->addEvent("Finish", 0.5f, "GetPowerUpAnimation");
+    c->addEvent("Finish", 1.f, "StopPSystem");
+  }
+  return c;
+}
 
-GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
-  SoundControl& sound = soundPlayer(world);
+/// The coins' and reward icons' flights, which arrive with the power-up arrival.
+std::shared_ptr<const engine::AnimatorController> pickupClips() {
+  static const std::shared_ptr<const engine::AnimatorController> clips = makePickupClips(false);
+  return clips;
+}
 
-  engine::GameObject& root = world.createObject("LevelHUD");
-  root.addComponent<engine::RectTransform>();
-  root.addComponent<engine::Canvas>();
-  GameHuds& h = root.addComponent<GameHuds>();
-  Builder b{world, engine::Ref<GameHuds>(&h)};
+/// The star's flight, which lights its slot on arrival.
+std::shared_ptr<const engine::AnimatorController> starClips() {
+  static const std::shared_ptr<const engine::AnimatorController> clips = makePickupClips(true);
+  return clips;
+}
 
-  // --- the top bar: moves, points, health, stars, goals ----------------------------------
+/// The mascot's clips, seconds long.
+struct MascotClip {
+  const char* name;
+  float seconds;
+};
+constexpr MascotClip kMascotClips[] = {
+    {"Idle", 2.f},    {"Idle_2", 2.f},   {"Idle_3", 2.f},        {"Alegre", 1.2f},       {"Alegre2", 1.2f},
+    {"Aplauso", 1.5f}, {"Aplauso2", 1.5f}, {"Blanco", 0.5f},      {"Call_atencion", 1.5f}, {"Diva", 1.5f},
+    {"Emocion", 1.5f}, {"Emocion_idle", 2.f}, {"Idea", 1.2f},     {"In", 0.6f},           {"NO", 1.f},
+    {"Out", 0.6f},    {"Preocupado", 2.f}, {"Saludo", 1.5f},      {"Triste", 1.5f},
+};
+
+struct PowerUpWidgets {
+  engine::Ref<engine::Button> GameHuds::*button;
+  engine::Ref<engine::Text> GameHuds::*label;
+  engine::Ref<engine::GameObject> GameHuds::*frame;
+  engine::Ref<engine::Image> GameHuds::*highlight;
+  Handler handler;
+  const char* name;
+};
+// Block, row, column, area and colour, in power-up order.
+constexpr PowerUpWidgets kPowerUps[] = {
+    {&GameHuds::blockPUButton, &GameHuds::blockPUText, &GameHuds::blockPUSeection, &GameHuds::blockPUSeectionFB,
+     &GameHuds::onBlockPU, "Block"},
+    {&GameHuds::rowPUButton, &GameHuds::rowPUText, &GameHuds::rowPUSeection, &GameHuds::rowPUSeectionFB,
+     &GameHuds::onRowPU, "Row"},
+    {&GameHuds::colPUButton, &GameHuds::colPUText, &GameHuds::colPUSeection, &GameHuds::colPUSeectionFB,
+     &GameHuds::onColPU, "Col"},
+    {&GameHuds::areaPUButton, &GameHuds::areaPUText, &GameHuds::areaPUSeection, &GameHuds::areaPUSeectionFB,
+     &GameHuds::onAreaPU, "Area"},
+    {&GameHuds::colorPUButton, &GameHuds::colorPUText, &GameHuds::colorPUSeection, &GameHuds::colorPUSeectionFB,
+     &GameHuds::onColorPU, "Color"},
+};
+
+/// Moves, points, health, stars, goals and the reward counter.
+void topBar(Builder& b, GameHuds& h, engine::GameObject& root) {
   engine::GameObject& top = b.ui("TopBar", root);
   h.timeText = &b.text("MovesNumber", top);
   h.infinite = &b.image("InfiniteMoves", top);
@@ -183,7 +248,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.movesText = &b.text("MovesCaption", top);
   h.actualPoints = &b.text("Points", top);
   engine::GameObject& health = b.ui("HealthBar", top);
-  h.healthSlider = &health.addComponent<engine::Slider>();
+  engine::Slider& healthBar = health.addComponent<engine::Slider>();
+  // Whole characters; the camera rig sets the maximum to the level's tower health.
+  healthBar.wholeNumbers = true;
+  h.healthSlider = &healthBar;
   h.healthDrain = &b.image("HealthDrain", health);
   h.healthDrain->gameObject().addComponent<colorSprite>();
   engine::GameObject& stars = b.ui("StarBar", top);
@@ -192,7 +260,8 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.starSlider2 = &b.image("Star2", stars);
   h.starSlider3 = &b.image("Star3", stars);
   engine::GameObject& starPickup = b.hidden("StarPickup", stars);
-  starPickup.addComponent<engine::Animator>();
+  starPickup.addComponent<engine::Animator>(starClips());
+  starPickup.addComponent<engine::Image>().sprite = "GUI/Star";
   PickupStarAnimation& starFlight = starPickup.addComponent<PickupStarAnimation>();
   starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
   starFlight.activatedStarMaterial->setColor(engine::Color{1.f, 0.82f, 0.25f});
@@ -204,48 +273,54 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.rewardHintHud = &b.hidden("RewardCounter", top);
   h.rewardHintHudLabel = &b.text("RewardCount", *h.rewardHintHud);
   h.rewardHintHudImage = &b.image("RewardIcon", *h.rewardHintHud);
+  h.rewardHintHudImage->sprite = "GUI/Coin";
   h.rewardHintHudTitle = &b.text("RewardTitle", *h.rewardHintHud);
   h.objectivesLabel = &b.text("Objectives", top);
   h.shield = &b.image("Shield", top);
   h.shield->gameObject().setActive(false);
   h.sharePlus = &b.hidden("SharePlus", top);
-  h.gameLogo = &b.ui("GameLogo", root);
-  h.gameLogo->transform().setLocalScale(glm::vec3(0.f));
+  // The win blast's logo, shown by scaling it up.
+  engine::GameObject& logo = b.ui("GameLogo", root);
+  engine::Image& logoImage = logo.addComponent<engine::Image>();
+  logoImage.sprite = "GUI/GameLogo";
+  logoImage.raycastTarget = false;
+  logo.transform().setLocalScale(glm::vec3(0.f));
+  h.gameLogo = &logo;
+}
 
-  // --- the mascot -------------------------------------------------------------------------
-  engine::GameObject& mascot = b.ui("TigerControl", root);
-  TigerControl& tiger = mascot.addComponent<TigerControl>();
+/// The mascot: its picture and clips, its speech text and its voice.
+void mascot(Builder& b, GameHuds& h, engine::GameObject& root, const SoundControl& sound) {
+  engine::GameObject& mascotObject = b.ui("TigerControl", root);
+  TigerControl& tiger = mascotObject.addComponent<TigerControl>();
+  tiger.tigerMask = &mascotObject;
+  engine::GameObject& graphic = b.ui("Graphic", mascotObject);
+  graphic.addComponent<engine::Image>().sprite = "GUI/Tiger";
+  engine::SkeletonAnimation& skeleton = graphic.addComponent<engine::SkeletonAnimation>();
+  skeleton.ui = true;
+  for (const MascotClip& c : kMascotClips) skeleton.addAnimation(c.name, c.seconds);
+  tiger.skeletonTiger = &skeleton;
+  // The speech grows from nothing each time it is shown.
+  engine::GameObject& speech = b.ui("Speech", mascotObject);
+  engine::Text& speechText = speech.addComponent<engine::Text>();
+  speechText.color = engine::Color{1.f, 1.f, 1.f, 0.f};
+  speech.transform().setLocalScale(glm::vec3(0.f));
+  tiger.tigerDialog = &speech.addComponent<TigerDialogs>();
+  engine::AudioSource& voice = mascotObject.addComponent<engine::AudioSource>();
+  voice.playOnAwake = false;
+  tiger.voiceSource = &voice;
   tiger.tigerSounds = sound.tigerSounds;
   tiger.tigerVolumen = sound.tigerVolumen;
   tiger.knockOnScreen = sound.knockOnScreen;
   h.tigerControl = &tiger;
+}
 
-  // --- power-up bar --------------------------------------------------------------------------
+/// The five power-up buttons, their description panel and the older special-power row.
+void powerUpBar(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.PUWindowH = &b.ui("PowerUpBar", root);
   h.PUWindowV = &b.ui("PowerUpBarV", root);
   h.statsWindowH = &b.ui("Stats", root);
-  struct PowerUpWidgets {
-    engine::Ref<engine::Button> GameHuds::*button;
-    engine::Ref<engine::Text> GameHuds::*label;
-    engine::Ref<engine::GameObject> GameHuds::*frame;
-    engine::Ref<engine::Image> GameHuds::*highlight;
-    Handler handler;
-    const char* name;
-  };
-  const PowerUpWidgets powerUps[] = {
-      {&GameHuds::blockPUButton, &GameHuds::blockPUText, &GameHuds::blockPUSeection, &GameHuds::blockPUSeectionFB,
-       &GameHuds::onBlockPU, "Block"},
-      {&GameHuds::rowPUButton, &GameHuds::rowPUText, &GameHuds::rowPUSeection, &GameHuds::rowPUSeectionFB,
-       &GameHuds::onRowPU, "Row"},
-      {&GameHuds::colPUButton, &GameHuds::colPUText, &GameHuds::colPUSeection, &GameHuds::colPUSeectionFB,
-       &GameHuds::onColPU, "Col"},
-      {&GameHuds::areaPUButton, &GameHuds::areaPUText, &GameHuds::areaPUSeection, &GameHuds::areaPUSeectionFB,
-       &GameHuds::onAreaPU, "Area"},
-      {&GameHuds::colorPUButton, &GameHuds::colorPUText, &GameHuds::colorPUSeection, &GameHuds::colorPUSeectionFB,
-       &GameHuds::onColorPU, "Color"},
-  };
-  for (std::size_t i = 0; i < 5; ++i) {
-    const PowerUpWidgets& p = powerUps[i];
+  for (std::size_t i = 0; i < std::size(kPowerUps); ++i) {
+    const PowerUpWidgets& p = kPowerUps[i];
     const std::string name = std::string(p.name) + "PowerUp";
     engine::Button& button = b.button(name, *h.PUWindowH, p.handler);
     button.gameObject().getComponent<engine::Image>()->sprite = "GUI/" + name;
@@ -266,7 +341,6 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.powerUpDescriptionWindowEscapePosition->transform().setLocalPosition(glm::vec3(-2048.f, 0.f, 0.f));
   h.powerUpDescriptionWindow->transform().setLocalPosition(glm::vec3(-2048.f, 0.f, 0.f));
 
-  // The older special-power row.
   engine::GameObject& specials = b.ui("SpecialPowers", root);
   h.slowButton = &b.button("Slow", specials, &GameHuds::onSlow);
   h.pushButton = &b.button("Push", specials, &GameHuds::onPush);
@@ -274,8 +348,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.chainButton = &b.button("Chain", specials, &GameHuds::onChain);
   h.freezeButton = &b.button("Freeze", specials, &GameHuds::onFreeze);
   h.reverseButton = &b.button("Reverse", specials, &GameHuds::onReverse);
+}
 
-  // --- pause button and float menu -------------------------------------------------------------
+/// The pause button, the float menu and the sound toggle.
+void pauseAndMenu(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.pauseButton = &b.button("PauseButton", root, &GameHuds::onOpenFloatMenu);
   engine::GameObject& menu = b.ui("FloatMenu", root);
   WindowAnimation& menuAnimation = menu.addComponent<WindowAnimation>();
@@ -292,15 +368,15 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   engine::GameObject& toggleObject = b.ui("SoundToggle", root);
   engine::Toggle& toggle = toggleObject.addComponent<engine::Toggle>();
   toggle.setIsOnWithoutNotify(true);
-  {
-    engine::Ref<GameHuds> target(&h);
-    toggle.onValueChanged.addListener([target](bool) {
-      if (GameHuds* g = target.get()) g->onSound();
-    });
-  }
+  engine::Ref<GameHuds> target(&h);
+  toggle.onValueChanged.addListener([target](bool) {
+    if (GameHuds* g = target.get()) g->onSound();
+  });
   h.soundButton = &toggle;
+}
 
-  // --- the goals intro window of the level start ------------------------------------------------
+/// The goals window of the level start, over a dim background.
+void goalsIntro(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.alphaBackground = &b.hidden("DimBackground", root);
   h.initialWindowConditions = &b.ui("GoalsIntro", root);
   h.objectivesTempLabel = &b.text("Objectives", *h.initialWindowConditions);
@@ -308,8 +384,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.introContionManager = &b.goalPanel("ThirdGoals", *h.initialWindowConditions);
   h.mainCharImageText = &b.image("CaptionES", *h.initialWindowConditions);
   h.mainCharImageTextENG = &b.image("CaptionEN", *h.initialWindowConditions);
+}
 
-  // --- the pause window, also the level-end window ----------------------------------------------
+/// The pause window, which is also the level-end window, the victory panel and the skip button.
+void pauseWindow(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.pauseWindow = &b.window("PauseWindow", root);
   engine::GameObject& pause = *h.pauseWindow;
   h.titleText = &b.text("Title", pause);
@@ -347,8 +425,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   skip.gameObject().setActive(false);
   h.skipButton = &skip.gameObject();
   h.tapToSkipTxt = &b.text("Caption", skip.gameObject());
+}
 
-  // --- the extra-move offer ------------------------------------------------------------------------
+/// The extra-move offer.
+void extraMovesWindow(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.moreMovesWindow = &b.window("MoreMovesWindow", root);
   engine::GameObject& offer = *h.moreMovesWindow;
   h.actualCoinsLabel = &b.text("Coins", offer);
@@ -369,8 +449,10 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.videoLabel = &b.text("Video", *h.addMovesByVideoPanel);
   h.plusFive = &b.ui("PlusFive", offer);
   h.plusChance = &b.hidden("PlusChance", offer);
+}
 
-  // --- the power-up purchase window -------------------------------------------------------------------
+/// The power-up purchase window.
+void powerUpPurchaseWindow(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.morePUPWindow = &b.window("MorePowerUpWindow", root);
   engine::GameObject& purchase = *h.morePUPWindow;
   h.actualCoinsPULabel = &b.text("Coins", purchase);
@@ -384,17 +466,22 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   h.buyLabelOne = &b.text("Caption", buyOne.gameObject());
   h.newPUCostOne = &b.text("Price", buyOne.gameObject());
   b.button("Close", purchase, &GameHuds::cancelExtraPUP);
+}
 
-  // --- coin bar, the replay window, the booster store ------------------------------------------------
+/// The coin bar and the reward circle: one icon per reward type it can show,
+/// by type number (the five power-ups, the three pre-level boosters, coins,
+/// infinite lives); the power-up icons fly to their buttons.
+void rewardCircle(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.globalCoinsBar = &b.ui("CoinBar", root);
   h.globalCoinsBar->transform().setLocalScale(glm::vec3(0.f));
-  // The reward circle: one icon per reward type it can show, by type number
-  // (the five power-ups, the three pre-level boosters, coins, infinite lives).
   engine::GameObject& circleObject = b.hidden("FreePowerUps", root);
   UnlimitedPowerUpController& circle = circleObject.addComponent<UnlimitedPowerUpController>();
   for (int type = 0; type <= 9; ++type) {
     engine::GameObject& icon = b.hidden("Reward" + std::to_string(type), circleObject);
-    icon.addComponent<engine::Animator>();
+    icon.addComponent<engine::Animator>(pickupClips());
+    engine::Image& picture = icon.addComponent<engine::Image>();
+    picture.sprite = "GUI/Rewards/Reward" + std::to_string(type);
+    picture.raycastTarget = false;
     if (type == 8) {
       PickupCoinAnimation& coin = icon.addComponent<PickupCoinAnimation>();
       circle.pickupCoin = &coin;
@@ -403,16 +490,19 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
     }
     UnlimitedPowerUpAnimation& a = icon.addComponent<UnlimitedPowerUpAnimation>();
     a.typeIndex = type < 5 ? type : 0;
-    if (type < 5) a.finalPosGO = &(h.*powerUps[static_cast<std::size_t>(type)].button)->gameObject();
+    if (type < 5) a.finalPosGO = &(h.*kPowerUps[static_cast<std::size_t>(type)].button)->gameObject();
     circle.PowerupArray.emplace_back(&a);
   }
   h.infinitePowerUps = &circle;
   h.PowSystem = &b.ui("BoosterMachine", root);
   h.dragLeft = &b.hidden("DragLeft", root);
   h.dragRight = &b.hidden("DragRight", root);
+}
 
-  // Windows that start closed are inactive before their components exist, so
-  // none of them opens while the HUD is built.
+/// The replay window and the booster store. Windows that start closed are
+/// inactive before their components exist, so none of them opens while the
+/// HUD is built.
+void replayAndStore(Builder& b, GameHuds& h, engine::GameObject& root) {
   engine::GameObject& replayObject = b.ui("ReplayWindow", root);
   replayObject.setActive(false);
   PlayGameView& replayView = replayObject.addComponent<PlayGameView>();
@@ -423,15 +513,13 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   replayView.levelname = &b.text("LevelName", *replayView.window);
   replayView.InfoView = &b.text("Info", *replayView.window);
   engine::Button& replayPlay = b.button("Play", *replayView.window, nullptr);
-  {
-    engine::Ref<PlayGameView> target(&replayView);
-    replayClose.onClick.addListener([target] {
-      if (PlayGameView* v = target.get()) v->CloseView();
-    });
-    replayPlay.onClick.addListener([target] {
-      if (PlayGameView* v = target.get()) v->goToPlay();
-    });
-  }
+  engine::Ref<PlayGameView> target(&replayView);
+  replayClose.onClick.addListener([target] {
+    if (PlayGameView* v = target.get()) v->CloseView();
+  });
+  replayPlay.onClick.addListener([target] {
+    if (PlayGameView* v = target.get()) v->goToPlay();
+  });
   replayView.playNow = &replayPlay.gameObject();
   replayView.txtPlay = &b.text("Caption", *replayView.playNow);
   replayView.hints = &b.goalPanel("ReplayGoals", *replayView.window);
@@ -456,6 +544,29 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   store.behindMask = &replayObject;
   h.newMoreBoostersWindow = &store;
   h.moreBoostersWindow = &storeObject;
+}
+
+}  // namespace
+
+GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
+  SoundControl& sound = soundPlayer(world);
+
+  engine::GameObject& root = world.createObject("LevelHUD");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  GameHuds& h = root.addComponent<GameHuds>();
+  Builder b{world, engine::Ref<GameHuds>(&h)};
+
+  topBar(b, h, root);
+  mascot(b, h, root, sound);
+  powerUpBar(b, h, root);
+  pauseAndMenu(b, h, root);
+  goalsIntro(b, h, root);
+  pauseWindow(b, h, root);
+  extraMovesWindow(b, h, root);
+  powerUpPurchaseWindow(b, h, root);
+  rewardCircle(b, h, root);
+  replayAndStore(b, h, root);
 
   layoutLevelHud(h);
   return &h;

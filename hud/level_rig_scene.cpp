@@ -1,15 +1,82 @@
 #include "hud/level_rig_scene.h"
 
+#include <string>
+
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
+#include "hud/text_outline.h"
 #include "hud/tiger_control.h"
+#include "hud/vanishing_label.h"
 #include "level/tower_oclusion_culling.h"
 
 namespace level_rig {
+namespace {
+
+constexpr engine::Color kComboGold{1.f, 0.85f, 0.2f};
+constexpr engine::Color kComboShadow{0.f, 0.f, 0.f, 0.6f};
+
+engine::GameObject& comboText(engine::World& world, const char* name, engine::GameObject& parent,
+                              const engine::Color& color, int sortingOrder) {
+  engine::GameObject& g = world.createObject(name, &parent);
+  auto& mesh = g.addComponent<engine::TextMesh>();
+  mesh.color = color;
+  mesh.anchor = engine::TextAnchor::MiddleCenter;
+  mesh.alignment = engine::TextAlignment::Center;
+  mesh.fontSize = 40;
+  mesh.characterSize = 0.01f;
+  auto& renderer = g.addComponent<engine::MeshRenderer>();
+  renderer.setSharedMaterial(engine::Material::create(std::string("Combo") + name));
+  renderer.material().setColor(color.withAlpha(0.f));
+  renderer.sortingOrder = sortingOrder;
+  return g;
+}
+
+/// The combo value that rises over the last group: the text, its shadow and the outline's copies.
+VanishingLabel& comboLabel(engine::World& world) {
+  engine::GameObject& root = world.createObject("comboLabel");
+  engine::GameObject& container = world.createObject("TextContainer", &root);
+  VanishingLabel& label = root.addComponent<VanishingLabel>();
+  label.textContainer = &container;
+  engine::GameObject& shadow = comboText(world, "Shadow", container, kComboShadow, 1);
+  shadow.transform().setLocalPosition(glm::vec3(0.01f, -0.01f, 0.01f));
+  label.shadowLabel = &shadow;
+  engine::GameObject& text = comboText(world, "Text", container, kComboGold, 3);
+  text.addComponent<TextOutline>()._OutlineSize = 2.f;
+  label.textLabel = &text;
+  label.originPos = &world.createObject("Origin", &root);
+  engine::GameObject& rest = world.createObject("Final", &root);
+  rest.transform().setLocalPosition(glm::vec3(0.f, 0.3f, 0.f));
+  label.finalPos = &rest;
+  return label;
+}
+
+/// The mascot's world figure for the megaphone power-up: parked out of view, it
+/// slides to the tower's foot and rises for the win.
+TigerHudControl& tigerFigure(engine::World& world) {
+  engine::GameObject& root = world.createObject("TigerHud");
+  const auto place = [&](const char* name, const glm::vec3& at) {
+    engine::GameObject& p = world.createObject(name);
+    p.transform().setPosition(at);
+    return &p;
+  };
+  TigerHudControl& figure = root.addComponent<TigerHudControl>();
+  figure.hidePosition = place("TigerHudHide", {-3.f, 0.2f, -1.5f});
+  figure.megaphonePosition = place("TigerHudMegaphone", {-1.1f, 0.2f, -1.5f});
+  figure.winPosition = place("TigerHudWin", {0.f, 0.6f, -1.5f});
+  root.transform().setPosition(figure.hidePosition->transform().position());
+  engine::GameObject& model = world.createObject("Model", &root);
+  model.addComponent<engine::SpriteRenderer>().sprite = "GUI/Tiger";
+  model.transform().setLocalScale(glm::vec3(0.5f));
+  figure.skeletonModel = &model;
+  return figure;
+}
+
+}  // namespace
 
 LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds, TigerControl* tiger) {
   LevelRigObjects out;
@@ -42,6 +109,10 @@ LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds, TigerControl
   out.rig = &rig;
 
   out.culling = &world.createObject("TowerOclusionCulling").addComponent<TowerOclusionCulling>();
+  // Made after the main camera, which the outline reads as it wakes.
+  out.comboLabel = &comboLabel(world);
+  out.tigerHud = &tigerFigure(world);
+  if (huds) huds->tigerHudControl = out.tigerHud;
   return out;
 }
 

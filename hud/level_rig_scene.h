@@ -1,7 +1,8 @@
 #pragma once
 // The level scene's camera rig: the "CameraControll" object on the tower's
 // axis with its drag surface, the main camera under it and the rig's scene
-// points, and the "TowerOclusionCulling" object that hides the far side.
+// points, the "TowerOclusionCulling" object that hides the far side, the
+// tower's combo label and the mascot's world figure.
 namespace engine {
 class Camera;
 class World;
@@ -10,7 +11,9 @@ class World;
 class CameraControll;
 class GameHuds;
 class TigerControl;
+class TigerHudControl;
 class TowerOclusionCulling;
+class VanishingLabel;
 
 namespace level_rig {
 
@@ -22,13 +25,18 @@ struct LevelRigObjects {
   CameraControll* rig = nullptr;
   engine::Camera* camera = nullptr;
   TowerOclusionCulling* culling = nullptr;
+  VanishingLabel* comboLabel = nullptr;
+  TigerHudControl* tigerHud = nullptr;
 };
 
 /// Builds, as roots of the scene being built: "CameraControll" (the rig with a
 /// disabled box collider as its drag surface; under it "Main Camera", tagged
 /// "MainCamera", the Conquer height reference "ToleranceLimit", the kill box
 /// "KillBox" and the hidden slow-motion sign "SlowInstance") and
-/// "TowerOclusionCulling". The rig reaches the HUD and the mascot given here.
+/// "TowerOclusionCulling"; "comboLabel", the combo value over the last group
+/// (a text and its shadow in a container, the text outlined); "TigerHud", the
+/// mascot's world figure with its hide, megaphone and win places, given to the
+/// HUD. The rig reaches the HUD and the mascot given here.
 LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds = nullptr, TigerControl* tiger = nullptr);
 
 }  // namespace level_rig

@@ -9,12 +9,15 @@
 #include "engine/world.h"
 
 namespace {
+// The fade runs on the material; the text's own colour follows at the start and
+// the end, so that a text drawn by its colour is gone once the label is.
 void setAlpha(engine::GameObject* text, float alpha) {
   if (!text) return;
   if (auto* renderer = text->getComponent<engine::MeshRenderer>()) {
     engine::Material& m = renderer->material();
     m.setColor(m.color().withAlpha(alpha));
   }
+  if (auto* mesh = text->getComponent<engine::TextMesh>()) mesh->color = mesh->color.withAlpha(alpha);
 }
 }  // namespace
 

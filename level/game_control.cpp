@@ -109,7 +109,7 @@ void GameControl::updateActualReferences() {
     gameTutorial.reset(tutorial);
     if (dataBase) dataBase->updateLang();
   }
-  if (towerControll && dataBase) dataBase->readTowerTemplate();
+  if (towerControll && dataBase) prepareLevelData();
   if (dataBase) loadDataBase();
   if (towerControll) winSecuenceFire = false;
   numCombo = 0;

@@ -235,6 +235,14 @@ class GameControl : public engine::Component {
   void loadEndlessMode();
   /// Returns armed special powers that were not used.
   void recoverNotSpendedPowerUps();
+  /// A template of its own for that gameplay or fallback parameters; true when
+  /// there is no level data to ask. The loads above refuse any other level
+  /// with a log line and go (or stay) home, having spent nothing.
+  bool levelCanBeBuilt(int levelNum, gamplayType type) const;
+  /// At the level start: the level's template (unless it is refused), else its
+  /// fallback parameters. False (logged) when it has neither; the level then
+  /// fades back to the home.
+  bool prepareLevelData();
 
   // ========================= level end check, stars and clock =========================
 

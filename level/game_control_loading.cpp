@@ -2,6 +2,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "level/level_data.h"
 #include "level/scene_fade.h"
 
 void GameControl::levelCleared() {
@@ -18,29 +19,68 @@ void GameControl::loadingScene() {
   if (SceneFade* fade = SceneFade::installed()) fade->fadeIntoScene("IntroGame");
 }
 
+namespace {
+void logRefusal(int levelNum) {
+  engine::log().warn("level {} cannot be built: it has no template and no fallback parameters; it is not started",
+                     levelNum);
+}
+}  // namespace
+
+bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {
+  const DataBase* db = levelData();
+  return !db || db->canBuildLevel(levelNum, type == gamplayType::Conquer);
+}
+
+bool GameControl::prepareLevelData() {
+  DataBase* db = levelData();
+  if (!db) return false;
+  if (db->hasOwnTemplate(level, typeGameplay == gamplayType::Conquer) && db->readTowerTemplate()) return true;
+  if (db->useFallbackLevel(level)) return true;
+  // A refused template past the fallback parameters: the level is left for the home.
+  if (SceneFade::installed()) fadeInto("RoomTest");
+  return false;
+}
+
 void GameControl::loadLevel(int levelNum, std::string_view mode) {
+  const gamplayType type =
+      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  if (!levelCanBeBuilt(levelNum, type)) {
+    logRefusal(levelNum);
+    return;
+  }
   levelCleared();
   recoverNotSpendedPowerUps();
+  typeGameplay = type;
   if (specialEvent) {
-    typeGameplay = gamplayType::Defend;
     level = levelNum;
     fadeInto("ConquerSpecialEvent");
     return;
   }
-  typeGameplay = dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
   level = levelNum;
   fadeInto("Conquer1");
 }
 
 void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
+  const gamplayType type =
+      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  if (!levelCanBeBuilt(levelNum, type)) {
+    logRefusal(levelNum);
+    return;
+  }
   levelCleared();
   recoverNotSpendedPowerUps();
-  typeGameplay = specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  typeGameplay = type;
   level = levelNum;
   fadeInto("LoadingGame");
 }
 
 void GameControl::loadLevelAsync(int levelNum, int /*gameplayType*/) {
+  // On the loading screen: a level that cannot be built gives way to the home.
+  if (!levelCanBeBuilt(levelNum, typeGameplay)) {
+    logRefusal(levelNum);
+    loadMap();
+    return;
+  }
   levelCleared();
   sceneReady = false;
   recoverNotSpendedPowerUps();

@@ -439,6 +439,7 @@ bool DataBase::readTowerTemplate() {
   towerTemplateGrid = std::move(*grid);
 
   findTowerTemplate = true;
+  fallbackLevel = 0;
   rowCountTmp = towerTemplateGrid.cellCount() / kTowerColumnsBeforeBuild;
   loadStarPoints();
   star1 = readStarPointsForLevel(1, level);
@@ -448,6 +449,39 @@ bool DataBase::readTowerTemplate() {
   const std::int32_t arcade = templateInt(getTemplateData("arcade"));
   gc->arcadeMode = arcade > 2 ? 0 : arcade;
   engine::log().info("Level data: level {} plays \"{}\"", level, asset);
+  return true;
+}
+
+bool DataBase::hasOwnTemplate(int level, bool conquer) const {
+  const GameControl* gc = controller();
+  const bool specialEvent = gc && gc->specialEvent;
+  const bool dlc = gc && gc->dlcMap;
+  std::string_view prefix = "td1 - ";
+  if (conquer || specialEvent || dlc)
+    prefix = specialEvent ? (conquer ? "tcse1 - " : "tdse1 - ") : dlc ? (conquer ? "tcdlc1 - " : "tddlc1 - ") : "tc1 - ";
+  return engine::resources().exists(fmt::format("TowerTemplates/{}{}", prefix, level));
+}
+
+bool DataBase::canBuildLevel(int level, bool conquer) const {
+  return hasOwnTemplate(level, conquer) || (level >= 1 && level <= tables::fallbackLevelCount);
+}
+
+bool DataBase::useFallbackLevel(int level) {
+  if (level < 1 || level > tables::fallbackLevelCount) {
+    engine::log().error("Level data: level {} has no template and no fallback parameters; it cannot be built", level);
+    return false;
+  }
+  fallbackLevel = level;
+  loadStarPoints();
+  // A star table without the level's line keeps the thresholds.
+  if (starTemplateGrid && level <= starTemplateGrid->rows) {
+    star1 = readStarPointsForLevel(1, level);
+    star2 = readStarPointsForLevel(2, level);
+    star3 = readStarPointsForLevel(3, level);
+  }
+  placeStarMarkers();
+  if (GameControl* gc = controller()) gc->arcadeMode = 0;
+  engine::log().info("Level data: level {} plays its fallback parameters", level);
   return true;
 }
 
@@ -515,17 +549,23 @@ TemplateValue DataBase::getTemplateData(std::string_view key) const {
     if (c.key == key) return c.value;
   const TemplateKey* k = findTemplateKey(key);
   if (!k) return -1;
+  if (fallbackLevel > 0) {
+    const std::span<const std::string_view> held = tables::levelDefendKeys();
+    if (std::find(held.begin(), held.end(), key) != held.end())
+      return std::visit([](auto v) -> TemplateValue { return v; }, tables::levelDefendValue(fallbackLevel, key));
+    return k->reading == Reading::ZeroIsNone ? -1 : 0;
+  }
   return readCell(towerTemplateGrid, k->row, k->col, k->reading);
 }
 
 std::int32_t DataBase::getTemplateMetaData(std::string_view key) const {
   const TemplateKey* k = findTemplateKey(key);
-  if (!k || k->metaRow < 0) return -1;
+  if (!k || k->metaRow < 0 || fallbackLevel > 0) return -1;
   return readCell(towerTemplateGrid, k->metaRow, k->col, Reading::ZeroIsNone);
 }
 
 TemplateValue DataBase::getDataForLevelDefend(std::string_view key) const {
-  return findTowerTemplate ? getTemplateData(key) : TemplateValue{0};
+  return findTowerTemplate || fallbackLevel > 0 ? getTemplateData(key) : TemplateValue{0};
 }
 
 std::int32_t DataBase::getConditionForLevelDefend(std::string_view key) const {
@@ -533,13 +573,15 @@ std::int32_t DataBase::getConditionForLevelDefend(std::string_view key) const {
 }
 
 std::int32_t DataBase::getInitialConditionForLevelDefend(std::string_view key) const {
-  if (findTowerTemplate) return getTemplateMetaData(key) % booleanIsCondition;
+  if (findTowerTemplate && fallbackLevel == 0) return getTemplateMetaData(key) % booleanIsCondition;
+  if (fallbackLevel > 0) return tables::levelDefendCount(fallbackLevel, key);
   const GameControl* gc = controller();
   return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
 }
 
 std::int32_t DataBase::getFrecuencyConditionForLevelDefend(std::string_view key) const {
-  if (findTowerTemplate) return getTemplateMetaData(key) / booleanIsCondition;
+  if (findTowerTemplate && fallbackLevel == 0) return getTemplateMetaData(key) / booleanIsCondition;
+  if (fallbackLevel > 0) return tables::levelDefendCount(fallbackLevel, key);
   const GameControl* gc = controller();
   return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
 }

@@ -110,6 +110,19 @@ class DataBase : public engine::Component {
   /// Reads the template of the controller's level; true when one was read. A
   /// missing template keeps the previous grid, thresholds and `arcadeMode`.
   bool readTowerTemplate();
+
+  /// The level playing its fallback parameters (1 to 50); 0 while a template plays.
+  int fallbackLevel = 0;
+  /// Whether the level has a template of its own in the controller's map for
+  /// that gameplay (the asset `readTowerTemplate` reads when no variant is drawn).
+  bool hasOwnTemplate(int level, bool conquer) const;
+  /// A template of its own or fallback parameters: the level can be built.
+  bool canBuildLevel(int level, bool conquer) const;
+  /// The level plays its fallback parameters until a template is read: the
+  /// keys the fallback table holds read from it, the other keys as an empty
+  /// template cell, the constant keys as always. False (logged) for a level
+  /// without fallback parameters.
+  bool useFallbackLevel(int level);
   /// Replaces `towerTemplateGrid` by the integer grid of at most 16 rows; false
   /// (logged, grid unchanged) when a cell is not an integer or the template is
   /// truncated. `asset` names the text in log lines.

@@ -197,6 +197,15 @@ void TowerControll::loadDataBase() {
   ornamentFrecuency = value("ornamentFrecuency");
   ren = value("ren");
   col = value("col");
+  // No tower is built empty: level data without a size gives the smallest full tower.
+  if (ren < 1 || col < 1 || avalibleMaterials < 1) {
+    constexpr int kRows = 8, kColumns = 24, kColours = 4;
+    engine::log().error("tower: the level data gives {} rows, {} columns and {} colours; the tower is {} x {} of {}",
+                        ren, col, avalibleMaterials, kRows, kColumns, kColours);
+    ren = kRows;
+    col = kColumns;
+    avalibleMaterials = kColours;
+  }
 
   if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
     for (int i = 1; i <= avalibleMaterials; ++i) {

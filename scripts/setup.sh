@@ -7,6 +7,8 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsqlitecpp-dev libgl
           libcpp-httplib-dev)
 # The window's texts in every script: Latin, Cyrillic, Devanagari, Chinese, Japanese, Korean.
 packages+=(fonts-noto-core fonts-noto-cjk)
+# The picture generator (scripts/make_pictures.py).
+packages+=(python3-pil)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # The story database's template is built from its SQL source by the client.

@@ -28,6 +28,11 @@ void LoadLevel::click() {
   }
   maxLevel = gc->maxLevel;
   if (numberLvl > maxLevel + 1) return;
+  // Checked before any booster is taken, so a refused level spends nothing.
+  if (!gc->levelCanBeBuilt(numberLvl, GameControl::gamplayType::Defend)) {
+    engine::log().warn("level button: level {} cannot be built; nothing is spent", numberLvl);
+    return;
+  }
   if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
     engine::log().info("NO HAY VIDAS!");
     return;

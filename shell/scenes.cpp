@@ -14,7 +14,8 @@
 #include "hud/level_rig_scene.h"
 #include "hud/tiger_control.h"
 #include "hud/vfx_controll.h"
-#include "level/tower_scene.h"
+#include "hud/vanishing_label.h"
+#include "hud/vfx_templates.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -24,6 +25,8 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/tower.h"
+#include "level/tower_scene.h"
 #include "shell/comic.h"
 #include "shell/fade_screen.h"
 #include "shell/loaders.h"
@@ -316,15 +319,16 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& levelMusic = music(world, "Music/Level");
   controller(world, &levelMusic);
   fadeOverlay(world);
-  world.createObject("VFXControll").addComponent<VFXControll>();
-  tower_scene::buildTowerObjects(world);
-  // The HUD brings "SoundControll"; the rig brings "CameraControll" and "Main Camera".
+  vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());
+  TowerControll& tower = tower_scene::buildTowerObjects(world);
+  // The HUD brings "SoundControll"; the rig brings "CameraControll", "Main Camera" and the combo label.
   GameHuds* huds = level_hud::buildLevelHud(world, scene);
   const level_rig::LevelRigObjects rig =
       level_rig::buildLevelRig(world, huds, huds ? huds->tigerControl.get() : nullptr);
   // The level announces; the HUD shows. The cells' cues reach the same HUD side.
   level_hud::installLevelHudView(world, *rig.rig, huds);
   LevelCellPresentation::install();
+  tower.comboLabel = rig.comboLabel;
 }
 
 }  // namespace

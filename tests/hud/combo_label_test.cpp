@@ -117,6 +117,14 @@ TEST_F(ComboLabel, ACutShortLabelIsMadeTransparentAfterOnePointOneSeconds) {
   EXPECT_EQ(materialColor(shadow()).a, 0.f);
 }
 
+// A text drawn by its own colour shows with the label and is gone after it.
+TEST_F(ComboLabel, TheTextsOwnColourShowsWithTheLabelAndIsClearedAfterIt) {
+  vanishing->playVanishingLabel({0.f, 0.f, 0.f}, 4);
+  for (GameObject* t : {&text(), &shadow()}) EXPECT_EQ(t->getComponent<engine::TextMesh>()->color.a, 1.f);
+  advance(1.2f);
+  for (GameObject* t : {&text(), &shadow()}) EXPECT_EQ(t->getComponent<engine::TextMesh>()->color.a, 0.f);
+}
+
 // A world text of sorting order 5 on layer 3, with two children from the scene.
 class Outline : public ::testing::Test {
  protected:

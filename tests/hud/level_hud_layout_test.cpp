@@ -3,6 +3,7 @@
 // the windows open centred with their buttons and texts inside, the bars show
 // their values, and colour goals show their block colour.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources.h"
 #include "hud/game_huds_fixture.h"
 #include "hud/level_hud_layout.h"
 #include "shell/play_game_view.h"
@@ -287,6 +289,16 @@ void PrintTo(const GoalColourCase& c, std::ostream* os) { *os << c.key; }
 class GoalIcon : public ::testing::TestWithParam<GoalColourCase> {};
 
 TEST_P(GoalIcon, AColourGoalWithoutItsPictureShowsItsBlockColour) {
+  // The shipped pictures are out of reach: an assets folder without them.
+  struct BareAssets {
+    std::filesystem::path shipped = engine::resources().root();
+    BareAssets() {
+      const std::filesystem::path bare = std::filesystem::path(::testing::TempDir()) / "corvalin_no_pictures";
+      std::filesystem::create_directories(bare);
+      engine::resources().setRoot(bare);
+    }
+    ~BareAssets() { engine::resources().setRoot(shipped); }
+  } bare;
   const std::vector<engine::Color> colours = {{1.f, 0.85f, 0.1f}, {0.9f, 0.15f, 0.15f}, {0.15f, 0.4f, 0.95f},
                                               {0.6f, 0.2f, 0.8f}, {0.2f, 0.8f, 0.3f},   {1.f, 0.55f, 0.1f}};
   LevelWorld level(GameControl::gamplayType::Defend, 30, [this, &colours](LevelWorld& l) {

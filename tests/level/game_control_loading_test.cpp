@@ -3,6 +3,7 @@
 // load that waits, ready, until it is let go.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/log.h"
@@ -201,3 +202,41 @@ INSTANTIATE_TEST_SUITE_P(Powers, RecoverPowersTest,
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+// A level with neither a template nor fallback parameters is never started:
+// nothing is cleared or given back, the level number stays, and the loading
+// screen turns to the home instead.
+TEST_F(LoadingTest, ALevelThatCannotBeBuiltIsRefusedAndSpendsNothing) {
+  struct Load {
+    const char* name;
+    std::function<void()> call;
+    const char* scene;  // where the road goes; empty: nowhere
+  };
+  const Load loads[] = {
+      {"replay", [this] { gc->loadLevel(51, "Defend"); }, ""},
+      {"through the loading screen", [this] { gc->loadLevelAsync(51, "Defend"); }, ""},
+      {"on the loading screen", [this] { gc->loadLevelAsync(51, 0); }, "RoomTest"},
+  };
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.name);
+    engine::LogCapture log;
+    const std::string before = world->scenes().activeSceneName();
+    gc->level = 9;
+    gc->executeOneTile = true;
+    dirtyTheLevel();
+    l.call();
+    EXPECT_TRUE(log.contains("level 51 cannot be built"));
+    EXPECT_EQ(gc->level, 9);
+    EXPECT_TRUE(gc->executeOneTile) << "nothing given back";
+    EXPECT_EQ(gc->stars, 2) << "nothing cleared";
+    if (*l.scene) {
+      world->tick(0.05f);
+      gc->activeAsyncLoadedScene();
+      world->tick(0.05f);
+      EXPECT_EQ(world->scenes().activeSceneName(), l.scene);
+    } else {
+      EXPECT_EQ(fadedInto(), before);
+    }
+    gc->executeOneTile = false;
+  }
+}

@@ -961,4 +961,26 @@ TEST_F(TowerPlay, GoldenReplayOfScriptedTaps) {
   EXPECT_EQ(gridHash(*tower), 2244829339724777504ull);
 }
 
+// Level data that gives no size or colours (no template read, no fallback
+// parameters) never builds an empty tower.
+TEST(TowerWithoutLevelData, BuildsTheSmallestFullTower) {
+  engine::World world;
+  engine::random().seed(5);
+  auto& gcObject = world.createObject("GameControl");
+  GameControl& gc = gcObject.addComponent<GameControl>();
+  gcObject.addComponent<DataBase>();
+  gc.level = 60;
+  auto& towerObject = world.createObject("TowerControll");
+  auto& tower = towerObject.addComponent<TowerControll>();
+  tower_scene::populateTower(world, tower, {120});
+  gc.towerControll = &tower;
+  engine::LogCapture log;
+  world.tick(kFrame);
+  EXPECT_TRUE(log.contains("the tower is 8 x 24 of 4"));
+  EXPECT_EQ(tower.avalibleMaterials, 4);
+  EXPECT_EQ(tower.blockGrid.rows(), 9);
+  EXPECT_EQ(tower.blockGrid.cols(), 24);
+  for (int c = 0; c < tower.col; ++c) EXPECT_NE(tower.blockAt(0, c), nullptr) << c;
+}
+
 }  // namespace

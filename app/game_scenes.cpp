@@ -1,0 +1,13 @@
+#include "app/game_scenes.h"
+
+#include "shell/scenes.h"
+#include "tutorial/home_scene.h"
+
+namespace app {
+
+void registerGame(engine::World& world) {
+  home_scene::install();
+  shell::registerGameScenes(world);
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+// The shipped game played by the scripted player, as CI runs it: the first
+// thirty levels log no warning or error, and levels past those the game can
+// build are refused cleanly. Each line at warning level or above is reported.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+GameRun runGame(const std::string& args) {
+  const auto log = std::filesystem::path(::testing::TempDir()) /
+                   ("corvalin_scripted_" + std::to_string(getpid()) + ".log");
+  const std::string command = std::string(CORVALIN_BINARY_DIR) + "/corvalin " + args + " >" + log.string() + " 2>&1";
+  GameRun run;
+  run.status = std::system(command.c_str());
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  std::filesystem::remove(log);
+  return run;
+}
+
+std::vector<std::string> troubles(const GameRun& run) {
+  std::vector<std::string> out;
+  for (const std::string& line : run.lines)
+    if (line.find("[warning]") != std::string::npos || line.find("[error]") != std::string::npos ||
+        line.find("[critical]") != std::string::npos)
+      out.push_back(line);
+  return out;
+}
+
+int count(const GameRun& run, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& line : run.lines) n += line.find(fragment) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+// The sanitizer build is several times slower: it plays fewer levels.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLevels = 3;
+#else
+constexpr int kLevels = 30;
+#endif
+
+TEST(ScriptedRun, TheFirstLevelsLogNoWarningOrError) {
+  const GameRun run = runGame("autoplay --level 1 --count " + std::to_string(kLevels) + " --seed 1 --headless");
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.lines.size() << " lines";
+  EXPECT_EQ(count(run, "\"result\":"), kLevels);
+  EXPECT_EQ(troubles(run), std::vector<std::string>{});
+}
+
+TEST(ScriptedRun, LevelsWithoutTemplatesPlayTheirFallbackOrAreRefused) {
+  const GameRun run = runGame("autoplay --level 49 --count 4 --seed 1 --headless");
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_EQ(count(run, "\"result\":\"refused\""), 2) << "levels 51 and 52";
+  EXPECT_EQ(count(run, "plays its fallback parameters"), 2) << "levels 49 and 50";
+  EXPECT_EQ(count(run, "Floating point"), 0);
+}
+
+}  // namespace
