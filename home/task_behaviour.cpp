@@ -79,6 +79,11 @@ void TaskBehaviour::responseStep() {
   if (HomeDialogue* window = ui ? ui->dialogue() : nullptr) window->updateResponseDialogue(response);
 }
 
+void TaskBehaviour::reportPaid(int day) {
+  // The home has a single room so far: the room is always 1.
+  if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(objectiveId, day, 1);
+}
+
 void TaskBehaviour::markPaid() {
   if (UIController* ui = uiController.get()) ui->CloseDefaulView();
   if (TaskManager* tasks = taskManager.get()) {
@@ -93,11 +98,14 @@ void TaskBehaviour::addinformation() {
   TaskManager* tasks = taskManager.get();
   if (!d || !machine || !tasks) return;
   const int pendingBefore = tasks->PendingTask;
+  // The day the task was paid on: read before a complete-the-day payment moves it.
+  const int day = engine::prefs().getInt("currentDay", 1);
   switch (targetType) {
     case 1:
     case 8:
       // The stars, the database's paid mark (and, for a room, the next line) in one step.
       if (!d->payObjective(objectiveId, price, 1, false, targetType == 8 && response == 0.f)) return;
+      reportPaid(day);
       narrativeRule(pendingBefore);
       responseStep();
       markPaid();
@@ -111,6 +119,7 @@ void TaskBehaviour::addinformation() {
       break;
     case 3:
       if (!d->payObjective(objectiveId, price, 2, true, true)) return;
+      reportPaid(day);
       responseStep();
       engine::log().info("Bloquea narrativa: {}", blockTask);
       machine->UpdateObjective(objectiveId, false, 2);
@@ -121,6 +130,7 @@ void TaskBehaviour::addinformation() {
       break;
     case 4: case 5: case 6: case 7:
       if (!d->payObjective(objectiveId, price, 1, false, false)) return;
+      reportPaid(day);
       responseStep();
       narrativeRule(pendingBefore);
       markPaid();

@@ -55,6 +55,8 @@ class TaskBehaviour : public engine::Component {
  private:
   void narrativeRule(int pendingBefore);
   void markPaid();
+  /// The analytics event of a paid task.
+  void reportPaid(int day);
   void responseStep();
   engine::Routine closeListLater();
   bool paid_ = false;
