@@ -1,5 +1,9 @@
 #include "tutorial/home_scene.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -10,6 +14,8 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
 #include "shell/ui_controller.h"
@@ -64,10 +70,19 @@ engine::Text& label(engine::World& world, const char* name, engine::GameObject& 
 }
 
 engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                       engine::Color color, const char* caption) {
+                       engine::Color color, const std::string& caption) {
   engine::GameObject& g = panel(world, name, parent, at, color, layout::Touch::Catch);
   label(world, "Label", g, layout::kFill, kOnButton).text = caption;
   return g.addComponent<engine::Button>();
+}
+
+/// The in-game text of a key in the language in force; the key itself when
+/// the table lacks it, so a missing row shows rather than an empty caption.
+std::string inGame(std::string_view key) {
+  GameControl* gc = GameControl::Instance();
+  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
+  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
+  return text ? std::string(*text) : std::string(key);
 }
 
 constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
@@ -105,11 +120,11 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   // The header: the day's tasks and the level button.
   engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.88f, 0.98f), palette::header);
-  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, "Tasks");
+  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, inGame("To do"));
   taskButton.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->OpenTaskView();
   });
-  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, "Play");
+  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, inGame("PlayUI"));
   playButton.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->playViewOpen();
   });
@@ -160,7 +175,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextPlusButton.reset(&nextPlus);
-  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, "Next");
+  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, inGame("Next"));
   next.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
@@ -243,8 +258,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   // The not-enough-stars notice.
   engine::GameObject& noStars = panel(world, "NotificationView", root, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = "More stars are needed: play a level!";
-  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, "Ok");
+  label(world, "Title", noStars, band(0.6f, 0.68f), kOnCurtain).text = inGame("NoStars");
+  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = inGame("EarnStars");
+  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, inGame("Ok"));
   noStarsClose.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->closeNotification();
   });
@@ -267,7 +283,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tutorial.stateMachine = machineRef;
   tutorial.taskActions = listRef;
   engine::GameObject& taskNew = panel(world, "TaskNewOverlay", tutorialCanvas, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = "A new task! Tap to see your tasks.";
+  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = inGame("TutorialOpenTaskManager");
   engine::Ref<TutorialManager> tutorialRef(&tutorial);
   taskNew.addComponent<engine::Button>().onClick.addListener([tutorialRef] {
     if (TutorialManager* t = tutorialRef.get()) t->stepDone();

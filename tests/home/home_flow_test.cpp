@@ -2,12 +2,14 @@
 // task, paying tasks with stars, and the change of day.
 #include <gtest/gtest.h>
 
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "home/change_day.h"
 #include "home_fixture.h"
 #include "level/game_control.h"
 #include "level/game_services.h"
+#include "level/level_data.h"
 
 namespace {
 
@@ -233,5 +235,48 @@ TEST_F(HomeFlow, APaidTaskSendsNothingWithoutConsent) {
   EXPECT_EQ(done(1), 1);
   EXPECT_TRUE(events.lines.empty());
 }
+
+// ---- the captions, from the in-game texts of the language in force ----
+
+struct CaptionCase {
+  std::string name;
+  int selected;  // "SelectedLanguage" chosen in the settings
+  std::vector<std::pair<std::string, std::string>> captions;  // path under the home canvas -> text
+};
+
+class HomeCaptions : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(HomeCaptions, ComeFromTheChosenLanguage) {
+  HomeWorld home;
+  engine::prefs().setInt("DefaultLanguage", 1);
+  engine::prefs().setInt("SelectedLanguage", GetParam().selected);
+  GameControl::Instance()->dataBase->updateLang();
+  home.game.world().scenes().loadScene("RoomTest");
+  home.game.tick();
+  for (const auto& [path, text] : GetParam().captions) {
+    engine::GameObject* g = home.ui()->canvas->findChild(path);
+    engine::Text* t = g ? g->getComponent<engine::Text>() : nullptr;
+    ASSERT_TRUE(t) << path;
+    EXPECT_EQ(t->text, text) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Home, HomeCaptions,
+    ::testing::Values(CaptionCase{"English", 0,
+                                  {{"DefaultWindow/TaskButton/Label", "To do"},
+                                   {"DefaultWindow/PlayButton/Label", "Play"},
+                                   {"DialogueWindow/DialogueBox/NextButton/Label", "Next"},
+                                   {"NotificationView/Title", "No enought stars"},
+                                   {"NotificationView/Text", "Beat levels to earn stars!"},
+                                   {"TutorialCanvas/TaskNewOverlay/Text", "Tap here to see your tasks"}}},
+                      CaptionCase{"Spanish", 1,
+                                  {{"DefaultWindow/TaskButton/Label", "Pendientes"},
+                                   {"DefaultWindow/PlayButton/Label", "Jugar"},
+                                   {"DialogueWindow/DialogueBox/NextButton/Label", "Siguiente"},
+                                   {"NotificationView/Title", "No tienes suficientes estrellas"},
+                                   {"NotificationView/Text", "¡Supera niveles para ganar estrellas!"},
+                                   {"TutorialCanvas/TaskNewOverlay/Text", "Toca aquí para ver tus tareas"}}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
