@@ -3,6 +3,9 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "home/home_clips.h"
 #include "engine/ui.h"
 #include "home/data_manager.h"
 #include "home/state_machine_game.h"
@@ -28,6 +31,30 @@ void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::stri
   price = cost;
   if (engine::Text* t = taskText.get()) t->text = nameTask;
   setIconTask(id);
+  ScaleCard();
+}
+
+engine::Transform& TaskBehaviour::body() const {
+  engine::GameObject* g = cards.get();
+  return g ? g->transform() : transform();
+}
+
+void TaskBehaviour::ScaleCard() {
+  engine::Tweens& tw = engine::tweens(world());
+  tw.doScale(body(), 1.f, 0.1f);
+  tw.doPunchScale(body(), glm::vec3(0.03f), 0.3f, 8, 1.f).setDelay(0.1f);
+}
+
+void TaskBehaviour::doItAnim() {
+  home_clips::play(world(), "star_spend", 0.5f);
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::Button* b = TodoButton.get()) tw.doScale(b->transform(), 0.f, 0.2f).setDelay(0.6f);
+  if (engine::GameObject* label = lessStarAnim.get()) {
+    engine::Transform& t = label->transform();
+    tw.doLocalMoveY(t, t.localPosition().y + 20.f, 0.2f).setDelay(0.8f);
+    tw.doScale(t, 1.f, 0.2f).setDelay(0.8f).setEase(engine::Ease::OutBounce);
+  }
+  if (engine::Text* t = priceText.get()) tw.doFade(*t, 0.f, 0.25f).setDelay(1.f);
 }
 
 void TaskBehaviour::setIconTask(int id) {
@@ -46,12 +73,14 @@ void TaskBehaviour::DoitTask() {
   if (paid_ || isDone) return;  // one payment per card
   DataManager* d = dataManager.get();
   if (!d || engine::prefs().getInt("starsWon") < price) {
+    engine::tweens(world()).doPunchPosition(body(), glm::vec3(30.f, 0.f, 0.f), 0.5f, 9, 1.f);
     if (UIController* ui = uiController.get()) ui->openNotification();
     return;
   }
   paid_ = true;
   if (engine::Button* b = TodoButton.get()) b->interactable = false;
   addinformation();
+  doItAnim();
   startCoroutine(closeListLater());
 }
 
@@ -146,5 +175,13 @@ void TaskBehaviour::addinformation() {
 
 void TaskBehaviour::taskComplete() {
   if (TodoButton) TodoButton->gameObject().setActive(false);
-  if (engine::GameObject* badge = completeState.get()) badge->setActive(true);
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::GameObject* badge = completeState.get()) {
+    badge->setActive(true);
+    engine::Transform& t = badge->transform();
+    t.setLocalScale(glm::vec3(0.f));
+    tw.doScale(t, 1.f, 0.1f).setDelay(0.1f);
+    tw.doPunchScale(t, glm::vec3(0.3f), 0.2f, 8, 1.f).setDelay(0.2f);
+  }
+  tw.doScale(body(), 0.f, 0.15f).setDelay(0.4f);
 }

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
+#include "home/home_clips.h"
 #include "home/notification_task_behaviour.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
@@ -96,6 +97,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   UIController* ui = uiObjectRoot ? uiObjectRoot->getComponent<UIController>() : nullptr;
   if (!ui) return;
   engine::Ref<UIController> uiRef(ui);
+  home_clips::registerClips(world);
 
   DataManager& data = world.createObject("Sqlite").addComponent<DataManager>();
   StateMachineGame& machine = world.createObject("sateMachine").addComponent<StateMachineGame>();
@@ -240,6 +242,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     badge.setActive(false);
     behaviour.completeState.reset(&badge);
     behaviour.costTask.reset(&label(world, "Cost", card, band(0.5f, 1.f, 0.65f, 0.97f), kBody));
+    behaviour.lessStarAnim.reset(&behaviour.costTask->gameObject());
+    behaviour.lessStarAnim->transform().setLocalScale(glm::vec3(0.f));
     return behaviour;
   };
   taskView.setActive(false);
