@@ -15,10 +15,14 @@ void registerClips(engine::World& world) {
   for (const Clip& c : kClips) audio.registerClip(path(c.name), c.length);
 }
 
+const engine::AudioClip* clip(engine::World& world, std::string_view name) {
+  if (length(name) <= 0.f) return nullptr;
+  return world.service<engine::Audio>().loadClip(path(name));
+}
+
 void play(engine::World& world, std::string_view name, float volume) {
-  if (length(name) <= 0.f) return;
-  engine::Audio& audio = world.service<engine::Audio>();
-  if (const engine::AudioClip* clip = audio.loadClip(path(name))) audio.playClipAtPoint(clip, glm::vec3(0.f), volume);
+  if (const engine::AudioClip* c = clip(world, name))
+    world.service<engine::Audio>().playClipAtPoint(c, glm::vec3(0.f), volume);
 }
 
 float length(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -276,6 +277,24 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->alertText.reset(&label(world, "UI_TE_NoSelected", alert, layout::kFill, kBody));
   alert.setActive(false);
   ui->AlertNotificationsView.reset(&alert);
+  ui->propNotAvailable = home_clips::clip(world, "propNotAvailable");
+
+  // The prop-loading gauge, moved over the prop being changed.
+  engine::GameObject& loader = panel(world, "LoaderBackGroud", root, band(0.45f, 0.55f, 0.45f, 0.55f), palette::window);
+  engine::GameObject& loaderFill = panel(world, "LoaderPropImg", loader, band(0.1f, 0.9f, 0.1f, 0.9f), palette::bar);
+  engine::Image* fill = loaderFill.getComponent<engine::Image>();
+  if (fill) {
+    fill->type = engine::ImageType::Filled;
+    fill->setFillAmount(0.f);
+  }
+  loader.setActive(false);
+  ui->LoaderBackGroud.reset(&loader);
+  ui->loaderPropImg.reset(fill);
+  engine::AudioSource& homeSound = uiObjectRoot->addComponent<engine::AudioSource>();
+  homeSound.playOnAwake = false;
+  ui->homeSound.reset(&homeSound);
+  ui->propLoader = home_clips::clip(world, "propLoader");
+  uiObjectRoot->addComponent<UIHashTable>();
 
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
   background.setActive(false);
