@@ -184,7 +184,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   });
   dialogue.nextButton.reset(&next);
   dialogue.nextButtonText.reset(next.gameObject().getComponentInChildren<engine::Text>());
-  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, "Skip");
+  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, inGame("Skip"));
   skip.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->SkipButton();
   });
