@@ -47,6 +47,7 @@ void TaskBehaviour::ScaleCard() {
 
 void TaskBehaviour::doItAnim() {
   home_clips::play(world(), "star_spend", 0.5f);
+  if (TaskActions* list = taskActions.get(); list && TodoButton) list->SpendStar(TodoButton->transform());
   engine::Tweens& tw = engine::tweens(world());
   if (engine::Button* b = TodoButton.get()) tw.doScale(b->transform(), 0.f, 0.2f).setDelay(0.6f);
   if (engine::GameObject* label = lessStarAnim.get()) {

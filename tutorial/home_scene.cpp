@@ -219,6 +219,13 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   engine::GameObject& pointer = panel(world, "TutorialPointer", window, band(0.7f, 0.76f, 0.9f, 0.98f), palette::bar);
   pointer.setActive(false);
   list.pointerTutorial.reset(&pointer);
+  // The payment's star starts by the day's bar and arcs down to the card.
+  engine::GameObject& star = panel(world, "SpendStar", window, band(0.8f, 0.84f, 0.46f, 0.54f), palette::doIt);
+  star.setActive(false);
+  list.star.reset(&star);
+  for (const layout::Place& at : {band(0.8f, 0.82f, 0.49f, 0.51f), band(0.7f, 0.72f, 0.7f, 0.72f),
+                                  band(0.5f, 0.52f, 0.85f, 0.87f)})
+    list.points.emplace_back(&uiObject(world, "StarPoint", window, at));
   list.taskPrefab = [&world, dataRef, machineRef, tasksRef, listRef, uiRef](engine::GameObject& container) -> TaskBehaviour& {
     const float row = static_cast<float>(container.children().size());
     const float top = 1.f - 0.2f * row;

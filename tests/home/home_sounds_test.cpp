@@ -158,6 +158,26 @@ TEST_F(TaskCardMotion, APaymentSoundsAndTheButtonShrinksAway) {
   EXPECT_LT(card->TodoButton->transform().localScale().x, 1.f);  // the button shrinks away
 }
 
+TEST_F(TaskCardMotion, ThePaymentsStarFliesFromTheBarToTheCardsButton) {
+  TaskBehaviour* card = firstCard();
+  ASSERT_TRUE(card);
+  TaskActions* list = home.list();
+  ASSERT_TRUE(list->star);
+  ASSERT_EQ(list->points.size(), 3u);
+  engine::Transform& star = list->star->transform();
+  const glm::vec3 from = list->points.front()->transform().position();
+  const glm::vec3 to = card->TodoButton->transform().position();
+  ASSERT_TRUE(card->TodoButton->click());
+  home.game.tick();
+  EXPECT_TRUE(list->star->activeSelf());
+  EXPECT_NEAR(glm::length(star.position() - from), 0.f, 40.f);
+  home.game.runSeconds(0.35f);
+  EXPECT_GT(glm::length(star.position() - from), 1.f);  // on its way
+  home.game.runSeconds(0.4f);
+  EXPECT_NEAR(glm::length(star.position() - to), 0.f, 0.5f);
+  EXPECT_LT(star.localScale().x, 0.5f);  // shrinking as it lands
+}
+
 TEST_F(TaskCardMotion, TooFewStarsShakeTheCardBackToItsPlace) {
   TaskBehaviour* card = firstCard();
   ASSERT_TRUE(card);
