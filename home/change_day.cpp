@@ -1,7 +1,9 @@
 #include "home/change_day.h"
 
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "home/home_clips.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_manager.h"
@@ -54,17 +56,58 @@ engine::Routine ChangeDay::show() {
   const bool lines = windowUse == TypeWindowUse::Teleport;
   const float coveredAt = lines ? kLinesCovered : kFadeCovered;
   const float completeAt = lines ? kLinesComplete : kFadeComplete;
+  home_clips::play(world(), "fadeIn", 1.f);
   if (!lines) {
     // The title types out once the panels have closed (1.15 s).
     co_await engine::waitSeconds(1.15f + delayBeforePrintText);
     if (engine::Text* t = title.get()) t->text = titleText;
+    home_clips::play(world(), "FadeInText", 1.f);
     co_await engine::waitSeconds(coveredAt - 1.15f);
   } else {
     co_await engine::waitSeconds(coveredAt);
+    home_clips::play(world(), "FadeOut", 1.f);
   }
   BlackScreen();
-  co_await engine::waitSeconds(completeAt - coveredAt);
+  if (!lines) {
+    // The way out starts when the frame has shrunk; the end of a day has its own clip.
+    co_await engine::waitSeconds(kWayOut);
+    if (windowUse != TypeWindowUse::EndDay) home_clips::play(world(), "FadeOut", 1.f);
+    co_await engine::waitSeconds(completeAt - coveredAt - kWayOut);
+  } else {
+    co_await engine::waitSeconds(completeAt - coveredAt);
+  }
   finished_ = true;
+}
+
+void ChangeDay::playStartDay() {
+  // On an object of its own: the curtain goes before the clip ends, and the
+  // music must come back even then.
+  engine::GameObject& sound = world().createObject("startDay");
+  StartDaySound& s = sound.addComponent<StartDaySound>();
+  GameControl* gc = GameControl::Instance();
+  s.music = gc ? gc->musicAudioSource : engine::Ref<engine::AudioSource>();
+  s.begin();
+}
+
+void StartDaySound::begin() {
+  if (engine::AudioSource* m = music.get()) {
+    musicVolume = m->volume();
+    m->setVolume(0.f);
+  }
+  home_clips::play(world(), "startDay", 1.f);
+  startCoroutine(restoreLater());
+}
+
+engine::Routine StartDaySound::restoreLater() {
+  co_await engine::waitSeconds(home_clips::length("startDay"));
+  restore();
+  world().destroy(&gameObject());
+}
+
+void StartDaySound::restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (engine::AudioSource* m = music.get()) m->setVolume(musicVolume);
 }
 
 void ChangeDay::BlackScreen() {
@@ -78,6 +121,7 @@ void ChangeDay::BlackScreen() {
   if (TaskManager* tasks = taskManager.get()) tasks->takeLists();
   if (TaskActions* list = taskActions.get()) list->cleanProgress();
   if (StateMachineGame* machine = stateMachine.get()) machine->GetNextState(Views::defaultView);
+  playStartDay();
 }
 
 void ChangeDay::lateUpdate() {

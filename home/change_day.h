@@ -13,6 +13,7 @@
 #include "engine/routine.h"
 
 namespace engine {
+class AudioSource;
 class Text;
 }
 class StateMachineGame;
@@ -37,6 +38,8 @@ class ChangeDay : public engine::Component {
   /// Seconds from showing to the covered moment and to the end, by use.
   static constexpr float kFadeCovered = 1.7f, kFadeComplete = 2.45f;
   static constexpr float kLinesCovered = 2.8f, kLinesComplete = 3.3f;
+  /// Seconds from the covered moment to the fade's way out.
+  static constexpr float kWayOut = 0.2f;
 
   void ChangeWindowUse(TypeWindowUse use, const std::string& titleKey);
   void UpdatetextView(const std::string& titleKey);
@@ -55,7 +58,24 @@ class ChangeDay : public engine::Component {
  private:
   engine::Routine show();
   void BlackScreen();
+  void playStartDay();
   ActionIDCallback OnCompleteAction, OnCompleteBlackScreenAction;
   bool covered_ = false;
   bool finished_ = false;
+};
+
+/// The new day's clip with the music silenced for its length; the music's
+/// volume comes back when the clip ends, or when the object goes first.
+class StartDaySound : public engine::Component {
+ public:
+  engine::Ref<engine::AudioSource> music;
+  float musicVolume = 1.f;  ///< the music's volume before the clip
+
+  void begin();
+  void onDestroy() override { restore(); }
+
+ private:
+  engine::Routine restoreLater();
+  void restore();
+  bool restored_ = false;
 };

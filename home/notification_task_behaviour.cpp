@@ -1,6 +1,9 @@
 #include "home/notification_task_behaviour.h"
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "home/home_clips.h"
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -36,13 +39,45 @@ std::pair<const char*, float> NotificationTaskBehaviour::chime(int type) {
   return {"task_show_npcType", 1.f};
 }
 
+engine::Transform* NotificationTaskBehaviour::card() const {
+  engine::GameObject* g = panelTask.get();
+  return g ? &g->transform() : &transform();
+}
+
 void NotificationTaskBehaviour::onEnable() {
   done_ = false;
   startCoroutine(animationStart());
 }
 
+void NotificationTaskBehaviour::onDisable() {
+  // A notice hidden early leaves its card at rest for the next one.
+  engine::Transform* t = card();
+  engine::tweens(world()).killTweensOf(t);
+  if (haveRest_) {
+    glm::vec3 p = t->localPosition();
+    p.x = restX_;
+    t->setLocalPosition(p);
+  }
+}
+
 engine::Routine NotificationTaskBehaviour::animationStart() {
-  co_await engine::waitSeconds(kOnScreen);
+  const auto [clip, volume] = chime(typeTarget);
+  home_clips::play(world(), clip, volume);
+  engine::Transform& t = *card();
+  if (!haveRest_) {
+    restX_ = t.localPosition().x;
+    haveRest_ = true;
+  }
+  // In from the side past the resting place and back; out the other way
+  // after a still moment, each step starting where the last one ended.
+  engine::Tweens& tw = engine::tweens(world());
+  tw.doLocalMoveX(t, restX_ - 250.f, 0.3f);
+  tw.doLocalMoveX(t, restX_, 0.2f).setDelay(0.3f);
+  tw.doLocalMoveX(t, restX_ - 200.f, 0.2f).setDelay(kHideChime);
+  tw.doLocalMoveX(t, restX_ + 300.f, 0.25f).setDelay(kHideChime + 0.2f);
+  co_await engine::waitSeconds(kHideChime);
+  home_clips::play(world(), "task_hide", 0.35f);
+  co_await engine::waitSeconds(kOnScreen - kHideChime);
   done_ = true;
 }
 

@@ -11,17 +11,22 @@
 namespace engine {
 class GameObject;
 class Text;
+class Transform;
 }  // namespace engine
 
 class NotificationTaskBehaviour : public engine::Component {
  public:
   engine::Ref<engine::Text> nameTask, titleTexts, iconName;
   engine::Ref<engine::GameObject> viewTask;  ///< the notice's root, hidden at the end
+  /// The card that slides; the notice's own object when unset.
+  engine::Ref<engine::GameObject> panelTask;
   int typeTarget = 0;
   std::string iconSprite;
 
   /// Seconds on screen: 0.5 in, 1.3 still, 0.45 out.
   static constexpr float kOnScreen = 2.25f;
+  /// The hide chime's moment, seconds after the notice shows.
+  static constexpr float kHideChime = 1.8f;
 
   void setData(int propID, const std::string& name, int type);
   void setIconTask(int propId);
@@ -30,9 +35,13 @@ class NotificationTaskBehaviour : public engine::Component {
   static std::pair<const char*, float> chime(int typeTarget);
 
   void onEnable() override;
+  void onDisable() override;
   void lateUpdate() override;
 
  private:
   engine::Routine animationStart();
+  engine::Transform* card() const;
   bool done_ = false;
+  bool haveRest_ = false;
+  float restX_ = 0.f;  ///< the card's resting local x, read the first time it shows
 };

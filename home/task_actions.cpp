@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
@@ -101,6 +103,30 @@ void TaskActions::ShowTaskAvailable() {
   }
   if (DataManager* d = dataManager.get()) d->SaveobjectiveActive(objetivesList);
   deleteTask();
+}
+
+void TaskActions::SpendStar(engine::Transform& positionEnd) {
+  engine::GameObject* g = star.get();
+  if (!g) return;
+  std::vector<glm::vec3> path;
+  for (const engine::Ref<engine::GameObject>& p : points)
+    if (p) path.push_back(p->transform().position());
+  path.push_back(positionEnd.position());
+  engine::Transform& t = g->transform();
+  t.setPosition(path.front());
+  t.setLocalScale(glm::vec3(0.f));
+  t.setLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  g->setActive(true);
+  engine::Tweens& tw = engine::tweens(world());
+  tw.killTweensOf(&t);
+  tw.doScale(t, 1.f, 0.15f);
+  tw.doPath(t, path, 0.7f, engine::PathType::CatmullRom, engine::PathMode::Sidescroller2D, 10)
+      .setEase(engine::Ease::InQuad);
+  engine::Ref<engine::GameObject> flying(g);
+  tw.doScale(t, 0.f, 0.8f).setDelay(0.1f).setEase(engine::Ease::InCubic).onComplete([flying] {
+    if (engine::GameObject* s = flying.get()) s->setActive(false);
+  });
+  tw.doRotate(t, glm::vec3(0.f, 0.f, 600.f), 1.f, engine::RotateMode::FastBeyond360);
 }
 
 void TaskActions::deleteTask() {

@@ -13,6 +13,7 @@
 #include "shell/home_services.h"
 
 namespace engine {
+class Transform;
 class GameObject;
 class Slider;
 class Text;
@@ -32,6 +33,9 @@ class TaskActions : public engine::Component, public HomeTaskList {
   engine::Ref<engine::Slider> progress;
   engine::Ref<engine::Text> porcentText, labelDay, txtTasks;
   engine::Ref<engine::GameObject> scrollTaskPanel, closeButton, lockPanel, pointerTutorial;
+  /// The star that flies to a paid card, through the three way-points.
+  engine::Ref<engine::GameObject> star;
+  std::vector<engine::Ref<engine::GameObject>> points;
   /// Makes a card inside the container (the card template).
   std::function<TaskBehaviour&(engine::GameObject& container)> taskPrefab;
 
@@ -48,6 +52,8 @@ class TaskActions : public engine::Component, public HomeTaskList {
   void updateCurrentDay();
   void ShowTaskAvailable();
   void deleteTask();
+  /// The star's flight of a payment, ending at `positionEnd` (the paid card's button).
+  void SpendStar(engine::Transform& positionEnd);
   /// The bar and its percentage; `playFillBarClip` when a task was completed.
   void updateProgress(bool playFillBarClip);
   void cleanProgress();

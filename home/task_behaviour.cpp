@@ -3,6 +3,9 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "home/home_clips.h"
 #include "engine/ui.h"
 #include "home/data_manager.h"
 #include "home/state_machine_game.h"
@@ -28,6 +31,31 @@ void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::stri
   price = cost;
   if (engine::Text* t = taskText.get()) t->text = nameTask;
   setIconTask(id);
+  ScaleCard();
+}
+
+engine::Transform& TaskBehaviour::body() const {
+  engine::GameObject* g = cards.get();
+  return g ? g->transform() : transform();
+}
+
+void TaskBehaviour::ScaleCard() {
+  engine::Tweens& tw = engine::tweens(world());
+  tw.doScale(body(), 1.f, 0.1f);
+  tw.doPunchScale(body(), glm::vec3(0.03f), 0.3f, 8, 1.f).setDelay(0.1f);
+}
+
+void TaskBehaviour::doItAnim() {
+  home_clips::play(world(), "star_spend", 0.5f);
+  if (TaskActions* list = taskActions.get(); list && TodoButton) list->SpendStar(TodoButton->transform());
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::Button* b = TodoButton.get()) tw.doScale(b->transform(), 0.f, 0.2f).setDelay(0.6f);
+  if (engine::GameObject* label = lessStarAnim.get()) {
+    engine::Transform& t = label->transform();
+    tw.doLocalMoveY(t, t.localPosition().y + 20.f, 0.2f).setDelay(0.8f);
+    tw.doScale(t, 1.f, 0.2f).setDelay(0.8f).setEase(engine::Ease::OutBounce);
+  }
+  if (engine::Text* t = priceText.get()) tw.doFade(*t, 0.f, 0.25f).setDelay(1.f);
 }
 
 void TaskBehaviour::setIconTask(int id) {
@@ -46,12 +74,14 @@ void TaskBehaviour::DoitTask() {
   if (paid_ || isDone) return;  // one payment per card
   DataManager* d = dataManager.get();
   if (!d || engine::prefs().getInt("starsWon") < price) {
+    engine::tweens(world()).doPunchPosition(body(), glm::vec3(30.f, 0.f, 0.f), 0.5f, 9, 1.f);
     if (UIController* ui = uiController.get()) ui->openNotification();
     return;
   }
   paid_ = true;
   if (engine::Button* b = TodoButton.get()) b->interactable = false;
   addinformation();
+  doItAnim();
   startCoroutine(closeListLater());
 }
 
@@ -79,6 +109,11 @@ void TaskBehaviour::responseStep() {
   if (HomeDialogue* window = ui ? ui->dialogue() : nullptr) window->updateResponseDialogue(response);
 }
 
+void TaskBehaviour::reportPaid(int day) {
+  // The home has a single room so far: the room is always 1.
+  if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(objectiveId, day, 1);
+}
+
 void TaskBehaviour::markPaid() {
   if (UIController* ui = uiController.get()) ui->CloseDefaulView();
   if (TaskManager* tasks = taskManager.get()) {
@@ -93,11 +128,14 @@ void TaskBehaviour::addinformation() {
   TaskManager* tasks = taskManager.get();
   if (!d || !machine || !tasks) return;
   const int pendingBefore = tasks->PendingTask;
+  // The day the task was paid on: read before a complete-the-day payment moves it.
+  const int day = engine::prefs().getInt("currentDay", 1);
   switch (targetType) {
     case 1:
     case 8:
       // The stars, the database's paid mark (and, for a room, the next line) in one step.
       if (!d->payObjective(objectiveId, price, 1, false, targetType == 8 && response == 0.f)) return;
+      reportPaid(day);
       narrativeRule(pendingBefore);
       responseStep();
       markPaid();
@@ -111,6 +149,7 @@ void TaskBehaviour::addinformation() {
       break;
     case 3:
       if (!d->payObjective(objectiveId, price, 2, true, true)) return;
+      reportPaid(day);
       responseStep();
       engine::log().info("Bloquea narrativa: {}", blockTask);
       machine->UpdateObjective(objectiveId, false, 2);
@@ -121,6 +160,7 @@ void TaskBehaviour::addinformation() {
       break;
     case 4: case 5: case 6: case 7:
       if (!d->payObjective(objectiveId, price, 1, false, false)) return;
+      reportPaid(day);
       responseStep();
       narrativeRule(pendingBefore);
       markPaid();
@@ -136,5 +176,13 @@ void TaskBehaviour::addinformation() {
 
 void TaskBehaviour::taskComplete() {
   if (TodoButton) TodoButton->gameObject().setActive(false);
-  if (engine::GameObject* badge = completeState.get()) badge->setActive(true);
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::GameObject* badge = completeState.get()) {
+    badge->setActive(true);
+    engine::Transform& t = badge->transform();
+    t.setLocalScale(glm::vec3(0.f));
+    tw.doScale(t, 1.f, 0.1f).setDelay(0.1f);
+    tw.doPunchScale(t, glm::vec3(0.3f), 0.2f, 8, 1.f).setDelay(0.2f);
+  }
+  tw.doScale(body(), 0.f, 0.15f).setDelay(0.4f);
 }

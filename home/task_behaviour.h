@@ -14,6 +14,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Text;
+class Transform;
 }  // namespace engine
 class DataManager;
 class StateMachineGame;
@@ -26,6 +27,10 @@ class TaskBehaviour : public engine::Component {
   engine::Ref<engine::Text> priceText, taskText, costTask, toDoTex, iconName;
   engine::Ref<engine::Button> TodoButton;
   engine::Ref<engine::GameObject> completeState;
+  /// The label that shows the price being taken, hidden at scale 0 until paid.
+  engine::Ref<engine::GameObject> lessStarAnim;
+  /// The card body that scales and shakes; the card's own object when unset.
+  engine::Ref<engine::GameObject> cards;
   engine::Ref<DataManager> dataManager;
   engine::Ref<StateMachineGame> stateMachine;
   engine::Ref<TaskManager> taskManager;
@@ -43,6 +48,8 @@ class TaskBehaviour : public engine::Component {
   int targetType = 0;
 
   void SetTask(int propId, int price, int typePrice, const std::string& nameTask);
+  /// The card grows in and gives a small bounce.
+  void ScaleCard();
   /// The icon's sprite name by target type ("NPC/<id>", "CompleteDay", "camera", "UnlockNewRoom").
   void setIconTask(int propId);
   std::string iconSprite;
@@ -55,7 +62,12 @@ class TaskBehaviour : public engine::Component {
  private:
   void narrativeRule(int pendingBefore);
   void markPaid();
+  /// The analytics event of a paid task.
+  void reportPaid(int day);
   void responseStep();
+  /// The stars leave the card: the clip, the button shrinks, the price rises and fades.
+  void doItAnim();
+  engine::Transform& body() const;
   engine::Routine closeListLater();
   bool paid_ = false;
 };

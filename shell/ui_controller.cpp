@@ -1,6 +1,9 @@
 #include "shell/ui_controller.h"
 
+#include "engine/audio.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -200,6 +203,7 @@ void UIController::propBlock() {
     const auto text = texts ? texts->getInGameText("That element  can't be changed") : std::nullopt;
     label->text = text ? std::string(*text) : std::string();
   }
+  if (propNotAvailable) world().service<engine::Audio>().playClipAtPoint(propNotAvailable, transform().position(), 0.4f);
   alert->setActive(true);
   // Each alert hides it one second later, whatever came in between.
   startCoroutine(hideAlert());
@@ -208,4 +212,87 @@ void UIController::propBlock() {
 engine::Routine UIController::hideAlert() {
   co_await engine::waitSeconds(1.f);
   activate(AlertNotificationsView, false);
+}
+
+void UIController::PropLoader(float value, const glm::vec3& position) {
+  if (!propLoaderSoundPlayed) {
+    if (engine::AudioSource* source = homeSound.get(); source && propLoader) {
+      source->clip = propLoader;
+      source->setVolume(1.f);
+      source->play();
+    }
+    propLoaderSoundPlayed = true;
+  }
+  if (engine::GameObject* backing = LoaderBackGroud.get()) {
+    const engine::GameObject* plane = canvas.get();
+    const glm::vec3 at = plane ? worldToUISpace(*plane, glm::vec3(position.x, position.y, 0.f)) : position;
+    backing->transform().setPosition(at + glm::vec3(0.f, 1.f, 0.f) * offsetLoader);
+    backing->setActive(true);
+  }
+  if (engine::Image* fill = loaderPropImg.get()) fill->setFillAmount(value);
+}
+
+void UIController::ResetPropLoader() {
+  engine::GameObject* backing = LoaderBackGroud.get();
+  if (!backing || !backing->activeSelf()) return;
+  backing->setActive(false);
+  if (engine::Image* fill = loaderPropImg.get()) fill->setFillAmount(0.f);
+  propLoaderSoundPlayed = false;
+  if (engine::AudioSource* source = homeSound.get()) source->stop();
+}
+
+glm::vec3 UIController::worldToUISpace(const engine::GameObject& parentCanvas, const glm::vec3& worldPos) {
+  const engine::Camera* main = engine::Camera::main();
+  const glm::vec3 screen = main ? main->worldToScreenPoint(worldPos) : worldPos;
+  const engine::RectTransform* rect = parentCanvas.getComponent<engine::RectTransform>();
+  const engine::Canvas* c = parentCanvas.getComponent<engine::Canvas>();
+  const engine::Camera* seenBy = c ? c->worldCamera.get() : nullptr;
+  glm::vec2 local(screen);
+  if (rect) engine::RectTransform::screenPointToLocalPointInRectangle(*rect, glm::vec2(screen), seenBy, local);
+  return parentCanvas.transform().transformPoint(glm::vec3(local, 0.f));
+}
+
+// ---- the built-in interface texts ----
+
+UIHashTable::UIHashTable() {
+  // key, English, Spanish
+  static constexpr const char* kTexts[][3] = {
+      {"Skip", "Skip", "Saltar"},
+      {"Full", "Full", "Lleno"},
+      {"Your name", "Your name", "Tu nombre"},
+      {"Write your name", "Write your name", "Escribe tu nombre"},
+      {"Ok", "Ok", "Ok"},
+      {"Day", "Day", "Dia"},
+      {"New_Task", "Task", "Nueva Tarea"},
+      {"Board", "Board", "Tablero"},
+      {"Gifts", "Gifts", "Regalos"},
+      {"News", "News", "Noticias"},
+      {"Do It", "Do It", "Proceder"},
+      {"To do", "To do", "Pendientes"},
+      {"Settings", "Settings", "Ajustes"},
+      {"Community", "Community", "Comunidad"},
+      {"Games", "Games", "Juegos"},
+      {"Edit profile", "Edit profile", "Editar perfil"},
+      {"Help & comments", "Help & comment", "Ayuda y comentarios"},
+      {"Rate us", "Rate us", "Califícanos"},
+      {"Connected", "Connected", "Conectado"},
+      {"Desconnected", "Desconnected", "Desconectado"},
+      {"Notifications", "Notifications", "Notificaciones"},
+      {"Language", "Language", "Lenguaje"},
+      {"Connect with Facebook", "Connect with Facebook", "Conectate con facebook"},
+      {"That element  can't be changed", "That element  can't be changed", "No se puede seleccionar este objeto"},
+  };
+  Table english;
+  for (const auto& row : kTexts) {
+    english.emplace_back(row[0], row[1]);
+    UITextTableESP.emplace_back(row[0], row[2]);
+  }
+  osLang = DataBase::ReturnLanguage();
+  UITextTable = osLang == engine::SystemLanguage::Spanish ? UITextTableESP : english;
+}
+
+std::optional<std::string> UIHashTable::GetUITextEditor(std::string_view key) const {
+  for (const auto& [k, text] : UITextTable)
+    if (k == key) return text;
+  return std::nullopt;
 }

@@ -1,15 +1,23 @@
 #include "tutorial/home_scene.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
+#include "home/home_clips.h"
 #include "home/notification_task_behaviour.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
 #include "shell/ui_controller.h"
@@ -64,10 +72,19 @@ engine::Text& label(engine::World& world, const char* name, engine::GameObject& 
 }
 
 engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                       engine::Color color, const char* caption) {
+                       engine::Color color, const std::string& caption) {
   engine::GameObject& g = panel(world, name, parent, at, color, layout::Touch::Catch);
   label(world, "Label", g, layout::kFill, kOnButton).text = caption;
   return g.addComponent<engine::Button>();
+}
+
+/// The in-game text of a key in the language in force; the key itself when
+/// the table lacks it, so a missing row shows rather than an empty caption.
+std::string inGame(std::string_view key) {
+  GameControl* gc = GameControl::Instance();
+  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
+  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
+  return text ? std::string(*text) : std::string(key);
 }
 
 constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
@@ -81,6 +98,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   UIController* ui = uiObjectRoot ? uiObjectRoot->getComponent<UIController>() : nullptr;
   if (!ui) return;
   engine::Ref<UIController> uiRef(ui);
+  home_clips::registerClips(world);
 
   DataManager& data = world.createObject("Sqlite").addComponent<DataManager>();
   StateMachineGame& machine = world.createObject("sateMachine").addComponent<StateMachineGame>();
@@ -105,11 +123,11 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   // The header: the day's tasks and the level button.
   engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.88f, 0.98f), palette::header);
-  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, "Tasks");
+  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, inGame("To do"));
   taskButton.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->OpenTaskView();
   });
-  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, "Play");
+  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, inGame("PlayUI"));
   playButton.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->playViewOpen();
   });
@@ -160,13 +178,13 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextPlusButton.reset(&nextPlus);
-  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, "Next");
+  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, inGame("Next"));
   next.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextButton.reset(&next);
   dialogue.nextButtonText.reset(next.gameObject().getComponentInChildren<engine::Text>());
-  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, "Skip");
+  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, inGame("Skip"));
   skip.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->SkipButton();
   });
@@ -201,6 +219,13 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   engine::GameObject& pointer = panel(world, "TutorialPointer", window, band(0.7f, 0.76f, 0.9f, 0.98f), palette::bar);
   pointer.setActive(false);
   list.pointerTutorial.reset(&pointer);
+  // The payment's star starts by the day's bar and arcs down to the card.
+  engine::GameObject& star = panel(world, "SpendStar", window, band(0.8f, 0.84f, 0.46f, 0.54f), palette::doIt);
+  star.setActive(false);
+  list.star.reset(&star);
+  for (const layout::Place& at : {band(0.8f, 0.82f, 0.49f, 0.51f), band(0.7f, 0.72f, 0.7f, 0.72f),
+                                  band(0.5f, 0.52f, 0.85f, 0.87f)})
+    list.points.emplace_back(&uiObject(world, "StarPoint", window, at));
   list.taskPrefab = [&world, dataRef, machineRef, tasksRef, listRef, uiRef](engine::GameObject& container) -> TaskBehaviour& {
     const float row = static_cast<float>(container.children().size());
     const float top = 1.f - 0.2f * row;
@@ -225,6 +250,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     badge.setActive(false);
     behaviour.completeState.reset(&badge);
     behaviour.costTask.reset(&label(world, "Cost", card, band(0.5f, 1.f, 0.65f, 0.97f), kBody));
+    behaviour.lessStarAnim.reset(&behaviour.costTask->gameObject());
+    behaviour.lessStarAnim->transform().setLocalScale(glm::vec3(0.f));
     return behaviour;
   };
   taskView.setActive(false);
@@ -243,8 +270,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   // The not-enough-stars notice.
   engine::GameObject& noStars = panel(world, "NotificationView", root, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = "More stars are needed: play a level!";
-  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, "Ok");
+  label(world, "Title", noStars, band(0.6f, 0.68f), kOnCurtain).text = inGame("NoStars");
+  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = inGame("EarnStars");
+  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, inGame("Ok"));
   noStarsClose.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->closeNotification();
   });
@@ -256,6 +284,24 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->alertText.reset(&label(world, "UI_TE_NoSelected", alert, layout::kFill, kBody));
   alert.setActive(false);
   ui->AlertNotificationsView.reset(&alert);
+  ui->propNotAvailable = home_clips::clip(world, "propNotAvailable");
+
+  // The prop-loading gauge, moved over the prop being changed.
+  engine::GameObject& loader = panel(world, "LoaderBackGroud", root, band(0.45f, 0.55f, 0.45f, 0.55f), palette::window);
+  engine::GameObject& loaderFill = panel(world, "LoaderPropImg", loader, band(0.1f, 0.9f, 0.1f, 0.9f), palette::bar);
+  engine::Image* fill = loaderFill.getComponent<engine::Image>();
+  if (fill) {
+    fill->type = engine::ImageType::Filled;
+    fill->setFillAmount(0.f);
+  }
+  loader.setActive(false);
+  ui->LoaderBackGroud.reset(&loader);
+  ui->loaderPropImg.reset(fill);
+  engine::AudioSource& homeSound = uiObjectRoot->addComponent<engine::AudioSource>();
+  homeSound.playOnAwake = false;
+  ui->homeSound.reset(&homeSound);
+  ui->propLoader = home_clips::clip(world, "propLoader");
+  uiObjectRoot->addComponent<UIHashTable>();
 
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
   background.setActive(false);
@@ -267,7 +313,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tutorial.stateMachine = machineRef;
   tutorial.taskActions = listRef;
   engine::GameObject& taskNew = panel(world, "TaskNewOverlay", tutorialCanvas, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = "A new task! Tap to see your tasks.";
+  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = inGame("TutorialOpenTaskManager");
   engine::Ref<TutorialManager> tutorialRef(&tutorial);
   taskNew.addComponent<engine::Button>().onClick.addListener([tutorialRef] {
     if (TutorialManager* t = tutorialRef.get()) t->stepDone();

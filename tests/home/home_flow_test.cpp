@@ -2,14 +2,39 @@
 // task, paying tasks with stars, and the change of day.
 #include <gtest/gtest.h>
 
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "home/change_day.h"
 #include "home_fixture.h"
+#include "level/game_control.h"
+#include "level/game_services.h"
+#include "level/level_data.h"
 
 namespace {
 
 using home_test::HomeWorld;
+
+/// Records the task events: "to IDTask/CurrentDay/CurrentRoom".
+class TaskEvents : public services::Analytics {
+ public:
+  TaskEvents() { services::install(this); }
+  ~TaskEvents() override { services::install(static_cast<services::Analytics*>(nullptr)); }
+  void event(std::string_view name, services::EventFields fields) override { record("engine", name, fields); }
+  void vendorEvent(std::string_view name, services::EventFields fields) override { record("client", name, fields); }
+  std::vector<std::string> lines;
+
+ private:
+  void record(std::string_view to, std::string_view name, services::EventFields fields) {
+    if (name != "DoTask") return;
+    std::string line(to);
+    for (const services::EventField& f : fields) {
+      line += std::string(" ") + std::string(f.name) + "=";
+      if (const auto* v = std::get_if<std::int64_t>(&f.value)) line += std::to_string(*v);
+    }
+    lines.push_back(line);
+  }
+};
 
 class HomeFlow : public ::testing::Test {
  protected:
@@ -45,6 +70,25 @@ class HomeFlow : public ::testing::Test {
     if (!c || !c->TodoButton || !c->TodoButton->click()) return false;
     home.game.runSeconds(1.2f);
     return true;
+  }
+  /// Reads and pays the first unpaid task until the day changes (the first
+  /// task must be paid already); the paid objectives in order.
+  std::vector<int> payTheDay() {
+    std::vector<int> paid;
+    for (int round = 0; round < 10 && engine::prefs().getInt("currentDay") == 1; ++round) {
+      readLines();
+      for (TaskBehaviour* c : openList())
+        if (!c->isDone) {
+          paid.push_back(c->objectiveId);
+          pay(c->objectiveId);
+          break;
+        }
+      if (home.shown("TaskView")) {
+        home.list()->CloseView();
+        home.game.runSeconds(0.5f);
+      }
+    }
+    return paid;
   }
   int done(int objective) {
     SQLite::Database db(home.folder.copy().string());
@@ -146,19 +190,7 @@ TEST_F(HomeFlow, TheLastTaskOfTheDayEndsItBehindTheCurtain) {
   home.press("TaskNewOverlay");
   openList();
   pay(1);
-  // Read and pay until the day's tasks are gone.
-  for (int round = 0; round < 10 && engine::prefs().getInt("currentDay") == 1; ++round) {
-    readLines();
-    for (TaskBehaviour* c : openList())
-      if (!c->isDone) {
-        pay(c->objectiveId);
-        break;
-      }
-    if (home.shown("TaskView")) {
-      home.list()->CloseView();
-      home.game.runSeconds(0.5f);
-    }
-  }
+  payTheDay();
   EXPECT_EQ(engine::prefs().getInt("currentDay"), 2);
   ASSERT_GT(home.game.runUntil([&] { return home.shown("NewDay"); }, 5.f), 0);
   ChangeDay* curtain = home.find<ChangeDay>();
@@ -173,5 +205,78 @@ TEST_F(HomeFlow, TheLastTaskOfTheDayEndsItBehindTheCurtain) {
   EXPECT_EQ(home.list()->porcentText->text, "0%");
   EXPECT_EQ(engine::prefs().getInt("starsWon"), 10 - 3);
 }
+
+TEST_F(HomeFlow, EveryPaidTaskIsReportedOnceWithTheDayItWasPaidOn) {
+  TaskEvents events;
+  GameControl::Instance()->setAllowDataCollection(true);
+  engine::prefs().setInt("starsWon", 10);
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  pay(1);
+  std::vector<int> paid = payTheDay();
+  ASSERT_EQ(engine::prefs().getInt("currentDay"), 2);
+  paid.insert(paid.begin(), 1);
+  // The complete-the-day task too counts on the day it ends, not the next.
+  std::vector<std::string> expected;
+  for (int id : paid)
+    for (const char* to : {"engine", "client"})
+      expected.push_back(std::string(to) + " IDTask=" + std::to_string(id) + " CurrentDay=1 CurrentRoom=1");
+  EXPECT_EQ(events.lines, expected);
+}
+
+TEST_F(HomeFlow, APaidTaskSendsNothingWithoutConsent) {
+  TaskEvents events;
+  GameControl::Instance()->setAllowDataCollection(false);
+  readLines();
+  home.press("TaskNewOverlay");
+  openList();
+  ASSERT_TRUE(pay(1));
+  EXPECT_EQ(done(1), 1);
+  EXPECT_TRUE(events.lines.empty());
+}
+
+// ---- the captions, from the in-game texts of the language in force ----
+
+struct CaptionCase {
+  std::string name;
+  int selected;  // "SelectedLanguage" chosen in the settings
+  std::vector<std::pair<std::string, std::string>> captions;  // path under the home canvas -> text
+};
+
+class HomeCaptions : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(HomeCaptions, ComeFromTheChosenLanguage) {
+  HomeWorld home;
+  engine::prefs().setInt("DefaultLanguage", 1);
+  engine::prefs().setInt("SelectedLanguage", GetParam().selected);
+  GameControl::Instance()->dataBase->updateLang();
+  home.game.world().scenes().loadScene("RoomTest");
+  home.game.tick();
+  for (const auto& [path, text] : GetParam().captions) {
+    engine::GameObject* g = home.ui()->canvas->findChild(path);
+    engine::Text* t = g ? g->getComponent<engine::Text>() : nullptr;
+    ASSERT_TRUE(t) << path;
+    EXPECT_EQ(t->text, text) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Home, HomeCaptions,
+    ::testing::Values(CaptionCase{"English", 0,
+                                  {{"DefaultWindow/TaskButton/Label", "To do"},
+                                   {"DefaultWindow/PlayButton/Label", "Play"},
+                                   {"DialogueWindow/DialogueBox/NextButton/Label", "Next"},
+                                   {"NotificationView/Title", "No enought stars"},
+                                   {"NotificationView/Text", "Beat levels to earn stars!"},
+                                   {"TutorialCanvas/TaskNewOverlay/Text", "Tap here to see your tasks"}}},
+                      CaptionCase{"Spanish", 1,
+                                  {{"DefaultWindow/TaskButton/Label", "Pendientes"},
+                                   {"DefaultWindow/PlayButton/Label", "Jugar"},
+                                   {"DialogueWindow/DialogueBox/NextButton/Label", "Siguiente"},
+                                   {"NotificationView/Title", "No tienes suficientes estrellas"},
+                                   {"NotificationView/Text", "¡Supera niveles para ganar estrellas!"},
+                                   {"TutorialCanvas/TaskNewOverlay/Text", "Toca aquí para ver tus tareas"}}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
