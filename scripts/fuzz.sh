@@ -29,7 +29,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 run=("${targets[@]}")
 [ "$target" != all ] && run=("$target")
-cmake --build "$build" -j "${FUZZ_JOBS:-6}" --target "${run[@]/#/fuzz_}"
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${run[@]/#/fuzz_}"
 
 mkdir -p "$build/artifacts"
 pids=()
