@@ -6,19 +6,12 @@
 
 #include "engine/skeleton.h"
 
+#include "app/name_hash.h"
+
 namespace app {
 namespace {
 
 constexpr float kTau = 6.2831853f;
-
-std::uint32_t hashName(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return h;
-}
 
 // A number in [lo, hi] from bits of a hash.
 float pick(std::uint32_t h, int shift, float lo, float hi) {

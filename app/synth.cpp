@@ -6,20 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/name_hash.h"
+
 namespace app {
 namespace {
 
 constexpr float kTau = 6.2831853f;
-
-// FNV-1a: a stable seed from a name.
-std::uint32_t hashName(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return h;
-}
 
 // A small deterministic noise source.
 struct Noise {
