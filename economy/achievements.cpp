@@ -10,6 +10,7 @@
 #include "hud/game_huds.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_tutorial.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void Achievements::awake() {
     counters = [] {
       GameControl* gc = GameControl::Instance();
       return gc ? gc->dataBase.get() : nullptr;
+    };
+  }
+  // A level on which the tutorial highlighted cells counts no achievements.
+  if (!allowAchievements) {
+    allowAchievements = [] {
+      const LevelTutorial* t = levelTutorial();
+      return !t || t->allowAchievements();
     };
   }
   // The first one serves the run; a copy on a later hub leaves it in place.

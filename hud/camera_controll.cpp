@@ -198,7 +198,7 @@ void CameraControll::On_DragEnd(engine::Gesture&) {
     deltaElevation = 0.f;
   }
   cameraDrag = false;
-  if (!freezeCamera)
+  if (!cameraHeld())
     if (LevelTutorial* t = levelTutorial()) t->disableTutorialDragDefend();
   GameControl* gc = controller();
   if (TowerControll* tower = gc ? gc->towerControll.get() : nullptr) tower->resetHelpSystem(true);
@@ -214,7 +214,7 @@ bool CameraControll::rigTweenRunning() const {
 
 void CameraControll::cameraRotation() {
   GameControl* gc = controller();
-  if (!gc || gc->stop || freezeCamera) return;
+  if (!gc || gc->stop || cameraHeld()) return;
   const float dt = world().deltaTime();
   const bool dragTurn = cameraDrag && actualStamina > 1.f;
   float turn = 0.f;
@@ -240,7 +240,7 @@ void CameraControll::cameraRotation() {
 
 void CameraControll::freeCameraRotation() {
   GameControl* gc = controller();
-  if (!gc || gc->stop || freezeCamera) return;
+  if (!gc || gc->stop || cameraHeld()) return;
   if (deltaDirection != 0.f) {
     transform().rotate(kUp, manualRotationSpeed * deltaDirection * world().deltaTime(), engine::Space::Self);
     if (SoundControl* sound = SoundControl::current()) sound->playGear(engine::roundToInt(yaw() / kGearDegrees));

@@ -59,7 +59,10 @@ class CameraControll : public engine::Component {
   /// Free rotation with inertia (Defend, Match) instead of Conquer's turn and rise; set on the first frame.
   bool overrideFreeCamera = true;
   bool cameraDrag = false;    ///< a drag on the rig is under way
-  bool freezeCamera = false;  ///< turn and rise stop
+  bool freezeCamera = false;  ///< the freeze power's hold: turn and rise stop
+  /// The level tutorial's hold while its mask is up, kept apart from the
+  /// freeze power's so that neither releases the other.
+  bool tutorialHold = false;
   bool slowmoCamera = false;  ///< a slow motion runs
   float rotationSpeed = 10.f;  ///< degrees per second; the sign is the direction; the level's on the first frame
   float upDirection = 1.f;     ///< factor of the drag's effect on the rise
@@ -110,8 +113,11 @@ class CameraControll : public engine::Component {
   int columnInFrontOfCamera() const;
   /// The same for a yaw on a tower of `columns` columns; halves go to the even column.
   static int columnFacing(float yawDegrees, int columns);
-  void doFreezeCamera() { freezeCamera = true; }
-  void doReleaseCamera() { freezeCamera = false; }
+  /// The level tutorial's hold (its mask).
+  void doFreezeCamera() { tutorialHold = true; }
+  void doReleaseCamera() { tutorialHold = false; }
+  /// Either hold stops the turn, the rise and the drag's tutorial advance.
+  bool cameraHeld() const { return freezeCamera || tutorialHold; }
   struct ShakeParameters {
     float duration;     ///< seconds
     glm::vec3 strength;  ///< world units per axis

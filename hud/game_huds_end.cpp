@@ -22,6 +22,7 @@
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
+#include "level/level_tutorial.h"
 #include "level/tower.h"
 #include "shell/online.h"
 #include "shell/sound_control.h"
@@ -114,15 +115,15 @@ void GameHuds::onWin() {
     setShown(exitButon, false);
     setShown(closeButon, false);
   } else if (const DataBase* db = levelData(); db && !db->nextLevelAvalible) {
-    // The tutorial's no-characters explanation starts here; it comes with the tutorials.
+    if (LevelTutorial* t = levelTutorial()) t->tutorialExplainNoNPC();
     setScale(unpauseButon, 0.f);
   }
   startCoroutine(onWinRoutine());
 }
 
 engine::Routine GameHuds::onWinRoutine() {
-  // The win box's celebration (unless skipped) and the tutorial's tower mask
-  // come with the tower pieces and the tutorials.
+  // The win box's celebration (unless skipped) comes with the tower pieces.
+  if (LevelTutorial* t = levelTutorial()) t->masckTower();
   showMainCharacter();
   startCoroutine(waitForWindow(0.25f));
   co_await engine::waitSeconds(0.25f);

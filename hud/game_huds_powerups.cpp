@@ -2,6 +2,7 @@
 // colour), their description window, the free power-ups handed out at the
 // level start, and the older special-power row.
 #include <string>
+#include <string_view>
 
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -13,6 +14,7 @@
 #include "hud/tiger_control.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "level/game_control.h"
+#include "level/level_tutorial.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -123,8 +125,9 @@ void GameHuds::onPowerUpButton(int index) {
   if (SoundControl* s = sound()) s->playOneShot(s->selectPowerUp, 0.9f);
   if (tiger) tiger->playPowerOn(spriteNamed(picture));
   setShown(this->*row.frame, true);
-  // On the power-up's tutorial level the level tutorial advances a step; it
-  // comes with the tutorials.
+  // On the power-up's tutorial level the lesson's step follows the arming.
+  if (gc->level == tutorialLevel(*gc, index))
+    if (LevelTutorial* t = levelTutorial()) t->showTutorialDefend();
   showPowerUpDescriptionWindow(picture, id);
 }
 
@@ -199,36 +202,48 @@ engine::Routine GameHuds::infinitePUsRoutine() {
 }
 
 // =============================== the special-power row ===============================
-// Each tells the level tutorial that the power was used; that call comes with the tutorials.
+// Each tells the level tutorial that the power's button was pressed.
+
+namespace {
+void powerPressed(std::string_view key) {
+  if (LevelTutorial* t = levelTutorial()) t->tutorialCleanPowerUp(key);
+}
+}  // namespace
 
 void GameHuds::onFreeze() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && gc->gameStarted) r->onFreeze();
+  powerPressed("freeze");
 }
 
 void GameHuds::onReverse() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && gc->gameStarted) r->onReverse();
+  powerPressed("reverse");
 }
 
 void GameHuds::onSlow() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && gc->gameStarted) r->onSlow();
+  powerPressed("slow");
 }
 
 void GameHuds::onSwap() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && gc->gameStarted) r->onSwap();
+  powerPressed("swap");
 }
 
 void GameHuds::onChain() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && gc->gameStarted) r->onChain();
+  powerPressed("chain");
 }
 
 void GameHuds::onPush() {
   const GameControl* gc = controller();
   if (CameraControll* r = rig(); r && gc && (gc->gameStarted || gc->level == 6)) r->onPush();
+  powerPressed("push");
 }
 
 void GameHuds::onSkip() {

@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "level/csv_to_data.h"
 #include "level/game_control.h"
+#include "level/level_tutorial.h"
 #include "level/level_view.h"
 #include "level/tower_scene.h"
 #include "tables/gui_texts.h"
@@ -827,6 +828,9 @@ void DataBase::selectTables() {
   GUI_TextsBase_ = spanish ? &GUI_Texts : &GUI_Texts_ENG;
   npcDialogsDataBase_ = spanish ? &npcDialogsData : &npcDialogsDataENG;
   tutorialsDialogBase_ = spanish ? &tutorialsDialog : &tutorialsDialogENG;
+  // The step dialogs belong to the level tutorial; without one the choice stays.
+  if (const LevelTutorial* t = levelTutorial())
+    if (const tables::TextTable* table = t->pombleDialogTable(spanish)) tutorialPombleDialogBase_ = table;
 }
 
 void DataBase::updateLang() {

@@ -254,6 +254,9 @@ class DataBase : public engine::Component {
   const tables::TextTable& GUI_TextsBase() const { return *GUI_TextsBase_; }
   const tables::TextTable& npcDialogsDataBase() const { return *npcDialogsDataBase_; }
   const tables::TextTable& tutorialsDialogBase() const { return *tutorialsDialogBase_; }
+  /// The level tutorial's step dialogs of the current language; chosen while
+  /// the controller holds a tutorial, empty before any was held.
+  const tables::TextTable& tutorialPombleDialogBase() const { return *tutorialPombleDialogBase_; }
 
   // ============================ achievements ============================
 
@@ -283,4 +286,5 @@ class DataBase : public engine::Component {
   const tables::TextTable* GUI_TextsBase_ = &emptyTable;
   const tables::TextTable* npcDialogsDataBase_ = &emptyTable;
   const tables::TextTable* tutorialsDialogBase_ = &emptyTable;
+  const tables::TextTable* tutorialPombleDialogBase_ = &emptyTable;
 };

@@ -1,9 +1,15 @@
 #pragma once
+#include <string_view>
 
-/// What the rig, the HUD refresh and the tower's idle help ask of the level
-/// tutorial. The tutorial component implements it on the object the game
-/// controller holds as `gameTutorial`; a level without one behaves as a level
-/// whose tutorial is off (step counter 1, no drag hint).
+namespace tables {
+class TextTable;
+}
+
+/// What the level (the rig, the HUD, the tower's move, intro and idle help)
+/// asks of the level tutorial. The tutorial component implements it on the
+/// object the game controller holds as `gameTutorial`; a level without one
+/// behaves as a level whose tutorial is off (step counter 1, no drag hint).
+/// The hooks added after the first ones do nothing by default.
 class LevelTutorial {
  public:
   virtual ~LevelTutorial() = default;
@@ -19,6 +25,23 @@ class LevelTutorial {
   virtual void tutorialCleanDragTower() = 0;
   virtual void disableTutorialDragDefend() = 0;
   virtual void tutorialMarkHealth() = 0;
+
+  /// Advances the step script by one step (the intro's end, a move, a lesson's power-up armed).
+  virtual void showTutorialDefend() {}
+  /// A move with a selection, before it is counted.
+  virtual void tutorialCleanSelectionPath() {}
+  /// A gem is picked up, before its coins count.
+  virtual void tutorialMarkCoinCounter() {}
+  /// A special-power button was pressed: "freeze", "reverse", "push", "slow", "swap" or "chain".
+  virtual void tutorialCleanPowerUp(std::string_view /*key*/) {}
+  /// The win sequence starts: the mask goes up and holds the camera.
+  virtual void masckTower() {}
+  /// The no-characters explanation of a won swipe level with no next level.
+  virtual void tutorialExplainNoNPC() {}
+  /// False once a cell highlight ran in this level: no achievement counts.
+  virtual bool allowAchievements() const { return true; }
+  /// The step dialogs' table of a language, living as long as the program.
+  virtual const tables::TextTable* pombleDialogTable(bool /*spanish*/) const { return nullptr; }
 };
 
 /// The level tutorial of the game controller's scene, or null.

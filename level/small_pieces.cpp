@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "level/block.h"
 #include "level/game_control.h"
+#include "level/level_tutorial.h"
 #include "tower_characters/npc.h"
 
 using engine::GameObject;
@@ -84,7 +85,7 @@ void Gem::onTriggerEnter(engine::Collider& other) {
 }
 
 void Gem::pickUpGem() {
-  // The level tutorial's mark on the coin counter comes with the tutorial.
+  if (LevelTutorial* t = levelTutorial()) t->tutorialMarkCoinCounter();
   if (CellPresentation* p = Block::presentation())
     p->playSound(SoundCue{"coinSounds", 1.f, SoundRoute::Direct, value - 1});
   if (particleColect)

@@ -596,8 +596,9 @@ engine::Routine TowerControll::initCoroutine() {
     LevelView::of(world()).freeBoostersShown();
     co_await engine::waitSeconds(2.f);
   }
+  LevelTutorial* tutorial = levelTutorial();
+  if (tutorial) tutorial->showTutorialDefend();
   LevelView::of(world()).introBackgroundShown(false);
-  const LevelTutorial* tutorial = levelTutorial();
   if (!tutorial || tutorial->disableTutorial())
     LevelView::of(world()).playBegins();
   gc = gameControl();

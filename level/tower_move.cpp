@@ -12,6 +12,7 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_tutorial.h"
 #include "level/level_view.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
@@ -250,9 +251,12 @@ void TowerControll::fireActualChain() {
   keepComboStatistics(count);
   triggerCombo(value);
   showComboLabel(value);
+  LevelTutorial* tutorial = levelTutorial();
+  if (tutorial) tutorial->tutorialCleanSelectionPath();
   spendMove();
   if (gc) {
     gc->checkConditionsDelayed();
+    if (tutorial && !tutorial->disableTutorial()) tutorial->showTutorialDefend();
     gc->calcStars();
   }
   resetHelpSystem(false);

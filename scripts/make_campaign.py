@@ -16,6 +16,8 @@ refilled blocks, and N more placed at random when the level starts.
 import os
 import sys
 
+from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
+
 WIDTH = 30
 LINES = 16
 COLUMNS = 24  # tower columns read from a row line
@@ -198,6 +200,9 @@ def main():
     write_stars(os.path.join(root, "stars.csv"))
     for level, spec in sorted({**CAMPAIGN, **OBSTACLES}.items()):
         spec = dict(spec)
+        if level in TUTORIAL:
+            spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}
+            spec["minimum"] = minimum(level)
         variant = spec.pop("variant", None)
         with open(os.path.join(root, f"td1 - {level}.csv"), "w", newline="\n") as f:
             f.write(template(**spec))

@@ -315,6 +315,11 @@ void buildHome(engine::World& world, engine::Scene& scene) {
   if (homeContents()) homeContents()(world, scene);
 }
 
+SceneContents& levelContents() {
+  static SceneContents contents;
+  return contents;
+}
+
 void buildLevel(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& levelMusic = music(world, "Music/Level");
   controller(world, &levelMusic);
@@ -329,11 +334,13 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   level_hud::installLevelHudView(world, *rig.rig, huds);
   LevelCellPresentation::install();
   tower.comboLabel = rig.comboLabel;
+  if (levelContents()) levelContents()(world, scene);
 }
 
 }  // namespace
 
 void setHomeContents(SceneContents contents) { homeContents() = std::move(contents); }
+void setLevelContents(SceneContents contents) { levelContents() = std::move(contents); }
 
 void registerGameScenes(engine::World& world) {
   OverlaySceneFade::install();

@@ -29,5 +29,8 @@ void registerGameScenes(engine::World& world);
 /// folder that installs its builder here. None by default.
 using SceneContents = std::function<void(engine::World&, engine::Scene&)>;
 void setHomeContents(SceneContents contents);
+/// What the level scene ("Conquer1") holds beyond the tower, the HUD and the
+/// camera rig: the level tutorial, built last by a later folder. None by default.
+void setLevelContents(SceneContents contents);
 
 }  // namespace shell

@@ -1,0 +1,187 @@
+#include "tutorial/attention.h"
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+
+namespace {
+float chosen(float value, float override) { return override != 0.f ? override : value; }
+}  // namespace
+
+// ================================ ButtonBeats ================================
+
+void ButtonBeats::onEnable() {
+  punchScale = chosen(punchScale, punchScaleOverride);
+  duration = chosen(duration, durationOverride);
+  delay = chosen(delay, delayOverride);
+  start_ = startCoroutine(startRoutine());
+}
+
+engine::Routine ButtonBeats::startRoutine() {
+  co_await engine::waitSeconds(delay);
+  if (beatOn) co_return;
+  beatOn = true;
+  beat();
+}
+
+void ButtonBeats::beat() {
+  engine::Ref<ButtonBeats> self(this);
+  engine::tweens()
+      .doPunchScale(transform(), glm::vec3(punchScale, punchScale, 0.f), duration, 6, 1.f)
+      .setDelay(1.f)
+      .onComplete([self] {
+        if (ButtonBeats* b = self.get()) b->nextBeat();
+      });
+}
+
+void ButtonBeats::nextBeat() {
+  if (beatOn) beat();
+}
+
+void ButtonBeats::onDisable() {
+  beatOn = false;
+  if (start_) stopCoroutine(start_);
+  // Completing puts a running pulse at its rest scale; its completion finds the beat off.
+  engine::tweens().killTweensOn(gameObject(), true);
+}
+
+// ================================ PointerBeat ================================
+
+void PointerBeat::onEnable() {
+  move = chosen(move, moveOverride);
+  duration = chosen(duration, durationOverride);
+  delay = chosen(delay, delayOverride);
+  origin_ = transform().localPosition();
+  start_ = startCoroutine(startRoutine());
+}
+
+engine::Routine PointerBeat::startRoutine() {
+  co_await engine::waitSeconds(delay);
+  if (beatOn) co_return;
+  beatOn = true;
+  beat();
+}
+
+void PointerBeat::beat() {
+  engine::Ref<PointerBeat> self(this);
+  engine::Transform& t = transform();
+  const bool vertical = moveOrientation == Orientation::vertical;
+  const glm::vec3 from = t.localPosition();
+  const float out = (vertical ? from.y : from.x) - move;
+  const auto back = [self, vertical] {
+    PointerBeat* p = self.get();
+    if (!p) return;
+    engine::Transform& tr = p->transform();
+    const float to = (vertical ? tr.localPosition().y : tr.localPosition().x) + p->move;
+    engine::Tween& tw = vertical ? engine::tweens().doLocalMoveY(tr, to, p->duration)
+                                 : engine::tweens().doLocalMoveX(tr, to, p->duration);
+    tw.onComplete([self] {
+      if (PointerBeat* q = self.get()) q->nextBeat();
+    });
+  };
+  engine::Tween& tw = vertical ? engine::tweens().doLocalMoveY(t, out, duration) : engine::tweens().doLocalMoveX(t, out, duration);
+  tw.setDelay(0.3f).onComplete(back);
+}
+
+void PointerBeat::nextBeat() {
+  if (beatOn) beat();
+}
+
+void PointerBeat::onDisable() {
+  beatOn = false;
+  if (start_) stopCoroutine(start_);
+  engine::tweens().killTweensOn(gameObject(), false);
+  // A bounce cut short would leave the pointer off its place for the next show.
+  transform().setLocalPosition(origin_);
+}
+
+// ================================ HintBehaviour ================================
+
+void HintBehaviour::awake() {
+  pawsSpriteRenderers.clear();
+  for (engine::SpriteRenderer* s : gameObject().getComponentsInChildren<engine::SpriteRenderer>(true))
+    pawsSpriteRenderers.emplace_back(s);
+}
+
+void HintBehaviour::start() { restartTrail(); }
+
+void HintBehaviour::restartTrail() {
+  delayBetweenPaws = delayBetweenPawsRange.x;
+  const float paws = static_cast<float>(std::max<std::size_t>(1, pawsSpriteRenderers.size()));
+  betweenSteps = (delayBetweenPawsRange.y - delayBetweenPawsRange.x) / paws;
+  StartSequence();
+}
+
+void HintBehaviour::StartSequence() {
+  if (currentSequence) stopCoroutine(currentSequence);
+  currentSequence = startCoroutine(StepedSequence());
+}
+
+engine::Routine HintBehaviour::StepedSequence() {
+  for (int i = 0; i < static_cast<int>(pawsSpriteRenderers.size()); ++i) {
+    co_await engine::waitSeconds(delayBetweenPaws);
+    startCoroutine(AlphaByCurve(i, delayBetweenPaws));
+    delayBetweenPaws += betweenSteps;
+  }
+  co_await engine::waitSeconds(loopDuration);
+  // The next trail starts from a new routine, so this one can end.
+  delayBetweenPaws = delayBetweenPawsRange.x;
+  currentSequence = {};
+  restartTrail();
+}
+
+engine::Routine HintBehaviour::AlphaByCurve(int index, float currentDelay) {
+  engine::SpriteRenderer* paw = pawsSpriteRenderers[static_cast<std::size_t>(index)].get();
+  if (!paw) co_return;
+  engine::Animator* animator = paw->gameObject().getComponent<engine::Animator>();
+  if (animator) animator->setEnabled(true);
+  const float span = delayBetweenPawsRange.y - delayBetweenPawsRange.x;
+  const float place = span != 0.f ? std::clamp((currentDelay - delayBetweenPawsRange.x) / span, 0.f, 1.f) : 0.f;
+  const float intensity = alphaIntensity.evaluate(place);
+  float t = 0.f;
+  while (t < 1.f) {
+    t += pawDuration > 0.f ? world().deltaTime() / pawDuration : 1.f;
+    if ((paw = pawsSpriteRenderers[static_cast<std::size_t>(index)].get()))
+      paw->color.a = alphaOverTime.evaluate(std::min(t, 1.f)) * intensity;
+    co_await engine::nextFrame();
+  }
+  if (animator) {
+    animator->setTrigger("Restart");
+    animator->setEnabled(false);
+  }
+}
+
+// ================================ HintController ================================
+
+void HintController::start() { startCoroutine(spawnRoutine()); }
+
+engine::Routine HintController::spawnRoutine() {
+  co_await engine::waitSeconds(_SecondsToFirstSpawn);
+  for (;;) {
+    InstantiateHint();
+    co_await engine::waitSeconds(std::max(_SecondsToRespawn, 0.1f));
+  }
+}
+
+int HintController::liveHints() const {
+  return static_cast<int>(std::count_if(hints_.begin(), hints_.end(), [](const auto& r) { return r.get() != nullptr; }));
+}
+
+void HintController::InstantiateHint() {
+  if (!_HintPrefab) return;
+  std::erase_if(hints_, [](const auto& r) { return r.get() == nullptr; });
+  // Bounded: the oldest copy makes room for the new one.
+  while (maxHints > 0 && static_cast<int>(hints_.size()) >= maxHints) {
+    if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
+    hints_.pop_front();
+  }
+  engine::GameObject* copy = world().instantiate(*_HintPrefab, &gameObject(), false);
+  if (!copy) return;
+  copy->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90.f, 0.f, 0.f))));
+  copy->transform().setLocalPosition({0.f, -0.15f, -0.1f});
+  hints_.emplace_back(copy);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Attention animations, configured in the scene and running on their own once
+// shown: a pulsing button (`ButtonBeats`), a bouncing pointer (`PointerBeat`),
+// a looping trail of paw prints (`HintBehaviour`) and a spawner of such trails
+// (`HintController`). Other parts only show, hide, enable or disable them.
+#include <deque>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/ease.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+struct Template;
+}  // namespace engine
+
+/// A pulse of the object's scale every `duration` + 1 s while it is shown.
+class ButtonBeats : public engine::Component {
+ public:
+  float punchScale = 0.033f;  ///< added to the x and y scale at the pulse's peak
+  float duration = 1.f;       ///< seconds of one pulse
+  float delay = 1.1f;         ///< seconds before the first pulse
+  float punchScaleOverride = 0.f, durationOverride = 0.f, delayOverride = 0.f;  ///< 0: not set
+  bool beatOn = false;
+
+  void onEnable() override;
+  void onDisable() override;
+  void beat();
+  void nextBeat();
+
+ private:
+  engine::Routine startRoutine();
+  engine::RoutineHandle start_;
+};
+
+/// A bounce along the local x or y axis: out by `move`, back, again.
+class PointerBeat : public engine::Component {
+ public:
+  enum class Orientation { horizontal = 0, vertical = 1 };
+  float move = 15.f;       ///< local units
+  float duration = 0.15f;  ///< seconds of each half of the bounce
+  float delay = 0.4f;      ///< seconds before the first bounce
+  Orientation moveOrientation = Orientation::horizontal;
+  float moveOverride = 0.f, durationOverride = 0.f, delayOverride = 0.f;  ///< 0: not set
+  bool beatOn = false;
+
+  void onEnable() override;
+  void onDisable() override;
+  void beat();
+  void nextBeat();
+
+ private:
+  engine::Routine startRoutine();
+  engine::RoutineHandle start_;
+  glm::vec3 origin_{0.f};  ///< where the pointer rests; a hide mid-bounce returns it there
+};
+
+/// Paw prints that fade in one after another at growing waits, then a pause, in a loop.
+class HintBehaviour : public engine::Component {
+ public:
+  engine::AnimationCurve alphaOverTime = engine::AnimationCurve::linear(0.f, 0.f, 1.f, 1.f);
+  engine::AnimationCurve alphaIntensity = engine::AnimationCurve::linear(0.f, 1.f, 1.f, 1.f);
+  glm::vec2 delayBetweenPawsRange{0.2f, 1.f};  ///< x the first wait, y the wait reached at the last paw (s)
+  float pawDuration = 1.f;                     ///< seconds of a paw's fade
+  float loopDuration = 30.f;                   ///< pause after the last paw (s)
+  float betweenSteps = 0.f;
+  float delayBetweenPaws = 0.f;
+  std::vector<engine::Ref<engine::SpriteRenderer>> pawsSpriteRenderers;
+
+  void awake() override;
+  void start() override;
+  void StartSequence();
+
+ private:
+  void restartTrail();
+  engine::Routine StepedSequence();
+  engine::Routine AlphaByCurve(int index, float currentDelay);
+  engine::RoutineHandle currentSequence;
+};
+
+/// Spawns a copy of its hint template at its place after a first wait and then
+/// at every respawn; it keeps at most `maxHints` copies, the oldest going first.
+class HintController : public engine::Component {
+ public:
+  const engine::Template* _HintPrefab = nullptr;
+  float _SecondsToFirstSpawn = 0.f;
+  float _SecondsToRespawn = 5.f;
+  int maxHints = 2;
+
+  void start() override;
+  void InstantiateHint();
+  int liveHints() const;
+
+ private:
+  engine::Routine spawnRoutine();
+  std::deque<engine::Ref<engine::GameObject>> hints_;
+};
