@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_home.h"
+#include "app/autoplay_tutorial.h"
 #include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
@@ -711,6 +712,11 @@ void Player::playFrame() {
     return;
   }
   wait_ = Wait::None;
+  // The level tutorial's OK and lesson buttons come before any move.
+  if (tutorial_play::press(world_)) {
+    settledFrames_ = 0;
+    return;
+  }
   if (!chooseAndPlay()) {
     engine::log().info("autoplay: level {}: no move left on the tower", current_.level);
     pendingResult_ = "stuck";
@@ -932,6 +938,16 @@ bool Player::playTap(const Board& board) {
     if (now.size() == target_.size()) choice = now;
     target_.clear();
   }
+  // The cell the level tutorial marks is the lesson's move.
+  if (choice.empty())
+    if (const std::optional<Cell> lesson = tutorial_play::markedMove(board, minimum))
+      if (const std::optional<glm::vec2> at = screenPointIfTouchable(lesson->row, lesson->col)) {
+        steps_.push_back({TouchStep::Kind::Down, *at});
+        steps_.push_back({TouchStep::Kind::Up, *at});
+        wait_ = Wait::MoveTaken;
+        waitFrames_ = 0;
+        return true;
+      }
   if (choice.empty() && tapPowerUpOnPurpose()) return true;
   if (choice.empty()) {
     // A group that works on a piece goal comes first, the larger on a tie.

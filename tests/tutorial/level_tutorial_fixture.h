@@ -2,6 +2,7 @@
 // A tutorial level played headless through the game's own scenes: the level
 // scene with the stored highest level, scripted touches on tower cells, drags
 // of the tower and presses of HUD buttons.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/random.h"
 #include "engine/ui_events.h"
 #include "hud/game_huds.h"
 #include "level/block.h"
@@ -25,6 +27,8 @@ class TutorialLevel {
  public:
   explicit TutorialLevel(int level, engine::SystemLanguage language = engine::SystemLanguage::English) {
     engine::device().setSystemLanguage(language);
+    // The refills and the randomly placed pieces follow one seed, whatever ran before.
+    engine::random().seed(static_cast<std::uint64_t>(level));
     game.store.setInt("maxLevelPP", level);
     game.load("Conquer1");
     game.world->tick(scenes_test::kStep);
