@@ -243,6 +243,10 @@ PICTURES = {
     "GUI/Star": (("star", GOLD), 48),
     "GUI/Tick": (("circle", GREEN, "✓", 0.6), 48),
     "GUI/Tiger": (("mascot",), 128),
+    # The level tutorial's pointing hand and the paw prints of its hints.
+    "GUI/HandLeft": (("circle", ORANGE, "☚", 0.62), 64),
+    "GUI/HandRight": (("circle", ORANGE, "☛", 0.62), 64),
+    "GUI/Paw": (("circle", BROWN, "●", 0.4), 32),
     "GUI/GameLogo": (("logo", "CORVALIN"), 256),
     # Particles.
     "FX/Spark": (("star", WHITE), 32),

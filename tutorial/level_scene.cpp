@@ -24,7 +24,7 @@ constexpr Color kWindow{0.13f, 0.17f, 0.3f, 0.95f};
 constexpr Color kOk{0.2f, 0.66f, 0.3f};
 constexpr Color kHand{1.f, 0.86f, 0.62f};
 constexpr Color kBubble{1.f, 1.f, 1.f, 0.92f};
-constexpr Color kPaw{0.45f, 0.3f, 0.2f, 0.f};
+constexpr Color kPaw{1.f, 1.f, 1.f, 0.f};  // faded in by the trail
 
 GameObject& ui(engine::World& w, const std::string& name, GameObject& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                glm::vec2 size = {0.f, 0.f}, glm::vec2 at = {0.f, 0.f}) {
@@ -111,7 +111,7 @@ GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
   GameObject& hand = ui(w, "Hand", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {64.f, 64.f});
   for (const bool left : {true, false}) {
     GameObject& picture = ui(w, left ? "HandPointLeft" : "HandPointRight", hand, {0.f, 0.f}, {1.f, 1.f});
-    engine::Image& img = paint(picture, kHand);
+    engine::Image& img = paint(picture, Color::white);
     img.sprite = left ? "GUI/HandLeft" : "GUI/HandRight";
     PointerBeat& bounce = picture.addComponent<PointerBeat>();
     bounce.moveOrientation = PointerBeat::Orientation::vertical;
