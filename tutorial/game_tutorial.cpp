@@ -77,7 +77,16 @@ engine::ITween::Args beatArgs() {
 
 GameTutorial::GameTutorial()
     : tutorialPombleDialogESP(tables::tutorialPombleDialogESP()),
-      tutorialPombleDialogEng(tables::tutorialPombleDialogEng()) {}
+      tutorialPombleDialogEng(tables::tutorialPombleDialogEng()),
+      tutorialPombleDialogFR(tables::tutorialPombleDialogFR()),
+      tutorialPombleDialogDE(tables::tutorialPombleDialogDE()),
+      tutorialPombleDialogIT(tables::tutorialPombleDialogIT()),
+      tutorialPombleDialogPR(tables::tutorialPombleDialogPR()),
+      tutorialPombleDialogZH(tables::tutorialPombleDialogZH()),
+      tutorialPombleDialogHI(tables::tutorialPombleDialogHI()),
+      tutorialPombleDialogJAP(tables::tutorialPombleDialogJAP()),
+      tutorialPombleDialogCOR(tables::tutorialPombleDialogCOR()),
+      tutorialPombleDialogRU(tables::tutorialPombleDialogRU()) {}
 
 GameControl* GameTutorial::controller() const { return GameControl::Instance(); }
 

@@ -66,9 +66,10 @@ class GameTutorial : public engine::Component {
   Obj dialogWindow, dialogOkButton;
   engine::Ref<engine::Text> dialogText;
   engine::Ref<engine::Text> skipText;
-  /// The step dialogs, Spanish and English; the level data selects one.
-  const tables::TextTable& tutorialPombleDialogESP;
-  const tables::TextTable& tutorialPombleDialogEng;
+  /// The step dialogs by language; the level data selects Spanish or English.
+  const tables::TextTable &tutorialPombleDialogESP, &tutorialPombleDialogEng, &tutorialPombleDialogFR,
+      &tutorialPombleDialogDE, &tutorialPombleDialogIT, &tutorialPombleDialogPR, &tutorialPombleDialogZH,
+      &tutorialPombleDialogHI, &tutorialPombleDialogJAP, &tutorialPombleDialogCOR, &tutorialPombleDialogRU;
   bool helpDrag = false;
 
   // ================================ engine hooks ================================
