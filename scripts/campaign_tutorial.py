@@ -54,18 +54,18 @@ def neighbours(cell):
 
 def tutorial_cells(level, colours):
     """The fixed template cells of a tutorial level: its groups, their borders and its pieces."""
-    spec = TUTORIAL.get(level)
-    if not spec:
+    entry = TUTORIAL.get(level)
+    if not entry:
         return {}
     cells = {}
     colour_of = {}
-    for code, members in spec.get("groups", []):
+    for code, members in entry.get("groups", []):
         if code > colours:
             raise SystemExit(f"level {level}: group colour {code} is not in play with {colours} colours")
         for cell in members:
             cells[cell] = code
             colour_of[cell] = code
-    for cell, code in spec.get("pieces", {}).items():
+    for cell, code in entry.get("pieces", {}).items():
         cells[cell] = code
     for cell in list(colour_of):
         for n in neighbours(cell):

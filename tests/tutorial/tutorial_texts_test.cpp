@@ -1,6 +1,6 @@
 // The step dialogs' tables: every key a script step shows has a text in every
-// language, the tables hold the keys they should, the texts quoted by the design
-// are kept byte for byte, and the only markup is a closed highlight colour.
+// language, the tables hold the keys they should, the fixed texts
+// stay byte for byte, and the only markup is a closed highlight colour.
 #include <gtest/gtest.h>
 
 #include <set>
