@@ -736,7 +736,8 @@ engine::Routine GameTutorial::markPowerUpCoroutine(Obj button, std::string key) 
 
 void GameTutorial::tutorialCleanPowerUp(std::string_view key) {
   startCoroutine(tutorialCleanPowerUpCoroutine(std::string(key)));
-  if (engine::GameObject* h = hand3d.get()) h->setActive(true);
+  // A parked hand stays hidden; one on a cell shows again.
+  if (engine::GameObject* h = hand3d.get(); h && markedCell_) h->setActive(true);
 }
 
 engine::Routine GameTutorial::tutorialCleanPowerUpCoroutine(std::string key) {
