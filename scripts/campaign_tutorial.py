@@ -30,9 +30,9 @@ TUTORIAL = {
     14: dict(groups=[(1, [(r, 0) for r in range(7)])]),
     16: dict(groups=[(1, [(5, 0), (5, 23), (5, 22)])]),
     17: dict(groups=[(1, [(4, 23), (4, 0)])]),
-    19: dict(groups=[(1, [(5, 0)])]),
+    19: dict(groups=[(1, [(5, 23), (5, 0), (5, 1)])]),
     # The group the placed rockets fire with.
-    20: dict(groups=[(1, [(5, 23), (5, 0), (5, 1), (6, 0)])]),
+    20: dict(groups=[(1, [(5, 23), (5, 0), (5, 1), (6, 0), (7, 0)])]),
     # A row of 4 above two darts.
     31: dict(groups=[(1, [(5, c) for c in (23, 0, 1, 2)])], pieces={(4, 0): 82, (4, 1): 82}),
     37: dict(groups=[(1, [(r, c) for r in (5, 6) for c in (23, 0, 1, 2)])]),
