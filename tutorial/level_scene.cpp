@@ -143,7 +143,6 @@ GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
   GameObject& hand3d = w.createObject("Hand3d");
   GameObject& pointer = w.createObject("Pointer", &hand3d);
   pointer.transform().setLocalScale(glm::vec3(0.08f));
-  pointer.transform().setLocalPosition({0.f, 0.f, 0.1f});
   std::shared_ptr<engine::Material> skin = engine::Material::create("TutorialHand");
   skin->setColor(kHand);
   pointer.addComponent<engine::MeshRenderer>().setSharedMaterial(skin);
