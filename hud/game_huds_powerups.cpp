@@ -13,6 +13,7 @@
 #include "hud/tiger_control.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "level/game_control.h"
+#include "level/tower.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -104,6 +105,9 @@ void GameHuds::onPowerUpButton(int index) {
   const std::string picture = buttonPicture((this->*row.button).get());
   const int id = index + 1;
 
+  // A booster that runs is neither disarmed (its chains would then count as
+  // moves) nor armed again (its finish spends it once).
+  if (const TowerControll* tower = gc->towerControll.get(); tower && tower->runningPowerUp >= 0) return;
   if (gc->*row.armed) {
     if (r) r->resetPU();
     resetPU();

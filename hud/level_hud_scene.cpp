@@ -494,7 +494,12 @@ void rewardCircle(Builder& b, GameHuds& h, engine::GameObject& root) {
     circle.PowerupArray.emplace_back(&a);
   }
   h.infinitePowerUps = &circle;
-  h.PowSystem = &b.ui("BoosterMachine", root);
+  // The booster machine stands in the world in front of the tower; it is the
+  // power-up folder's template when the level's tower registered it.
+  const std::string machinePath = "PowerUps/BoosterMachine";
+  engine::GameObject* machine =
+      b.world.hasTemplate(machinePath) ? b.world.instantiate(*b.world.loadTemplate(machinePath)) : nullptr;
+  h.PowSystem = machine ? machine : &b.ui("BoosterMachine", root);
   h.dragLeft = &b.hidden("DragLeft", root);
   h.dragRight = &b.hidden("DragRight", root);
 }

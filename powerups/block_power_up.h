@@ -42,6 +42,9 @@ int planeKindCode(char kind);
 
 /// Registers the five piece templates ("PowerUps/Piece1" ... "PowerUps/Piece9")
 /// once and fills `blockPowerUps` with them at their template indices.
+/// The booster machine the level HUD puts in front of the tower; registered
+/// with the pieces.
+inline constexpr std::string_view kBoosterMachineTemplate = "PowerUps/BoosterMachine";
 void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
 }  // namespace powerups

@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "powerups/block_power_up.h"
+#include "powerups/booster_machines.h"
 
 namespace powerups {
 namespace {
@@ -67,6 +68,36 @@ void buildPiece(engine::GameObject& root, const Look& l) {
   }
 }
 
+/// The booster machine: a skeleton on a mirroring pivot, its trails, the
+/// bulldozer's parts and bridge, all resting hidden until a booster fires.
+void buildBoosterMachine(engine::GameObject& root) {
+  engine::World& w = root.world();
+  auto& m = root.addComponent<PowerUpSystemGO>();
+  engine::GameObject& pivot = w.createObject("PowPivot", &root);
+  m.PowPivot = &pivot;
+  engine::GameObject& machine = w.createObject("BoosterMachineSkeleton", &pivot);
+  auto& skeleton = machine.addComponent<engine::SkeletonAnimation>();
+  // Seconds of one play: in and out moves are short, the working loops longer.
+  for (const std::string& name : PowerUpSystemGO::animationNames()) {
+    const bool loop = name == "Powerup_Taladro" || name == "Powerup_Bulldozer_Idle" ||
+                      name == "Powerup_Aspiradora_vfx" || name == "Powerup_Blank";
+    skeleton.addAnimation(name, loop ? 0.5f : 0.8f);
+  }
+  m.skeletonPowerUp = &skeleton;
+  machine.setActive(false);
+  auto hidden = [&w](const char* name, engine::GameObject& parent) -> engine::GameObject& {
+    engine::GameObject& o = w.createObject(name, &parent);
+    o.setActive(false);
+    return o;
+  };
+  m.ghostTrail = &hidden("GhostTrail", machine);
+  m.rainbowTrail = &hidden("RainbowTrail", machine);
+  m.vacumeMachineSmokeTrail = &hidden("VacuumSmokeTrail", machine);
+  m.bulldozerMachineSmokeTrail = &hidden("BulldozerSmokeTrail", machine);
+  m.bulldozerParts = {&hidden("BulldozerPartA", machine), &hidden("BulldozerPartB", machine)};
+  m.bulldozerBridge = &hidden("BulldozerBridge", machine);
+}
+
 }  // namespace
 
 void registerPieceTemplates(engine::World& w, std::vector<const engine::Template*>& out) {
@@ -76,6 +107,8 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
     if (!w.hasTemplate(path)) w.registerTemplate(path, [l](engine::GameObject& root) { buildPiece(root, l); });
     out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
   }
+  if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
+    w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
 }
 
 }  // namespace powerups

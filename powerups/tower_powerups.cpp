@@ -68,6 +68,10 @@ void showEffect(std::string_view effect, const glm::vec3& at, const glm::vec3& e
   if (effect == "paperPlaneFly") t = v->paperPlaneFly;
   else if (effect == "paperPlaneCrash") t = v->paperPlaneCrash;
   else if (effect == "particleBlockHit") t = v->particleBlockHit;
+  else if (effect == "shovel") t = v->shovel;
+  else if (effect == "drillSmoke") t = v->drillSmoke;
+  else if (effect == "hammer") t = v->hammer;
+  else if (effect == "powHitBlock") t = v->powHitBlock;
   // Effects the level has no template for are left out.
   if (t) v->InstantiateParticle(t, at, euler);
 }
