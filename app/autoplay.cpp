@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_boosters.h"
 #include "app/autoplay_home.h"
 #include "app/game_scenes.h"
 #include "app/road.h"
@@ -358,6 +359,8 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
+  /// Stuck: a booster with stock armed and fired on a plain block in view.
+  bool useBooster();
   /// Taps a piece worth firing now: one touching another (a combo), or one
   /// whose firing counts for an open power-up goal.
   bool tapPowerUpOnPurpose();
@@ -956,7 +959,7 @@ bool Player::playTap(const Board& board) {
       if (!all.empty()) choice = all.front();
     }
   }
-  if (choice.empty()) return tapPowerUp();
+  if (choice.empty()) return tapPowerUp() || useBooster();
 
   if (const std::optional<Cell> cell = touchableCellOf(choice)) {
     turnsForTarget_ = 0;
@@ -998,6 +1001,28 @@ bool Player::tapPowerUp() {
         waitFrames_ = 0;
         return true;
       }
+    }
+  return false;
+}
+
+bool Player::useBooster() {
+  const TowerControll* t = tower();
+  GameHuds* h = huds();
+  const GameControl* gc = controller();
+  if (!t || !h || !gc) return false;
+  // The cell first: a booster is armed only when a tap can fire it.
+  for (int r = 0; r < t->ren - 1; ++r)
+    for (int c = 0; c < t->col; ++c) {
+      const Block* b = t->blockAt(r, c);
+      if (!b || b->isBussyFalling || b->staticBlock || b->color < 0 || b->color > 5) continue;
+      const std::optional<glm::vec2> at = screenPointIfTouchable(r, c);
+      if (!at) continue;
+      if (!app::armBoosterWhenStuck(*h, *gc)) return false;
+      steps_.push_back({TouchStep::Kind::Down, *at});
+      steps_.push_back({TouchStep::Kind::Up, *at});
+      wait_ = Wait::MoveTaken;
+      waitFrames_ = 0;
+      return true;
     }
   return false;
 }
