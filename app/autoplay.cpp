@@ -359,8 +359,9 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
-  /// Stuck: a booster with stock armed and fired on a plain block in view.
-  bool useBooster();
+  /// A booster with stock armed and fired on a plain block in view; with
+  /// `shop`, one bought with coins through its offer when none has stock.
+  bool useBooster(bool shop);
   /// Taps a piece worth firing now: one touching another (a combo), or one
   /// whose firing counts for an open power-up goal.
   bool tapPowerUpOnPurpose();
@@ -403,6 +404,7 @@ class Player {
   int waitFrames_ = 0;
   int movesBeforeTouch_ = 0;
   int failedTouches_ = 0;
+  bool boosterShopTried_ = false;  ///< one visit to the booster offer per level
   int settledFrames_ = 0;
 
   // Turning the tower toward a column.
@@ -608,6 +610,7 @@ void Player::startLevel() {
   steps_.clear();
   wait_ = Wait::None;
   failedTouches_ = 0;
+  boosterShopTried_ = false;
   settledFrames_ = 0;
   turning_ = false;
   target_.clear();
@@ -936,6 +939,8 @@ bool Player::playTap(const Board& board) {
     target_.clear();
   }
   if (choice.empty() && tapPowerUpOnPurpose()) return true;
+  // The last move with goals still open: a booster, if there is stock, may do more than a group.
+  if (choice.empty() && movesLeft() == 1 && useBooster(true)) return true;
   if (choice.empty()) {
     // A group that works on a piece goal comes first, the larger on a tie.
     int bestScore = 0;
@@ -959,7 +964,7 @@ bool Player::playTap(const Board& board) {
       if (!all.empty()) choice = all.front();
     }
   }
-  if (choice.empty()) return tapPowerUp() || useBooster();
+  if (choice.empty()) return tapPowerUp() || useBooster(true);
 
   if (const std::optional<Cell> cell = touchableCellOf(choice)) {
     turnsForTarget_ = 0;
@@ -1005,11 +1010,23 @@ bool Player::tapPowerUp() {
   return false;
 }
 
-bool Player::useBooster() {
+bool Player::useBooster(bool shop) {
   const TowerControll* t = tower();
   GameHuds* h = huds();
   const GameControl* gc = controller();
   if (!t || !h || !gc) return false;
+  if (shop) {
+    switch (app::boosterShopStep(*h, *gc, boosterShopTried_)) {
+      case app::ShopStep::Opened:
+        // The offer opens half a second after the button's refusal.
+        for (int i = 0; i < 60; ++i) steps_.push_back({TouchStep::Kind::Pause, {}});
+        return true;
+      case app::ShopStep::Closed:
+        return false;
+      case app::ShopStep::Stock:
+        break;
+    }
+  }
   // The cell first: a booster is armed only when a tap can fire it.
   for (int r = 0; r < t->ren - 1; ++r)
     for (int c = 0; c < t->col; ++c) {

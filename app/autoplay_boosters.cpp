@@ -1,5 +1,6 @@
 #include "app/autoplay_boosters.h"
 
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "hud/game_huds.h"
 #include "level/game_control.h"
@@ -23,6 +24,35 @@ bool armBoosterWhenStuck(GameHuds& huds, const GameControl& gc) {
     }
   }
   return false;
+}
+
+namespace {
+bool anyInStock(const GameControl& gc) {
+  for (int i = 0; i < 5; ++i) {
+    const powerups::BoosterRow& row = powerups::boosterRow(static_cast<powerups::PowerUpType>(i));
+    if (gc.*row.stock >= 1 || (gc.*row.unlimited)()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+ShopStep boosterShopStep(GameHuds& huds, const GameControl& gc, bool& tried) {
+  if (anyInStock(gc)) return ShopStep::Stock;
+  const engine::GameObject* offer = huds.morePUPWindow.get();
+  if (offer && offer->activeInHierarchy()) {
+    huds.addExtraPUPOne();
+    if (anyInStock(gc)) {
+      engine::log().info("autoplay: level {}: a booster bought for coins", gc.level);
+      return ShopStep::Stock;
+    }
+    engine::log().info("autoplay: level {}: too few coins for a booster", gc.level);
+    huds.cancelExtraPUP();
+    return ShopStep::Closed;
+  }
+  if (tried) return ShopStep::Closed;
+  tried = true;
+  huds.onBlockPU();
+  return ShopStep::Opened;
 }
 
 }  // namespace app

@@ -268,3 +268,87 @@ TEST_F(TowerPowerUps, ACascadeReplaysToItsPinnedGridHash) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts the goal marks that fly to the goal panel.
+struct GoalMarks : CellPresentation {
+  int marks = 0;
+  void playSound(const SoundCue&) override {}
+  void spawnEffect(const EffectCue&, const glm::vec3&, const glm::vec3&, engine::GameObject*) override {}
+  void goalParticle(const glm::vec3&) override { ++marks; }
+};
+
+struct GoalCase {
+  const char* name;
+  int code;
+  bool boosterArmed;
+  int pup1Left, pup2Left;  ///< of 5 each
+  int marks;               ///< goal marks flown
+  int challengeCount;      ///< of the run challenge counting mark 44
+};
+
+class PowerUpGoals : public TowerPowerUps, public ::testing::WithParamInterface<GoalCase> {};
+
+TEST_P(PowerUpGoals, AShotCountsItsCodesGoalsWithAMarkAndItsRunMarksAlways) {
+  const GoalCase c = GetParam();
+  GoalMarks marks;
+  Block::setPresentation(&marks);
+  db->setWinCondition("pup1", 5);
+  db->setWinCondition("pup2", 5);
+  gc->typeOfChallenge = static_cast<WinCondition::conditionType>(44);
+  gc->executeAreaPU = c.boosterArmed;
+  tower->forceFirePowerUp(4, 5, c.code, 1);
+  Block::setPresentation(nullptr);
+  EXPECT_EQ(db->winConditions["pup1"], c.pup1Left);
+  EXPECT_EQ(db->winConditions["pup2"], c.pup2Left);
+  EXPECT_EQ(marks.marks, c.marks);
+  EXPECT_EQ(gc->actualRunChallengeCounter, c.challengeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PowerUpGoals,
+    ::testing::Values(GoalCase{"rocket", 1, false, 4, 5, 1, 1}, GoalCase{"crossOfTwoRockets", 21, false, 3, 5, 2, 2},
+                      GoalCase{"rocketAndBomb", 31, false, 4, 4, 2, 1},
+                      GoalCase{"rocketWhileABoosterRuns", 1, true, 5, 5, 0, 1}),
+    [](const ::testing::TestParamInfo<GoalCase>& i) { return std::string(i.param.name); });
+
+TEST_F(TowerPowerUps, APlacedBombBelowItsGateTakesARocketDirectionOfItsOwn) {
+  // Below the bomb gate a placed bomb or roller becomes rockets; spans left
+  // from some earlier group (wide here, tall below) must not decide their way.
+  gc->maxLevel = 4;
+  for (const bool staleWide : {true, false}) {
+    int horizontal = 0, vertical = 0;
+    for (int c = 0; c < 24; ++c) {
+      tower->hSelectSize = staleWide ? 6 : 0;
+      tower->vSelectSize = staleWide ? 0 : 6;
+      if (c % 2 == 0)
+        tower->addPup2(2, c, false);
+      else
+        tower->addPup3(2, c, false);
+      ASSERT_TRUE(at(2, c)->powerUpInstance);
+      const int type = at(2, c)->powerUpInstance->powerUpType;
+      horizontal += type == powerups::kHorizontalRockets;
+      vertical += type == powerups::kVerticalRockets;
+    }
+    EXPECT_EQ(horizontal + vertical, 24);
+    EXPECT_GT(horizontal, 0) << "stale wide " << staleWide;
+    EXPECT_GT(vertical, horizontal) << "two in three draws are vertical";
+  }
+  gc->maxLevel = 30;
+  tower->hSelectSize = 6;
+  tower->vSelectSize = 0;
+  tower->addPup2(5, 5, false);
+  EXPECT_EQ(at(5, 5)->powerUpInstance->powerUpType, powerups::kBomb);
+  EXPECT_EQ(tower->hSelectSize, 6) << "past the gate nothing is drawn";
+}
+
+TEST_F(TowerPowerUps, AColourShotOutOfTheTutorialSetsItsBlockBackToItsSize) {
+  at(4, 5)->transform().setLocalScale(glm::vec3(1.4f));
+  at(4, 5)->originalScale = 1.4f;
+  tower->selectColorBlockPowerUp(4, 5, 2, false);
+  EXPECT_EQ(at(4, 5)->transform().localScale(), glm::vec3(1.f));
+  EXPECT_EQ(at(4, 5)->originalScale, 1.f);
+}
+
+}  // namespace
