@@ -148,14 +148,13 @@ void TowerControll::addPup1(int ro, int co, bool fx) {
 }
 
 namespace {
-/// A placed bomb or roller that the level gates turn into rockets takes a
-/// direction of its own, drawn as a placed rocket's is, never the spans of
+/// A placed bomb or roller that the level gates turn into rockets stands
+/// upright, as a placed plane below its gate does, never along the spans of
 /// whichever group was measured last.
-void drawRocketSpans(TowerControll& t, int gateLevel) {
+void clearRocketSpans(TowerControll& t, int gateLevel) {
   if (powerups::maxLevelOf(t) >= gateLevel) return;
-  const bool vertical = static_cast<int>(engine::random().range(0.f, 2.99f)) != 0;
-  t.hSelectSize = vertical ? 0 : 10;
-  t.vSelectSize = vertical ? 10 : 0;
+  t.hSelectSize = 0;
+  t.vSelectSize = 0;
 }
 }  // namespace
 
@@ -163,7 +162,7 @@ void TowerControll::addPup2(int ro, int co, bool fx) {
   --pup2Counter;
   Block* b = blockAt(ro, co);
   if (!b) return;
-  drawRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
+  clearRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
   b->setPowerUp(translatePowerUpType(minCombinationForBombs), b->color);
   if (!fx) return;
   LevelView& view = LevelView::of(world());
@@ -178,7 +177,7 @@ void TowerControll::addPup3(int ro, int co, bool fx) {
   Block* b = blockAt(ro, co);
   if (!b) return;
   // Below the bomb gate too the roller becomes rockets.
-  drawRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
+  clearRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
   b->setPowerUp(translatePowerUpType(minCombinationForFireworks), b->color);
   if (!fx) return;
   LevelView::of(world()).endingPowerUpPlaced();

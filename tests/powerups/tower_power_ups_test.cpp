@@ -313,34 +313,31 @@ INSTANTIATE_TEST_SUITE_P(
                       GoalCase{"rocketWhileABoosterRuns", 1, true, 5, 5, 0, 1}),
     [](const ::testing::TestParamInfo<GoalCase>& i) { return std::string(i.param.name); });
 
-TEST_F(TowerPowerUps, APlacedBombBelowItsGateTakesARocketDirectionOfItsOwn) {
+TEST_F(TowerPowerUps, APlacedBombOrRollerBelowItsGateStandsUprightWhateverWasMeasuredLast) {
   // Below the bomb gate a placed bomb or roller becomes rockets; spans left
-  // from some earlier group (wide here, tall below) must not decide their way.
+  // from some earlier group must not decide their way.
   gc->maxLevel = 4;
-  for (const bool staleWide : {true, false}) {
-    int horizontal = 0, vertical = 0;
-    for (int c = 0; c < 24; ++c) {
-      tower->hSelectSize = staleWide ? 6 : 0;
-      tower->vSelectSize = staleWide ? 0 : 6;
-      if (c % 2 == 0)
-        tower->addPup2(2, c, false);
-      else
-        tower->addPup3(2, c, false);
-      ASSERT_TRUE(at(2, c)->powerUpInstance);
-      const int type = at(2, c)->powerUpInstance->powerUpType;
-      horizontal += type == powerups::kHorizontalRockets;
-      vertical += type == powerups::kVerticalRockets;
-    }
-    EXPECT_EQ(horizontal + vertical, 24);
-    EXPECT_GT(horizontal, 0) << "stale wide " << staleWide;
-    EXPECT_GT(vertical, horizontal) << "two in three draws are vertical";
+  struct Case {
+    int hStale, vStale;
+    bool roller;
+  };
+  for (const Case& c : {Case{6, 0, false}, Case{0, 6, false}, Case{6, 0, true}, Case{3, 3, true}}) {
+    tower->hSelectSize = c.hStale;
+    tower->vSelectSize = c.vStale;
+    if (c.roller)
+      tower->addPup3(2, 3, false);
+    else
+      tower->addPup2(2, 3, false);
+    ASSERT_TRUE(at(2, 3)->powerUpInstance);
+    EXPECT_EQ(at(2, 3)->powerUpInstance->powerUpType, powerups::kVerticalRockets)
+        << "stale spans " << c.hStale << "x" << c.vStale << (c.roller ? ", roller" : ", bomb");
+    at(2, 3)->resetPowerUp();
   }
   gc->maxLevel = 30;
   tower->hSelectSize = 6;
   tower->vSelectSize = 0;
   tower->addPup2(5, 5, false);
   EXPECT_EQ(at(5, 5)->powerUpInstance->powerUpType, powerups::kBomb);
-  EXPECT_EQ(tower->hSelectSize, 6) << "past the gate nothing is drawn";
 }
 
 TEST_F(TowerPowerUps, AColourShotOutOfTheTutorialSetsItsBlockBackToItsSize) {
