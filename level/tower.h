@@ -715,7 +715,9 @@ class TowerControll : public engine::Component {
   // the pools hold what a move needs. Effects are never given back: past the
   // limit the oldest of a kind plays again.
   static constexpr std::size_t kEffectsOfAKind = 4;
-  static constexpr std::size_t kPreparedMarkers = 32;
+  // The largest power-up preview (three rows and columns and a colour) marks
+  // about a hundred cells of the standard tower.
+  static constexpr std::size_t kPreparedMarkers = 128;
   struct EffectPool {
     TemplateRef effect = nullptr;
     engine::InstancePool pool{kEffectsOfAKind};
