@@ -45,6 +45,8 @@ int planeKindCode(char kind);
 /// The booster machine the level HUD puts in front of the tower; registered
 /// with the pieces.
 inline constexpr std::string_view kBoosterMachineTemplate = "PowerUps/BoosterMachine";
+/// The helmet's camera effect, which the level rig puts under its camera.
+inline constexpr std::string_view kShieldEffectTemplate = "PowerUps/ShieldEffect";
 void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
 }  // namespace powerups

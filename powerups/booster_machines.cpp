@@ -1,8 +1,13 @@
 #include "powerups/booster_machines.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/world.h"
 #include "engine/transform.h"
 #include "level/game_control.h"
 #include "powerups/boosters.h"
@@ -192,6 +197,55 @@ void PowerUpButton::UpdatePowerUpButton() {
 void PowerUpButton::ActivateParticle(bool isActive) {
   engine::GameObject* g = _AvailableParticle.get();
   if (g && g->activeSelf() != isActive) g->setActive(isActive);
+}
+
+// ---------------------------------------------------------------- the shield
+
+void ShieldBehaviour::setBrightness(float v) {
+  brightness = v;
+  if (effectMaterial) effectMaterial->setFloat("_ColorVal", brightness);
+}
+
+void ShieldBehaviour::setColor(const engine::Color& c) {
+  color = c;
+  if (effectMaterial) effectMaterial->setColor("_Color", color);
+}
+
+void ShieldBehaviour::push() {
+  setBrightness(brightness);
+  setColor(color);
+}
+
+void ShieldBehaviour::awake() { animator = gameObject().getComponent<engine::Animator>(); }
+
+void ShieldBehaviour::onEnable() {
+  elapsed_ = 0.f;
+  if (engine::Animator* a = animator.get()) {
+    a->setEnabled(true);
+    a->setTrigger("play");
+  }
+}
+
+void ShieldBehaviour::update() {
+  if (!animator) {
+    // The built-in clip: up to full strength at its middle and back down.
+    elapsed_ += world().deltaTime();
+    const float t = clipSeconds > 0.f ? std::min(1.f, elapsed_ / clipSeconds) : 1.f;
+    brightness = 1.f - std::abs(2.f * t - 1.f);
+    color.a = brightness;
+    push();
+    if (t >= 1.f) FinishEffect();
+    return;
+  }
+  push();
+}
+
+void ShieldBehaviour::FinishEffect() {
+  setEnabled(false);
+  if (engine::Animator* a = animator.get()) a->setEnabled(false);
+  setBrightness(0.f);
+  color.a = 0.f;
+  setColor(color);
 }
 
 // ---------------------------------------------------------------- the countdown

@@ -7,11 +7,13 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/animator.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "hud/small_behaviours.h"
 
 class GameControl;
 
@@ -76,6 +78,36 @@ class PowerUpButton : public engine::Component {
   void UpdatePowerUpButton();
   void ActivateParticle(bool isActive);
   static bool glows(const GameControl& gc, PowerUpType type);
+};
+
+/// The camera effect of the helmet's second chance: a tint whose strength
+/// and colour its clip drives, pushed to the effect material as "_ColorVal"
+/// and "_Color" every frame. It sleeps (disabled) until the second chance
+/// enables it and puts itself back to sleep at the clip's end.
+class ShieldBehaviour : public ImageEffectBehaviour {
+ public:
+  engine::Color color{1.f, 1.f, 1.f, 0.f};
+  float brightness = 0.f;
+  engine::Ref<engine::Component> imageEffect;  ///< not read
+  /// The animator of its own object, when it has one: its "play" trigger
+  /// runs the clip instead of the built-in one.
+  engine::Ref<engine::Animator> animator;
+  float clipSeconds = 1.2f;  ///< the built-in clip: a flash up and back
+
+  float Brightness() const { return brightness; }
+  void setBrightness(float v);
+  const engine::Color& Color() const { return color; }
+  void setColor(const engine::Color& c);
+
+  void awake() override;
+  void onEnable() override;
+  void update() override;
+  /// The clip's end: disabled, strength 0, colour transparent.
+  void FinishEffect();
+
+ private:
+  void push();
+  float elapsed_ = 0.f;
 };
 
 /// The mm:ss countdown that stands in for a buy button while a booster's

@@ -109,6 +109,12 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   }
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
+  if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
+    w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
+      auto& shield = root.addComponent<ShieldBehaviour>();
+      shield.effectMaterial = engine::Material::create("Shield", "ImageEffect");
+      shield.setEnabled(false);
+    });
 }
 
 }  // namespace powerups

@@ -398,3 +398,29 @@ TEST(BoosterMachines, EachMachineQueuesItsClipsWithTheirDelays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShieldEffect, FlashesThroughItsMaterialAndPutsItselfToSleep) {
+  engine::World world;
+  std::vector<const engine::Template*> pieces;
+  powerups::registerPieceTemplates(world, pieces);
+  engine::GameObject& camera = world.createObject("Main Camera");
+  world.instantiate(*world.loadTemplate(std::string(powerups::kShieldEffectTemplate)), &camera, false);
+  auto* shield = camera.getComponentInChildren<powerups::ShieldBehaviour>(true);
+  ASSERT_NE(shield, nullptr);
+  world.tick(1.f / 60.f);
+  EXPECT_FALSE(shield->enabled()) << "asleep until the second chance";
+  shield->setEnabled(true);
+  float highest = 0.f;
+  for (int i = 0; i < 90 && shield->enabled(); ++i) {
+    world.tick(1.f / 60.f);
+    highest = std::max(highest, shield->effectMaterial->getFloat("_ColorVal"));
+  }
+  EXPECT_GT(highest, 0.9f);
+  EXPECT_FALSE(shield->enabled());
+  EXPECT_EQ(shield->effectMaterial->getFloat("_ColorVal"), 0.f);
+  EXPECT_EQ(shield->effectMaterial->getColor("_Color").a, 0.f);
+}
+
+}  // namespace
