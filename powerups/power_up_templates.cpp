@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
@@ -109,6 +110,29 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   }
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
+  for (int type = 0; type < 5; ++type) {
+    const std::string glow = std::string(kBoosterGlowTemplate) + std::to_string(type);
+    if (w.hasTemplate(glow)) continue;
+    w.registerTemplate(glow, [type](engine::GameObject& root) {
+      // A soft frame around the button, over its whole rect.
+      auto stretch = [](engine::GameObject& o, float out) {
+        auto& rt = o.addComponent<engine::RectTransform>();
+        rt.anchorMin = {0.f, 0.f};
+        rt.anchorMax = {1.f, 1.f};
+        rt.sizeDelta = {2.f * out, 2.f * out};
+      };
+      stretch(root, 0.f);
+      auto& button = root.addComponent<PowerUpButton>();
+      button._PowerUpType = type;
+      engine::GameObject& particle = root.world().createObject("AvailableParticle", &root);
+      stretch(particle, 8.f);
+      auto& image = particle.addComponent<engine::Image>();
+      image.color = engine::Color{1.f, 0.85f, 0.35f, 0.35f};
+      image.raycastTarget = false;
+      particle.setActive(false);
+      button._AvailableParticle = &particle;
+    });
+  }
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
       auto& shield = root.addComponent<ShieldBehaviour>();
