@@ -18,6 +18,7 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
+#include "level/tower_scene.h"
 #include "tower_fixture.h"
 
 namespace {
@@ -346,6 +347,29 @@ TEST_F(TowerPowerUps, AColourShotOutOfTheTutorialSetsItsBlockBackToItsSize) {
   tower->selectColorBlockPowerUp(4, 5, 2, false);
   EXPECT_EQ(at(4, 5)->transform().localScale(), glm::vec3(1.f));
   EXPECT_EQ(at(4, 5)->originalScale, 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedBlock, CarriesOneDecalPerPieceAndShowsTheOneChosen) {
+  engine::World world;
+  tower_scene::registerTowerTemplates(world);
+  engine::GameObject* o = world.instantiate(*world.loadTemplate(std::string("Tower/Block2")));
+  ASSERT_NE(o, nullptr);
+  Block* b = o->getComponent<Block>();
+  ASSERT_EQ(b->comboDecals.size(), 6u) << "the plain face, then rockets both ways, bomb, roller, plane";
+  EXPECT_TRUE(b->comboDecals[0]->activeSelf());
+  for (std::size_t i = 1; i < 6; ++i) {
+    EXPECT_FALSE(b->comboDecals[i]->activeSelf());
+    EXPECT_NE(b->comboDecals[i]->getComponent<engine::MeshRenderer>(), nullptr) << "decal " << i << " is drawn";
+  }
+  b->selectDecal(powerups::decalCodeForType(powerups::kBomb));
+  EXPECT_TRUE(b->comboDecals[3]->activeSelf());
+  EXPECT_FALSE(b->comboDecals[0]->activeSelf());
+  b->selectDecal(0);
+  EXPECT_FALSE(b->comboDecals[3]->activeSelf());
 }
 
 }  // namespace
