@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/prefs.h"
+#include "engine/scene.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
+#include "hud/level_hud_scene.h"
+#include "hud/level_rig_scene.h"
+#include "hud/tiger_control.h"
 #include "level/game_services.h"
 #include "level/level_view.h"
+#include "level/tower_scene.h"
 #include "powerups/booster_machines.h"
 #include "powerups/boosters.h"
 #include "powerups/items_by_time.h"
@@ -421,6 +427,40 @@ TEST(ShieldEffect, FlashesThroughItsMaterialAndPutsItselfToSleep) {
   EXPECT_FALSE(shield->enabled());
   EXPECT_EQ(shield->effectMaterial->getFloat("_ColorVal"), 0.f);
   EXPECT_EQ(shield->effectMaterial->getColor("_Color").a, 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The level scene's builders in their shipped order: the tower registers the
+// power-up folder's templates, the HUD and the rig put them in place.
+TEST(ShippedLevel, HoldsTheBoosterMachineTheButtonGlowsAndTheShieldEffect) {
+  engine::World world;
+  engine::GameObject& ctl = world.createObject("GameControl");
+  ctl.addComponent<DataBase>();
+  GameControl& gc = ctl.addComponent<GameControl>();
+  TowerControll& tower = tower_scene::buildTowerObjects(world, nullptr, tower_scene::TowerObjectsOptions{4});
+  gc.towerControll = &tower;
+  engine::Scene scene;
+  GameHuds* huds = level_hud::buildLevelHud(world, scene);
+  ASSERT_NE(huds, nullptr);
+  const level_rig::LevelRigObjects rig = level_rig::buildLevelRig(world, huds, huds->tigerControl.get());
+
+  auto* machine = huds->PowSystem->getComponent<powerups::PowerUpSystemGO>();
+  ASSERT_NE(machine, nullptr);
+  for (const std::string& clip : powerups::PowerUpSystemGO::animationNames())
+    EXPECT_TRUE(machine->skeletonPowerUp->hasAnimation(clip)) << clip;
+
+  const engine::Ref<engine::Button> GameHuds::*buttons[] = {&GameHuds::blockPUButton, &GameHuds::rowPUButton,
+                                                            &GameHuds::colPUButton, &GameHuds::areaPUButton,
+                                                            &GameHuds::colorPUButton};
+  for (int i = 0; i < 5; ++i) {
+    auto* glow = (huds->*buttons[i])->gameObject().getComponentInChildren<powerups::PowerUpButton>(true);
+    ASSERT_NE(glow, nullptr) << "button " << i;
+    EXPECT_EQ(glow->_PowerUpType, i);
+  }
+  EXPECT_NE(rig.camera->gameObject().getComponentInChildren<powerups::ShieldBehaviour>(true), nullptr);
 }
 
 }  // namespace
