@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_boosters.h"
 #include "app/autoplay_home.h"
 #include "app/autoplay_tutorial.h"
 #include "app/game_scenes.h"
@@ -359,6 +360,9 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
+  /// A booster with stock armed and fired on a plain block in view; with
+  /// `shop`, one bought with coins through its offer when none has stock.
+  bool useBooster(bool shop);
   /// Taps a piece worth firing now: one touching another (a combo), or one
   /// whose firing counts for an open power-up goal.
   bool tapPowerUpOnPurpose();
@@ -401,6 +405,7 @@ class Player {
   int waitFrames_ = 0;
   int movesBeforeTouch_ = 0;
   int failedTouches_ = 0;
+  bool boosterShopTried_ = false;  ///< one visit to the booster offer per level
   int settledFrames_ = 0;
 
   // Turning the tower toward a column.
@@ -606,6 +611,7 @@ void Player::startLevel() {
   steps_.clear();
   wait_ = Wait::None;
   failedTouches_ = 0;
+  boosterShopTried_ = false;
   settledFrames_ = 0;
   turning_ = false;
   target_.clear();
@@ -949,6 +955,8 @@ bool Player::playTap(const Board& board) {
         return true;
       }
   if (choice.empty() && tapPowerUpOnPurpose()) return true;
+  // The last move with goals still open: a booster, if there is stock, may do more than a group.
+  if (choice.empty() && movesLeft() == 1 && useBooster(true)) return true;
   if (choice.empty()) {
     // A group that works on a piece goal comes first, the larger on a tie.
     int bestScore = 0;
@@ -972,7 +980,7 @@ bool Player::playTap(const Board& board) {
       if (!all.empty()) choice = all.front();
     }
   }
-  if (choice.empty()) return tapPowerUp();
+  if (choice.empty()) return tapPowerUp() || useBooster(true);
 
   if (const std::optional<Cell> cell = touchableCellOf(choice)) {
     turnsForTarget_ = 0;
@@ -1014,6 +1022,40 @@ bool Player::tapPowerUp() {
         waitFrames_ = 0;
         return true;
       }
+    }
+  return false;
+}
+
+bool Player::useBooster(bool shop) {
+  const TowerControll* t = tower();
+  GameHuds* h = huds();
+  const GameControl* gc = controller();
+  if (!t || !h || !gc) return false;
+  if (shop) {
+    switch (app::boosterShopStep(*h, *gc, boosterShopTried_)) {
+      case app::ShopStep::Opened:
+        // The offer opens half a second after the button's refusal.
+        for (int i = 0; i < 60; ++i) steps_.push_back({TouchStep::Kind::Pause, {}});
+        return true;
+      case app::ShopStep::Closed:
+        return false;
+      case app::ShopStep::Stock:
+        break;
+    }
+  }
+  // The cell first: a booster is armed only when a tap can fire it.
+  for (int r = 0; r < t->ren - 1; ++r)
+    for (int c = 0; c < t->col; ++c) {
+      const Block* b = t->blockAt(r, c);
+      if (!b || b->isBussyFalling || b->staticBlock || b->color < 0 || b->color > 5) continue;
+      const std::optional<glm::vec2> at = screenPointIfTouchable(r, c);
+      if (!at) continue;
+      if (!app::armBoosterWhenStuck(*h, *gc)) return false;
+      steps_.push_back({TouchStep::Kind::Down, *at});
+      steps_.push_back({TouchStep::Kind::Up, *at});
+      wait_ = Wait::MoveTaken;
+      waitFrames_ = 0;
+      return true;
     }
   return false;
 }

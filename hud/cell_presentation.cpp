@@ -30,7 +30,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 60> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 64> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -76,6 +76,11 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 60> kClips{{
     {"bigCrossComboPU", &SoundControl::bigCrossComboPU},
     {"bombBombComboPU", &SoundControl::bombBombComboPU},
     {"tntPU", &SoundControl::tntPU},
+    // The in-level boosters' start sounds.
+    {"airDrierPU", &SoundControl::airDrierPU},
+    {"planePU", &SoundControl::planePU},
+    {"hammerPU", &SoundControl::hammerPU},
+    {"megaphonePU", &SoundControl::megaphonePU},
     {"laserFire", &SoundControl::laserFire},
     {"laserRafage", &SoundControl::laserRafage},
     {"paperFold", &SoundControl::paperFold},

@@ -15,6 +15,7 @@
 #include "hud/unlimited_power_up_controller.h"
 #include "level/game_control.h"
 #include "level/level_tutorial.h"
+#include "level/tower.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -106,6 +107,9 @@ void GameHuds::onPowerUpButton(int index) {
   const std::string picture = buttonPicture((this->*row.button).get());
   const int id = index + 1;
 
+  // A booster that runs is neither disarmed (its chains would then count as
+  // moves) nor armed again (its finish spends it once).
+  if (const TowerControll* tower = gc->towerControll.get(); tower && tower->runningPowerUp >= 0) return;
   if (gc->*row.armed) {
     if (r) r->resetPU();
     resetPU();

@@ -331,6 +331,9 @@ void powerUpBar(Builder& b, GameHuds& h, engine::GameObject& root) {
     h.freeText[i] = &b.text("FreeCaption", button.gameObject());
     h.freeTimer[i] = &b.text("FreeTimer", button.gameObject());
     h.locks.emplace_back(&b.hidden("Lock", button.gameObject()));
+    // The button's glow, from the power-up folder's template when the level's tower registered it.
+    const std::string glow = "PowerUps/BoosterGlow" + std::to_string(i);
+    if (b.world.hasTemplate(glow)) b.world.instantiate(*b.world.loadTemplate(glow), &button.gameObject(), false);
   }
   h.powerUpDescriptionWindow = &b.ui("PowerUpDescription", root);
   h.powerUpImage2 = &b.image("Picture", *h.powerUpDescriptionWindow);
@@ -494,7 +497,12 @@ void rewardCircle(Builder& b, GameHuds& h, engine::GameObject& root) {
     circle.PowerupArray.emplace_back(&a);
   }
   h.infinitePowerUps = &circle;
-  h.PowSystem = &b.ui("BoosterMachine", root);
+  // The booster machine stands in the world in front of the tower; it is the
+  // power-up folder's template when the level's tower registered it.
+  const std::string machinePath = "PowerUps/BoosterMachine";
+  engine::GameObject* machine =
+      b.world.hasTemplate(machinePath) ? b.world.instantiate(*b.world.loadTemplate(machinePath)) : nullptr;
+  h.PowSystem = machine ? machine : &b.ui("BoosterMachine", root);
   h.dragLeft = &b.hidden("DragLeft", root);
   h.dragRight = &b.hidden("DragRight", root);
 }

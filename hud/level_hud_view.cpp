@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
+#include "hud/small_behaviours.h"
 #include "hud/tiger_control.h"
 #include "hud/vanishing_label.h"
 #include "hud/vfx_controll.h"
@@ -208,6 +210,9 @@ void LevelHudView::shieldArmed() {
 void LevelHudView::shieldUsed() {
   if (GameHuds* h = huds.get())
     if (engine::Image* shield = h->shield.get()) shield->gameObject().setActive(false);
+  // The camera's image effect plays the shield's flash and ends itself.
+  if (engine::Camera* cam = engine::Camera::main(world()))
+    if (auto* effect = cam->gameObject().getComponentInChildren<ImageEffectBehaviour>(true)) effect->setEnabled(true);
   playSound(&SoundControl::shield);
 }
 

@@ -93,6 +93,10 @@ LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds, TigerControl
   cameraObject.setTag("MainCamera");
   cameraObject.transform().setLocalPosition(glm::vec3(0.f, kCameraHeight, -kCameraDistance));
   out.camera = &cameraObject.addComponent<engine::Camera>();
+  // The helmet's camera effect, from the power-up folder's template when the
+  // level's tower registered it.
+  const std::string shieldPath = "PowerUps/ShieldEffect";
+  if (world.hasTemplate(shieldPath)) world.instantiate(*world.loadTemplate(shieldPath), &cameraObject, false);
 
   engine::GameObject& tolerance = world.createObject("ToleranceLimit", &rigObject);
   tolerance.transform().setLocalPosition(glm::vec3(0.f, 0.5f, 0.f));

@@ -511,6 +511,27 @@ class TowerControll : public engine::Component {
   virtual void forceFirePowerUp(int r, int c, int code, int color);
   virtual void forceFirePowerUpStage2(int row, int column, int powerUpType);
   virtual void swapMaterial(int color);
+  // In-level boosters (powerups/tower_boosters.cpp).
+  /// The booster fired and not yet finished (0 drill .. 4 paint), -1 none. Its
+  /// finish spends this one, whatever the armed flags became meanwhile.
+  int runningPowerUp = -1;
+  /// Moves given back to the booster in use that its chains have not spent yet.
+  int boosterMoveCredit = 0;
+  engine::Routine executeBlockPUCoroutine(int re, int co);
+  engine::Routine executePlanePUCoroutine(int re, int co, int oriCo);
+  engine::Routine executeHammerPUCoroutine(int re, int co);
+  void shootPlaneParticles(int re, int co);
+  void shootHammerParticles(int re, int co);
+  void shootShovelParticles(int re, int co);
+  /// Hides the HUD frame, clears the armed flag and spends the running booster.
+  void finishPowerUp();
+  /// A chain of the booster in use: the move it spends comes out of the credit.
+  void boosterChain();
+  /// Gives the booster in use one move back ahead of a chain.
+  void boosterMoveBack();
+  /// Takes back what the credit still holds: a use costs no move, and gains none.
+  void settleBoosterMoves();
+  engine::Routine boosterChainDelayed();
   void resetContiguousPowerUps(int ro, int co);
   void resetFakePowSelection();
   void startDecalReplasement();
@@ -694,7 +715,9 @@ class TowerControll : public engine::Component {
   // the pools hold what a move needs. Effects are never given back: past the
   // limit the oldest of a kind plays again.
   static constexpr std::size_t kEffectsOfAKind = 4;
-  static constexpr std::size_t kPreparedMarkers = 32;
+  // The largest power-up preview (three rows and columns and a colour) marks
+  // about a hundred cells of the standard tower.
+  static constexpr std::size_t kPreparedMarkers = 128;
   struct EffectPool {
     TemplateRef effect = nullptr;
     engine::InstancePool pool{kEffectsOfAKind};

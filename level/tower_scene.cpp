@@ -73,6 +73,48 @@ engine::GameObject& point(engine::GameObject& root, const char* name, const glm:
   return p;
 }
 
+/// The preview decals on a block's face, by decal code: 0 none, then the
+/// piece its group would leave (1 row rockets, 2 column rockets, 3 bomb,
+/// 4 colour roller, 5 paper plane). A flat mark in the piece's own hue.
+struct DecalLook {
+  engine::Color colour;
+  glm::vec3 size;  ///< world units; flat along the face's normal
+};
+constexpr float kDecalDepth = 0.004f;
+const std::array<DecalLook, 5> kDecalLooks = {{
+    {engine::Color{0.95f, 0.3f, 0.2f}, {0.14f, 0.035f, kDecalDepth}},
+    {engine::Color{0.95f, 0.3f, 0.2f}, {0.035f, 0.14f, kDecalDepth}},
+    {engine::Color{0.15f, 0.15f, 0.2f}, {0.08f, 0.08f, kDecalDepth}},
+    {engine::Color{0.97f, 0.97f, 0.97f}, {0.1f, 0.1f, kDecalDepth}},
+    {engine::Color{0.85f, 0.9f, 1.f}, {0.12f, 0.05f, kDecalDepth}},
+}};
+
+const std::shared_ptr<engine::Material>& decalMaterial(std::size_t look) {
+  static const std::array<std::shared_ptr<engine::Material>, kDecalLooks.size()> materials = [] {
+    std::array<std::shared_ptr<engine::Material>, kDecalLooks.size()> m;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      m[i] = engine::Material::create("Decal" + std::to_string(i + 1));
+      m[i]->setColor(kDecalLooks[i].colour);
+    }
+    return m;
+  }();
+  return materials[look];
+}
+
+void buildDecals(engine::GameObject& root, Block& b) {
+  const glm::vec3 face = at(0.f, kHalfRow, kRadius + kWidth * 0.5f + kDecalDepth);
+  // Decal 0 is the plain face: shown while no other is, and draws nothing.
+  b.comboDecals.push_back(&point(root, "Decal0", face));
+  for (std::size_t i = 0; i < kDecalLooks.size(); ++i) {
+    const std::string name = "Decal" + std::to_string(i + 1);
+    engine::GameObject& d = point(root, name.c_str(), face);
+    d.transform().setLocalScale(kDecalLooks[i].size);
+    d.addComponent<engine::MeshRenderer>().setSharedMaterial(decalMaterial(i));
+    d.setActive(false);
+    b.comboDecals.push_back(&d);
+  }
+}
+
 void buildBlock(engine::GameObject& root, int colour) {
   engine::World& w = root.world();
   root.setTag("Block");
@@ -96,6 +138,7 @@ void buildBlock(engine::GameObject& root, int colour) {
   b.decalPoint = &point(root, "DecalPoint", at(0.f, kHalfRow, kRadius + 0.101f));
   b.spawnPoint = &point(root, "SpawnPoint", at(0.f, kHalfRow, kFace + 0.02f));
   b.particleSpawnPoint = &point(root, "ParticleSpawnPoint", at(0.f, kHalfRow, kFace));
+  buildDecals(root, b);
   for (std::string_view path : {kOrnamentSmall, kOrnamentLarge})
     if (const engine::Template* t = w.loadTemplate(std::string(path))) b.ornaments.push_back(t);
   // The second gem entry is the one a cell makes.

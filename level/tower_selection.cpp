@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 #include "level/block.h"
 #include "level/game_control.h"
@@ -91,6 +92,8 @@ void TowerControll::spawnEffect(TemplateRef t, Block* at, bool turnLikeBlock) {
 void TowerControll::releaseMarker(engine::GameObject& marker) { markerPool_.give(marker); }
 
 void TowerControll::preparePools() {
+  // The tween service too: the first punch of a move would make it otherwise.
+  engine::tweens(world());
   if (selectionPrefab) markerPool_.prepare(world(), *selectionPrefab, kPreparedMarkers);
   std::size_t next = 0;
   for (TemplateRef t : {selectParticle, chainParticle, swapParticle}) {

@@ -42,6 +42,13 @@ int planeKindCode(char kind);
 
 /// Registers the five piece templates ("PowerUps/Piece1" ... "PowerUps/Piece9")
 /// once and fills `blockPowerUps` with them at their template indices.
+/// The booster machine the level HUD puts in front of the tower; registered
+/// with the pieces.
+inline constexpr std::string_view kBoosterMachineTemplate = "PowerUps/BoosterMachine";
+/// The glow of a booster's HUD button, one per booster type 0 to 4 appended.
+inline constexpr std::string_view kBoosterGlowTemplate = "PowerUps/BoosterGlow";
+/// The helmet's camera effect, which the level rig puts under its camera.
+inline constexpr std::string_view kShieldEffectTemplate = "PowerUps/ShieldEffect";
 void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
 }  // namespace powerups

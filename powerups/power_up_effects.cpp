@@ -14,6 +14,8 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/tower.h"
+#include "powerups/booster_machines.h"
+#include "powerups/power_up_tower.h"
 
 namespace powerups {
 namespace {
@@ -169,10 +171,13 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
       break;
     }
     case ShotEffect::WreckingBall:
+      if (PowerUpSystemGO* m = machines(t)) m->fireWreckingBall(anchor(*origin, origin->jumpPoint));
       spawn(*v, v->particleOpenBbomb, anchor(*origin, origin->jumpPoint));
       break;
     case ShotEffect::Swirl:
     case ShotEffect::PaintingBoard: {
+      if (effect == ShotEffect::PaintingBoard)
+        if (PowerUpSystemGO* m = machines(t)) m->firePaintingBoard();
       if (effect == ShotEffect::Swirl && v->VFX_Specials_RollerSwirl) {
         engine::Camera* cam = engine::Camera::main(t.world());
         engine::GameObject* camObj = cam ? &cam->gameObject() : nullptr;

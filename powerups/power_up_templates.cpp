@@ -6,8 +6,10 @@
 
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "powerups/block_power_up.h"
+#include "powerups/booster_machines.h"
 
 namespace powerups {
 namespace {
@@ -67,6 +69,36 @@ void buildPiece(engine::GameObject& root, const Look& l) {
   }
 }
 
+/// The booster machine: a skeleton on a mirroring pivot, its trails, the
+/// bulldozer's parts and bridge, all resting hidden until a booster fires.
+void buildBoosterMachine(engine::GameObject& root) {
+  engine::World& w = root.world();
+  auto& m = root.addComponent<PowerUpSystemGO>();
+  engine::GameObject& pivot = w.createObject("PowPivot", &root);
+  m.PowPivot = &pivot;
+  engine::GameObject& machine = w.createObject("BoosterMachineSkeleton", &pivot);
+  auto& skeleton = machine.addComponent<engine::SkeletonAnimation>();
+  // Seconds of one play: in and out moves are short, the working loops longer.
+  for (const std::string& name : PowerUpSystemGO::animationNames()) {
+    const bool loop = name == "Powerup_Taladro" || name == "Powerup_Bulldozer_Idle" ||
+                      name == "Powerup_Aspiradora_vfx" || name == "Powerup_Blank";
+    skeleton.addAnimation(name, loop ? 0.5f : 0.8f);
+  }
+  m.skeletonPowerUp = &skeleton;
+  machine.setActive(false);
+  auto hidden = [&w](const char* name, engine::GameObject& parent) -> engine::GameObject& {
+    engine::GameObject& o = w.createObject(name, &parent);
+    o.setActive(false);
+    return o;
+  };
+  m.ghostTrail = &hidden("GhostTrail", machine);
+  m.rainbowTrail = &hidden("RainbowTrail", machine);
+  m.vacumeMachineSmokeTrail = &hidden("VacuumSmokeTrail", machine);
+  m.bulldozerMachineSmokeTrail = &hidden("BulldozerSmokeTrail", machine);
+  m.bulldozerParts = {&hidden("BulldozerPartA", machine), &hidden("BulldozerPartB", machine)};
+  m.bulldozerBridge = &hidden("BulldozerBridge", machine);
+}
+
 }  // namespace
 
 void registerPieceTemplates(engine::World& w, std::vector<const engine::Template*>& out) {
@@ -76,6 +108,37 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
     if (!w.hasTemplate(path)) w.registerTemplate(path, [l](engine::GameObject& root) { buildPiece(root, l); });
     out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
   }
+  if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
+    w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
+  for (int type = 0; type < 5; ++type) {
+    const std::string glow = std::string(kBoosterGlowTemplate) + std::to_string(type);
+    if (w.hasTemplate(glow)) continue;
+    w.registerTemplate(glow, [type](engine::GameObject& root) {
+      // A soft frame around the button, over its whole rect.
+      auto stretch = [](engine::GameObject& o, float out) {
+        auto& rt = o.addComponent<engine::RectTransform>();
+        rt.anchorMin = {0.f, 0.f};
+        rt.anchorMax = {1.f, 1.f};
+        rt.sizeDelta = {2.f * out, 2.f * out};
+      };
+      stretch(root, 0.f);
+      auto& button = root.addComponent<PowerUpButton>();
+      button._PowerUpType = type;
+      engine::GameObject& particle = root.world().createObject("AvailableParticle", &root);
+      stretch(particle, 8.f);
+      auto& image = particle.addComponent<engine::Image>();
+      image.color = engine::Color{1.f, 0.85f, 0.35f, 0.35f};
+      image.raycastTarget = false;
+      particle.setActive(false);
+      button._AvailableParticle = &particle;
+    });
+  }
+  if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
+    w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
+      auto& shield = root.addComponent<ShieldBehaviour>();
+      shield.effectMaterial = engine::Material::create("Shield", "ImageEffect");
+      shield.setEnabled(false);
+    });
 }
 
 }  // namespace powerups

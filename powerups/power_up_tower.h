@@ -23,9 +23,14 @@ int maxLevelOf(const TowerControll& tower);
 bool validForPowerUp(const Block& b);
 
 /// A named effect of the particle registry at a world point, turned by Euler
-/// angles (degrees): "paperPlaneFly", "paperPlaneCrash" or "particleBlockHit".
+/// angles (degrees): "paperPlaneFly", "paperPlaneCrash", "particleBlockHit",
+/// or a booster's "shovel", "drillSmoke", "hammer", "powHitBlock".
 void showEffect(std::string_view effect, const glm::vec3& at, const glm::vec3& euler = glm::vec3(0.f));
 /// A clip at the sound controller, once.
 void playClip(std::string_view clip, float volume);
+
+class PowerUpSystemGO;
+/// The level's booster machines, or null when the scene has none.
+PowerUpSystemGO* machines(const TowerControll& tower);
 
 }  // namespace powerups

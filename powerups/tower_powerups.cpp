@@ -68,6 +68,10 @@ void showEffect(std::string_view effect, const glm::vec3& at, const glm::vec3& e
   if (effect == "paperPlaneFly") t = v->paperPlaneFly;
   else if (effect == "paperPlaneCrash") t = v->paperPlaneCrash;
   else if (effect == "particleBlockHit") t = v->particleBlockHit;
+  else if (effect == "shovel") t = v->shovel;
+  else if (effect == "drillSmoke") t = v->drillSmoke;
+  else if (effect == "hammer") t = v->hammer;
+  else if (effect == "powHitBlock") t = v->powHitBlock;
   // Effects the level has no template for are left out.
   if (t) v->InstantiateParticle(t, at, euler);
 }
@@ -143,10 +147,22 @@ void TowerControll::addPup1(int ro, int co, bool fx) {
   addPup1Forced(ro, co, draw != 0, fx);
 }
 
+namespace {
+/// A placed bomb or roller that the level gates turn into rockets stands
+/// upright, as a placed plane below its gate does, never along the spans of
+/// whichever group was measured last.
+void clearRocketSpans(TowerControll& t, int gateLevel) {
+  if (powerups::maxLevelOf(t) >= gateLevel) return;
+  t.hSelectSize = 0;
+  t.vSelectSize = 0;
+}
+}  // namespace
+
 void TowerControll::addPup2(int ro, int co, bool fx) {
   --pup2Counter;
   Block* b = blockAt(ro, co);
   if (!b) return;
+  clearRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
   b->setPowerUp(translatePowerUpType(minCombinationForBombs), b->color);
   if (!fx) return;
   LevelView& view = LevelView::of(world());
@@ -160,6 +176,8 @@ void TowerControll::addPup3(int ro, int co, bool fx) {
   --pup3Counter;
   Block* b = blockAt(ro, co);
   if (!b) return;
+  // Below the bomb gate too the roller becomes rockets.
+  clearRocketSpans(*this, powerups::creationRules(*this).bombsLevel);
   b->setPowerUp(translatePowerUpType(minCombinationForFireworks), b->color);
   if (!fx) return;
   LevelView::of(world()).endingPowerUpPlaced();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/block.h"
+#include "level/level_tutorial.h"
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
 #include "powerups/power_up_tower.h"
@@ -43,8 +44,12 @@ void TowerControll::selectTripleCrossBlockPowerUp(int r, int c) { applyShape(*th
 void TowerControll::selectDoublePaperPlaneBlockPowerUp(int r, int c) { applyShape(*this, Shape::Square3, r, c); }
 
 void TowerControll::selectColorBlockPowerUp(int pRen, int pCol, int sourceColor, bool executeColorCoolDown) {
-  if (const Block* origin = blockAt(pRen, pCol))
+  if (Block* origin = blockAt(pRen, pCol)) {
+    // Out of the tutorial (or with none) the shot's block stands at its own
+    // size; the tutorial keeps its pointed-at block enlarged.
+    if (const LevelTutorial* tutorial = levelTutorial(); !tutorial || tutorial->disableTutorial()) origin->resetScale();
     if (const blockPowerUp* p = origin->powerUpInstance.get()) sourceColor = p->colorTarget;
+  }
   for (int r = 0; r <= ren - 2; ++r)
     for (int c = 0; c < col; ++c) {
       Block* b = blockAt(r, c);

@@ -18,90 +18,12 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
+#include "level/tower_scene.h"
+#include "tower_fixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-
-
-class TowerPowerUps : public ::testing::Test {
- protected:
-  engine::World world;
-  GameControl* gc = nullptr;
-  DataBase* db = nullptr;
-  TowerControll* tower = nullptr;
-
-  void SetUp() override {
-    engine::random().seed(5);
-    auto& g = world.createObject("GameControl");
-    gc = &g.addComponent<GameControl>();
-    db = &g.addComponent<DataBase>();
-    gc->maxLevel = 30;
-    world.registerTemplate("Test/Block", [](engine::GameObject& root) {
-      root.setTag("Block");
-      engine::GameObject& mesh = root.world().createObject("BlockMesh", &root);
-      mesh.addComponent<engine::MeshRenderer>();
-      auto& b = root.addComponent<Block>();
-      b.blockMesh = &mesh;
-      b.jumpPoint = &root.world().createObject("JumpPoint", &root);
-      b.decalPoint = &root.world().createObject("DecalPoint", &root);
-      for (int d = 0; d < 6; ++d) b.comboDecals.push_back(&root.world().createObject("Decal", &root));
-    });
-    engine::GameObject& t = world.createObject("TowerControll");
-    tower = &t.addComponent<TowerControll>();
-    tower->setEnabled(false);
-    powerups::registerPieceTemplates(world, tower->blockPowerUps);
-    tower->ren = 9;
-    tower->col = 24;
-    tower->blockGrid.resize(9, 24, nullptr);
-    for (int r = 0; r < 9; ++r)
-      for (int c = 0; c < 24; ++c) {
-        engine::GameObject* obj = world.instantiate(*world.loadTemplate("Test/Block"), &t, false);
-        Block* b = obj->getComponent<Block>();
-        // No two neighbours alike: no group of three anywhere.
-        b->color = b->originalColor = (r + 2 * c) % 4;
-        b->ren = r;
-        b->col = c;
-        b->isBussyFalling = false;
-        b->isDetachable = true;
-        tower->blockGrid(r, c) = b;
-      }
-    // Refills of the spawning row draw from a pool of each colour.
-    tower->avalibleMaterials = 4;
-    tower->initialBlockList.push_back(world.instantiate(*world.loadTemplate("Test/Block"), &t, false)->getComponent<Block>());
-    for (int colour = 0; colour < 4; ++colour)
-      for (int i = 0; i < 30; ++i) {
-        Block* b = world.instantiate(*world.loadTemplate("Test/Block"), &t, false)->getComponent<Block>();
-        b->color = b->originalColor = colour;
-        tower->initialBlockList.push_back(b);
-      }
-    gc->towerControll = tower;
-  }
-
-  Block* at(int r, int c) { return tower->blockAt(r, c); }
-  void put(int r, int c, int type) {
-    tower->hSelectSize = type == powerups::kHorizontalRockets ? 5 : 0;
-    tower->vSelectSize = 0;
-    const int sizes[10] = {0, 5, 5, 8, 11, 0, 0, 0, 0, 4};
-    if (type == powerups::kPaperPlane) gc->maxLevel = 1000;
-    at(r, c)->setPowerUp(tower->translatePowerUpType(sizes[type]), at(r, c)->color);
-    ASSERT_TRUE(at(r, c)->powerUpInstance);
-    ASSERT_EQ(at(r, c)->powerUpInstance->powerUpType, type);
-  }
-  WinCondition& piece(int r, int c, WinCondition::conditionType kind) {
-    auto& w = at(r, c)->gameObject().addComponent<WinCondition>();
-    w.typeCondition = kind;
-    at(r, c)->winConditionInstance = &w;
-    return w;
-  }
-  void seconds(float s) {
-    for (int i = 0, n = static_cast<int>(std::ceil(s / kFrame)); i < n; ++i) world.tick(kFrame);
-  }
-  bool selected(int r, int c) const {
-    const Block* b = tower->blockAt(r, c);
-    return std::find(tower->selectedBlocks.begin(), tower->selectedBlocks.end(), b) != tower->selectedBlocks.end();
-  }
-};
+using powerups_test::TowerPowerUps;
 
 TEST_F(TowerPowerUps, APieceInABombsAreaIsStagedAndItsOwnCellsJoinTheSameSelection) {
   put(4, 5, powerups::kBomb);
@@ -344,6 +266,110 @@ TEST_F(TowerPowerUps, ACascadeReplaysToItsPinnedGridHash) {
     }
   EXPECT_EQ(tower->selectedBlocks.size(), 90u);
   EXPECT_EQ(h, 8752686061155420912ull);
+}
+
+}  // namespace
+
+namespace {
+
+/// Counts the goal marks that fly to the goal panel.
+struct GoalMarks : CellPresentation {
+  int marks = 0;
+  void playSound(const SoundCue&) override {}
+  void spawnEffect(const EffectCue&, const glm::vec3&, const glm::vec3&, engine::GameObject*) override {}
+  void goalParticle(const glm::vec3&) override { ++marks; }
+};
+
+struct GoalCase {
+  const char* name;
+  int code;
+  bool boosterArmed;
+  int pup1Left, pup2Left;  ///< of 5 each
+  int marks;               ///< goal marks flown
+  int challengeCount;      ///< of the run challenge counting mark 44
+};
+
+class PowerUpGoals : public TowerPowerUps, public ::testing::WithParamInterface<GoalCase> {};
+
+TEST_P(PowerUpGoals, AShotCountsItsCodesGoalsWithAMarkAndItsRunMarksAlways) {
+  const GoalCase c = GetParam();
+  GoalMarks marks;
+  Block::setPresentation(&marks);
+  db->setWinCondition("pup1", 5);
+  db->setWinCondition("pup2", 5);
+  gc->typeOfChallenge = static_cast<WinCondition::conditionType>(44);
+  gc->executeAreaPU = c.boosterArmed;
+  tower->forceFirePowerUp(4, 5, c.code, 1);
+  Block::setPresentation(nullptr);
+  EXPECT_EQ(db->winConditions["pup1"], c.pup1Left);
+  EXPECT_EQ(db->winConditions["pup2"], c.pup2Left);
+  EXPECT_EQ(marks.marks, c.marks);
+  EXPECT_EQ(gc->actualRunChallengeCounter, c.challengeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PowerUpGoals,
+    ::testing::Values(GoalCase{"rocket", 1, false, 4, 5, 1, 1}, GoalCase{"crossOfTwoRockets", 21, false, 3, 5, 2, 2},
+                      GoalCase{"rocketAndBomb", 31, false, 4, 4, 2, 1},
+                      GoalCase{"rocketWhileABoosterRuns", 1, true, 5, 5, 0, 1}),
+    [](const ::testing::TestParamInfo<GoalCase>& i) { return std::string(i.param.name); });
+
+TEST_F(TowerPowerUps, APlacedBombOrRollerBelowItsGateStandsUprightWhateverWasMeasuredLast) {
+  // Below the bomb gate a placed bomb or roller becomes rockets; spans left
+  // from some earlier group must not decide their way.
+  gc->maxLevel = 4;
+  struct Case {
+    int hStale, vStale;
+    bool roller;
+  };
+  for (const Case& c : {Case{6, 0, false}, Case{0, 6, false}, Case{6, 0, true}, Case{3, 3, true}}) {
+    tower->hSelectSize = c.hStale;
+    tower->vSelectSize = c.vStale;
+    if (c.roller)
+      tower->addPup3(2, 3, false);
+    else
+      tower->addPup2(2, 3, false);
+    ASSERT_TRUE(at(2, 3)->powerUpInstance);
+    EXPECT_EQ(at(2, 3)->powerUpInstance->powerUpType, powerups::kVerticalRockets)
+        << "stale spans " << c.hStale << "x" << c.vStale << (c.roller ? ", roller" : ", bomb");
+    at(2, 3)->resetPowerUp();
+  }
+  gc->maxLevel = 30;
+  tower->hSelectSize = 6;
+  tower->vSelectSize = 0;
+  tower->addPup2(5, 5, false);
+  EXPECT_EQ(at(5, 5)->powerUpInstance->powerUpType, powerups::kBomb);
+}
+
+TEST_F(TowerPowerUps, AColourShotOutOfTheTutorialSetsItsBlockBackToItsSize) {
+  at(4, 5)->transform().setLocalScale(glm::vec3(1.4f));
+  at(4, 5)->originalScale = 1.4f;
+  tower->selectColorBlockPowerUp(4, 5, 2, false);
+  EXPECT_EQ(at(4, 5)->transform().localScale(), glm::vec3(1.f));
+  EXPECT_EQ(at(4, 5)->originalScale, 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedBlock, CarriesOneDecalPerPieceAndShowsTheOneChosen) {
+  engine::World world;
+  tower_scene::registerTowerTemplates(world);
+  engine::GameObject* o = world.instantiate(*world.loadTemplate(std::string("Tower/Block2")));
+  ASSERT_NE(o, nullptr);
+  Block* b = o->getComponent<Block>();
+  ASSERT_EQ(b->comboDecals.size(), 6u) << "the plain face, then rockets both ways, bomb, roller, plane";
+  EXPECT_TRUE(b->comboDecals[0]->activeSelf());
+  for (std::size_t i = 1; i < 6; ++i) {
+    EXPECT_FALSE(b->comboDecals[i]->activeSelf());
+    EXPECT_NE(b->comboDecals[i]->getComponent<engine::MeshRenderer>(), nullptr) << "decal " << i << " is drawn";
+  }
+  b->selectDecal(powerups::decalCodeForType(powerups::kBomb));
+  EXPECT_TRUE(b->comboDecals[3]->activeSelf());
+  EXPECT_FALSE(b->comboDecals[0]->activeSelf());
+  b->selectDecal(0);
+  EXPECT_FALSE(b->comboDecals[3]->activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "app/autoplay_boosters.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "hud/game_huds.h"
+#include "level/game_control.h"
+#include "level/tower.h"
+#include "powerups/boosters.h"
+
+namespace app {
+
+bool armBoosterWhenStuck(GameHuds& huds, const GameControl& gc) {
+  const TowerControll* tower = gc.towerControll.get();
+  if (!tower || tower->runningPowerUp >= 0 || powerups::armedBooster(gc)) return false;
+  void (GameHuds::*const buttons[])() = {&GameHuds::onBlockPU, &GameHuds::onRowPU, &GameHuds::onColPU,
+                                         &GameHuds::onAreaPU, &GameHuds::onColorPU};
+  for (int i = 0; i < 5; ++i) {
+    const powerups::BoosterRow& row = powerups::boosterRow(static_cast<powerups::PowerUpType>(i));
+    if (gc.*row.stock < 1 && !(gc.*row.unlimited)()) continue;
+    (huds.*buttons[i])();
+    if (gc.*row.armed) {
+      engine::log().info("autoplay: level {}: stuck, booster {} armed", gc.level, row.key);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+bool anyInStock(const GameControl& gc) {
+  for (int i = 0; i < 5; ++i) {
+    const powerups::BoosterRow& row = powerups::boosterRow(static_cast<powerups::PowerUpType>(i));
+    if (gc.*row.stock >= 1 || (gc.*row.unlimited)()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+ShopStep boosterShopStep(GameHuds& huds, const GameControl& gc, bool& tried) {
+  if (anyInStock(gc)) return ShopStep::Stock;
+  const engine::GameObject* offer = huds.morePUPWindow.get();
+  if (offer && offer->activeInHierarchy()) {
+    huds.addExtraPUPOne();
+    if (anyInStock(gc)) {
+      engine::log().info("autoplay: level {}: a booster bought for coins", gc.level);
+      return ShopStep::Stock;
+    }
+    engine::log().info("autoplay: level {}: too few coins for a booster", gc.level);
+    huds.cancelExtraPUP();
+    return ShopStep::Closed;
+  }
+  if (tried) return ShopStep::Closed;
+  tried = true;
+  huds.onBlockPU();
+  return ShopStep::Opened;
+}
+
+}  // namespace app
