@@ -76,7 +76,7 @@ void NPCCat::SetState(CatState state) {
 
 void NPCCat::RandomState(std::initializer_list<CatState> states) {
   if (states.size() == 0) return;
-  SetState(*(states.begin() + engine::random().range(0, static_cast<int>(states.size()))));
+  SetState(*(states.begin() + draws().range(0, static_cast<int>(states.size()))));
 }
 
 void NPCCat::Animation_RandomIdleActions() { RandomState({CatState::Sitting, CatState::LickLegs, CatState::Snuggle}); }

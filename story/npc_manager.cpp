@@ -71,6 +71,9 @@ ThirdPersonCharacter* NPCManager::GetNPC(NPC_ID id) {
     return nullptr;
   }
   prepare(*c);
+  // A new character stands where the room's scenes play, clear of its props.
+  g->transform().setPosition(actionsPoint);
+  c->GetAgent().warp(actionsPoint);
   characters.emplace_back(c);
   StoreNPCUnlocked(c->npcID);
   return c;
@@ -141,7 +144,7 @@ void NPCManager::UpdatePropsIntoCamera(std::vector<PropSpot> props, bool forceMo
 
 const PropSpot* NPCManager::GetRandomProp() const {
   if (propsIntoCamera.empty()) return nullptr;
-  return &propsIntoCamera[static_cast<std::size_t>(engine::random().range(0, static_cast<int>(propsIntoCamera.size())))];
+  return &propsIntoCamera[static_cast<std::size_t>(random.range(0, static_cast<int>(propsIntoCamera.size())))];
 }
 
 void NPCManager::EnableOrDisableCharacters(bool enable, std::span<const NPC_ID> except) {
@@ -231,7 +234,7 @@ void NPCManager::Greeting() {
     if (c.get() && c->npcID == NPC_ID::Redazerer) main = dynamic_cast<NPCPerson*>(c.get());
   if (p.hasKey("GOPlayOldMaxLevel")) {
     const int old = p.getInt("GOPlayOldMaxLevel");
-    if (engine::random().range(0, 11) <= 4 && main) {
+    if (random.range(0, 11) <= 4 && main) {
       GameControl* gc = GameControl::Instance();
       main->Animation_LevelFinished(gc && gc->maxLevel > old);
     }
@@ -329,6 +332,10 @@ void NPCManager::AllowUserInteraction(bool allow) {
     camera->AllowUserPropInteraction(allow);
   }
   engine::log().info(allow ? "Regresar control" : "Quitar control");
+  // Control back: the characters shown while it was away take up their patrol.
+  if (allow)
+    for (const engine::Ref<ThirdPersonCharacter>& c : characters)
+      if (ThirdPersonCharacter* t = c.get()) t->Patrol(false);
 }
 
 bool NPCManager::IsPrincipalNPCNearTaskArea(const glm::vec3& taskArea) const {

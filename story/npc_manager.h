@@ -15,6 +15,7 @@
 #include "engine/component.h"
 #include "engine/navigation.h"
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/routine.h"
 #include "shell/home_services.h"
 #include "story/room_layout.h"
@@ -55,6 +56,9 @@ class NPCManager : public engine::Component, public HomeCharacters {
   std::optional<std::vector<engine::Ref<NPCPerson>>> dynamicPersons;
   bool thereIsNarrative = false;
   CharacterCamera* camera = nullptr;  ///< none: the silent default
+  /// The characters' own draws (patrol, lines, blinking, greeting), apart
+  /// from the game's, so that watching the room changes no level.
+  mutable engine::Random random;
   /// Departures under way end when characters hide (the story's actions).
   std::function<void()> endDepartures;
 

@@ -55,7 +55,6 @@ constexpr std::array<std::string_view, 16> kTriggers = {"Angry", "Clap",  "Diva"
                                                         "HandsOnHips", "Happy", "Laugh", "Nag", "Pickup", "Point",
                                                         "Say_no", "Stretch", "Surprise", "Tired"};
 
-int draw(int from, int to) { return engine::random().range(from, to + 1); }
 
 }  // namespace
 
@@ -105,7 +104,7 @@ void NPCPerson::SetState(PersonState state, const std::string& over) {
   std::string text = over;
   if (text.empty()) {
     if (state == PersonState::HandsOnHips) {
-      switch (draw(1, 3)) {
+      switch (draws().range(1, 1 + 3)) {
         case 1: text = GetDialogAboutUser(); break;
         case 2: text = GetDialogAboutRoom(); break;
         default:
@@ -131,7 +130,7 @@ void NPCPerson::showLine(const std::string& text, float raise) {
 
 void NPCPerson::RandomState(std::initializer_list<PersonState> states, const std::string& over) {
   if (states.size() == 0) return;
-  const int i = engine::random().range(0, static_cast<int>(states.size()));
+  const int i = draws().range(0, static_cast<int>(states.size()));
   SetState(*(states.begin() + i), over);
 }
 
@@ -227,7 +226,7 @@ void NPCPerson::DestinationReached() {
 // ---------------------------------------------------------------- lines
 
 std::string NPCPerson::line(std::string_view family, int count) {
-  const std::string key = std::string(family) + std::to_string(draw(1, count));
+  const std::string key = std::string(family) + std::to_string(draws().range(1, 1 + count));
   GameControl* gc = GameControl::Instance();
   const DataBase* db = gc ? gc->dataBase.get() : nullptr;
   const auto text = db ? db->getTextForNPCDialog(key) : std::nullopt;
@@ -262,7 +261,7 @@ std::string NPCPerson::GetDialogAboutNPCs() {
     candidates.push_back(id);
   }
   if (candidates.empty()) return {};
-  const int pick = candidates[static_cast<std::size_t>(engine::random().range(0, static_cast<int>(candidates.size())))];
+  const int pick = candidates[static_cast<std::size_t>(draws().range(0, static_cast<int>(candidates.size())))];
   std::string text = line("AboutNPC_", 8);
   static constexpr std::string_view kNpc = "(npc)";
   const std::string_view name = npcName(static_cast<NPC_ID>(pick));

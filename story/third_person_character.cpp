@@ -75,6 +75,11 @@ void ThirdPersonCharacter::toIdleUnlessLooping(engine::Animator& a) {
   if (!a.isInState("Idle") && !currentLoops(a)) a.setTrigger("Idle");
 }
 
+engine::Random& ThirdPersonCharacter::draws() const {
+  NPCManager* m = manager.get();
+  return m ? m->random : engine::random();
+}
+
 engine::World& ThirdPersonCharacter::gameWorld() const { return gameObject().world(); }
 
 glm::vec3 ThirdPersonCharacter::cameraPosition() const {
@@ -376,11 +381,11 @@ void ThirdPersonCharacter::onTriggerExit(engine::Collider& other) {
 void ThirdPersonCharacter::Patrol(bool) {
   const bool gate = !manager || manager->allowUserInteraction;
   if (!patrolAbilityEnable || !gate || isPatroling || forwardAmount > 0.1f || !gameObject().activeInHierarchy()) return;
+  isPatroling = true;
   startCoroutine(PatrolCoroutine());
 }
 
 engine::Routine ThirdPersonCharacter::PatrolCoroutine() {
-  isPatroling = true;
   bool idleNow = false;
   if (automaticRoute) {
     automaticRoute = false;
@@ -394,7 +399,7 @@ engine::Routine ThirdPersonCharacter::PatrolCoroutine() {
       if (moveNPCNextTimePatrolFunctionIsCalled) {
         moveNPCNextTimePatrolFunctionIsCalled = false;
       } else if (!isCat()) {
-        walk = engine::random().range(0, 11) <= 7;  // 0 to 10
+        walk = draws().range(0, 11) <= 7;  // 0 to 10
       }
       if (walk) {
         const PropSpot* prop = manager ? manager->GetRandomProp() : nullptr;
@@ -443,7 +448,7 @@ void ThirdPersonCharacter::Blink() {
 engine::Routine ThirdPersonCharacter::BlinkCoroutine() {
   for (;;) {
     eyeWeights[0] = eyeWeights[1] = 0.f;
-    co_await engine::waitSeconds(static_cast<float>(engine::random().range(2, 4)));  // 2 or 3 s
+    co_await engine::waitSeconds(static_cast<float>(draws().range(2, 4)));  // 2 or 3 s
     eyeWeights[0] = eyeWeights[1] = 100.f;
     co_await engine::waitSeconds(0.15f);
   }

@@ -22,6 +22,7 @@
 #include "story/room_layout.h"
 
 namespace engine {
+class Random;
 class SpriteRenderer;
 class Animator;
 class AudioSource;
@@ -166,6 +167,8 @@ class ThirdPersonCharacter : public engine::Component {
   /// The reset's last step: back to "Idle" from a state that neither is it nor loops.
   static void toIdleUnlessLooping(engine::Animator& a);
   engine::World& gameWorld() const;
+  /// The manager's draws, or the game's when the character has no manager.
+  engine::Random& draws() const;
 
   ActionIDCallback OnCompleteAction;
 

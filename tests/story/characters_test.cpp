@@ -400,3 +400,26 @@ TEST_F(Room, MovingAGroupCompletesAtTheFirstArrival) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HomeRoom, WhenControlComesBackTheMainCharacterPatrolsTheShippedRoom) {
+  engine::random().seed(3);
+  home_test::HomeWorld home;
+  NPCManager* m = home.find<NPCManager>();
+  ASSERT_NE(m, nullptr);
+  ThirdPersonCharacter* main = m->GetNPC(NPC_ID::Redazerer);
+  ASSERT_NE(main, nullptr);
+  // She starts clear of the props, so a walk can start from where she stands.
+  EXPECT_TRUE(m->floor().walkable({main->gameObject().transform().position().x,
+                                   main->gameObject().transform().position().z}, main->myAgent.radius));
+  m->AllowUserInteraction(false);
+  main->CancelPatrol();
+  m->AllowUserInteraction(true);
+  EXPECT_TRUE(main->isPatroling);
+  const int before = main->walksStarted;
+  home.game.runSeconds(20.f);
+  EXPECT_GT(main->walksStarted, before);
+}
+
+}  // namespace
