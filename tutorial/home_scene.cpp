@@ -108,12 +108,11 @@ void buildRoomCharacters(engine::World& world, NPCManager& npcs) {
   npcs.propsIntoCamera = layout.props;
 }
 
-/// Until the rooms are drawn: the camera looks down at the characters' floor
-/// through the home's backdrop, which is hidden, and the floor is a flat box.
+/// Until the rooms are drawn: the camera stands back from the characters'
+/// floor, the home's backdrop is hidden, and the floor and props are boxes.
 void showCharactersFloor(engine::World& world, const RoomLayout& layout) {
   if (engine::GameObject* camera = world.find("Main Camera")) {
-    camera->transform().setPosition({0.f, 4.f, -14.f});
-    camera->transform().setEulerAngles({12.f, 0.f, 0.f});
+    camera->transform().setPosition({0.f, 2.2f, -14.f});
   }
   if (engine::GameObject* backdrop = world.find("Backdrop")) backdrop->setActive(false);
   glm::vec2 lo(1e9f), hi(-1e9f);

@@ -30,7 +30,7 @@ TEST_F(SpecialLines, LineSixWithoutStarsStartsALevelAndWithStarsIsPassedOver) {
   ASSERT_GT(home.game.runUntil([&] { return window()->nextOffered(); }, 5.f), 0);
   engine::prefs().setInt("starsWon", 0);
   ASSERT_TRUE(open(6.f));
-  EXPECT_EQ(shown(), "No stars left? Play a level in the tower and win some!");
+  EXPECT_EQ(shown(), "Good morning! No stars left? Play a level in the tower and win some!");
   home.press("NextButton");
   home.game.runSeconds(3.f);
   EXPECT_EQ(home.game.world().scenes().activeSceneName(), "IntroGame");
@@ -43,7 +43,7 @@ TEST_F(SpecialLines, LineSixWithStarsShowsNothingAndTheStoryGoesOn) {
   home.ui()->CloseDialogueView();
   home.ui()->OpenDialogueView();
   home.game.runSeconds(3.f);
-  EXPECT_NE(shown(), "No stars left? Play a level in the tower and win some!");
+  EXPECT_NE(shown(), "Good morning! No stars left? Play a level in the tower and win some!");
   EXPECT_EQ(home.game.world().scenes().activeSceneName(), "RoomTest");
 }
 
