@@ -16,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 #include "story/character_dialog.h"
 #include "story/npc_manager.h"
@@ -484,6 +485,10 @@ void ThirdPersonCharacter::ResetAnimatorValues() {
   // A clip still waiting belongs to the state being left: it goes too.
   stopCoroutine(sfx_);
   if (engine::AudioSource* s = myAudioSource.get()) s->stop();
+}
+
+void ThirdPersonCharacter::ChangeAlpha(float alphaValue) {
+  if (engine::SpriteRenderer* s = picture.get()) engine::tweens(gameWorld()).doFade(*s, alphaValue, 0.15f);
 }
 
 void ThirdPersonCharacter::HideDialog() {

@@ -141,6 +141,8 @@ class ThirdPersonCharacter : public engine::Component {
   const std::vector<engine::Ref<NPCTool>>& taskProps() const { return taskProps_; }
   void HideDialog();
   void Blink();
+  /// Fades the figure's transparency to `alphaValue` in 0.15 s, keeping its colour.
+  void ChangeAlpha(float alphaValue);
 
   virtual void Animation_RandomIdleActions() {}
   virtual void ResetAnimatorValues();

@@ -11,6 +11,7 @@
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/random.h"
 #include "engine/transform.h"
 #include "home/home_fixture.h"
@@ -301,6 +302,15 @@ TEST_F(Room, ToolsPopToTheirOwnSizeAndAreGoneAfterHiding) {
   EXPECT_FLOAT_EQ(again->gameObject().transform().localScale().x, 1.f);
   EXPECT_EQ(home.find<NPCTool>() != nullptr, true);
   EXPECT_EQ(revera.taskProps().size(), 1u);
+}
+
+TEST_F(Room, TheFigureFadesToTheAskedTransparencyKeepingItsColour) {
+  NPCPerson& revera = person(NPC_ID::Revera, {0.f, 0.f, -5.f});
+  const engine::Color before = revera.picture->color;
+  revera.ChangeAlpha(0.3f);
+  home.game.runSeconds(0.3f);
+  EXPECT_FLOAT_EQ(revera.picture->color.a, 0.3f);
+  EXPECT_FLOAT_EQ(revera.picture->color.r, before.r);
 }
 
 TEST_F(Room, TheListKeepsOneOfEachAndPersonsInOrder) {
