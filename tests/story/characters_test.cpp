@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/animator.h"
 #include "engine/array_prefs.h"
@@ -15,6 +16,8 @@
 #include "engine/random.h"
 #include "engine/transform.h"
 #include "home/home_fixture.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
 #include "story/character_dialog.h"
 #include "story/npc_cat.h"
 #include "story/npc_manager.h"
@@ -200,6 +203,62 @@ TEST_F(Room, AnOverrideSpeaksForAStateWithoutALineAndOutOfRangeIsIdle) {
   home.game.runSeconds(1.f);
   EXPECT_EQ(clipOf(p), "");
   EXPECT_FALSE(p.characterDialog->shown());
+}
+
+TEST_F(Room, ATappedPropIsCommentedOnArrivalFromTheLineTable) {
+  GameControl* game = GameControl::Instance();
+  ASSERT_NE(game, nullptr);
+  const DataBase* texts = game->dataBase.get();
+  ASSERT_NE(texts, nullptr);
+  engine::prefs().setString("UserName", "Ana");
+  auto family = [&](const std::string& line, const char* key, int count) {
+    for (int n = 1; n <= count; ++n)
+      if (const auto t = texts->getTextForNPCDialog(std::string(key) + std::to_string(n)))
+        if (NPCPerson::ConcatUserName(std::string(*t)) == line) return true;
+    return false;
+  };
+  NPCPerson& revera = person(NPC_ID::Revera, {0.f, 0.f, -5.f});
+  for (const auto& [version, key, count] : {std::tuple{0, "TapOnObject_BR_", 6}, std::tuple{4, "TapOnObject_BR_", 6},
+                                            std::tuple{2, "TapOnObject_AR_", 3}}) {
+    PropSpot tapped = prop(version == 2 ? 5 : 4);
+    tapped.version = version;
+    revera.lastLine.clear();
+    revera.MoveToProp(tapped);
+    ASSERT_GT(home.game.runUntil([&] { return !revera.lastLine.empty(); }, 15.f), 0);
+    EXPECT_TRUE(family(revera.lastLine, key, count)) << version << ": " << revera.lastLine;
+    EXPECT_EQ(revera.lastLine.find("(user)"), std::string::npos);
+    EXPECT_FALSE(revera.propTarget.has_value());
+  }
+  // Only the main character and the cat unlocked: nobody absent to talk about.
+  const int unlocked[] = {0, 4};
+  engine::ArrayPrefs::setIntArray("NPCs_Unlocked", unlocked);
+  EXPECT_EQ(revera.GetDialogAboutNPCs(), "");
+  const int more[] = {0, 4, 5};
+  engine::ArrayPrefs::setIntArray("NPCs_Unlocked", more);
+  // Dizaro is not at home: a line about him, his name filled in.
+  const std::string about = revera.GetDialogAboutNPCs();
+  EXPECT_FALSE(about.empty());
+  EXPECT_EQ(about.find("(npc)"), std::string::npos) << about;
+}
+
+TEST_F(Room, ACelebrationTurnsOnlyAPersonFacingFarFromTheCamerasSide) {
+  NPCPerson& revera = person(NPC_ID::Revera, {0.f, 0.f, -5.f});
+  const glm::vec3 beside =
+      engine::Camera::main(home.game.world())->transform().position() + glm::vec3(4.f, 0.f, 0.f);
+  engine::Transform& t = revera.gameObject().transform();
+  for (const float away : {90.f, 150.f}) {
+    revera.LookAtImmediately(beside);
+    t.rotate(glm::vec3(0.f, 1.f, 0.f), away);
+    revera.CelebrateAction();
+    const float after = std::fabs(ThirdPersonCharacter::yawTo(t.position(), t.rotation(), beside));
+    if (away > 100.f)
+      EXPECT_LT(after, 1.f);
+    else
+      EXPECT_NEAR(after, away, 1.f);
+    home.game.runSeconds(0.6f);
+    EXPECT_TRUE(revera.myAnimator->isInState("Clap") || revera.myAnimator->isTriggerSet("Clap"));
+    home.game.runSeconds(3.f);
+  }
 }
 
 TEST_F(Room, CatStatesAndItsRunEndAtArrivalWithAMeow) {
