@@ -12,6 +12,8 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "story/dialogue_information.h"
+#include "story/npc_manager.h"
 
 namespace app {
 
@@ -20,6 +22,7 @@ namespace {
 constexpr int kLineFrames = 20;
 constexpr int kWindowFrames = 30;
 constexpr int kPaymentFrames = 90;
+constexpr int kWatchFrames = 600;  // 10 s: a patrol decides after 5 s
 }  // namespace
 
 bool HomePlayer::shown(const char* name) const {
@@ -47,14 +50,46 @@ void HomePlayer::checkDay() {
   line["day"] = day_;
   line["tasks"] = tasksInDay_;
   line["levels"] = levelsInDay_;
+  // Walks the home's characters started that day.
+  line["walks"] = walksInDay_;
   line["result"] = "done";
   if (onLine_) onLine_(line.dump());
   ++daysDone_;
   day_ = day;
+  watched_ = false;
+  watchFrames_ = 0;
+  walksInDay_ = 0;
   tasksInDay_ = levelsInDay_ = 0;
 }
 
+HomePlayer::Step HomePlayer::readLine() {
+  // A line that sends the player to a level: its Next starts the level.
+  const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
+  const bool toLevel = window && window->activeOnPlay && window->nextOffered();
+  if (toLevel && beforePlay_) beforePlay_();
+  const bool pressed = press("NextButton");
+  settle_ = kLineFrames;
+  return toLevel && pressed ? Step::Play : Step::Wait;
+}
+
+int HomePlayer::characterWalks() const {
+  const NPCManager* m = world_.findObjectOfType<NPCManager>();
+  int walks = 0;
+  if (m)
+    for (const auto& c : m->characters)
+      if (const ThirdPersonCharacter* t = c.get()) walks += t->walksStarted;
+  return walks;
+}
+
+void HomePlayer::countWalks() {
+  // Each home scene makes its characters anew and counts from 0.
+  const int walks = characterWalks();
+  walksInDay_ += walks >= walksSeen_ ? walks - walksSeen_ : walks;
+  walksSeen_ = walks;
+}
+
 HomePlayer::Step HomePlayer::frame() {
+  countWalks();
   checkDay();
   // The day ends behind the curtain: the last day counts once the home is back.
   if (shown("NewDay")) return Step::Wait;
@@ -108,12 +143,14 @@ HomePlayer::Step HomePlayer::frame() {
     settle_ = kWindowFrames;
     return Step::Wait;
   }
-  if (shown("DialogueWindow")) {
-    press("NextButton");
-    settle_ = kLineFrames;
-    return Step::Wait;
-  }
+  if (shown("DialogueWindow")) return readLine();
   if (shown("DefaultWindow")) {
+    // Once a day, when the room is the player's, they watch it until a character walks.
+    const NPCManager* npcs = world_.findObjectOfType<NPCManager>();
+    if (!watched_ && npcs && npcs->allowUserInteraction) {
+      if (walksInDay_ == 0 && ++watchFrames_ < kWatchFrames) return Step::Wait;
+      watched_ = true;
+    }
     if (progressKey() != checkedKey_) {
       press("TaskButton");
       settle_ = kWindowFrames;

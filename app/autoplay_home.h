@@ -35,6 +35,11 @@ class HomePlayer {
   bool shown(const char* name) const;
   std::string progressKey() const;
   void checkDay();
+  /// Reads the line shown: Next, or Play when the line's Next starts a level.
+  Step readLine();
+  /// Walks the home's characters have started in this home scene.
+  int characterWalks() const;
+  void countWalks();
 
   engine::World& world_;
   int days_;
@@ -48,6 +53,10 @@ class HomePlayer {
   int listFrames_ = 0;        ///< frames the task list has been open
   std::string checkedKey_;    ///< progress at which the list had nothing to pay
   bool nothingListed_ = false;
+  bool watched_ = false;  ///< the room was watched today
+  int watchFrames_ = 0;
+  int walksSeen_ = 0;   ///< walks counted in the home scene now loaded
+  int walksInDay_ = 0;
 };
 
 }  // namespace app

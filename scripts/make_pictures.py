@@ -15,6 +15,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+import pictures_characters
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 SCALE = 4  # drawn this many times larger, then reduced: smooth edges
@@ -264,6 +266,14 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
+    for path, make in sorted(pictures_characters.pictures().items()):
+        out = os.path.join(ROOT, path + ".png")
+        if check:
+            if not os.path.exists(out):
+                bad.append(path)
+            continue
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        make().save(out, optimize=True)
     for p in bad:
         print("missing:", p)
     if not check:

@@ -1,6 +1,7 @@
 #include "story/character_dialog.h"
 
 #include "engine/game_object.h"
+#include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -26,19 +27,21 @@ void CharacterDialog::Move(const glm::vec3& position) { gameObject().transform()
 
 void CharacterDialog::ShowDialog(const std::string& message, const glm::vec3& position) {
   const NPCManager* m = manager();
-  if (m && !m->userInteraction) return;
+  if (m && !m->allowUserInteraction) return;
   if (!started_) {
     pending_ = Pending{message, position};
     return;
   }
   Move({position.x, position.y, kDepth});
   if (engine::Text* t = m_dialogText.get()) t->text = message;
+  if (engine::TextMesh* t = m_dialogMesh.get()) t->text = message;
   if (engine::Animator* a = myAnimator.get()) a->setBool("Show", true);
 }
 
 void CharacterDialog::HideDialog() {
   pending_.reset();
   if (engine::Animator* a = myAnimator.get()) a->setBool("Show", false);
+  if (engine::TextMesh* t = m_dialogMesh.get()) t->text.clear();
 }
 
 bool CharacterDialog::shown() const {

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Text;
+class TextMesh;
 }
 class NPCManager;
 
@@ -24,6 +25,8 @@ class CharacterDialog : public engine::Component {
   static constexpr float kDepth = -10.f;
 
   engine::Ref<engine::Text> m_dialogText;
+  /// The bubble's words in the room, empty while hidden.
+  engine::Ref<engine::TextMesh> m_dialogMesh;
   engine::Ref<engine::Animator> myAnimator;
 
   void start() override;

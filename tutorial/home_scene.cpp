@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include <glm/common.hpp>
+
 #include "engine/audio.h"
+#include "engine/render.h"
+#include "engine/transform.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -23,7 +27,9 @@
 #include "shell/ui_controller.h"
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
+#include "story/character_templates.h"
 #include "story/npc_manager.h"
+#include "story/room_layout.h"
 #include "story/portraits.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -91,6 +97,41 @@ constexpr layout::Place band(float bottom, float top, float left = 0.05f, float 
   return {{left, bottom}, {right, top}};
 }
 
+/// The room the characters walk in: their templates, the room's floor and
+/// props (`room_layout::layoutOf`, which the rooms' data feeds once they give
+/// it), the "Exit" and "Stairs" volumes, and the props in view for patrol.
+void buildRoomCharacters(engine::World& world, NPCManager& npcs) {
+  character_templates::registerTemplates(world);
+  const RoomLayout layout = room_layout::layoutOf(1);
+  npcs.setRoom(layout);
+  character_templates::buildVolumes(world, npcs.gameObject(), layout);
+  npcs.propsIntoCamera = layout.props;
+}
+
+/// Until the rooms are drawn: the camera stands back from the characters'
+/// floor, the home's backdrop is hidden, and the floor and props are boxes.
+void showCharactersFloor(engine::World& world, const RoomLayout& layout) {
+  if (engine::GameObject* camera = world.find("Main Camera")) {
+    camera->transform().setPosition({0.f, 2.2f, -14.f});
+  }
+  if (engine::GameObject* backdrop = world.find("Backdrop")) backdrop->setActive(false);
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const glm::vec2& p : layout.outline) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  engine::GameObject& floor = world.createObject("CharactersFloor");
+  floor.transform().setPosition({(lo.x + hi.x) * 0.5f, -0.05f, (lo.y + hi.y) * 0.5f});
+  floor.transform().setLocalScale({hi.x - lo.x, 0.1f, hi.y - lo.y});
+  floor.addComponent<engine::MeshRenderer>().material().setColor(engine::Color{0.78f, 0.66f, 0.5f});
+  for (const PropSpot& p : layout.props) {
+    engine::GameObject& box = world.createObject("PropFootprint");
+    box.transform().setPosition({(p.min.x + p.max.x) * 0.5f, 0.4f, (p.min.y + p.max.y) * 0.5f});
+    box.transform().setLocalScale({p.max.x - p.min.x, 0.8f, p.max.y - p.min.y});
+    box.addComponent<engine::MeshRenderer>().material().setColor(engine::Color{0.55f, 0.4f, 0.3f});
+  }
+}
+
 }  // namespace
 
 void buildHomeObjects(engine::World& world, engine::Scene&) {
@@ -114,6 +155,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tasks.stateMachine = machineRef;
   ui->stateMachineObject.reset(&machine.gameObject());
   ui->npcManagerObject.reset(&npcs.gameObject());
+  buildRoomCharacters(world, npcs);
+  showCharactersFloor(world, npcs.room());
 
   engine::GameObject& root = world.createObject("HomeCanvas");
   root.addComponent<engine::RectTransform>();
@@ -147,10 +190,6 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   dialogue.taskManager = tasksRef;
   dialogue.uiController = uiRef;
   dialogue.actionManager.reset(&actions);
-  // This story's lines 6 and 12 are told like any other: none of its lines
-  // sends the player to a level or asks their name.
-  dialogue.lineStartsLevel = 0.f;
-  dialogue.lineAsksName = 0.f;
   dialogue.blackFrameTop.reset(&panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain));
   dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
   for (const bool left : {true, false}) {

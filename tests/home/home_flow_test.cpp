@@ -200,7 +200,8 @@ TEST_F(HomeFlow, TheLastTaskOfTheDayEndsItBehindTheCurtain) {
   home.game.runSeconds(1.f);
   EXPECT_FALSE(home.shown("NewDay"));
   EXPECT_TRUE(home.shown("DialogueWindow"));
-  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 6.f);
+  // Line 6 is for a player without stars: with seven it is passed over.
+  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 6.2f);
   EXPECT_EQ(home.tasks()->PendingTask, 8);
   EXPECT_EQ(home.list()->porcentText->text, "0%");
   EXPECT_EQ(engine::prefs().getInt("starsWon"), 10 - 3);
