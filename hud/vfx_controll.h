@@ -63,6 +63,8 @@ class VFXControll : public engine::Component {
   TemplateRef VFX_Specials_BombExplosion_Big = nullptr;
   TemplateRef VFX_Specials_RollerSwirl = nullptr;
   TemplateRef VFX_Specials_WinGameSpawn = nullptr;
+  TemplateRef particleLaserAuto = nullptr;    ///< an automatic laser's projectile
+  TemplateRef particleLaserManual = nullptr;  ///< a manual laser's projectile
 
   // Classic effects.
   TemplateRef particleOnDestroyBlock = nullptr;

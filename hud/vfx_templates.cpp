@@ -26,6 +26,7 @@ constexpr Color kPink{1.f, 0.55f, 0.8f};
 constexpr Color kGreen{0.35f, 0.9f, 0.45f};
 constexpr Color kBlue{0.35f, 0.6f, 1.f};
 constexpr Color kPurple{0.7f, 0.4f, 1.f};
+constexpr Color kLaserRed{1.f, 0.15f, 0.1f};
 
 // The spark picture's width in world units (its pixels at 100 per unit).
 constexpr float kSparkUnits = 0.32f;
@@ -56,6 +57,8 @@ constexpr Effect kEffects[] = {
     {"VFX_Specials_BombExplosion_Big", &V::VFX_Specials_BombExplosion_Big, kFire, 0.7f, 0.8f, false},
     {"VFX_Specials_RollerSwirl", &V::VFX_Specials_RollerSwirl, kPurple, 0.7f, 0.5f, false},
     {"VFX_Specials_WinGameSpawn", &V::VFX_Specials_WinGameSpawn, kGold, 0.7f, 0.5f, false},
+    {"particleLaserAuto", &V::particleLaserAuto, kLaserRed, 0.9f, 0.3f, false},
+    {"particleLaserManual", &V::particleLaserManual, kGold, 0.9f, 0.3f, false},
     {"particleOnDestroyBlock", &V::particleOnDestroyBlock, kWhite, 0.4f, 0.25f, false},
     {"particleOnOpenClose", &V::particleOnOpenClose, kWhite, 0.4f, 0.25f, false},
     {"powHitBlock", &V::powHitBlock, kFire, 0.4f, 0.3f, false},

@@ -26,6 +26,7 @@ struct AudioClip;
 }  // namespace engine
 
 class Block;
+class BlockEater;
 class NPC;
 class GameControl;
 class DataBase;
@@ -431,6 +432,20 @@ class TowerControll : public engine::Component {
   virtual engine::Routine middleTurnProcess();
   virtual void releaseTrapBallons();
   virtual void fireManualLasers();
+  // The middle turn's steps (obstacles/middle_turn.cpp).
+  void ringSwappLeft(int row);
+  void ringSwappRight(int row);
+  void checkIfLaserReady();
+  void fireAutoLasersFX();
+  void fireAutoLasers();
+  void safeFireManualLasers();
+  // Block generator and block eater (obstacles/generator.cpp).
+  /// Failed draws after which a generator activation gives up: its reach
+  /// holds at most 25 cells, so a cell that can change is met long before.
+  static constexpr int kBlockGeneratorTryLimit = 200;
+  void spawnBlockGenerator(int row, int column, int colour, int n);
+  Block* blockToEat(BlockEater& head);
+  bool isValidFood(const Block* b) const;
   void destroyBubble(int r, int c);
   void destroyIce(Block* b);
   void destroyJelly(Block* b);

@@ -179,8 +179,6 @@ void registerTowerTemplates(engine::World& w) {
   registerOnce(w, kChainParticle, plain);
   registerOnce(w, kSwapParticle, plain);
   registerOnce(w, kGem, [](engine::GameObject& root) { root.addComponent<Gem>(); });
-  registerOnce(w, kRingLeft, [](engine::GameObject& root) { root.addComponent<RingSwapper>().right = false; });
-  registerOnce(w, kRingRight, [](engine::GameObject& root) { root.addComponent<RingSwapper>().right = true; });
   for (int c = 0; c < kColourCount; ++c)
     registerOnce(w, kBlockPaths[static_cast<std::size_t>(c)], [c](engine::GameObject& root) { buildBlock(root, c); });
 }
@@ -201,8 +199,6 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
   tower.selectParticle = w.loadTemplate(std::string(kSelectParticle));
   tower.chainParticle = w.loadTemplate(std::string(kChainParticle));
   tower.swapParticle = w.loadTemplate(std::string(kSwapParticle));
-  tower.ringSwapperLeftPrefab = w.loadTemplate(std::string(kRingLeft));
-  tower.ringSwapperRightPrefab = w.loadTemplate(std::string(kRingRight));
   powerups::registerPieceTemplates(w, tower.blockPowerUps);
   tower_characters::registerCharacterTemplates(w, tower);
 

@@ -28,8 +28,6 @@ inline constexpr std::string_view kSelectParticle = "Tower/SelectParticle";
 inline constexpr std::string_view kChainParticle = "Tower/ChainParticle";
 inline constexpr std::string_view kSwapParticle = "Tower/SwapParticle";
 inline constexpr std::string_view kGem = "Tower/Gem";
-inline constexpr std::string_view kRingLeft = "Conditions/RingSwapMarkerLeft";
-inline constexpr std::string_view kRingRight = "Conditions/RingSwapMarkerRight";
 
 /// The block template of a colour: "Tower/Block0" to "Tower/Block5".
 const char* blockTemplatePath(int colour);

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "obstacles/middle_templates.h"
 
 namespace obstacles {
 namespace {
@@ -197,6 +198,7 @@ void build(GameObject& root, const Look& look) {
   }
   if (look.kind == Kind::bbomb) w.timerLabel = &label(root, "", face);
   addPins(root, w, look);
+  addMiddleParts(root, w);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The tower's operations for its pieces that are not placement
-// (obstacles/placement.cpp) or the obstacles' turn (obstacles/turn.cpp): ring
-// rows, the middle turn, the releases and the list removals as pieces go. Each
-// does what it can with what the level holds today.
+// (obstacles/placement.cpp), the obstacles' turn (obstacles/turn.cpp) or the
+// middle turn (obstacles/middle_turn.cpp, obstacles/generator.cpp): the
+// releases and the list removals as pieces go.
 #include <algorithm>
 
 #include "engine/game_object.h"
@@ -27,40 +27,7 @@ bool eraseFrom(List& list, const T& value) {
 
 }  // namespace
 
-void TowerControll::addBlockEater(int ro, int co, engine::GameObject* /*head*/, int /*previousDir*/) {
-  engine::log().debug("tower: block eater at ({}, {}) is not placed: no piece kinds yet", ro, co);
-}
-
-void TowerControll::addRing(bool right, int row) {
-  Block* cell = blockAt(row, 0);
-  if (!cell || row >= ren - 1) {
-    engine::log().warn("tower: ring row {} lies outside the playing rows", row);
-    return;
-  }
-  TemplateRef t = right ? ringSwapperRightPrefab : ringSwapperLeftPrefab;
-  if (!t) t = world().loadTemplate(right ? "Conditions/RingSwapMarkerRight" : "Conditions/RingSwapMarkerLeft");
-  if (!t) return;
-  engine::GameObject* marker = world().instantiate(*t, cell->transform().position(), cell->transform().rotation());
-  if (!marker) return;
-  RingSwapper* ring = marker->getComponent<RingSwapper>();
-  if (!ring) ring = &marker->addComponent<RingSwapper>();
-  ring->row = row;
-  ring->right = right;
-  ringSwapperList.emplace_back(marker);
-}
-
-
 void TowerControll::flyingVoodiesFly() {}
-void TowerControll::blockEaterEat() {}
-
-engine::Routine TowerControll::middleTurnProcess() {
-  // Rings and automatic lasers turn with their pieces; a level without them
-  // has no middle turn.
-  co_return;
-}
-
-void TowerControll::releaseTrapBallons() {}
-void TowerControll::fireManualLasers() {}
 
 void TowerControll::destroyIce(Block* b) {
   if (eraseFrom(iceList, b)) allowIceExpansion = false;
@@ -122,13 +89,4 @@ void TowerControll::releasereleasePool8Cascade(int row, int column) {
   if (!b) return;
   b->col = column;
   b->releasePool8(up);
-}
-
-void TowerControll::spawnRandObject(int row, int column, int contentCode) {
-  engine::log().debug("tower: random box content {} at ({}, {}) is not placed: no piece kinds yet", contentCode, row,
-                      column);
-}
-
-void TowerControll::blockGeneratorStartSpawning(int row, int column, int colour) {
-  engine::log().debug("tower: block generator at ({}, {}) spawns no colour {} blocks yet", row, column, colour);
 }

@@ -260,6 +260,12 @@ class WinCondition : public engine::Component {
   void runMatch(const glm::vec3& onPosition);
   /// Lasers: adds to the charge and sets the indicators by the new charge.
   void laserCharge(int chargeAmount);
+  /// Lasers: sets the charge; 0 also puts the indicators out and stops the beep.
+  void laserReset(int resetTo);
+  /// Automatic laser: the shot's sound and animation; the beep stops.
+  void fireLaser();
+  /// Manual laser: the shot's animation; the beep stops.
+  void fireLaserOnOpen();
   /// Timed bomb: raises the countdown to at least `minVal`.
   void normalizeTimerBy(int minVal);
   /// A model shake unless one is running.

@@ -30,6 +30,8 @@ VFXControll::TemplateRef projectileTemplate(const VFXControll& v, std::string_vi
   if (name == "VFX_Specials_Rocket_Launch") return v.VFX_Specials_Rocket_Launch;
   if (name == "VFX_Specials_Rocket_Cross") return v.VFX_Specials_Rocket_Cross;
   if (name == "VFX_Specials_Rocket_Big") return v.VFX_Specials_Rocket_Big;
+  if (name == "particleLaserAuto") return v.particleLaserAuto;
+  if (name == "particleLaserManual") return v.particleLaserManual;
   return nullptr;
 }
 

@@ -50,6 +50,8 @@ const std::vector<TemplateField> kTemplateFields = {
     {"VFX_Specials_BombExplosion_Big", &VFXControll::VFX_Specials_BombExplosion_Big, false},
     {"VFX_Specials_RollerSwirl", &VFXControll::VFX_Specials_RollerSwirl, false},
     {"VFX_Specials_WinGameSpawn", &VFXControll::VFX_Specials_WinGameSpawn, false},
+    {"particleLaserAuto", &VFXControll::particleLaserAuto, false},
+    {"particleLaserManual", &VFXControll::particleLaserManual, false},
     {"particleOnDestroyBlock", &VFXControll::particleOnDestroyBlock, true},
     {"particleOnOpenClose", &VFXControll::particleOnOpenClose, true},
     {"powHitBlock", &VFXControll::powHitBlock, true},

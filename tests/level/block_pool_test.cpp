@@ -133,8 +133,14 @@ TEST(BlockOpening, RandomBoxesAndVoodooJailsAreFreedAtOnce) {
     engine::Ref<WinCondition> piece = &cw.attach(b, kind);
     b.OpenClose();
     EXPECT_FALSE(b.open) << WinCondition::kindName(kind);
-    EXPECT_FALSE(b.winConditionInstance);
-    EXPECT_EQ(b.color, 2);
+    const bool box = kind == Kind::randObject || kind == Kind::randBObject;
+    if (box) {
+      ASSERT_TRUE(b.winConditionInstance) << "a box leaves its content on the cell";
+      EXPECT_NE(b.winConditionInstance.get(), piece.get());
+    } else {
+      EXPECT_FALSE(b.winConditionInstance);
+      EXPECT_EQ(b.color, 2);
+    }
     cw.frame();
     EXPECT_FALSE(piece) << "removed at once, not after the second's wait";
   }
