@@ -16,6 +16,7 @@
 #include "app/autoplay_boosters.h"
 #include "app/autoplay_home.h"
 #include "app/autoplay_tutorial.h"
+#include "app/autoplay_middle.h"
 #include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
@@ -584,8 +585,7 @@ bool Player::settled() const {
       const Block* above = t->blockAt(r, c);
       if (!above || above == marker) continue;
       if (above->isBussyFalling || above->isDetached) return false;
-      const WinCondition* w = above->winConditionInstance.get();
-      if (w && w->gravityOff) return true;
+      if (holdsColumnBelow(above->winConditionInstance.get())) return true;
     }
     return false;
   };
@@ -866,7 +866,7 @@ int Player::pieceScore(const Group& group) const {
       }
     }
   }
-  return score;
+  return score + middleScore(*t, *db, group);
 }
 
 glm::vec2 Player::screenSize() const {

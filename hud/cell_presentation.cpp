@@ -30,7 +30,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 64> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 66> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -98,6 +98,9 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 64> kClips{{
     {"yarnOpen", &SoundControl::yarnOpen},
     {"yarnNeddleExpeled", &SoundControl::yarnNeddleExpeled},
     {"glassBoxHit", &SoundControl::glassBoxHit},
+    // The middle turn.
+    {"ringSwapperSwapps", &SoundControl::ringSwapperSwapps},
+    {"snakeEatBlock", &SoundControl::snakeEatBlock},
 }};
 
 constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{

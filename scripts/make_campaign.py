@@ -17,6 +17,7 @@ import os
 import sys
 
 from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
+from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 
 WIDTH = 30
 LINES = 16
@@ -142,12 +143,14 @@ for level in POWER_UP_LEVELS:
 for level in OBSTACLES:
     STARS[level] = (2400, 10000, 16000)
 
+STARS.update(MIDDLE_STARS)
+
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
 
 
 def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pups=None, pieces=None,
-             kinds=None):
+             kinds=None, meta=None):
     grid = [[""] * WIDTH for _ in range(LINES)]
     for line in range(7, LINES):
         grid[line] = ["0"] * WIDTH
@@ -177,6 +180,8 @@ def template(colours, moves, goals, minimum=3, walls=frozenset(), attempts=0, pu
             grid[line][col] = str(goal)
         if count or period:
             grid[line + 1][col] = str(period * 100 + count)
+    for (line, col), value in (meta or {}).items():
+        grid[line][col] = str(value)
     return "".join(",".join(line) + "\n" for line in grid)
 
 
@@ -198,7 +203,7 @@ def write_stars(path):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "TowerTemplates")
     write_stars(os.path.join(root, "stars.csv"))
-    for level, spec in sorted({**CAMPAIGN, **OBSTACLES}.items()):
+    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE}.items()):
         spec = dict(spec)
         if level in TUTORIAL:
             spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}

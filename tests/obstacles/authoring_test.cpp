@@ -130,6 +130,40 @@ std::vector<std::string> faults(const Grid& g) {
       if (code == 24 && d > obstacles::kMatcherSymbols) out.push_back("matcher symbol " + std::to_string(d) + at);
       if (code == 6 && r == 0) out.push_back("a prisoner on the bottom row" + at);
     }
+  // The middle turn's pieces: laser charges, cake colours, box contents, and
+  // goals that the tower's lasers and boxes can meet.
+  const int colours = cellAt(g, 0, 1);
+  int manualLasers = 0;
+  int boxes[2] = {0, 0};  // small and big
+  for (int r = 0; r < kTowerRows; ++r)
+    for (int c = 0; c < kTowerCols; ++c) {
+      const int v = towerCell(g, r, c);
+      const int code = v / 10;
+      const int d = v % 10;
+      const std::string at = " at (" + std::to_string(r) + ", " + std::to_string(c) + ")";
+      if (v < 100 || d == 9) continue;
+      if ((code == 28 || code == 48) && d > 2) out.push_back("a laser charged " + std::to_string(d) + " fires unseen" + at);
+      if (code == 38 && d > colours) out.push_back("a cake of colour " + std::to_string(d) + " out of play" + at);
+      if (code == 26 || code == 46) ++manualLasers;
+      if (code == 14) ++boxes[0];
+      if (code == 32) ++boxes[1];
+    }
+  if (cellAt(g, 2, 24) > 0 && manualLasers == 0 && cellAt(g, 3, 24) % 100 <= 0)
+    out.push_back("a manual laser goal without manual lasers");
+  const struct {
+    const char* key;
+    int col;
+    int placed;
+  } boxGoals[] = {{"randObjects", 13, boxes[0]}, {"randBObjects", 27, boxes[1]}};
+  for (const auto& b : boxGoals) {
+    const int goal = cellAt(g, 2, b.col);
+    const int m = cellAt(g, 3, b.col);
+    const int random = m > 0 ? m % 100 : 0;
+    const bool spawning = m >= 100;
+    if (goal > b.placed + random && !spawning)
+      out.push_back(std::string(b.key) + ": a goal of " + std::to_string(goal) + " for " +
+                    std::to_string(b.placed + random) + " boxes");
+  }
   for (int col : {6, 7}) {
     const int bits = cellAt(g, 1, col);
     if (bits >= 1 && (bits >> (kTowerRows - 1)) != 0)
@@ -176,6 +210,11 @@ TEST(Authoring, CatchesEachKindOfFault) {
       {"ring on the hidden row", {{1, 6, 256}}, "ring bits 256"},
       {"blockless cell", {{12, 4, 509}}, "has no block"},
       {"enemies without a rate", {{3, 28, 2}}, "spawn rate of -1"},
+      {"laser past its charge", {{13, 5, 285}}, "a laser charged 5"},
+      {"cake of a colour out of play", {{0, 1, 3}, {12, 5, 385}}, "a cake of colour 5"},
+      {"laser goal without lasers", {{2, 24, 2}}, "a manual laser goal"},
+      {"more boxes wanted than placed", {{2, 13, 3}, {12, 1, 140}, {3, 13, 1}}, "randObjects: a goal of 3 for 2"},
+      {"big boxes wanted, none placed", {{2, 27, 1}}, "randBObjects: a goal of 1 for 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
