@@ -40,6 +40,18 @@ WinCondition* laserOn(Block* b, Kind kind) {
   return w && w->typeCondition == kind ? w : nullptr;
 }
 
+int looseMoves(const TowerControll& t) {
+  const DataBase* db = t.dataBase();
+  if (!db) return 0;
+  const auto it = db->looseConditions.find("moves");
+  return it != db->looseConditions.end() ? it->second : 0;
+}
+
+void setLooseMoves(TowerControll& t, int moves) {
+  if (DataBase* db = t.dataBase())
+    if (auto it = db->looseConditions.find("moves"); it != db->looseConditions.end()) it->second = moves;
+}
+
 void playDirect(std::string_view clip) {
   if (CellPresentation* p = Block::presentation()) p->playSound(SoundCue{clip, 1.f, SoundRoute::Direct});
 }
@@ -128,8 +140,13 @@ engine::Routine TowerControll::middleTurnProcess() {
   fireAutoLasersFX();
   co_await engine::waitSeconds(kShotWait);
   touchCoolDown = true;
+  const int movesBefore = looseMoves(*this);
   fireAutoLasers();
+  const bool hit = !selectedBlocks.empty();
   fireActualChain();
+  // A shot that selected nothing spends no move, so the move it was lent
+  // goes back here.
+  if (!hit && looseMoves(*this) > movesBefore) setLooseMoves(*this, movesBefore);
   // The shot's cells are resolved; none of them may reach the next touch.
   resetSelection();
   isLaserReady = false;

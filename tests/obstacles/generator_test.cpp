@@ -190,3 +190,26 @@ TEST_P(Eater, AHeadSteppingOntoABodyPieceRemovesIt) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Eater, ::testing::Range<std::uint64_t>(1, 7));
 
 }  // namespace
+
+// --- release cascades ------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(ObstacleTower, AStackOfPrisonersComesFreeOneByOneFromTheBottom) {
+  // Three prisoners over the bottom cell of column 6, and a pool ball in the
+  // stack: the cascade hands it on too.
+  start(level({{1, 6, 60}, {2, 6, 60}, {3, 6, 170}, {4, 6, 60}}, {{0, 13, 10}}));
+  ASSERT_EQ(db->winConditions.at("prisoners"), 10);
+  at(0, 6)->OpenCloseDelayed(0, 0);
+  std::vector<int> left;
+  for (int i = 0; i < 40; ++i) {
+    frames(3);  // 0.05 s
+    const int now = db->winConditions.at("prisoners");
+    if (left.empty() || left.back() != now) left.push_back(now);
+  }
+  EXPECT_EQ(left, (std::vector<int>{10, 9, 8, 7})) << "one at a time";
+  EXPECT_EQ(pieces(Kind::prisoner), 0);
+  EXPECT_EQ(pieces(Kind::pool8), 0);
+}
+
+}  // namespace

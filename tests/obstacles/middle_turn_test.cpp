@@ -154,6 +154,19 @@ TEST_F(MiddleTurn, AnAutomaticLaserChargesFiresItsRowForNoMoveAndTheNextTurnSkip
   EXPECT_FALSE(tower->isLaserReady);
 }
 
+TEST_F(MiddleTurn, AShotThatSelectsNothingLendsNoMove) {
+  start(level({{6, 12, 282}}));
+  const int movesBefore = moves();
+  turnEnd();
+  seconds(0.5f);  // the laser's look is on its way
+  // Every other block of the row is on the move when the shot comes.
+  for (int c = 0; c < tower->col; ++c)
+    if (c != 12) at(6, c)->isBussyFalling = true;
+  seconds(0.7f);
+  EXPECT_EQ(piece(6, 12)->timerCounter, -1) << "the laser fired";
+  EXPECT_EQ(moves(), movesBefore);
+}
+
 // --- manual lasers -------------------------------------------------------------------------------
 
 struct ManualCase {
