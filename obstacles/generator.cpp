@@ -34,6 +34,7 @@ BlockEater* eaterOf(const engine::Ref<GameObject>& ref) {
 
 void TowerControll::blockGeneratorStartSpawning(int row, int column, int colour) {
   const int n = engine::random().range(blockGeneratorSpawnMin, blockGeneratorSpawnMax + 1);
+  // An earlier activation that gave up holds no later one back.
   tryBlocks = 0;
   spawnBlockGenerator(row, column, colour, n);
 }
@@ -175,7 +176,7 @@ void TowerControll::addBlockEater(int ro, int co, GameObject* headObject, int /*
     GameObject* obj = &body->gameObject();
     blockEaterBodyList.erase(it);
     world().destroy(obj);
-    engine::log().debug("DESTROY");
+    engine::log().info("DESTROY");
     break;
   }
 }

@@ -88,6 +88,14 @@ TEST_F(ObstacleTower, AGeneratorWithNothingToChangeGivesUpAfterItsLimit) {
   for (int r = 2; r <= 7; ++r)
     for (int c = 7; c <= 13; ++c)
       EXPECT_TRUE(at(r, c)->staticBlock || (r == 5 && c == 10));
+  // A later activation with room around it is not held back by that one.
+  int changed = 0;
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 17; c <= 23; ++c) changed -= at(r, c)->color == 0 ? 1 : 0;
+  tower->blockGeneratorStartSpawning(1, 20, 0);
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 17; c <= 23; ++c) changed += at(r, c)->color == 0 ? 1 : 0;
+  EXPECT_GE(changed, 1);
 }
 
 TEST_F(ObstacleTower, EveryThirdHitOfTheCakeActivatesIt) {
