@@ -213,9 +213,9 @@ TEST_F(LoadingTest, ALevelThatCannotBeBuiltIsRefusedAndSpendsNothing) {
     const char* scene;  // where the road goes; empty: nowhere
   };
   const Load loads[] = {
-      {"replay", [this] { gc->loadLevel(51, "Defend"); }, ""},
-      {"through the loading screen", [this] { gc->loadLevelAsync(51, "Defend"); }, ""},
-      {"on the loading screen", [this] { gc->loadLevelAsync(51, 0); }, "RoomTest"},
+      {"replay", [this] { gc->loadLevel(4091, "Defend"); }, ""},
+      {"through the loading screen", [this] { gc->loadLevelAsync(4091, "Defend"); }, ""},
+      {"on the loading screen", [this] { gc->loadLevelAsync(4091, 0); }, "RoomTest"},
   };
   for (const Load& l : loads) {
     SCOPED_TRACE(l.name);
@@ -225,7 +225,7 @@ TEST_F(LoadingTest, ALevelThatCannotBeBuiltIsRefusedAndSpendsNothing) {
     gc->executeOneTile = true;
     dirtyTheLevel();
     l.call();
-    EXPECT_TRUE(log.contains("level 51 cannot be built"));
+    EXPECT_TRUE(log.contains("level 4091 cannot be built"));
     EXPECT_EQ(gc->level, 9);
     EXPECT_TRUE(gc->executeOneTile) << "nothing given back";
     EXPECT_EQ(gc->stars, 2) << "nothing cleared";

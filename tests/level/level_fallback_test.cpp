@@ -46,7 +46,7 @@ TEST_F(FallbackTest, ALevelIsBuiltFromItsTemplateOrItsFallbackParameters) {
     bool built;
   };
   for (const Case& c : {Case{7, Type::Defend, true}, Case{31, Type::Defend, true}, Case{50, Type::Defend, true},
-                        Case{51, Type::Defend, false}, Case{0, Type::Defend, false}, Case{-3, Type::Defend, false},
+                        Case{4091, Type::Defend, false}, Case{0, Type::Defend, false}, Case{-3, Type::Defend, false},
                         Case{10000, Type::Defend, true}, Case{999, Type::Defend, false},
                         Case{3, Type::Conquer, true}, Case{60, Type::Conquer, false}}) {
     EXPECT_EQ(db->canBuildLevel(c.level, c.type == Type::Conquer), c.built) << "level " << c.level;
@@ -87,7 +87,7 @@ TEST_F(FallbackTest, TheNextTemplateEndsTheFallback) {
 }
 
 TEST_F(FallbackTest, ALevelWithoutFallbackParametersIsRefusedWithALogLine) {
-  for (int level : {0, 51, 777}) {
+  for (int level : {0, 4091, 777}) {
     engine::LogCapture log;
     EXPECT_FALSE(db->useFallbackLevel(level));
     EXPECT_EQ(db->fallbackLevel, 0);
@@ -106,7 +106,7 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallback) {
   EXPECT_TRUE(gc->prepareLevelData());
   EXPECT_EQ(db->fallbackLevel, 42);
   EXPECT_FALSE(log.contains("[warning]")) << "a level without a template is expected, not a fault";
-  gc->level = 52;
+  gc->level = 4092;
   EXPECT_FALSE(gc->prepareLevelData());
 }
 

@@ -64,11 +64,14 @@ TEST(ScriptedRun, TheFirstLevelsLogNoWarningOrError) {
 }
 
 TEST(ScriptedRun, LevelsWithoutTemplatesPlayTheirFallbackOrAreRefused) {
-  const GameRun run = runGame("autoplay --level 49 --count 4 --seed 1 --headless");
-  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-  EXPECT_EQ(count(run, "\"result\":\"refused\""), 2) << "levels 51 and 52";
-  EXPECT_EQ(count(run, "plays its fallback parameters"), 2) << "levels 49 and 50";
-  EXPECT_EQ(count(run, "Floating point"), 0);
+  const GameRun fallback = runGame("autoplay --level 49 --count 2 --seed 1 --headless");
+  ASSERT_TRUE(WIFEXITED(fallback.status) && WEXITSTATUS(fallback.status) == 0);
+  EXPECT_EQ(count(fallback, "plays its fallback parameters"), 2) << "levels 49 and 50";
+  EXPECT_EQ(count(fallback, "Floating point"), 0);
+  // Past the campaign and the fallback table.
+  const GameRun none = runGame("autoplay --level 4091 --count 2 --seed 1 --headless");
+  ASSERT_TRUE(WIFEXITED(none.status) && WEXITSTATUS(none.status) == 0);
+  EXPECT_EQ(count(none, "\"result\":\"refused\""), 2) << "levels 4091 and 4092";
 }
 
 }  // namespace
