@@ -4,10 +4,13 @@
 // leaves when it opens, and the balloons it traps until the turn ends.
 #include <array>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "level/block.h"
@@ -103,6 +106,19 @@ void turnRow(TowerControll& t, int row, int shift) {
     b->showBlock();
     b->ocluded = false;
   }
+  // The block eater's segments on the row stay on their cells' blocks.
+  const engine::Transform& axis = t.transform();
+  const glm::quat turn = glm::angleAxis(glm::radians(static_cast<float>(shift * step)), glm::vec3(0.f, 1.f, 0.f));
+  for (TowerControll::ObjectList* list : {&t.blockEaterList, &t.blockEaterBodyList})
+    for (const auto& ref : *list) {
+      GameObject* g = ref.get();
+      BlockEater* e = g ? g->getComponent<BlockEater>() : nullptr;
+      if (!e || e->ren != row) continue;
+      e->col = (e->col + shift + cols) % cols;
+      engine::Transform& tr = g->transform();
+      tr.setPosition(axis.transformPoint(turn * axis.inverseTransformPoint(tr.position())));
+      tr.setRotation(axis.rotation() * turn * glm::inverse(axis.rotation()) * tr.rotation());
+    }
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ TEST_F(MiddleTurn, RingRowsTurnOppositeWaysAndEveryBlockKnowsItsColumn) {
     }
 }
 
+TEST_F(MiddleTurn, ABlockEaterOnARingRowStaysOnItsCell) {
+  start(level({{kRingRowLeft, 5, 98}}, kRingMeta));
+  engine::GameObject* head = tower->blockEaterList.front().get();
+  const Block* cell = at(kRingRowLeft, 5);
+  turnEnd();
+  seconds(2.f);
+  const BlockEater* e = head->getComponent<BlockEater>();
+  EXPECT_EQ(e->col, 6);
+  EXPECT_EQ(at(kRingRowLeft, 6), cell);
+  const glm::vec3 mesh = cell->blockMesh->transform().position();
+  EXPECT_NEAR(glm::length(head->transform().position() - mesh), 0.f, 1e-3f) << "at its cell's model";
+}
+
 TEST_F(MiddleTurn, RingBitsOffThePlayingRowsPlaceNoMarker) {
   engine::LogCapture log;
   start(level({}, {{1, 6, (1 << 8) | 1}}));  // the hidden row 8 and row 0
