@@ -74,4 +74,14 @@ TEST(ScriptedRun, LevelsWithoutTemplatesPlayTheirFallbackOrAreRefused) {
   EXPECT_EQ(count(none, "\"result\":\"refused\""), 2) << "levels 4091 and 4092";
 }
 
+// Rings, lasers, boxes, cakes and eaters keep moving the tower: each of their
+// levels still comes to an end, won or lost.
+TEST(ScriptedRun, TheMiddleTurnLevelsEachEnd) {
+  const int levels = kLevels < 10 ? 2 : 10;
+  const GameRun run = runGame("autoplay --level 51 --count " + std::to_string(levels) + " --seed 3 --headless");
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_EQ(count(run, "\"result\":\"win\"") + count(run, "\"result\":\"loss\""), levels)
+      << "none times out or gets stuck";
+}
+
 }  // namespace
