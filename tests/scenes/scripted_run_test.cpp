@@ -1,6 +1,7 @@
 // The shipped game played by the scripted player, as CI runs it: the first
-// thirty levels log no warning or error, and levels past those the game can
-// build are refused cleanly. Each line at warning level or above is reported.
+// thirty levels log no warning or error, the middle turn's levels each end,
+// and levels the game cannot build are refused cleanly. Each line at warning
+// level or above is reported.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
