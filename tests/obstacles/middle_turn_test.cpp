@@ -3,6 +3,7 @@
 // they trap until the turn ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ namespace {
 constexpr int kRingRowLeft = 2;   // "ringLeft" bit 2
 constexpr int kRingRowRight = 4;  // "ringRight" bit 4
 const obstacle_tower::Cells kRingMeta = {{1, 6, 1 << kRingRowLeft}, {1, 7, 1 << kRingRowRight}};
+
+/// Counts the goal marks and sounds the cells ask for.
+class CountingPresentation : public CellPresentation {
+ public:
+  CountingPresentation() { Block::setPresentation(this); }
+  ~CountingPresentation() override { Block::setPresentation(nullptr); }
+  void playSound(const SoundCue& cue) override { sounds.emplace_back(cue.clip); }
+  void spawnEffect(const EffectCue&, const glm::vec3&, const glm::vec3&, engine::GameObject*) override {}
+  void goalParticle(const glm::vec3&) override { ++goalMarks; }
+  int played(std::string_view clip) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), clip)); }
+
+  int goalMarks = 0;
+  std::vector<std::string> sounds;
+};
 
 class MiddleTurn : public ObstacleTower {
  protected:
@@ -117,8 +132,10 @@ TEST_F(MiddleTurn, ABlockEaterOnARingRowStaysOnItsCell) {
   start(level({{kRingRowLeft, 5, 98}}, kRingMeta));
   engine::GameObject* head = tower->blockEaterList.front().get();
   const Block* cell = at(kRingRowLeft, 5);
+  CountingPresentation seen;
   turnEnd();
   seconds(2.f);
+  EXPECT_EQ(seen.played("ringSwapperSwapps"), 1) << "one sound for every row that turns";
   const BlockEater* e = head->getComponent<BlockEater>();
   EXPECT_EQ(e->col, 6);
   EXPECT_EQ(at(kRingRowLeft, 6), cell);
@@ -197,7 +214,9 @@ TEST_P(ManualLasers, AChargedLaserCountsWhenItCanFiresAndGoesDark) {
   start(level({{3, 5, 260}, {5, 9, 460}}, {{2, 24, c.goal}}));
   WinCondition* laser = piece(3, 5);
   laser->laserCharge(3);
+  CountingPresentation seen;
   c.shoot ? tower->fireManualLasers() : tower->safeFireManualLasers();
+  EXPECT_EQ(seen.goalMarks, c.goal > 0 ? 1 : 0) << "a mark flies only for a goal that counted";
   EXPECT_EQ(laser->timerCounter, 0);
   EXPECT_EQ(laser->currentLaserTime(), 0.f) << "the beep stops";
   EXPECT_EQ(db->winConditions.at("laserManuals"), c.goalAfter);
