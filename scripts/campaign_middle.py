@@ -44,7 +44,7 @@ MIDDLE = {
     # Eaters wall the tower in, a cell each turn.
     56: dict(colours=4, moves=22, goals={1: 24, 3: 22}, pieces=at(98, (3, 4), (3, 16))),
     # Rings both ways and a column laser.
-    57: dict(colours=4, moves=16, goals={0: 30, 2: 30}, pieces=at(480, (2, 8)),
+    57: dict(colours=4, moves=15, goals={0: 32, 2: 32}, pieces=at(480, (2, 8)),
              meta={RING_LEFT: rows(1), RING_RIGHT: rows(4)}),
     # Manual lasers on turning rows.
     58: dict(colours=4, moves=14, goals={1: 22}, pieces=at(260, (3, 2), (3, 14)) | at(460, (5, 8), (5, 20)),
