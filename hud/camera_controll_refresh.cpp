@@ -137,6 +137,9 @@ void CameraControll::refreshPowerUpLabels() {
       extraInfinitePowCounter[k] = 0;
     }
     if (gc->maxLevel == (gc->*p.tutorialLevel)()) setText(label, "\u221e");
+    // A power-up locked until its lesson shows its padlock and no count.
+    if (k < huds->locks.size())
+      if (const engine::GameObject* lock = huds->locks[k].get(); lock && lock->activeSelf()) setText(label, {});
   }
 }
 

@@ -138,6 +138,11 @@ TEST(GameTutorial, ThePowerUpButtonsAboveTheHighestLevelAreLocked) {
     EXPECT_FALSE((*b)->interactable) << (*b)->gameObject().name();
   EXPECT_TRUE(h->locks[1]->activeSelf());
   EXPECT_FALSE(h->locks[0]->activeSelf());
+  // The HUD's own refresh keeps a locked button's count empty.
+  l.tick(30);
+  for (const auto* t : {&h->rowPUText, &h->colPUText, &h->areaPUText, &h->colorPUText})
+    EXPECT_TRUE((*t)->text.empty()) << (*t)->gameObject().name() << ": " << (*t)->text;
+  EXPECT_FALSE(h->blockPUText->text.empty());
 }
 
 TEST(GameTutorial, AReplayedOrScriptlessLevelEndsTheScriptSilently) {
