@@ -480,7 +480,9 @@ bool Player::afterFrame() {
     case Phase::Road:
       if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
         // Pressed on the frame after the screen appeared, once it has started.
-        if (++consentSeenFrames_ > 1) consentAnswered_ = app::answerConsent(world_, false);  // no consent given
+        // No consent, except where the whole game is to meet its adverts.
+        if (++consentSeenFrames_ > 1)
+          consentAnswered_ = app::answerConsent(world_, options_.game && options_.ads != AdSource::Off);
       }
       if (homeReady()) {
         // A few frames at home before Play, as the home settles.
@@ -1240,6 +1242,7 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
         return epoch + static_cast<long long>(ticks);
       });
       app::registerGame(world);
+      world.service<AdMediation>().setSource(options.ads);
       world.scenes().loadScene(std::string(shell::kSplashScene));
 
       Player player(world, options, onLevel);

@@ -2,8 +2,11 @@
 // The scripted player at home (`autoplay --game`): it reads the story's lines,
 // takes the tutorial's steps, opens the task list and pays the first task the
 // stars cover through the cards' own buttons, and asks for a level when no
-// task can be paid. It writes one JSON line per paid task and per finished
-// day.
+// task can be paid: through the header's Play, the level-start window (every
+// third level with a pre-level booster, bought in the shop when none is in
+// stock) and, when no life is left, the lives window. A gift video on offer in
+// the header is watched. It writes one JSON line per paid task and per
+// finished day.
 #include <functional>
 #include <string>
 
@@ -35,6 +38,7 @@ class HomePlayer {
   bool shown(const char* name) const;
   std::string progressKey() const;
   void checkDay();
+  Step levelStart();
 
   engine::World& world_;
   int days_;
@@ -48,6 +52,8 @@ class HomePlayer {
   int listFrames_ = 0;        ///< frames the task list has been open
   std::string checkedKey_;    ///< progress at which the list had nothing to pay
   bool nothingListed_ = false;
+  int levelsPlayed_ = 0;
+  bool boosterChosen_ = false;  ///< for the level-start window now open
 };
 
 }  // namespace app
