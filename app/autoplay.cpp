@@ -1229,6 +1229,10 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
                            folder.path().string());
     }
     engine::setCurrentPrefs(&store);
+    // The whole game meets its adverts as a player who consented on an
+    // earlier launch (the answer takes effect when the game starts).
+    if (options.game && options.ads != AdSource::Off && !store.hasKey("allowDataCollection"))
+      store.setInt("allowDataCollection", 1);
     engine::random().seed(options.seed);
     engine::Device& device = engine::device();
     device.setSystemLanguage(engine::SystemLanguage::English);

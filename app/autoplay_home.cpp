@@ -148,6 +148,10 @@ HomePlayer::Step HomePlayer::frame() {
     if (nothingListed_) return Step::Finished;
     // A gift video on offer is watched first.
     if (shown("GiftButton") && press("GiftButton")) {
+      nlohmann::ordered_json line;
+      line["video"] = "coins";
+      line["day"] = day_;
+      if (onLine_) onLine_(line.dump());
       settle_ = kWindowFrames;
       return Step::Wait;
     }
@@ -160,10 +164,12 @@ HomePlayer::Step HomePlayer::frame() {
 }
 
 HomePlayer::Step HomePlayer::levelStart() {
-  // Every third level starts with a booster: the first slot with stock, or
-  // an empty one, whose press opens the shop.
-  if (!boosterChosen_ && (levelsPlayed_ % 3) == 2) {
-    boosterChosen_ = true;
+  // Every third level is due a booster: the first slot with stock, else an
+  // empty one, whose press opens the shop; one that cannot be had now is
+  // tried again at the next level's start.
+  if ((levelsPlayed_ % 3) == 2) boosterDue_ = true;
+  if (boosterDue_ && !slotPressed_) {
+    slotPressed_ = true;
     static constexpr const char* kSlots[] = {"BoosterCombos", "BoosterMoves", "BoosterHelmet"};
     int chosen = -1;
     for (int i = 0; i < 3 && chosen < 0; ++i)
@@ -178,7 +184,15 @@ HomePlayer::Step HomePlayer::levelStart() {
     }
   }
   if (!press("PlayNowButton")) return Step::Wait;
-  boosterChosen_ = false;
+  const bool armed = PreLevelBoosters::armed(1) || PreLevelBoosters::armed(2) || PreLevelBoosters::armed(3);
+  if (armed) {
+    boosterDue_ = false;
+    nlohmann::ordered_json line;
+    line["booster"] = PreLevelBoosters::armed(1) ? 1 : PreLevelBoosters::armed(2) ? 2 : 3;
+    line["day"] = day_;
+    if (onLine_) onLine_(line.dump());
+  }
+  slotPressed_ = false;
   ++levelsPlayed_;
   return Step::Play;
 }

@@ -5,8 +5,8 @@
 // task can be paid: through the header's Play, the level-start window (every
 // third level with a pre-level booster, bought in the shop when none is in
 // stock) and, when no life is left, the lives window. A gift video on offer in
-// the header is watched. It writes one JSON line per paid task and per
-// finished day.
+// the header is watched. It writes one JSON line per paid task, per gift
+// video, per booster taken into a level and per finished day.
 #include <functional>
 #include <string>
 
@@ -53,7 +53,8 @@ class HomePlayer {
   std::string checkedKey_;    ///< progress at which the list had nothing to pay
   bool nothingListed_ = false;
   int levelsPlayed_ = 0;
-  bool boosterChosen_ = false;  ///< for the level-start window now open
+  bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
+  bool slotPressed_ = false;  ///< in the level-start window now open
 };
 
 }  // namespace app

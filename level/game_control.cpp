@@ -195,7 +195,9 @@ void GameControl::InitAdMediation() {
   ads.validateIntegration();
   // The key is a setting of the installation, never part of the code.
   const std::string appKey = engine::prefs().getString("adMediationAppKey");
-  if (appKey.empty())
+  if (ads.source() != AdSource::Off)
+    engine::log().info("adverts come from the game's own source; no network key is needed");
+  else if (appKey.empty())
     engine::log().warn("no advert application key is set (preference \"adMediationAppKey\"); adverts stay off");
   else
     ads.init(appKey, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});
