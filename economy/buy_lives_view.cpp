@@ -52,6 +52,7 @@ DefaultWindowManager* header() {
 }  // namespace
 
 void BuyLivesView::onEnable() {
+  world().service<BackKey>();
   closing_ = false;
   videoAsked_ = false;
   UpdateUIInformation();

@@ -9,7 +9,8 @@
 
 class BackKey : public engine::Service {
  public:
-  explicit BackKey(engine::World& world) : world_(world) {}
+  explicit BackKey(engine::World& world);
+  void earlyUpdate() override;  ///< counts the presses
 
   /// The key went down this frame and nobody has taken this press.
   bool takePress();
@@ -17,10 +18,7 @@ class BackKey : public engine::Service {
   bool takeRelease();
 
  private:
-  void follow();
-
   engine::World& world_;
-  std::uint64_t seenFrame_ = ~std::uint64_t{0};
   std::uint64_t press_ = 0;  ///< presses seen so far
   std::uint64_t taken_ = 0;  ///< the last press handed out
 };

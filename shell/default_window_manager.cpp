@@ -112,6 +112,7 @@ void DefaultWindowManager::start() {
 }
 
 void DefaultWindowManager::onEnable() {
+  world().service<BackKey>();
   ShowHeader();
   ShowTask_Play();
   levelInformation();

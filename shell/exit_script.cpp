@@ -47,7 +47,10 @@ void ExitView::Localization() {
   setText(noText, inGameText("TE_No"));
 }
 
-void ExitView::onEnable() { OpenView(); }
+void ExitView::onEnable() {
+  world().service<BackKey>();  // counting presses from now on
+  OpenView();
+}
 
 void ExitView::update() {
   if (!closing_ && world().service<BackKey>().takePress()) CloseView();
@@ -108,6 +111,7 @@ void ExitView::exitGame() { engine::device().quit(); }
 // ---- ExitScript ----
 
 void ExitScript::awake() {
+  world().service<BackKey>();
   if (!exitAnimations) exitAnimations.reset(gameObject().getComponent<WindowAnimation>());
   if (GameControl* gc = GameControl::Instance()) gc->setExitScript(this);
 }

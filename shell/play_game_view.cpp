@@ -54,6 +54,7 @@ BoosterSlot* slotOf(const engine::Ref<engine::GameObject>& g) {
 }  // namespace
 
 void PlayGameView::onEnable() {
+  world().service<BackKey>();
   UpdatetextView();
   levelInformation();
   if (UIController* ui = viewController())
