@@ -11,6 +11,7 @@
 #include "economy/booster_behaviour.h"
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
+#include "economy/gift_video.h"
 #include "economy/window_gift_video.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
@@ -193,6 +194,14 @@ void buildHeaderAndWindows(engine::World& world, engine::GameObject& root, UICon
     if (DefaultWindowManager* m = hRef.get()) m->ActiveVideo();
   });
   h.giftButton = ref(gift.gameObject());
+  GiftVideoBehaviour& giftTimer = gift.gameObject().addComponent<GiftVideoBehaviour>();
+  giftTimer.timerGif = ref(label(world, "GiftTimer", gift.gameObject(), band(-0.6f, 0.f, 0.f, 1.f), kBody));
+  engine::GameObject& giftFill = panel(world, "GiftFill", gift.gameObject(), band(0.f, 0.12f, 0.f, 1.f), palette::doIt);
+  engine::Image* giftFillImage = giftFill.getComponent<engine::Image>();
+  giftFillImage->type = engine::ImageType::Filled;
+  giftFillImage->fillMethod = engine::FillMethod::Horizontal;
+  giftFillImage->setFillAmount(0.f);
+  giftTimer.fillImage = ref(*giftFillImage);
   h.giftEndPosition = marker(world, "GiftEndPosition", header, band(0.75f, 0.82f, 0.8f, 0.98f));
   h.giftinitPosition = marker(world, "GiftInitPosition", header, band(0.75f, 0.82f, 1.1f, 1.28f));
   gift.gameObject().setActive(false);
