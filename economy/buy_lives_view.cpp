@@ -6,6 +6,7 @@
 #include "economy/ad_mediation.h"
 #include "economy/lives_system.h"
 #include "economy/video_ad_manager.h"
+#include "engine/animator.h"
 #include "engine/ease.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -13,6 +14,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/pickups.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/back_key.h"
@@ -50,6 +52,22 @@ DefaultWindowManager* header() {
 }
 
 }  // namespace
+
+void GetLife::awake() {
+  if (engine::GameObject* h = heart.get()) h->setActive(false);
+  if (!pickupheart) pickupheart.reset(gameObject().getComponent<PickupHeartAnimation>());
+  if (!animator) animator.reset(gameObject().getComponent<engine::Animator>());
+}
+
+void GetLife::onEnable() { startCoroutine(appear()); }
+
+engine::Routine GetLife::appear() {
+  co_await engine::waitSeconds(0.2f);
+  if (engine::GameObject* h = heart.get()) h->setActive(true);
+  if (engine::Animator* a = animator.get()) a->setEnabled(true);
+  co_await engine::waitSeconds(0.5f);
+  if (PickupHeartAnimation* p = pickupheart.get()) p->PutAway();
+}
 
 void BuyLivesView::onEnable() {
   world().service<BackKey>();

@@ -15,6 +15,26 @@ class Image;
 class Text;
 }  // namespace engine
 
+class PickupHeartAnimation;
+namespace engine {
+class Animator;
+}
+
+/// The heart of the lives window's effects: shown 0.2 s after it is enabled,
+/// then put away toward its target 0.5 s later.
+class GetLife : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> heart;
+  engine::Ref<PickupHeartAnimation> pickupheart;
+  engine::Ref<engine::Animator> animator;
+
+  void awake() override;
+  void onEnable() override;
+
+ private:
+  engine::Routine appear();
+};
+
 class BuyLivesView : public engine::Component {
  public:
   static constexpr int refillPrice = 900;
