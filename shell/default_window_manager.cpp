@@ -373,7 +373,9 @@ void DefaultWindowManager::OpenLivesView() {
 }
 
 void DefaultWindowManager::openSettingsView() {
-  if (UIController* c = ui()) c->openSettings();
+  // A home without its settings window keeps the default view current, so
+  // Back still reaches the header.
+  if (UIController* c = ui(); c && c->settingsView) c->openSettings();
 }
 
 void DefaultWindowManager::AddLives() {}
