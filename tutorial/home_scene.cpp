@@ -125,10 +125,8 @@ Window window(engine::World& world, const char* name, engine::GameObject& parent
   return {root, body, *root.getComponent<engine::Image>()};
 }
 
-/// The header (lives, coins, stars, settings, level, Play, Task, gift video)
-/// and the windows it opens: level start with its booster slots, lives, the
-/// home booster shop, the exit dialog and the video reward.
-void buildHeaderAndWindows(engine::World& world, engine::GameObject& root, UIController& ui) {
+/// The header: lives, coins, stars, settings, level, Play, Task, gift video.
+void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
   engine::Ref<UIController> uiRef(&ui);
   engine::GameObject& header = uiObject(world, "DefaultWindow", root);
   DefaultWindowManager& h = header.addComponent<DefaultWindowManager>();
@@ -207,7 +205,13 @@ void buildHeaderAndWindows(engine::World& world, engine::GameObject& root, UICon
   gift.gameObject().setActive(false);
   header.setActive(false);
   ui.defaultWindow.reset(&header);
+}
 
+/// The windows over the home (above the dialogue and the task list): level
+/// start with its booster slots, lives, the booster shop, the video reward and
+/// the exit dialog.
+void buildWindows(engine::World& world, engine::GameObject& root, UIController& ui) {
+  DefaultWindowManager* headerManager = ui.defaultWindow ? ui.defaultWindow->getComponent<DefaultWindowManager>() : nullptr;
   // The level-start window and its three booster slots.
   Window play = window(world, "PlayView", root, band(0.25f, 0.75f, 0.08f, 0.92f));
   PlayGameView& view = play.root.addComponent<PlayGameView>();
@@ -352,7 +356,7 @@ void buildHeaderAndWindows(engine::World& world, engine::GameObject& root, UICon
   label(world, "Amount", coin, layout::kFill, kTitle).text = "+100";
   gifts.iconReward = ref(coin);
   gifts.coinsInitPosition = coin.transform().localPosition();
-  gifts.barPosition = ref(coins.gameObject());
+  if (headerManager && headerManager->coinsBar) gifts.barPosition = ref(headerManager->coinsBar->gameObject());
   reward.setActive(false);
   ui.rewardVideoView.reset(&reward);
 
@@ -409,7 +413,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   root.getComponent<engine::Canvas>()->sortingOrder = 10;
   ui->canvas.reset(&root);
 
-  buildHeaderAndWindows(world, root, *ui);
+  buildHeader(world, root, *ui);
 
   // The dialogue window: bars, two portrait slots, the speech box with its
   // name plates; the box keeps presses from the room beneath.
@@ -599,6 +603,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tutorial.taskNewOverlay.reset(&taskNew);
   tutorialCanvas.setActive(false);
   ui->tutorialCanvas.reset(&tutorialCanvas);
+
+  buildWindows(world, root, *ui);
 
   // The day curtain, over everything.
   engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);
