@@ -84,8 +84,7 @@ void GameControl::updateActualReferences() {
   bindObject(w, "SoundControl_Room", roomSoundControl);
   bindObject(w, "VFXControl_Room", roomVFXControl);
   bindObject(w, "VFXControll", vfxControll);
-  // The scene's Back-key handler is looked up by its type, which comes with the
-  // exit dialog; until then no scene has one.
+  // The scene's Back-key handler registers itself when it is made.
 
   if (!w.find("AdMediationEvents") && _allowDataCollection && adMediationEventsPrefab) {
     if (engine::GameObject* g = w.instantiate(*adMediationEventsPrefab)) g->setName("AdMediationEvents");

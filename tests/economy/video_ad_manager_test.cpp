@@ -146,7 +146,7 @@ TEST_F(VideoAdManagerTest, NoInterstitialReadyLetsTheLoadingScreenGoOnAtOnce) {
   EXPECT_TRUE(targetLoaded()) << "0.1 s after the advert the target activates";
 }
 
-TEST_F(VideoAdManagerTest, InterstitialMutesTheGameUntilItIsOnScreen) {
+TEST_F(VideoAdManagerTest, AnInterstitialMutesTheGameAndHoldsTheSceneUntilItCloses) {
   engine::GameObject& screen = loadingScreen();
   service().setInterstitialReady(true);
   const int loadsBefore = service().interstitialLoads();
