@@ -83,6 +83,34 @@ TEST_F(HomeWindows, PlaySpendsOneLifeAndArmsTheChosenBoosterOnceHoweverOftenItIs
   EXPECT_EQ(home.game.gc()->comingFrom, u'R') << "the level is on its way";
 }
 
+TEST_F(HomeWindows, AnEmptySlotOpensTheShopWhichAddsToTheStockOncePerOpening) {
+  LivesSystem::SetTotalLives(5);
+  prefs.setInt("coins", 3000);
+  prefs.setInt("NumberBoxesPowers", 0);
+  home.ui()->playViewOpen();
+  run(1.f);
+  ASSERT_TRUE(toggle("BoosterHelmet"));
+  run(0.5f);
+  ASSERT_TRUE(home.shown("BoosterStore"));
+  EXPECT_EQ(home.ui()->currentView, Views::boosterStore);
+  ASSERT_TRUE(home.press("BuyOneButton"));
+  home.press("BuyOneButton");
+  home.press("BuyThreeButton");
+  EXPECT_EQ(prefs.getInt("coins"), 3000 - 670);
+  EXPECT_EQ(prefs.getInt("NumberBoxesPowers"), 1);
+  run(0.6f);
+  EXPECT_FALSE(home.shown("BoosterStore"));
+  EXPECT_EQ(home.ui()->currentView, Views::playView);
+  // A second opening buys again, adding to what is there.
+  prefs.setInt("NumberBoxesPowers", 0);
+  home.ui()->openBoosterStore();
+  run(0.5f);
+  prefs.setInt("NumberBoxesPowers", 2);
+  ASSERT_TRUE(home.press("BuyThreeButton"));
+  EXPECT_EQ(prefs.getInt("NumberBoxesPowers"), 5);
+  EXPECT_EQ(prefs.getInt("coins"), 3000 - 670 - 1400);
+}
+
 TEST_F(HomeWindows, WithoutLivesTheLevelButtonOpensTheLivesWindow) {
   LivesSystem::SetTotalLives(0);
   home.ui()->playViewOpen();
