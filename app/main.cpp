@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     if (!consent.empty()) answered = app::answerConsent(w, consent == "yes");
     return true;
   };
-  // The home has no level button yet: Play is pressed for the player whenever
-  // the home is ready.
+  // With --play the level is started for the player whenever the home is
+  // ready, past the home's windows.
   play = play || playLevel > 0;
   bool wasHome = false;
   auto playStep = [&](engine::World& w) {
