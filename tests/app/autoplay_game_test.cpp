@@ -41,7 +41,7 @@ TEST(AutoplayGame, PlaysADayForItsTasksAndEndsIt) {
 }
 
 TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel) {
-  const std::vector<std::string> lines = playDays(2, 1, AdSource::House);
+  const std::vector<std::string> lines = playDays(3, 1, AdSource::House);
   int videos = 0, boosters = 0;
   for (const std::string& l : lines) {
     videos += l.rfind("{\"video\":", 0) == 0;
@@ -49,7 +49,7 @@ TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel
   }
   EXPECT_EQ(videos, 1) << "the gift video is offered once a run";
   EXPECT_GE(boosters, 1);
-  EXPECT_EQ(lines.back().rfind("{\"day\":2,", 0), 0u) << lines.back();
+  EXPECT_EQ(lines.back().rfind("{\"day\":3,", 0), 0u) << lines.back();
 }
 
 }  // namespace
