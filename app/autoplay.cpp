@@ -481,7 +481,9 @@ bool Player::afterFrame() {
     case Phase::Road:
       if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
         // Pressed on the frame after the screen appeared, once it has started.
-        if (++consentSeenFrames_ > 1) consentAnswered_ = app::answerConsent(world_, false);  // no consent given
+        // No consent, except where the whole game is to meet its adverts.
+        if (++consentSeenFrames_ > 1)
+          consentAnswered_ = app::answerConsent(world_, options_.game && options_.ads != AdSource::Off);
       }
       if (homeReady()) {
         // A few frames at home before Play, as the home settles.
@@ -1227,6 +1229,10 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
                            folder.path().string());
     }
     engine::setCurrentPrefs(&store);
+    // The whole game meets its adverts as a player who consented on an
+    // earlier launch (the answer takes effect when the game starts).
+    if (options.game && options.ads != AdSource::Off && !store.hasKey("allowDataCollection"))
+      store.setInt("allowDataCollection", 1);
     engine::random().seed(options.seed);
     engine::Device& device = engine::device();
     device.setSystemLanguage(engine::SystemLanguage::English);
@@ -1240,6 +1246,7 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
         return epoch + static_cast<long long>(ticks);
       });
       app::registerGame(world);
+      world.service<AdMediation>().setSource(options.ads);
       world.scenes().loadScene(std::string(shell::kSplashScene));
 
       Player player(world, options, onLevel);

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/ad_mediation.h"
 #include "engine/random.h"
 
 namespace engine {
@@ -156,6 +157,9 @@ struct AutoplayOptions {
   /// at home, days ended, until `days` days are done or the story ends.
   bool game = false;
   int days = 1;
+  /// Where adverts come from; with any but off the game mode gives consent, so
+  /// its player can watch a video for a reward.
+  AdSource ads = AdSource::Off;
   /// Each task or day line of the game (one JSON object).
   std::function<void(const std::string&)> onGameLine;
 };

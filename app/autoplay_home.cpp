@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "economy/booster_store.h"
+#include "economy/buy_lives_view.h"
+#include "economy/pre_level_boosters.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
@@ -143,6 +146,28 @@ HomePlayer::Step HomePlayer::frame() {
     settle_ = kWindowFrames;
     return Step::Wait;
   }
+  // An advert plays out; its reward window closes by itself.
+  if (shown("HouseAdvert") || shown("RewardVideoView")) return Step::Wait;
+  if (shown("ExitView")) {
+    press("ExitNoButton");
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (shown("BoosterStore")) {
+    // Opened from an empty slot: one booster if the coins allow, else back.
+    const BoosterStore* shop = world_.findObjectOfType<BoosterStore>();
+    const bool affordable = shop && engine::prefs().getInt("coins") >= shop->costBoosterx1;
+    if (!(affordable && press("BuyOneButton"))) press("StoreCloseButton");
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (shown("BuyLivesView")) {
+    const bool canFill = engine::prefs().getInt("coins") >= BuyLivesView::refillPrice;
+    if (!(canFill && press("FillButton")) && !press("LivesVideoButton")) press("LivesCloseButton");
+    settle_ = kWindowFrames;
+    return Step::Wait;
+  }
+  if (shown("PlayView")) return levelStart();
   if (shown("DialogueWindow")) return readLine();
   if (shown("DefaultWindow")) {
     // Once a day, when the room is the player's, they watch it until a character walks.
@@ -158,10 +183,55 @@ HomePlayer::Step HomePlayer::frame() {
     }
     // Nothing to pay with these stars: a level for more, unless the story is over.
     if (nothingListed_) return Step::Finished;
+    // A gift video on offer is watched first.
+    if (shown("GiftButton") && press("GiftButton")) {
+      nlohmann::ordered_json line;
+      line["video"] = "coins";
+      line["day"] = day_;
+      if (onLine_) onLine_(line.dump());
+      settle_ = kWindowFrames;
+      return Step::Wait;
+    }
     if (beforePlay_) beforePlay_();
-    return press("PlayButton") ? Step::Play : Step::Wait;
+    // The level-start window (or the lives window when no life is left).
+    if (press("PlayButton")) settle_ = kWindowFrames;
+    return Step::Wait;
   }
   return Step::Wait;
+}
+
+HomePlayer::Step HomePlayer::levelStart() {
+  // Every third level is due a booster: the first slot with stock, else an
+  // empty one, whose press opens the shop; one that cannot be had now is
+  // tried again at the next level's start.
+  if ((levelsPlayed_ % 3) == 2) boosterDue_ = true;
+  if (boosterDue_ && !slotPressed_) {
+    slotPressed_ = true;
+    static constexpr const char* kSlots[] = {"BoosterCombos", "BoosterMoves", "BoosterHelmet"};
+    int chosen = -1;
+    for (int i = 0; i < 3 && chosen < 0; ++i)
+      if (PreLevelBoosters::stock(i + 1) > 0) chosen = i;
+    const std::string slot = std::string(kSlots[chosen < 0 ? levelsPlayed_ % 3 : chosen]) + "/Background";
+    engine::GameObject* g = world_.find("PlayView");
+    engine::GameObject* bg = g ? g->findChild("Window/" + slot) : nullptr;
+    engine::Toggle* toggle = bg && bg->activeInHierarchy() ? bg->getComponent<engine::Toggle>() : nullptr;
+    if (toggle && toggle->click()) {
+      settle_ = kWindowFrames;
+      return Step::Wait;
+    }
+  }
+  if (!press("PlayNowButton")) return Step::Wait;
+  const bool armed = PreLevelBoosters::armed(1) || PreLevelBoosters::armed(2) || PreLevelBoosters::armed(3);
+  if (armed) {
+    boosterDue_ = false;
+    nlohmann::ordered_json line;
+    line["booster"] = PreLevelBoosters::armed(1) ? 1 : PreLevelBoosters::armed(2) ? 2 : 3;
+    line["day"] = day_;
+    if (onLine_) onLine_(line.dump());
+  }
+  slotPressed_ = false;
+  ++levelsPlayed_;
+  return Step::Play;
 }
 
 }  // namespace app

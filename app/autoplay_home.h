@@ -2,8 +2,11 @@
 // The scripted player at home (`autoplay --game`): it reads the story's lines,
 // takes the tutorial's steps, opens the task list and pays the first task the
 // stars cover through the cards' own buttons, and asks for a level when no
-// task can be paid. It writes one JSON line per paid task and per finished
-// day.
+// task can be paid: through the header's Play, the level-start window (every
+// third level with a pre-level booster, bought in the shop when none is in
+// stock) and, when no life is left, the lives window. A gift video on offer in
+// the header is watched. It writes one JSON line per paid task, per gift
+// video, per booster taken into a level and per finished day.
 #include <functional>
 #include <string>
 
@@ -40,6 +43,7 @@ class HomePlayer {
   /// Walks the home's characters have started in this home scene.
   int characterWalks() const;
   void countWalks();
+  Step levelStart();
 
   engine::World& world_;
   int days_;
@@ -57,6 +61,9 @@ class HomePlayer {
   int watchFrames_ = 0;
   int walksSeen_ = 0;   ///< walks counted in the home scene now loaded
   int walksInDay_ = 0;
+  int levelsPlayed_ = 0;
+  bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
+  bool slotPressed_ = false;  ///< in the level-start window now open
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
+#include "economy/ad_mediation.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   std::string consent;
   app.add_option("--consent", consent, "answer of the first-run consent screen (analytics, cloud services, adverts)")
       ->check(CLI::IsMember({"yes", "no"}));
+  std::string adSource = "house";
+  app.add_option("--ads", adSource,
+                 "where adverts come from: off (none), house (our own panel with a countdown), fail (every video "
+                 "fails to show)")
+      ->check(CLI::IsMember({"off", "house", "fail"}));
   bool play = false;
   int playLevel = 0;
   app.add_flag("--play", play, "at home, press Play: the highest level reached, again after each level");
@@ -75,6 +81,9 @@ int main(int argc, char** argv) {
   autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator");
   autoplayCommand->add_option("--count", autoplay.count, "levels to play, from --level on")
       ->check(CLI::PositiveNumber);
+  std::string autoplayAds = "house";
+  autoplayCommand->add_option("--ads", autoplayAds, "where adverts come from: off, house or fail")
+      ->check(CLI::IsMember({"off", "house", "fail"}));
   autoplayCommand->add_option("--data-dir", autoplay.dataDir, "folder of the saved progress (default: a fresh one)");
   app::AutoplayView autoplayView;
   bool autoplayHeadless = false;
@@ -91,6 +100,7 @@ int main(int argc, char** argv) {
     engine::resources().setRoot(assets);
     autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);
     autoplay.step = step;
+    autoplay.ads = parseAdSource(autoplayAds).value_or(AdSource::House);
     autoplayView.window = !autoplayHeadless;
     return app::runAutoplayCommand(autoplay, autoplayView, std::cout);
   }
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
 
   engine::World world;
   app::FrameCaptureService capture(world);
+  world.service<AdMediation>().setSource(parseAdSource(adSource).value_or(AdSource::House));
   app::registerGame(world);
   world.scenes().loadScene(std::string(shell::kSplashScene));
 
@@ -137,8 +148,8 @@ int main(int argc, char** argv) {
     if (!consent.empty()) answered = app::answerConsent(w, consent == "yes");
     return true;
   };
-  // The home has no level button yet: Play is pressed for the player whenever
-  // the home is ready.
+  // With --play the level is started for the player whenever the home is
+  // ready, past the home's windows.
   play = play || playLevel > 0;
   bool wasHome = false;
   auto playStep = [&](engine::World& w) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/house_ads.h"
 #include "engine/log.h"
 
 namespace {
@@ -12,6 +13,13 @@ bool validAppKey(std::string_view key) {
 }
 
 }  // namespace
+
+std::optional<AdSource> parseAdSource(std::string_view name) {
+  if (name == "off") return AdSource::Off;
+  if (name == "house") return AdSource::House;
+  if (name == "fail") return AdSource::Fail;
+  return std::nullopt;
+}
 
 void AdMediation::validateIntegration() const {
   engine::log().debug("advert mediation: no advert network linked; integration check has nothing to check");
@@ -38,4 +46,17 @@ void AdMediation::setRewardedVideoAvailable(bool available) {
 
 void AdMediation::showRewardedVideo(std::string_view placementName) {
   rewardedRequests_.emplace_back(placementName);
+  switch (source_) {
+    case AdSource::Off: break;
+    case AdSource::House:
+      HouseAdPanel::open(world_, HouseAdPanel::Kind::RewardedVideo, std::string(placementName), houseVideoSeconds);
+      break;
+    case AdSource::Fail: onRewardedVideoAdShowFailed.raise("the advert source fails every video"); break;
+  }
+}
+
+void AdMediation::showInterstitial() {
+  ++interstitialShows_;
+  if (source_ == AdSource::House)
+    HouseAdPanel::open(world_, HouseAdPanel::Kind::Interstitial, "interstitial", houseInterstitialSeconds);
 }

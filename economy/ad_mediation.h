@@ -1,10 +1,13 @@
 #pragma once
 // The advert mediation service as the game sees it: rewarded videos shown by
 // placement name and interstitials, with their events raised on the main loop.
-// No advert network is linked into this build, so nothing is ever available
-// unless the availability is set (by tests, or a network layer later), and a
-// show request is only recorded; results arrive as the events below.
+// No advert network is linked into this build. Where adverts come from is the
+// source: off (nothing is ever available unless a test sets it; a show request
+// is only recorded), house (our own full-screen panel with a countdown, which
+// raises the same events a network would) or fail (every video is available
+// and fails to show at once).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,9 +56,19 @@ class AdEvent {
 
 enum class AdUnit { RewardedVideo, Interstitial, Banner };
 
+enum class AdSource { Off, House, Fail };
+/// "off", "house" or "fail"; none for anything else.
+std::optional<AdSource> parseAdSource(std::string_view name);
+
 class AdMediation : public engine::Service {
  public:
-  explicit AdMediation(engine::World&) {}
+  explicit AdMediation(engine::World& world) : world_(world) {}
+
+  void setSource(AdSource source) { source_ = source; }
+  AdSource source() const { return source_; }
+  /// Seconds the house panel counts down before a video is rewarded.
+  float houseVideoSeconds = 5.f;
+  float houseInterstitialSeconds = 3.f;
 
   // --- start ---
   void setClientSideCallbacks(bool on) { clientSideCallbacks_ = on; }
@@ -71,7 +84,7 @@ class AdMediation : public engine::Service {
   const std::vector<AdUnit>& units() const { return units_; }
 
   // --- rewarded videos ---
-  bool isRewardedVideoAvailable() const { return rewardedVideoAvailable_; }
+  bool isRewardedVideoAvailable() const { return source_ == AdSource::Off ? rewardedVideoAvailable_ : true; }
   /// Raises the availability-changed event when the value changes.
   void setRewardedVideoAvailable(bool available);
   void showRewardedVideo(std::string_view placementName);
@@ -87,10 +100,12 @@ class AdMediation : public engine::Service {
   AdEvent<std::string> onRewardedVideoAdShowFailed;  ///< the error
 
   // --- interstitials ---
-  bool isInterstitialReady() const { return interstitialReady_; }
+  bool isInterstitialReady() const {
+    return source_ == AdSource::Off ? interstitialReady_ : source_ == AdSource::House;
+  }
   void setInterstitialReady(bool ready) { interstitialReady_ = ready; }
   void loadInterstitial() { ++interstitialLoads_; }
-  void showInterstitial() { ++interstitialShows_; }
+  void showInterstitial();
   int interstitialLoads() const { return interstitialLoads_; }
   int interstitialShows() const { return interstitialShows_; }
 
@@ -98,6 +113,8 @@ class AdMediation : public engine::Service {
   AdEvent<> onInterstitialAdClosed;
 
  private:
+  engine::World& world_;
+  AdSource source_ = AdSource::Off;
   std::string appKey_;
   std::vector<AdUnit> units_;
   std::vector<std::string> rewardedRequests_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/booster_behaviour.h"
 #include "engine/ease.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
@@ -12,6 +13,8 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/global.h"
+#include "shell/play_game_view.h"
+#include "shell/ui_controller.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -50,6 +53,22 @@ constexpr BoosterInfo kBoosters[] = {
 
 int normalType(int type) { return type == 2 || type == 3 ? type : 1; }
 
+UIController* viewController() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->uiController.get() : nullptr;
+  return g ? g->getComponent<UIController>() : nullptr;
+}
+
+/// The level-start window the shop was opened from: the home's, or the level's replay window.
+PlayGameView* startWindow() {
+  if (UIController* ui = viewController()) {
+    engine::GameObject* view = ui->playView.get();
+    return view ? view->getComponent<PlayGameView>() : nullptr;
+  }
+  GameHuds* huds = CameraControll::level() ? GameHuds::current() : nullptr;
+  return huds ? huds->newReplayWindow.get() : nullptr;
+}
+
 }  // namespace
 
 const char* BoosterStore::stockKey(int type) { return kBoosters[normalType(type) - 1].stockKey; }
@@ -73,6 +92,7 @@ void BoosterStore::start() {
 }
 
 void BoosterStore::onEnable() {
+  buying_ = false;
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current())
       huds->windowStackCloseFunctions.push_back(closeAction<BoosterStore, &BoosterStore::closeWindow>(*this));
@@ -103,11 +123,21 @@ bool BoosterStore::UpdateCostBuy(int spendConins) {
 }
 
 void BoosterStore::buy(int count, int price) {
-  if (!UpdateCostBuy(price)) return;
-  // The shop opens only at stock 0, so setting the count equals adding it.
-  engine::prefs().setInt(stockKey(BoosterType), count);
-  // The booster slot of the replay window re-reads its stock and arms itself;
-  // the slots come with the pre-level boosters.
+  // One purchase per opening: a second press while the shop closes buys nothing.
+  if (buying_) return;
+  engine::PreferenceStore& p = engine::prefs();
+  {
+    auto batch = p.beginBatch();
+    if (!UpdateCostBuy(price)) return;
+    p.setInt(stockKey(BoosterType), p.getInt(stockKey(BoosterType)) + count);
+    batch.commit();
+  }
+  buying_ = true;
+  // The slot of that type re-reads its stock and is chosen.
+  if (PlayGameView* window = startWindow()) {
+    engine::GameObject* slotObject = window->boosters[static_cast<std::size_t>(BoosterType - 1)].get();
+    if (auto* slot = slotObject ? slotObject->getComponent<BoosterBehaviour>() : nullptr) slot->UpdateBuyBooster();
+  }
   closeWindow();
 }
 
@@ -124,7 +154,10 @@ void BoosterStore::closeWindow() {
     BoosterStore* store = self.get();
     if (!store) return;
     if (engine::GameObject* m = store->behindMask.get()) m->setActive(true);
-    if (GameHuds* huds = GameHuds::current())
+    if (PlayGameView* window = startWindow()) window->enableBeat();
+    if (UIController* ui = viewController())
+      ui->closeBoosterStore();
+    else if (GameHuds* huds = GameHuds::current())
       huds->closeBoosterStore();
     else
       store->gameObject().setActive(false);

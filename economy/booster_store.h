@@ -5,8 +5,9 @@
 // nothing and leaves the shop open. In a level it opens over the HUD's replay
 // window and puts its close on the HUD's window stack.
 //
-// The home's copy (through the home view controller) and the refresh of the
-// booster slots come with those subsystems.
+// At home it opens through the view controller over the level-start window. A
+// purchase adds to the stock, is made once per opening, and chooses the
+// booster's slot in the window it was opened from.
 #include <array>
 #include <string>
 
@@ -37,5 +38,6 @@ class BoosterStore : public engine::Component {
 
  private:
   void buy(int count, int price);
+  bool buying_ = false;
   static const char* stockKey(int type);
 };

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "economy/ad_mediation.h"
+#include "economy/buy_lives_view.h"
+#include "economy/continue_with_booster_by_video.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "shell/loading_game_control.h"
+#include "shell/ui_controller.h"
 
 std::string_view VideoAdManager::placementName(videoPlacement vp) {
   switch (vp) {
@@ -38,16 +41,23 @@ bool VideoAdManager::consent() const {
   return gc && gc->allowDataCollection();
 }
 
-void VideoAdManager::ShowVideoAd(videoPlacement vp, engine::GameObject* summoner) {
+bool VideoAdManager::ShowVideoAd(videoPlacement vp, engine::GameObject* summoner) {
   AdMediation& ads = service();
-  if (!consent() || !ads.isRewardedVideoAvailable()) return;
   // A second request before the first result replaces it instead of adding a
   // second set of handlers, which would grant twice.
   unsubscribeRewarded();
-  subscribeRewarded();
   currentPlacement = vp;
   currentSummoner.reset(summoner);
+  if (!consent() || !ads.isRewardedVideoAvailable()) {
+    // Reported as a failure at once, so a caller waiting on the result goes on.
+    engine::log().info("rewarded video '{}' cannot be shown ({})", placementName(vp),
+                       consent() ? "none available" : "no consent");
+    onRewardedFinal(false);
+    return false;
+  }
+  subscribeRewarded();
   ads.showRewardedVideo(placementName(vp));
+  return true;
 }
 
 void VideoAdManager::ShowInterstitial(videoPlacement vp, engine::GameObject* summoner) {
@@ -72,8 +82,8 @@ void VideoAdManager::subscribeRewarded() {
     onRewardedFinal(true);
   });
   rewardedIds_[1] = ads.onRewardedVideoAdClosed.subscribe([this] {
-    // A video closed before its end counts as watched.
-    onRewardedFinal(true);
+    // Only "rewarded" pays: a video closed before its end earns nothing.
+    onRewardedFinal(false);
   });
   rewardedIds_[2] = ads.onRewardedVideoAdShowFailed.subscribe([this](const std::string& error) {
     engine::log().warn("rewarded video failed to show: {}", error);
@@ -103,7 +113,9 @@ void VideoAdManager::unsubscribeRewarded() {
 
 void VideoAdManager::subscribeInterstitial() {
   AdMediation& ads = service();
-  interstitialIds_[0] = ads.onInterstitialAdShowSucceeded.subscribe([this] { onInterstitialFinal(); });
+  // The advert is on screen; the request ends when it is closed, so the scene
+  // behind it does not start under it.
+  interstitialIds_[0] = ads.onInterstitialAdShowSucceeded.subscribe([] { engine::log().info("interstitial shown"); });
   interstitialIds_[1] = ads.onInterstitialAdClosed.subscribe([this] { onInterstitialFinal(); });
 }
 
@@ -135,21 +147,38 @@ void VideoAdManager::giveReward() {
   engine::PreferenceStore& store = engine::prefs();
   switch (currentPlacement) {
     case videoPlacement::coins:
-      store.setInt("giftVideo", 1);
-      store.setInt("coins", store.getInt("coins") + coinsToAdd);
-      if (gc) gc->GA_View("GIFT_X_VIDEO", true);
+    case videoPlacement::videoCard: {
+      const bool gift = currentPlacement == videoPlacement::coins;
+      {
+        engine::PreferenceStore::Batch batch = store.beginBatch();
+        store.setInt(gift ? "giftVideo" : "cardVideo", 1);
+        store.setInt("coins", store.getInt("coins") + coinsToAdd);
+        batch.commit();
+      }
+      UIController* ui = gc && gc->uiController ? gc->uiController->getComponent<UIController>() : nullptr;
+      if (ui) ui->OpenVideoReward();
+      if (gc) gc->GA_View(gift ? "GIFT_X_VIDEO" : "CARD_X_VIDEO", true);
       break;
-    case videoPlacement::videoCard:
-      store.setInt("cardVideo", 1);
-      store.setInt("coins", store.getInt("coins") + coinsToAdd);
-      if (gc) gc->GA_View("CARD_X_VIDEO", true);
+    }
+    case videoPlacement::lifes: {
+      // At home the lives window grants the life; in a level nothing.
+      UIController* ui = gc && gc->uiController ? gc->uiController->getComponent<UIController>() : nullptr;
+      engine::GameObject* window = ui ? ui->buyLives.get() : nullptr;
+      BuyLivesView* lives = window ? window->getComponent<BuyLivesView>() : nullptr;
+      if (lives) {
+        lives->GiveFreeLive();
+        if (gc) gc->GA_View("LIFE_X_VIDEO", true);
+      }
       break;
-    case videoPlacement::lifes:
-    case videoPlacement::playWithBooster:
-      // Granted by the home's lives window and the level-start window's
-      // booster offer; neither exists in this build, so nothing is granted.
-      engine::log().info("video reward '{}' has no window to grant it", placementName(currentPlacement));
+    }
+    case videoPlacement::playWithBooster: {
+      engine::GameObject* summoner = currentSummoner.get();
+      if (auto* offer = summoner ? summoner->getComponent<ContinueWithBoosterByVideo>() : nullptr) {
+        offer->giveReward();
+        if (gc) gc->GA_View("BOOSTER_X_VIDEO", true);
+      }
       break;
+    }
     case videoPlacement::doubleReward:
     case videoPlacement::extraMoves:
     case videoPlacement::loadingGame:
@@ -158,8 +187,17 @@ void VideoAdManager::giveReward() {
 }
 
 void VideoAdManager::finish() {
-  if (currentPlacement != videoPlacement::loadingGame) return;
-  if (GameControl* gc = GameControl::Instance()) gc->GA_View("LOADING", true);
-  if (engine::GameObject* summoner = currentSummoner.get())
-    if (auto* screen = summoner->getComponent<LoadingGameControl>()) screen->runGame();
+  engine::GameObject* summoner = currentSummoner.get();
+  switch (currentPlacement) {
+    case videoPlacement::loadingGame:
+      if (GameControl* gc = GameControl::Instance()) gc->GA_View("LOADING", true);
+      if (summoner)
+        if (auto* screen = summoner->getComponent<LoadingGameControl>()) screen->runGame();
+      break;
+    case videoPlacement::playWithBooster:
+      if (summoner)
+        if (auto* offer = summoner->getComponent<ContinueWithBoosterByVideo>()) offer->repeatLevel();
+      break;
+    default: break;
+  }
 }

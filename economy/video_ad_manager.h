@@ -37,10 +37,12 @@ class VideoAdManager : public engine::Component {
   void onDestroy() override;
 
   /// With consent and a video available: plays one for the placement and grants
-  /// its reward when it is rewarded or closed. Otherwise nothing, and no result.
-  void ShowVideoAd(videoPlacement vp, engine::GameObject* summoner);
+  /// its reward when it is rewarded (a video closed before its end earns
+  /// nothing); either way the placement's finishing step follows. Otherwise the
+  /// request fails at once (finishing step, no reward) and this returns false.
+  bool ShowVideoAd(videoPlacement vp, engine::GameObject* summoner);
   /// With consent and an interstitial ready: shows it muted; the request ends
-  /// when it is shown or closed. Otherwise it ends at once.
+  /// when it is closed. Otherwise it ends at once.
   void ShowInterstitial(videoPlacement vp, engine::GameObject* summoner);
 
   bool rewardedRequestPending() const { return rewardedIds_[0] != 0; }

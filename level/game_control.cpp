@@ -84,8 +84,7 @@ void GameControl::updateActualReferences() {
   bindObject(w, "SoundControl_Room", roomSoundControl);
   bindObject(w, "VFXControl_Room", roomVFXControl);
   bindObject(w, "VFXControll", vfxControll);
-  // The scene's Back-key handler is looked up by its type, which comes with the
-  // exit dialog; until then no scene has one.
+  // The scene's Back-key handler registers itself when it is made.
 
   if (!w.find("AdMediationEvents") && _allowDataCollection && adMediationEventsPrefab) {
     if (engine::GameObject* g = w.instantiate(*adMediationEventsPrefab)) g->setName("AdMediationEvents");
@@ -195,7 +194,9 @@ void GameControl::InitAdMediation() {
   ads.validateIntegration();
   // The key is a setting of the installation, never part of the code.
   const std::string appKey = engine::prefs().getString("adMediationAppKey");
-  if (appKey.empty())
+  if (ads.source() != AdSource::Off)
+    engine::log().info("adverts come from the game's own source; no network key is needed");
+  else if (appKey.empty())
     engine::log().warn("no advert application key is set (preference \"adMediationAppKey\"); adverts stay off");
   else
     ads.init(appKey, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});

@@ -205,8 +205,10 @@ class GameControl : public engine::Component {
   /// Seconds to wait for the animated waiting picture.
   int timeForWaitGif() const { return timeForWaitGif_; }
   void setTimeForWaitGif(int seconds) { timeForWaitGif_ = seconds; }
-  /// The scene's Back-key handler; none until its type exists.
+  /// The scene's Back-key handler; none in a scene without one.
   engine::Component* ExitScript() const { return exitScript.get(); }
+  /// The scene's Back-key handler registers itself here when it is made.
+  void setExitScript(engine::Component* handler) { exitScript.reset(handler); }
   bool isTutorial(int lvl) const { return lvl < 16; }
   void releaseNewCNPCs() {}
   /// Starts the advert mediation service with consent.

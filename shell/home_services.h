@@ -41,6 +41,8 @@ class HomeCharacters {
   virtual void EnableOrDisableCharacters(bool) {}
   virtual void Init(bool /*thereIsNarrative*/) {}
   virtual void CelebrateAction() {}
+  /// Remembers where the characters stand, before the home is left for a level.
+  virtual void StoreCharactersPositions() {}
 };
 
 /// The home tutorial's overlays.

@@ -1,12 +1,12 @@
 #include "shell/load_level.h"
 
 #include "economy/lives_system.h"
+#include "economy/pre_level_boosters.h"
 #include "hud/camera_controll.h"
 #include "hud/game_huds.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "level/game_control.h"
-#include "powerups/items_by_time.h"
 
 void LoadLevel::SetLevel() {
   if (const GameControl* gc = GameControl::Instance()) numberLvl = gc->level;
@@ -37,20 +37,10 @@ void LoadLevel::click() {
     engine::log().info("NO HAY VIDAS!");
     return;
   }
+  // The boosters chosen in the older panel are paid for here, once; one
+  // already paid (or free in its period) is not charged again.
+  PreLevelBoosters::payArmed();
   engine::PreferenceStore& store = engine::prefs();
-  struct Booster {
-    const char* stock;
-    const char* armed;
-  };
-  static constexpr Booster kBoosters[] = {{"NumberArrowPowers", "ArrowPowerActive"},
-                                          {"NumberBoxesPowers", "BoxPowerActive"},
-                                          {"NumberBombsPowers", "BombPowerActive"}};
-  for (const Booster& b : kBoosters) {
-    if (b.stock == kBoosters[0].stock)
-      engine::log().info("POWER ACTIVE {} NUMBER {}", store.getInt(b.armed), store.getInt(b.stock));
-    if (!ItemsByTime::isItemAvailable(b.stock) && store.getInt(b.armed) == 1)
-      store.setInt(b.stock, store.getInt(b.stock) - 1);
-  }
   const char* playedKey = gc->specialEvent ? "levelPlayedSE" : gc->dlcMap ? "levelPlayedDLC" : "levelPlayed";
   store.setInt(playedKey, numberLvl);
   if (engine::GameObject* rigObject = gc->cameraControll.get()) {

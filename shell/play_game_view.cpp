@@ -1,6 +1,8 @@
 #include "shell/play_game_view.h"
 
+#include "economy/lives_system.h"
 #include "engine/ease.h"
+#include "engine/prefs.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -10,7 +12,12 @@
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
+#include "shell/back_key.h"
+#include "shell/booster_slot.h"
+#include "shell/button_beat.h"
+#include "shell/default_window_manager.h"
 #include "shell/sound_control.h"
+#include "shell/ui_controller.h"
 
 namespace {
 
@@ -33,15 +40,37 @@ void playWindowSound(bool open) {
   s->playOneShot(open ? s->openWindow : s->closeWindow, huds ? huds->openCloseWindowVolumen : 0.5f);
 }
 
+UIController* viewController() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->uiController.get() : nullptr;
+  return g ? g->getComponent<UIController>() : nullptr;
+}
+
+BoosterSlot* slotOf(const engine::Ref<engine::GameObject>& g) {
+  engine::GameObject* o = g.get();
+  return o ? o->getComponent<BoosterSlot>() : nullptr;
+}
+
 }  // namespace
 
 void PlayGameView::onEnable() {
+  world().service<BackKey>();
   UpdatetextView();
   levelInformation();
+  if (UIController* ui = viewController())
+    if (HomeCharacters* c = ui->characters()) c->EnableOrDisableCharacters(false);
 }
 
 void PlayGameView::onDisable() {
   if (engine::GameObject* b = closeButton.get()) b->transform().setLocalScale(glm::vec3(0.f));
+  if (UIController* ui = viewController())
+    if (HomeCharacters* c = ui->characters()) c->EnableOrDisableCharacters(true);
+}
+
+void PlayGameView::update() {
+  if (CameraControll::level() || playing_) return;
+  UIController* ui = viewController();
+  if (ui && ui->currentView == Views::playView && world().service<BackKey>().takePress()) CloseView();
 }
 
 void PlayGameView::UpdatetextView() {
@@ -62,8 +91,35 @@ void PlayGameView::levelInformation() {
 }
 
 void PlayGameView::updateInformation() {
-  // The booster slots' refresh comes with the pre-level boosters.
+  const GameControl* gc = GameControl::Instance();
+  const bool locked = gc && gc->maxLevel < 1;
+  static constexpr const char* kStock[] = {"NumberArrowPowers", "NumberBombsPowers", "NumberBoxesPowers"};
+  for (std::size_t i = 0; i < boosters.size(); ++i)
+    if (BoosterSlot* slot = slotOf(boosters[i])) slot->UpdateDataBooster(engine::prefs().getInt(kStock[i]), locked);
   updateLevelText();
+}
+
+void PlayGameView::spendBooster() {
+  for (const auto& b : boosters)
+    if (BoosterSlot* slot = slotOf(b)) slot->Spendbooster();
+}
+
+void PlayGameView::boosterAnimations() {
+  for (const auto& b : boosters)
+    if (BoosterSlot* slot = slotOf(b)) slot->animationComponents();
+}
+
+void PlayGameView::hideboosters() {
+  for (const auto& b : boosters)
+    if (BoosterSlot* slot = slotOf(b)) slot->hideComponets();
+}
+
+void PlayGameView::enableBeat() {
+  if (ButtonBeat* beat = playNow ? playNow->getComponent<ButtonBeat>() : nullptr) beat->enableBeat();
+}
+
+void PlayGameView::disableBeat() {
+  if (ButtonBeat* beat = playNow ? playNow->getComponent<ButtonBeat>() : nullptr) beat->disableBeat();
 }
 
 void PlayGameView::updateLevelText() {
@@ -72,6 +128,7 @@ void PlayGameView::updateLevelText() {
 }
 
 void PlayGameView::OpenView() {
+  playing_ = false;
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
   playWindowSound(true);
@@ -89,6 +146,7 @@ void PlayGameView::OpenView() {
         engine::tweens().doPunchScale(g->transform(), glm::vec3(0.05f), 0.1f, 5, 1.f);
     });
   }
+  boosterAnimations();
   if (engine::GameObject* m = behindMask.get()) m->setActive(false);
 }
 
@@ -96,6 +154,11 @@ void PlayGameView::CloseView() {
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
   playWindowSound(false);
+  hideboosters();
+  UIController* ui = viewController();
+  if (ui && !CameraControll::level())
+    if (engine::GameObject* header = ui->defaultWindow.get())
+      if (auto* h = header->getComponent<DefaultWindowManager>()) h->ShowTask_Play();
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.f, 0.25f);
   engine::Ref<PlayGameView> self(this);
@@ -104,10 +167,12 @@ void PlayGameView::CloseView() {
     if (!v) return;
     if (engine::GameObject* m = v->behindMask.get()) {
       m->setActive(true);
+      v->gameObject().setActive(false);
+    } else if (UIController* c = viewController()) {
+      c->closeSimpleView(&v->gameObject(), Views::playView);
     } else {
-      engine::log().info("level-start window closed without a window behind it");
+      v->gameObject().setActive(false);
     }
-    v->gameObject().setActive(false);
   };
   engine::GameObject* body = window.get();
   if (!body) {
@@ -123,11 +188,48 @@ void PlayGameView::CloseView() {
 }
 
 void PlayGameView::goToPlay() {
-  // The booster slots arm their boosters as the level starts; they come with
-  // the pre-level boosters. At home the view controller starts the level.
+  // One press starts one level: the life and the boosters are taken once.
+  if (playing_) return;
   if (CameraControll::level()) {
+    playing_ = true;
+    spendBooster();
     if (GameHuds* huds = GameHuds::current()) huds->onRepeatLevel();
     return;
   }
-  engine::log().warn("level-start window: no level to repeat and no home view controller to start one");
+  UIController* ui = viewController();
+  if (!ui) {
+    engine::log().warn("level-start window: no level to repeat and no home view controller to start one");
+    return;
+  }
+  if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
+    // The lives ran out while the window was open: the lives window instead.
+    CloseView();
+    ui->openBuyLives();
+    return;
+  }
+  playing_ = true;
+  LivesSystem::SpendLife();
+  spendBooster();
+  if (HomeCharacters* c = ui->characters()) c->StoreCharactersPositions();
+  const GameControl* gc = GameControl::Instance();
+  engine::prefs().setInt("GOPlayOldMaxLevel", gc ? gc->maxLevel : 1);
+  engine::Ref<PlayGameView> self(this);
+  const auto gone = [self] {
+    PlayGameView* v = self.get();
+    UIController* c = viewController();
+    if (!v || !c) return;
+    c->onPlay();
+    c->closeSimpleView(&v->gameObject(), Views::playView);
+  };
+  engine::GameObject* body = window.get();
+  if (!body) {
+    gone();
+    return;
+  }
+  engine::Ref<engine::GameObject> ref(body);
+  engine::tweens().doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, gone] {
+    engine::GameObject* g = ref.get();
+    if (!g) return;
+    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(gone);
+  });
 }

@@ -4,9 +4,9 @@
 // as its replay window: opening it puts its close on the HUD's window stack,
 // and its play button repeats the level.
 //
-// The home's copy (opened by the home view controller) and the three booster
-// slots come with those subsystems; this window opens, closes and plays
-// without them.
+// At home the view controller opens it; its play button spends one life, arms
+// the chosen boosters and starts the level. The window takes a press of Play
+// once: a second press before it has gone does nothing.
 #include <array>
 #include <string>
 
@@ -33,12 +33,24 @@ class PlayGameView : public engine::Component {
   void onEnable() override;
   void onDisable() override;
 
+  void update() override;  ///< Back at home closes it
+
   void OpenView();
   void CloseView();
-  /// The play button: in a level, the HUD repeats the level.
+  /// The play button: at home one life, then the level; in a level the HUD
+  /// repeats the level. Either way the chosen boosters are armed once.
   void goToPlay();
+  void spendBooster();
+  void boosterAnimations();
+  void hideboosters();
+  void enableBeat();
+  void disableBeat();
+  bool playing() const { return playing_; }
   void updateInformation();
   void updateLevelText();
   void levelInformation();
   void UpdatetextView();
+
+ private:
+  bool playing_ = false;  ///< Play was pressed; cleared when the window opens again
 };

@@ -9,6 +9,8 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/default_window_manager.h"
+#include "shell/play_game_view.h"
 
 namespace {
 template <typename T>
@@ -75,7 +77,14 @@ void UIController::CloseDialogueView() {
 
 void UIController::OpenDefaultView() {
   saveLastView(Views::defaultView);
-  activate(defaultWindow, true);
+  if (engine::GameObject* header = defaultWindow.get(); header && header->activeSelf()) {
+    if (auto* h = header->getComponent<DefaultWindowManager>()) {
+      h->ShowHeader();
+      h->ShowTask_Play();
+    }
+  } else {
+    activate(defaultWindow, true);
+  }
   const bool tutorialShown = tutorialCanvas && tutorialCanvas->activeSelf();
   if (!tutorialShown)
     if (HomeCharacters* c = characters()) c->EnableOrDisableCharacters(true);
@@ -83,6 +92,12 @@ void UIController::OpenDefaultView() {
 
 void UIController::CloseDefaulView() {
   saveLastView(Views::defaultView);
+  if (engine::GameObject* header = defaultWindow.get()) {
+    if (auto* h = header->getComponent<DefaultWindowManager>()) {
+      h->HideTask_Play();
+      h->HideHeader();
+    }
+  }
   activate(defaultWindow, false);
   const bool tasksShown = TaskView && TaskView->activeSelf();
   if (!tasksShown)
@@ -147,10 +162,24 @@ void UIController::playViewOpen() {
     return;
   }
   saveLastView(Views::playView);
-  // The home's level-start window comes with its own work; until then the
-  // level button takes the road to the level at once.
-  onPlay();
+  engine::GameObject* view = playView.get();
+  PlayGameView* window = view ? view->getComponent<PlayGameView>() : nullptr;
+  if (!window) {
+    // A home without the window starts the level at once.
+    onPlay();
+    return;
+  }
+  if (!view->activeSelf()) view->setActive(true);
+  window->OpenView();
 }
+
+void UIController::PlayViewClose() {
+  engine::GameObject* view = playView.get();
+  if (PlayGameView* window = view ? view->getComponent<PlayGameView>() : nullptr) window->CloseView();
+}
+
+void UIController::OpenVideoReward() { activate(rewardVideoView, true); }
+void UIController::CloseVideoReward() { activate(rewardVideoView, false); }
 
 void UIController::openSimpleView(engine::GameObject* view) {
   if (view) view->setActive(true);

@@ -36,7 +36,7 @@ class UIController : public engine::Component {
   engine::Ref<engine::GameObject> dialogueManager;
   engine::Ref<engine::GameObject> userNameView, TaskNotification, TaskView, AlertNotificationsView, EditProp;
   engine::Ref<engine::GameObject> playView, buyLives, NotificationView, settingsView, newDayView, boosterStore;
-  engine::Ref<engine::GameObject> backgroundImage, exitView, tutorialCanvas, canvas;
+  engine::Ref<engine::GameObject> backgroundImage, exitView, tutorialCanvas, canvas, rewardVideoView;
   engine::Ref<engine::Text> alertText;  ///< "UI_TE_NoSelected" in the alert
   /// The prop-loading gauge: its backing, moved over the prop, and its radial fill.
   engine::Ref<engine::GameObject> LoaderBackGroud;
@@ -76,9 +76,12 @@ class UIController : public engine::Component {
   void closeBoosterStore();
   void openNotification();
   void closeNotification();
-  /// The level button: the lives window when no life is left, else the road
-  /// to the level (arrival code 'R').
+  /// The level button: the lives window when no life is left, else the
+  /// level-start window.
   void playViewOpen();
+  void PlayViewClose();
+  void OpenVideoReward();
+  void CloseVideoReward();
   void openSimpleView(engine::GameObject* view);
   /// On defaultView only opens the exit dialog.
   void closeSimpleView(engine::GameObject* view, Views nameView);

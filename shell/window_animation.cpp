@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "shell/exit_script.h"
 
 // --- BackgroundManager -----------------------------------------------------------
 
@@ -112,6 +113,23 @@ void WindowAnimation::ShowWindow() {
   }
   world().routines().stop(currentState);
   currentState = startCoroutine(openSequence(std::move(waits), std::move(durations), std::move(targets)));
+  joinExitList();
+}
+
+void WindowAnimation::joinExitList() {
+  const GameControl* gc = GameControl::Instance();
+  auto* exit = gc ? dynamic_cast<ExitScript*>(gc->ExitScript()) : nullptr;
+  if (!exit || exit->exitAnimations.get() == this) return;
+  exit->addOpenWindow(*this);
+  listedInExit_ = true;
+}
+
+void WindowAnimation::markClosed() {
+  isClosed = true;
+  if (!listedInExit_) return;
+  listedInExit_ = false;
+  const GameControl* gc = GameControl::Instance();
+  if (auto* exit = gc ? dynamic_cast<ExitScript*>(gc->ExitScript()) : nullptr) exit->removeOpenWindow(*this);
 }
 
 engine::Routine WindowAnimation::openSequence(std::vector<float> waits, std::vector<float> durations,
@@ -145,6 +163,7 @@ void WindowAnimation::HideWindow() {
   const glm::vec3 to(outScaleOverride > 0.f ? outScaleOverride : 0.f);
   world().routines().stop(currentState);
   currentState = startCoroutine(scaleWindow(transform().localScale(), to));
+  markClosed();
 }
 
 void WindowAnimation::HideWindow(bool instant) {
@@ -155,10 +174,7 @@ void WindowAnimation::HideWindow(bool instant) {
   if (backgroundManager) backgroundManager->CloseBackground(windowLevel, 0.f, false);
   transform().setLocalScale(glm::vec3(0.f));
   gameObject().setActive(stayActive);
-  if (listedInExit_ && !isClosed) {
-    listedInExit_ = false;
-    isClosed = true;
-  }
+  markClosed();
 }
 
 engine::Routine WindowAnimation::scaleWindow(glm::vec3 from, glm::vec3 to) {

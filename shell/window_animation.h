@@ -73,9 +73,11 @@ class WindowAnimation : public engine::Component {
   void HideWindow();
   void HideWindow(bool instant);
 
-  /// Called by the exit handler when it lists this window as open.
-  void markOpenInExitList(bool listed) { listedInExit_ = listed; }
+  /// True while the scene's Back-key handler lists this window as open.
+  bool listedInExit() const { return listedInExit_; }
 
+  /// Set again by every close, animated or instant, so the Back-key handler
+  /// never waits on a window that is gone.
   bool isClosed = true;
 
  private:
@@ -83,6 +85,10 @@ class WindowAnimation : public engine::Component {
   engine::Routine scaleSection(std::size_t index, float duration, float target);
   engine::Routine scaleWindow(glm::vec3 from, glm::vec3 to);
   bool extraLarge() const;
+  /// Joins the scene's Back-key handler's list of open windows.
+  void joinExitList();
+  /// Marks the window closed and leaves that list.
+  void markClosed();
 
   engine::RoutineHandle currentState;
   bool listedInExit_ = false;

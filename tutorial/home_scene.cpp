@@ -12,6 +12,11 @@
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "economy/booster_behaviour.h"
+#include "economy/booster_store.h"
+#include "economy/buy_lives_view.h"
+#include "economy/gift_video.h"
+#include "economy/window_gift_video.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
 #include "home/home_clips.h"
@@ -22,6 +27,9 @@
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/default_window_manager.h"
+#include "shell/exit_script.h"
+#include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
 #include "shell/ui_controller.h"
@@ -132,6 +140,289 @@ void showCharactersFloor(engine::World& world, const RoomLayout& layout) {
   }
 }
 
+template <class T>
+engine::Ref<T> ref(T& t) {
+  return engine::Ref<T>(&t);
+}
+
+/// A marker: an empty sibling of a bar at the bar's shown or hidden place.
+engine::Ref<engine::GameObject> marker(engine::World& world, const char* name, engine::GameObject& parent,
+                                       const layout::Place& at) {
+  return ref(uiObject(world, name, parent, at));
+}
+
+/// A window over the home: a dimmed backdrop that keeps presses from the room,
+/// and a body that scales in and out.
+struct Window {
+  engine::GameObject& root;
+  engine::GameObject& body;
+  engine::Image& dim;
+};
+Window window(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at) {
+  engine::GameObject& root = panel(world, name, parent, layout::kFill, palette::dim, layout::Touch::Catch);
+  engine::GameObject& body = panel(world, "Window", root, at, palette::window, layout::Touch::Catch);
+  body.transform().setLocalScale(glm::vec3(0.f));
+  return {root, body, *root.getComponent<engine::Image>()};
+}
+
+/// The header: lives, coins, stars, settings, level, Play, Task, gift video.
+void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
+  engine::Ref<UIController> uiRef(&ui);
+  engine::GameObject& header = uiObject(world, "DefaultWindow", root);
+  DefaultWindowManager& h = header.addComponent<DefaultWindowManager>();
+  engine::Ref<DefaultWindowManager> hRef(&h);
+  h.uiController = uiRef;
+  engine::GameObject& top = panel(world, "TopBar", header, band(0.9f, 0.99f, 0.02f, 0.98f), palette::header);
+  const auto bar = [&](const char* name, float left, float right, engine::Color color) -> engine::Button& {
+    engine::GameObject& g = panel(world, name, top, band(0.1f, 0.9f, left, right), color, layout::Touch::Catch);
+    return g.addComponent<engine::Button>();
+  };
+  // Lives: the count, the countdown or full label, the infinity mark.
+  engine::Button& lives = bar("LivesBar", 0.01f, 0.34f, palette::close);
+  h.livesBar = ref(lives);
+  h.currentLives = ref(label(world, "LivesCount", lives.gameObject(), band(0.f, 1.f, 0.f, 0.3f), kOnButton));
+  h.livesText = ref(label(world, "LivesCountdown", lives.gameObject(), band(0.f, 1.f, 0.3f, 1.f), kOnButton));
+  h.timerLives = ref(label(world, "LivesFull", lives.gameObject(), band(0.f, 1.f, 0.3f, 1.f), kOnButton));
+  engine::GameObject& infinity = panel(world, "InfiniteLives", lives.gameObject(), band(0.1f, 0.9f, 0.4f, 0.7f), palette::bar);
+  h.infinityIcon = ref(*infinity.getComponent<engine::Image>());
+  infinity.setActive(false);
+  lives.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->OpenLivesView();
+  });
+  engine::Button& coins = bar("CoinsBar", 0.36f, 0.62f, palette::bar);
+  h.coinsBar = ref(coins);
+  h.currentCoins = ref(label(world, "Coins", coins.gameObject(), layout::kFill, kTitle));
+  engine::Button& stars = bar("StarsBar", 0.64f, 0.84f, palette::notice);
+  h.starsBar = ref(stars);
+  h.currentStars = ref(label(world, "Stars", stars.gameObject(), layout::kFill, kTitle));
+  engine::Button& settings = bar("SettingsButton", 0.86f, 0.99f, palette::doIt);
+  label(world, "Label", settings.gameObject(), layout::kFill, kOnButton).text = "=";
+  h.settingsButton = ref(settings);
+  settings.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->openSettingsView();
+  });
+  // Shown and hidden places of the bars (hidden: above the screen).
+  h.livesEndPos = marker(world, "LivesEndPos", top, band(0.1f, 0.9f, 0.01f, 0.34f));
+  h.coinsEndPos = marker(world, "CoinsEndPos", top, band(0.1f, 0.9f, 0.36f, 0.62f));
+  h.starsEndPos = marker(world, "StarsEndPos", top, band(0.1f, 0.9f, 0.64f, 0.84f));
+  h.settingsEndPos = marker(world, "SettingsEndPos", top, band(0.1f, 0.9f, 0.86f, 0.99f));
+  h.livesInit = marker(world, "LivesInit", top, band(1.5f, 2.3f, 0.01f, 0.34f));
+  h.coinsInit = marker(world, "CoinsInit", top, band(1.5f, 2.3f, 0.36f, 0.62f));
+  h.starsInit = marker(world, "StarsInit", top, band(1.5f, 2.3f, 0.64f, 0.84f));
+  h.settingsInit = marker(world, "SettingsInit", top, band(1.5f, 2.3f, 0.86f, 0.99f));
+  h.currentLevelGame = ref(label(world, "LevelText", header, band(0.84f, 0.89f, 0.3f, 0.7f), kTitle));
+
+  // Play and Task along the bottom.
+  engine::Button& taskButton = button(world, "TaskButton", header, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt, inGame("To do"));
+  taskButton.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->OpenTask();
+  });
+  engine::Button& playButton = button(world, "PlayButton", header, band(0.03f, 0.11f, 0.53f, 0.95f), palette::doIt, inGame("PlayUI"));
+  playButton.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->OpenPlayGameView();
+  });
+  h.taskButton = ref(taskButton);
+  h.playButton = ref(playButton);
+  h.taskPosition = marker(world, "TaskPosition", header, band(0.03f, 0.11f, 0.05f, 0.47f));
+  h.playPosition = marker(world, "PlayPosition", header, band(0.03f, 0.11f, 0.53f, 0.95f));
+  h.taskButtonInitPosition = marker(world, "TaskInit", header, band(-0.15f, -0.07f, 0.05f, 0.47f));
+  h.playButtonInitPosition = marker(world, "PlayInit", header, band(-0.15f, -0.07f, 0.53f, 0.95f));
+  engine::Button& gift = button(world, "GiftButton", header, band(0.75f, 0.82f, 0.8f, 0.98f), palette::bar, inGame("seeVideo"));
+  gift.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->ActiveVideo();
+  });
+  h.giftButton = ref(gift.gameObject());
+  GiftVideoBehaviour& giftTimer = gift.gameObject().addComponent<GiftVideoBehaviour>();
+  giftTimer.timerGif = ref(label(world, "GiftTimer", gift.gameObject(), band(-0.6f, 0.f, 0.f, 1.f), kBody));
+  engine::GameObject& giftFill = panel(world, "GiftFill", gift.gameObject(), band(0.f, 0.12f, 0.f, 1.f), palette::doIt);
+  engine::Image* giftFillImage = giftFill.getComponent<engine::Image>();
+  giftFillImage->type = engine::ImageType::Filled;
+  giftFillImage->fillMethod = engine::FillMethod::Horizontal;
+  giftFillImage->setFillAmount(0.f);
+  giftTimer.fillImage = ref(*giftFillImage);
+  h.giftEndPosition = marker(world, "GiftEndPosition", header, band(0.75f, 0.82f, 0.8f, 0.98f));
+  h.giftinitPosition = marker(world, "GiftInitPosition", header, band(0.75f, 0.82f, 1.1f, 1.28f));
+  gift.gameObject().setActive(false);
+  header.setActive(false);
+  ui.defaultWindow.reset(&header);
+}
+
+/// The windows over the home (above the dialogue and the task list): level
+/// start with its booster slots, lives, the booster shop, the video reward and
+/// the exit dialog.
+void buildWindows(engine::World& world, engine::GameObject& root, UIController& ui) {
+  DefaultWindowManager* headerManager = ui.defaultWindow ? ui.defaultWindow->getComponent<DefaultWindowManager>() : nullptr;
+  // The level-start window and its three booster slots.
+  Window play = window(world, "PlayView", root, band(0.25f, 0.75f, 0.08f, 0.92f));
+  PlayGameView& view = play.root.addComponent<PlayGameView>();
+  engine::Ref<PlayGameView> viewRef(&view);
+  view.window = ref(play.body);
+  view.panel = ref(play.dim);
+  view.levelname = ref(label(world, "LevelName", play.body, band(0.82f, 0.96f), kTitle));
+  view.InfoView = ref(label(world, "Info", play.body, band(0.7f, 0.8f), kBody));
+  static constexpr const char* kSlots[] = {"BoosterCombos", "BoosterMoves", "BoosterHelmet"};
+  static constexpr const char* kIcons[] = {"x2", "+5", "()"};
+  for (int i = 0; i < 3; ++i) {
+    const float left = 0.06f + 0.31f * static_cast<float>(i);
+    engine::GameObject& slot = uiObject(world, kSlots[i], play.body, band(0.32f, 0.66f, left, left + 0.26f));
+    BoosterBehaviour& b = slot.addComponent<BoosterBehaviour>();
+    b.typeBooster = i + 1;
+    engine::GameObject& bg = panel(world, "Background", slot, layout::kFill, palette::notice, layout::Touch::Catch);
+    b.bgBooster = ref(bg);
+    engine::Toggle& toggle = bg.addComponent<engine::Toggle>();
+    toggle.setIsOnWithoutNotify(false);
+    b.ButtonBooster = ref(toggle);
+    engine::Ref<BoosterBehaviour> slotRef(&b);
+    toggle.onValueChanged.addListener([slotRef](bool on) {
+      if (BoosterBehaviour* s = slotRef.get()) {
+        s->EnableDisableBooster(on);
+        s->selectedButton();
+      }
+    });
+    engine::GameObject& icon = panel(world, "Icon", bg, band(0.3f, 0.9f, 0.15f, 0.85f), palette::bar);
+    label(world, "Label", icon, layout::kFill, kTitle).text = kIcons[i];
+    b.IconBooster = ref(*icon.getComponent<engine::Image>());
+    b.numberBooster = ref(label(world, "Count", bg, band(0.f, 0.3f, 0.55f, 1.f), kTitle));
+    engine::GameObject& add = panel(world, "Add", bg, band(0.f, 0.3f, 0.f, 0.4f), palette::doIt);
+    label(world, "Label", add, layout::kFill, kOnButton).text = "+";
+    b.addBooster = ref(add);
+    engine::GameObject& buy = panel(world, "Buy", bg, band(0.f, 0.3f, 0.55f, 1.f), palette::doIt);
+    label(world, "Label", buy, layout::kFill, kOnButton).text = "$";
+    b.BuyBosster = ref(*buy.getComponent<engine::Image>());
+    engine::GameObject& lock = panel(world, "Lock", bg, layout::kFill, palette::dim);
+    lock.setActive(false);
+    b.lockBoost = ref(lock);
+    engine::GameObject& check = panel(world, "Check", bg, band(0.75f, 1.f, 0.7f, 1.f), palette::doIt);
+    check.setActive(false);
+    b.checkBtn = ref(check);
+    b.colorCheck = ref(*check.getComponent<engine::Image>());
+    engine::GameObject& shine = panel(world, "Shine", slot, band(-0.05f, 0.f, 0.f, 1.f), palette::bar);
+    shine.setActive(false);
+    b.vfxShine = ref(shine);
+    view.boosters[static_cast<std::size_t>(i)] = ref(slot);
+  }
+  engine::Button& playNow = button(world, "PlayNowButton", play.body, band(0.06f, 0.22f, 0.25f, 0.75f), palette::doIt, inGame("PlayUI"));
+  view.txtPlay = ref(*playNow.gameObject().getComponentInChildren<engine::Text>());
+  view.playNow = ref(playNow.gameObject());
+  playNow.onClick.addListener([viewRef] {
+    if (PlayGameView* v = viewRef.get()) v->goToPlay();
+  });
+  engine::Button& closePlay = button(world, "PlayCloseButton", play.body, band(0.88f, 0.99f, 0.86f, 0.99f), palette::close, "X");
+  closePlay.onClick.addListener([viewRef] {
+    if (PlayGameView* v = viewRef.get()) v->CloseView();
+  });
+  view.closeButton = ref(closePlay.gameObject());
+  play.root.setActive(false);
+  ui.playView.reset(&play.root);
+
+  // The lives window.
+  Window livesWindow = window(world, "BuyLivesView", root, band(0.3f, 0.7f, 0.1f, 0.9f));
+  BuyLivesView& buy = livesWindow.root.addComponent<BuyLivesView>();
+  engine::Ref<BuyLivesView> buyRef(&buy);
+  buy.window = ref(livesWindow.body);
+  buy.panel = ref(livesWindow.dim);
+  buy.Title = ref(label(world, "Title", livesWindow.body, band(0.82f, 0.96f), kTitle));
+  buy.txtTotalLives = ref(label(world, "Lives", livesWindow.body, band(0.62f, 0.8f, 0.3f, 0.7f), kTitle));
+  engine::GameObject& infiniteLives = panel(world, "InfiniteLives", livesWindow.body, band(0.62f, 0.8f, 0.4f, 0.6f), palette::bar);
+  infiniteLives.setActive(false);
+  buy.infinityIcon = ref(*infiniteLives.getComponent<engine::Image>());
+  buy.liveInformation = ref(label(world, "NextLife", livesWindow.body, band(0.52f, 0.6f), kBody));
+  buy.txtRemainingTime = ref(label(world, "Countdown", livesWindow.body, band(0.44f, 0.52f), kTitle));
+  buy.AdiotionalInformation = ref(label(world, "Info", livesWindow.body, band(0.34f, 0.44f), kBody));
+  engine::Button& fill = button(world, "FillButton", livesWindow.body, band(0.06f, 0.28f, 0.05f, 0.48f), palette::doIt, "");
+  buy.BuyButton = ref(*fill.gameObject().getComponentInChildren<engine::Text>());
+  buy.BuyLivesButton = ref(fill);
+  fill.onClick.addListener([buyRef] {
+    if (BuyLivesView* v = buyRef.get()) v->buyLives();
+  });
+  engine::GameObject& freeLives = uiObject(world, "FreeLives", livesWindow.body, band(0.06f, 0.28f, 0.52f, 0.95f));
+  engine::Button& video = button(world, "LivesVideoButton", freeLives, layout::kFill, palette::bar, "");
+  buy.videoButtonText = ref(*video.gameObject().getComponentInChildren<engine::Text>());
+  buy.videoButton = ref(video);
+  buy.contentFreeLives = ref(freeLives);
+  video.onClick.addListener([buyRef] {
+    if (BuyLivesView* v = buyRef.get()) v->WatchVideo();
+  });
+  engine::Button& closeLives = button(world, "LivesCloseButton", livesWindow.body, band(0.86f, 0.99f, 0.86f, 0.99f), palette::close, "X");
+  closeLives.onClick.addListener([buyRef] {
+    if (BuyLivesView* v = buyRef.get()) v->CloseView();
+  });
+  buy.closeButton = ref(closeLives.gameObject());
+  livesWindow.root.setActive(false);
+  ui.buyLives.reset(&livesWindow.root);
+
+  // The booster shop, opened from an empty slot.
+  Window shopWindow = window(world, "BoosterStore", root, band(0.3f, 0.7f, 0.1f, 0.9f));
+  BoosterStore& shop = shopWindow.root.addComponent<BoosterStore>();
+  engine::Ref<BoosterStore> shopRef(&shop);
+  shop.windowBooster = ref(shopWindow.body);
+  engine::GameObject& picture = uiObject(world, "Picture", shopWindow.body, band(0.6f, 0.82f, 0.05f, 0.3f));
+  shop.boosterImage = ref(picture.addComponent<engine::Image>());
+  shop.imageBooster = {"GUI/BoosterArrows", "GUI/BoosterMoves", "GUI/BoosterShield"};
+  shop.TitleWindow = ref(label(world, "Title", shopWindow.body, band(0.84f, 0.97f), kTitle));
+  shop.infoBooster = ref(label(world, "Info", shopWindow.body, band(0.6f, 0.82f, 0.32f, 0.95f), kBody));
+  shop.coinText = ref(label(world, "Coins", shopWindow.body, band(0.48f, 0.58f), kTitle));
+  const auto offer = [&](const char* name, float left, float right, engine::Ref<engine::Text>& word,
+                         engine::Ref<engine::Text>& cost) -> engine::Button& {
+    engine::Button& b = button(world, name, shopWindow.body, band(0.08f, 0.4f, left, right), palette::doIt, "");
+    word = ref(*b.gameObject().getComponentInChildren<engine::Text>());
+    cost = ref(label(world, "Cost", b.gameObject(), band(0.f, 0.4f), kOnButton));
+    return b;
+  };
+  offer("BuyOneButton", 0.05f, 0.48f, shop.buyOneWord, shop.costForOne).onClick.addListener([shopRef] {
+    if (BoosterStore* s = shopRef.get()) s->buyOneBooster();
+  });
+  offer("BuyThreeButton", 0.52f, 0.95f, shop.buyThreeWord, shop.costForthree).onClick.addListener([shopRef] {
+    if (BoosterStore* s = shopRef.get()) s->buyBooster();
+  });
+  button(world, "StoreCloseButton", shopWindow.body, band(0.86f, 0.99f, 0.86f, 0.99f), palette::close, "X")
+      .onClick.addListener([shopRef] {
+        if (BoosterStore* s = shopRef.get()) s->closeWindow();
+      });
+  shopWindow.root.setActive(false);
+  ui.boosterStore.reset(&shopWindow.root);
+
+  // The video's coins.
+  engine::GameObject& reward = panel(world, "RewardVideoView", root, layout::kFill, palette::dim, layout::Touch::Catch);
+  WindowGiftVideo& gifts = reward.addComponent<WindowGiftVideo>();
+  gifts.panelView = ref(*reward.getComponent<engine::Image>());
+  engine::GameObject& titleObject = uiObject(world, "Title", reward, band(0.66f, 0.74f));
+  gifts.titleObject = ref(titleObject);
+  engine::Text& rewardTitle = titleObject.addComponent<engine::Text>();
+  layout::style(rewardTitle, kOnCurtain);
+  gifts.titleWindow = ref(rewardTitle);
+  gifts.rewardImage = ref(panel(world, "Box", reward, band(0.42f, 0.58f, 0.35f, 0.65f), palette::close));
+  engine::GameObject& coin = panel(world, "Coin", reward, band(0.45f, 0.55f, 0.42f, 0.58f), palette::bar);
+  label(world, "Amount", coin, layout::kFill, kTitle).text = "+100";
+  gifts.iconReward = ref(coin);
+  gifts.coinsInitPosition = coin.transform().localPosition();
+  if (headerManager && headerManager->coinsBar) gifts.barPosition = ref(headerManager->coinsBar->gameObject());
+  reward.setActive(false);
+  ui.rewardVideoView.reset(&reward);
+
+  // The exit dialog.
+  Window exitWindow = window(world, "ExitView", root, band(0.35f, 0.65f, 0.1f, 0.9f));
+  ExitView& exit = exitWindow.root.addComponent<ExitView>();
+  engine::Ref<ExitView> exitRef(&exit);
+  exit.window = ref(exitWindow.body);
+  exit.panel = ref(exitWindow.dim);
+  exit.titleWindow = ref(label(world, "Title", exitWindow.body, band(0.75f, 0.95f), kTitle));
+  exit.descriptionText = ref(label(world, "Description", exitWindow.body, band(0.45f, 0.75f), kBody));
+  engine::Button& yes = button(world, "ExitYesButton", exitWindow.body, band(0.06f, 0.34f, 0.05f, 0.48f), palette::close, "");
+  exit.yesText = ref(*yes.gameObject().getComponentInChildren<engine::Text>());
+  yes.onClick.addListener([exitRef] {
+    if (ExitView* e = exitRef.get()) e->exitGame();
+  });
+  engine::Button& no = button(world, "ExitNoButton", exitWindow.body, band(0.06f, 0.34f, 0.52f, 0.95f), palette::doIt, "");
+  exit.noText = ref(*no.gameObject().getComponentInChildren<engine::Text>());
+  no.onClick.addListener([exitRef] {
+    if (ExitView* e = exitRef.get()) e->CloseView();
+  });
+  exit.closeButton = ref(no.gameObject());
+  exitWindow.root.setActive(false);
+  ui.exitView.reset(&exitWindow.root);
+}
+
 }  // namespace
 
 void buildHomeObjects(engine::World& world, engine::Scene&) {
@@ -164,18 +455,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   root.getComponent<engine::Canvas>()->sortingOrder = 10;
   ui->canvas.reset(&root);
 
-  // The header: the day's tasks and the level button.
-  engine::GameObject& header = panel(world, "DefaultWindow", root, band(0.88f, 0.98f), palette::header);
-  engine::Button& taskButton = button(world, "TaskButton", header, band(0.15f, 0.85f, 0.04f, 0.46f), palette::doIt, inGame("To do"));
-  taskButton.onClick.addListener([uiRef] {
-    if (UIController* c = uiRef.get()) c->OpenTaskView();
-  });
-  engine::Button& playButton = button(world, "PlayButton", header, band(0.15f, 0.85f, 0.54f, 0.96f), palette::doIt, inGame("PlayUI"));
-  playButton.onClick.addListener([uiRef] {
-    if (UIController* c = uiRef.get()) c->playViewOpen();
-  });
-  header.setActive(false);
-  ui->defaultWindow.reset(&header);
+  buildHeader(world, root, *ui);
 
   // The dialogue window: bars, two portrait slots, the speech box with its
   // name plates; the box keeps presses from the room beneath.
@@ -361,6 +641,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tutorial.taskNewOverlay.reset(&taskNew);
   tutorialCanvas.setActive(false);
   ui->tutorialCanvas.reset(&tutorialCanvas);
+
+  buildWindows(world, root, *ui);
 
   // The day curtain, over everything.
   engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);

@@ -9,9 +9,10 @@
 
 namespace {
 
-std::vector<std::string> playDays(int days, std::uint64_t seed) {
+std::vector<std::string> playDays(int days, std::uint64_t seed, AdSource ads = AdSource::Off) {
   app::AutoplayOptions o;
   o.game = true;
+  o.ads = ads;
   o.days = days;
   o.seed = seed;
   std::vector<std::string> lines;
@@ -37,6 +38,18 @@ TEST(AutoplayGame, PlaysADayForItsTasksAndEndsIt) {
   EXPECT_GE(levels, 3);  // three tasks cost a star each
   EXPECT_EQ(lines.back().rfind("{\"day\":1,\"tasks\":5,", 0), 0u) << lines.back();
   EXPECT_EQ(playDays(1, 2), lines);
+}
+
+TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel) {
+  const std::vector<std::string> lines = playDays(3, 1, AdSource::House);
+  int videos = 0, boosters = 0;
+  for (const std::string& l : lines) {
+    videos += l.rfind("{\"video\":", 0) == 0;
+    boosters += l.rfind("{\"booster\":", 0) == 0;
+  }
+  EXPECT_EQ(videos, 1) << "the gift video is offered once a run";
+  EXPECT_GE(boosters, 1);
+  EXPECT_EQ(lines.back().rfind("{\"day\":3,", 0), 0u) << lines.back();
 }
 
 }  // namespace

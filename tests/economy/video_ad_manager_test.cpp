@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "economy/ad_mediation.h"
+#include "economy/continue_with_booster_by_video.h"
+#include "economy/house_ads.h"
 #include "economy/video_ad_manager.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -16,6 +18,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/loading_game_control.h"
+#include "shell/play_game_view.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RewardCase{"RewardedThenClosedGrantsOnce", Placement::coins,
                    {AdResult::Opened, AdResult::Ended, AdResult::Rewarded, AdResult::Closed}, 100, 1, 0, 1},
-        RewardCase{"ClosedEarlyStillGrants", Placement::coins, {AdResult::Opened, AdResult::Closed}, 100, 1, 0, 1},
+        RewardCase{"ClosedBeforeTheRewardEarnsNothing", Placement::coins, {AdResult::Opened, AdResult::Closed}, 0, 0, 0, 0},
         RewardCase{"FailedGrantsNothing", Placement::coins, {AdResult::Failed, AdResult::Rewarded}, 0, 0, 0, 0},
         RewardCase{"VideoCard", Placement::videoCard, {AdResult::Rewarded}, 100, 0, 1, 1},
         RewardCase{"LivesNeedTheHomeLivesWindow", Placement::lifes, {AdResult::Rewarded}, 0, 0, 0, 0}),
@@ -114,10 +117,19 @@ TEST_F(VideoAdManagerTest, ASecondRequestBeforeTheResultStillGrantsOnce) {
   EXPECT_EQ(store.getInt("coins"), 100);
 }
 
-TEST_F(VideoAdManagerTest, NoVideoAvailableMeansNoRequestAndNoResult) {
-  ads->ShowVideoAd(Placement::coins, nullptr);
+TEST_F(VideoAdManagerTest, NoVideoAvailableFailsAtOnceAndTheLevelStartGoesOn) {
+  EXPECT_FALSE(ads->ShowVideoAd(Placement::coins, nullptr));
   EXPECT_TRUE(service().rewardedVideoRequests().empty());
   EXPECT_FALSE(ads->rewardedRequestPending());
+  // The level-start window's offer waits on the result: it is told at once
+  // and starts the level (here: there is none to start) without the booster.
+  engine::GameObject& window = world.createObject("ReplayWindow");
+  window.addComponent<PlayGameView>();
+  window.addComponent<ContinueWithBoosterByVideo>();
+  engine::LogCapture log;
+  EXPECT_FALSE(ads->ShowVideoAd(Placement::playWithBooster, &window));
+  EXPECT_TRUE(log.contains("no level to repeat")) << "the finishing step ran";
+  EXPECT_EQ(store.getInt("NumberBombsPowers") + store.getInt("NumberArrowPowers"), 0);
 }
 
 TEST_F(VideoAdManagerTest, NoInterstitialReadyLetsTheLoadingScreenGoOnAtOnce) {
@@ -134,7 +146,7 @@ TEST_F(VideoAdManagerTest, NoInterstitialReadyLetsTheLoadingScreenGoOnAtOnce) {
   EXPECT_TRUE(targetLoaded()) << "0.1 s after the advert the target activates";
 }
 
-TEST_F(VideoAdManagerTest, InterstitialMutesTheGameUntilItIsOnScreen) {
+TEST_F(VideoAdManagerTest, AnInterstitialMutesTheGameAndHoldsTheSceneUntilItCloses) {
   engine::GameObject& screen = loadingScreen();
   service().setInterstitialReady(true);
   const int loadsBefore = service().interstitialLoads();
@@ -143,10 +155,69 @@ TEST_F(VideoAdManagerTest, InterstitialMutesTheGameUntilItIsOnScreen) {
   EXPECT_FLOAT_EQ(volume(), 0.f);
   EXPECT_EQ(store.getInt("VideosPlayedToday"), 0);
   service().onInterstitialAdShowSucceeded.raise();
+  EXPECT_FLOAT_EQ(volume(), 0.f) << "on screen, still playing";
+  EXPECT_EQ(store.getInt("VideosPlayedToday"), 0) << "the loading screen waits for the close";
   service().onInterstitialAdClosed.raise();
   EXPECT_FLOAT_EQ(volume(), 1.f);
   EXPECT_EQ(service().interstitialLoads(), loadsBefore + 1) << "the next one is asked for";
-  EXPECT_EQ(store.getInt("VideosPlayedToday"), 1) << "shown and closed end one request";
+  EXPECT_EQ(store.getInt("VideosPlayedToday"), 1) << "the close ends the request";
+  world.tick(0.15f);
+  world.tick(0.016f);
+  EXPECT_TRUE(targetLoaded());
+}
+
+struct SourceCase {
+  const char* name;
+  AdSource source;
+  bool closeEarly;
+  std::vector<std::string> events;
+  int coins;
+};
+
+class AdSourceTest : public VideoAdManagerTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(AdSourceTest, EveryVideoEndsInOneResult) {
+  const SourceCase& c = GetParam();
+  service().setSource(c.source);
+  std::vector<std::string> events;
+  service().onRewardedVideoAdOpened.subscribe([&] { events.push_back("opened"); });
+  service().onRewardedVideoAdStarted.subscribe([&] { events.push_back("started"); });
+  service().onRewardedVideoAdEnded.subscribe([&] { events.push_back("ended"); });
+  service().onRewardedVideoAdRewarded.subscribe([&](const std::string& p) { events.push_back("rewarded " + p); });
+  service().onRewardedVideoAdClosed.subscribe([&] { events.push_back("closed"); });
+  service().onRewardedVideoAdShowFailed.subscribe([&](const std::string&) { events.push_back("failed"); });
+  ads->ShowVideoAd(Placement::coins, nullptr);
+  world.tick(0.1f);
+  if (c.closeEarly)
+    if (HouseAdPanel* panel = world.findObjectOfType<HouseAdPanel>()) panel->closeEarly();
+  for (int i = 0; i < 400; ++i) world.tick(1.f / 60.f);
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(store.getInt("coins"), c.coins);
+  EXPECT_FALSE(ads->rewardedRequestPending());
+  EXPECT_EQ(world.findObjectOfType<HouseAdPanel>(), nullptr) << "the panel is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, AdSourceTest,
+    ::testing::Values(
+        SourceCase{"HouseWatched", AdSource::House, false,
+                   {"opened", "started", "ended", "rewarded coins", "closed"}, 100},
+        SourceCase{"HouseClosedEarly", AdSource::House, true, {"opened", "started", "closed"}, 0},
+        SourceCase{"FailShowsNothing", AdSource::Fail, false, {"failed"}, 0},
+        SourceCase{"OffHasNone", AdSource::Off, false, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VideoAdManagerTest, AHouseInterstitialLetsTheLoadingScreenGoOnWhenItCloses) {
+  service().setSource(AdSource::House);
+  engine::GameObject& screen = loadingScreen();
+  ads->ShowInterstitial(Placement::loadingGame, &screen);
+  world.tick(0.1f);
+  EXPECT_NE(world.findObjectOfType<HouseAdPanel>(), nullptr);
+  EXPECT_FLOAT_EQ(volume(), 0.f);
+  world.tick(1.f);
+  EXPECT_FALSE(targetLoaded()) << "the scene waits under the advert";
+  for (int i = 0; i < 4; ++i) world.tick(1.f);
+  EXPECT_FLOAT_EQ(volume(), 1.f);
   world.tick(0.15f);
   world.tick(0.016f);
   EXPECT_TRUE(targetLoaded());
