@@ -170,7 +170,11 @@ void DialogueInformation::ConversionData() {
     DialogueComponents[1] = parts[1];
   }
   GameControl* game = GameControl::Instance();
-  if (lineAsksName != 0.f && line == lineAsksName && game && game->allowDataCollection()) updateNameUser = true;
+  // Asked only where the home has a window to type the name in: without one
+  // the line's Next would open nothing and the story would stall on it.
+  const UIController* ui = uiController.get();
+  if (lineAsksName != 0.f && line == lineAsksName && game && game->allowDataCollection() && ui && ui->userNameView)
+    updateNameUser = true;
   if (lineStartsLevel != 0.f && line == lineStartsLevel) {
     if (engine::prefs().getInt("starsWon") != 0) {
       continueStory(Views::dialogueView);

@@ -47,18 +47,21 @@ TEST_F(SpecialLines, LineSixWithStarsShowsNothingAndTheStoryGoesOn) {
   EXPECT_EQ(home.game.world().scenes().activeSceneName(), "RoomTest");
 }
 
-TEST_F(SpecialLines, LineTwelveAsksTheNameOnlyWithConsent) {
+TEST_F(SpecialLines, LineTwelveAsksTheNameOnlyWithConsentAndAWindowForIt) {
   ASSERT_GT(home.game.runUntil([&] { return window()->nextOffered(); }, 5.f), 0);
+  // The name is asked where the home has its name window.
+  const bool nameWindow = static_cast<bool>(home.ui()->userNameView);
   for (const bool consent : {false, true}) {
     SCOPED_TRACE(consent);
     GameControl::Instance()->setAllowDataCollection(consent);
     ASSERT_TRUE(open(12.f));
     EXPECT_EQ(shown(), "Before we start on the kitchen: what is your name?");
-    EXPECT_EQ(window()->updateNameUser, consent);
+    const bool asks = consent && nameWindow;
+    EXPECT_EQ(window()->updateNameUser, asks);
     home.ui()->currentView = Views::dialogueView;
     window()->NextAction();
-    // With consent Next goes to the name window; without, the story goes on.
-    EXPECT_EQ(home.ui()->currentView == Views::userNameView, consent);
+    // When asked Next goes to the name window; otherwise the story goes on.
+    EXPECT_EQ(home.ui()->currentView == Views::userNameView, asks);
     EXPECT_FALSE(window()->updateNameUser);
   }
 }
