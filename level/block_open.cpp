@@ -353,6 +353,8 @@ void Block::onTriggerEnter(engine::Collider& other) {
     gemValue = -1;
   };
   if (obj.compareTag("NPC")) {
+    // Characters stand against the cells: only a block coming down hits one.
+    if (!isBussyFalling) return;
     // The flying enemy's hit comes with the flying enemy.
     GameObject* parent = obj.parent();
     NPC* npc = parent ? parent->getComponent<NPC>() : nullptr;
