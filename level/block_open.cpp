@@ -361,7 +361,8 @@ void Block::onTriggerEnter(engine::Collider& other) {
     if (!npc) return;
     npc->getHit(hitPower);
     pickGem();
-    destroyBlock();
+    // It lands as it would have: a block taken away mid-fall left its cell
+    // empty for good and the tower never came to rest.
   } else if (obj.compareTag("Ornament")) {
     gemValue = -1;
     destroyBlock();
