@@ -21,13 +21,13 @@ DEFEND = {
     65: dict(colours=4, moves=32, chars=8, waves=4, health=4, kills=6, ironclad=0),
     66: dict(colours=4, moves=34, chars=8, waves=2, health=4, kills=6, ironclad=4),
     67: dict(colours=5, moves=35, chars=8, waves=4, health=4, kills=6, ironclad=3),
-    68: dict(colours=5, moves=35, chars=10, waves=5, health=5, kills=7, ironclad=2),
+    68: dict(colours=5, moves=40, chars=10, waves=5, health=5, kills=6, ironclad=4),
 }
 
 # level: minimum chain, colours, climbers, spawner columns (line 4).
 CONQUER = {
-    69: dict(minimum=3, colours=3, chars=4, spawners=(0, 6, 12, 18)),
-    70: dict(minimum=3, colours=3, chars=5, spawners=()),
+    69: dict(minimum=3, colours=2, chars=4, spawners=(0, 6, 12, 18)),
+    70: dict(minimum=3, colours=2, chars=8, spawners=()),
     71: dict(minimum=3, colours=3, chars=6, spawners=(1, 5, 9, 13, 17, 21)),
     72: dict(minimum=3, colours=4, chars=6, spawners=()),
     73: dict(minimum=3, colours=4, chars=8, spawners=()),

@@ -10,6 +10,7 @@
 #include "engine/waypoint_follower.h"
 #include "engine/world.h"
 #include "level/tower.h"
+#include "obstacles/win_box.h"
 #include "tower_characters/npc.h"
 
 namespace tower_characters {
@@ -110,6 +111,14 @@ void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
   for (int kind = 0; kind < 2; ++kind)
     tower.NpcCharsPrefabs.push_back(world.loadTemplate(std::string(kCharacterPaths[static_cast<std::size_t>(kind)])));
   tower.voodieSpawnPoint = world.loadTemplate(std::string(kSpawnMarker));
+  // The crown's box: a character's body that enters it is up.
+  if (engine::GameObject* crown = tower.crownInstance.get(); crown && !crown->getComponentInChildren<WinBox>(true)) {
+    WinBox& box = obstacles::buildWinBox(*crown);
+    box.onCharacterEntered = [](engine::GameObject& body) {
+      engine::GameObject* root = body.parent();
+      if (NPC* npc = root ? root->getComponent<NPC>() : nullptr) npc->reachTop();
+    };
+  }
 }
 
 }  // namespace tower_characters

@@ -423,7 +423,10 @@ engine::Routine carryRoutine(engine::Ref<Block> block, float delay) {
 
 void followPath(TowerControll& tower, NPC& npc, const ClimberPlanner& planner) {
   Block* here = tower.blockAt(npc.ren, npc.col);
-  if (here && here->open && !here->staticBlock && !here->capturedNPC) {
+  // An opened block carries its climber once: it stays open, and carrying
+  // again on each release would hold the climber for good.
+  if (here && here->open && !here->staticBlock && !here->capturedNPC && npc.carriedBy.get() != here) {
+    npc.carriedBy = here;
     tower.startCoroutine(carryRoutine(engine::Ref<Block>(here), here->delayToDestroy));
     return;
   }
