@@ -580,6 +580,7 @@ bool Player::settled() const {
   const TowerControll* t = tower();
   if (!t || !t->getTouchCoolDown()) return false;
   const bool swipe = options_.type == PlayType::Conquer;
+  if (swipe && !climbersResting(*t)) return false;
   const Block* marker = t->emptyMarker();
   // A piece that keeps its place holds up its column: the cells below it stay
   // empty until it goes.
@@ -1101,7 +1102,7 @@ bool Player::playSwipe(const Board& board) {
   if (!tower()->NpcChars.empty()) {
     std::vector<Group> chains = conquerChains(*tower());
     std::erase_if(chains, [this](const Group& chain) {
-      return opensUnderClimber(*tower(), chain) || !std::all_of(chain.begin(), chain.end(), [this](Cell c) { return screenPointIfTouchable(c.row, c.col); });
+      return !std::all_of(chain.begin(), chain.end(), [this](Cell c) { return screenPointIfTouchable(c.row, c.col); });
     });
     if (chains.empty()) {
       // None in view: a chain in view nearest the highest climber opens steps

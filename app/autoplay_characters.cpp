@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/game_object.h"
+#include "engine/waypoint_follower.h"
 #include "level/block.h"
 #include "level/tower.h"
 #include "tower_characters/climber_paths.h"
@@ -62,6 +64,18 @@ int climberDistance(const TowerControll& tower, const Group& cells) {
     best = std::min(best, std::abs(c.row - top->ren) + std::min(d, tower.col - d));
   }
   return best;
+}
+
+bool climbersResting(const TowerControll& tower) {
+  for (const auto& ref : tower.NpcChars) {
+    const NPC* n = ref.get();
+    if (!n || n->dying() || n->winner) continue;
+    if (n->isCaptured()) return false;
+    const engine::GameObject* body = n->npcModel.get();
+    const auto* f = body ? body->getComponent<engine::WaypointFollower>() : nullptr;
+    if (f && f->running()) return false;
+  }
+  return true;
 }
 
 bool opensUnderClimber(const TowerControll& tower, const Group& cells) {

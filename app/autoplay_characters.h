@@ -18,6 +18,10 @@ std::vector<Group> conquerChains(const TowerControll& tower);
 /// plus columns round the tower); large when there is none.
 int climberDistance(const TowerControll& tower, const Group& cells);
 
+/// True when no living climber is on its way to a cell or carried by a block:
+/// a swipe while one walks would plan it again from where it stands.
+bool climbersResting(const TowerControll& tower);
+
 /// True when `cells` holds the cell of a living climber.
 bool opensUnderClimber(const TowerControll& tower, const Group& cells);
 

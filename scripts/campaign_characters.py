@@ -26,13 +26,13 @@ DEFEND = {
 
 # level: minimum chain, colours, climbers, spawner columns (line 4).
 CONQUER = {
-    69: dict(minimum=3, colours=2, chars=4, spawners=(0, 6, 12, 18)),
+    69: dict(minimum=3, colours=3, chars=10, spawners=()),
     70: dict(minimum=3, colours=2, chars=8, spawners=()),
-    71: dict(minimum=3, colours=3, chars=6, spawners=(1, 5, 9, 13, 17, 21)),
+    71: dict(minimum=3, colours=3, chars=12, spawners=tuple(range(0, 24, 2))),
     72: dict(minimum=3, colours=4, chars=6, spawners=()),
     73: dict(minimum=3, colours=4, chars=8, spawners=()),
-    74: dict(minimum=3, colours=4, chars=8, spawners=(0, 3, 6, 9, 12, 15, 18, 21)),
-    75: dict(minimum=3, colours=4, chars=10, spawners=()),
+    74: dict(minimum=3, colours=4, chars=12, spawners=tuple(range(1, 24, 2))),
+    75: dict(minimum=3, colours=4, chars=12, spawners=()),
 }
 
 STARS = {level: (1500, 3000, 5000) for level in DEFEND}
@@ -72,6 +72,7 @@ def conquer_template(minimum, colours, chars, spawners):
     row0[1] = str(colours)
     row0[4] = str(chars)
     row0[5] = "1"
+    row0[7] = "30"  # read by the template check; a climbing level counts no moves
     for c in spawners:
         grid[4][c] = "1"
     return _text(grid)

@@ -75,8 +75,9 @@ void prepareWebBelow(Block& b) {
 
 engine::GameObject* tagged(engine::GameObject* p, const char* tag, bool rename = true) {
   if (!p) return nullptr;
-  p->setTag(tag);
-  if (rename) p->setName(tag);
+  // Points keep their tag from pass to pass mostly: no new string then.
+  if (p->tag() != tag) p->setTag(tag);
+  if (rename && p->name() != tag) p->setName(tag);
   return p;
 }
 
