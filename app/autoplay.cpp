@@ -408,6 +408,8 @@ class Player {
   int movesBeforeTouch_ = 0;
   int failedTouches_ = 0;
   bool boosterShopTried_ = false;  ///< one visit to the booster offer per level
+  int climbHeight_ = 0;       ///< the climbers' rows summed, at the last rise
+  int swipesWithoutRise_ = 0;
   int settledFrames_ = 0;
 
   // Turning the tower toward a column.
@@ -616,6 +618,8 @@ void Player::startLevel() {
   wait_ = Wait::None;
   failedTouches_ = 0;
   boosterShopTried_ = false;
+  climbHeight_ = 0;
+  swipesWithoutRise_ = 0;
   settledFrames_ = 0;
   turning_ = false;
   target_.clear();
@@ -1100,6 +1104,18 @@ bool Player::playSwipe(const Board& board) {
   // Climbers first: a group that gives one its next step, once it is in view;
   // without one the tower's idle help recolours it.
   if (!tower()->NpcChars.empty()) {
+    // The player's own end: climbers that rise no more in this many swipes
+    // are given up, and the level with them.
+    constexpr int kSwipesWithoutRise = 40;
+    if (const int h = climbersHeight(*tower()); h != climbHeight_) {
+      climbHeight_ = h;
+      swipesWithoutRise_ = 0;
+    } else if (++swipesWithoutRise_ > kSwipesWithoutRise) {
+      engine::log().info("autoplay: level {}: the climbers rise no more; the level is given up", current_.level);
+      pendingResult_ = "loss";
+      leaveLevel();
+      return true;
+    }
     std::vector<Group> chains = conquerChains(*tower());
     std::erase_if(chains, [this](const Group& chain) {
       return !std::all_of(chain.begin(), chain.end(), [this](Cell c) { return screenPointIfTouchable(c.row, c.col); });

@@ -66,6 +66,13 @@ int climberDistance(const TowerControll& tower, const Group& cells) {
   return best;
 }
 
+int climbersHeight(const TowerControll& tower) {
+  int sum = 0;
+  for (const auto& ref : tower.NpcChars)
+    if (const NPC* n = ref.get(); n && !n->dying()) sum += n->winner ? tower.ren : n->ren;
+  return sum;
+}
+
 bool climbersResting(const TowerControll& tower) {
   for (const auto& ref : tower.NpcChars) {
     const NPC* n = ref.get();

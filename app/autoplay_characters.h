@@ -18,6 +18,9 @@ std::vector<Group> conquerChains(const TowerControll& tower);
 /// plus columns round the tower); large when there is none.
 int climberDistance(const TowerControll& tower, const Group& cells);
 
+/// The rows of the living climbers summed, those up counting the top row.
+int climbersHeight(const TowerControll& tower);
+
 /// True when no living climber is on its way to a cell or carried by a block:
 /// a swipe while one walks would plan it again from where it stands.
 bool climbersResting(const TowerControll& tower);
