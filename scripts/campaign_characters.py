@@ -28,7 +28,7 @@ DEFEND = {
 CONQUER = {
     69: dict(minimum=3, colours=3, chars=10, spawners=()),
     70: dict(minimum=3, colours=2, chars=8, spawners=()),
-    71: dict(minimum=3, colours=3, chars=12, spawners=tuple(range(0, 24, 2))),
+    71: dict(minimum=3, colours=2, chars=10, spawners=tuple(range(0, 24, 2))),
     72: dict(minimum=3, colours=4, chars=6, spawners=()),
     73: dict(minimum=3, colours=4, chars=8, spawners=()),
     74: dict(minimum=3, colours=4, chars=12, spawners=tuple(range(1, 24, 2))),
