@@ -14,6 +14,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "hud/camera_controll.h"
+#include "hud/tiger_control.h"
 #include "level/level_tutorial.h"
 #include "level/tower.h"
 #include "tower_characters/climber_paths.h"
@@ -362,8 +363,21 @@ void TowerControll::checkDangerousNPC() {
   if (NpcChars.empty() || endSecuence) return;
   danger = std::any_of(NpcChars.begin(), NpcChars.end(), [this](const engine::Ref<NPC>& ref) {
     const NPC* npc = ref.get();
-    return npc && npc->ren >= ren - 4;
+    return npc && !npc->dying() && npc->ren >= ren - 4;
   });
+  const CameraControll* rig = CameraControll::level();
+  TigerControl* mascot = rig ? rig->tigerControl.get() : nullptr;
+  if (!mascot) return;
+  if (danger) {
+    if (!mascot->lastMovesAchived) mascot->playLastMoves();
+    return;
+  }
+  const DataBase* db = dataBase();
+  if (db && db->looseConditionValue("moves") >= 6 && mascot->lastMovesAchived) {
+    mascot->lastMovesFlag = false;
+    mascot->lastMovesAchived = false;
+    mascot->playIdle();
+  }
 }
 
 engine::Routine TowerControll::npcPathCoroutine() {

@@ -46,7 +46,7 @@ TEST_P(GoldenReplay, PlaysTheSameGame) { EXPECT_EQ(playedLine(GetParam().args), 
 INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
     testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 2", R"({"level":70,"type":"conquer","result":"win","stars":1,"points":2678,"moves_used":0,"game_seconds":43.483,"frames":2609})"},
-                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 1", R"({"level":61,"type":"defend","result":"win","stars":3,"points":12521,"moves_used":3,"game_seconds":39.715,"frames":1775})"}),
+                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 1", R"({"level":61,"type":"defend","result":"win","stars":3,"points":14021,"moves_used":3,"game_seconds":44.265,"frames":1931})"}),
     [](const testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 #endif
 
