@@ -347,3 +347,21 @@ TEST(WinBox, ACharacterEnteringTheBoxIsUpOnceAndOtherCollidersAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DangerCheck, ACharacterFourRowsBelowTheTopIsDangerButADyingOneIsNot) {
+  struct Case {
+    int row;
+    bool dying, danger;
+  };
+  for (const Case& c : {Case{6, false, true}, Case{5, false, false}, Case{8, true, false}}) {
+    ClimbTower t(10, 6);  // rows 0 to 9: row 6 is four below the top
+    NPC& n = t.climber(c.row, 1);
+    if (c.dying) n.killNPC();
+    t.cw.tower->checkDangerousNPC();
+    EXPECT_EQ(t.cw.tower->danger, c.danger) << "row " << c.row;
+  }
+}
+
+}  // namespace
