@@ -26,12 +26,12 @@ DEFEND = {
 
 # level: minimum chain, colours, climbers, spawner columns (line 4).
 CONQUER = {
-    69: dict(minimum=3, colours=3, chars=10, spawners=()),
-    70: dict(minimum=3, colours=2, chars=8, spawners=()),
+    69: dict(minimum=3, colours=2, chars=12, spawners=tuple(range(0, 24, 2))),
+    70: dict(minimum=3, colours=2, chars=10, spawners=()),
     71: dict(minimum=3, colours=2, chars=10, spawners=tuple(range(0, 24, 2))),
     72: dict(minimum=3, colours=4, chars=6, spawners=()),
-    73: dict(minimum=3, colours=4, chars=8, spawners=()),
-    74: dict(minimum=3, colours=4, chars=12, spawners=tuple(range(1, 24, 2))),
+    73: dict(minimum=3, colours=3, chars=12, spawners=tuple(range(1, 24, 2))),
+    74: dict(minimum=3, colours=4, chars=12, spawners=tuple(range(0, 24, 2))),
     75: dict(minimum=3, colours=4, chars=12, spawners=()),
 }
 

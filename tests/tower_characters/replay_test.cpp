@@ -46,8 +46,10 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenReplay);
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer build keeps to the short scripted run
 INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
-    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 2", R"({"level":70,"type":"conquer","result":"win","stars":1,"points":2678,"moves_used":0,"game_seconds":43.483,"frames":2609})"},
-                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 1", R"({"level":61,"type":"defend","result":"win","stars":3,"points":14021,"moves_used":3,"game_seconds":44.265,"frames":1931})"}),
+    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 8",
+                           R"({"level":70,"type":"conquer","result":"win","stars":1,"points":3125,"moves_used":0,"game_seconds":56.417,"frames":3385})"},
+                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 1",
+                           R"({"level":61,"type":"defend","result":"win","stars":3,"points":12752,"moves_used":6,"game_seconds":40.318,"frames":1825})"}),
     [](const testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 #endif
 
