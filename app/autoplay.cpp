@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_boosters.h"
+#include "app/autoplay_characters.h"
 #include "app/autoplay_home.h"
 #include "app/autoplay_tutorial.h"
 #include "app/autoplay_middle.h"
@@ -407,6 +408,8 @@ class Player {
   int movesBeforeTouch_ = 0;
   int failedTouches_ = 0;
   bool boosterShopTried_ = false;  ///< one visit to the booster offer per level
+  int climbHeight_ = 0;       ///< the climbers' rows summed, at the last rise
+  int swipesWithoutRise_ = 0;
   int settledFrames_ = 0;
 
   // Turning the tower toward a column.
@@ -579,6 +582,7 @@ bool Player::settled() const {
   const TowerControll* t = tower();
   if (!t || !t->getTouchCoolDown()) return false;
   const bool swipe = options_.type == PlayType::Conquer;
+  if (swipe && !climbersResting(*t)) return false;
   const Block* marker = t->emptyMarker();
   // A piece that keeps its place holds up its column: the cells below it stay
   // empty until it goes.
@@ -614,6 +618,8 @@ void Player::startLevel() {
   wait_ = Wait::None;
   failedTouches_ = 0;
   boosterShopTried_ = false;
+  climbHeight_ = 0;
+  swipesWithoutRise_ = 0;
   settledFrames_ = 0;
   turning_ = false;
   target_.clear();
@@ -703,7 +709,8 @@ void Player::playFrame() {
   }
   if (++settledFrames_ < 3) return;
   if (startMoves_ < 0) startMoves_ = movesLeft();
-  if (movesLeft() < 1) {
+  // A Conquer level counts no moves: it ends when a climber is up or none is left.
+  if (movesLeft() < 1 && options_.type != PlayType::Conquer) {
     // The end check decides within a few seconds once the last move has
     // settled; a level without moves to spend never ends.
     if (settledFrames_ * options_.step > kNoMovesSeconds) {
@@ -725,7 +732,7 @@ void Player::playFrame() {
     settledFrames_ = 0;
     return;
   }
-  if (!chooseAndPlay()) {
+  if (!chooseAndPlay() && options_.type != PlayType::Conquer) {
     engine::log().info("autoplay: level {}: no move left on the tower", current_.level);
     pendingResult_ = "stuck";
     leaveLevel();
@@ -963,7 +970,7 @@ bool Player::playTap(const Board& board) {
     // A group that works on a piece goal comes first, the larger on a tie.
     int bestScore = 0;
     for (const Group& g : board.groups(minimum)) {
-      const int score = pieceScore(g);
+      const int score = pieceScore(g) + invaderScore(*t, g);
       if (score > bestScore) {
         bestScore = score;
         choice = g;
@@ -1094,6 +1101,55 @@ bool Player::tapPowerUpOnPurpose() {
 }
 
 bool Player::playSwipe(const Board& board) {
+  // Climbers first: a group that gives one its next step, once it is in view;
+  // without one the tower's idle help recolours it.
+  if (!tower()->NpcChars.empty()) {
+    // The player's own end: climbers that rise no more in this many swipes
+    // are given up, and the level with them.
+    constexpr int kSwipesWithoutRise = 40;
+    if (const int h = climbersHeight(*tower()); h != climbHeight_) {
+      climbHeight_ = h;
+      swipesWithoutRise_ = 0;
+    } else if (++swipesWithoutRise_ > kSwipesWithoutRise) {
+      engine::log().info("autoplay: level {}: the climbers rise no more; the level is given up", current_.level);
+      pendingResult_ = "loss";
+      leaveLevel();
+      return true;
+    }
+    std::vector<Group> chains = conquerChains(*tower());
+    std::erase_if(chains, [this](const Group& chain) {
+      return !std::all_of(chain.begin(), chain.end(), [this](Cell c) { return screenPointIfTouchable(c.row, c.col); });
+    });
+    if (chains.empty()) {
+      // None in view: a chain in view nearest the highest climber opens steps
+      // there; never a climber's own cell, which would leave it no footing.
+      const int minimum = std::max(1, tower()->minimunNumBlockSelection);
+      const Board inView = touchableBoard(board);
+      std::vector<Group> near;
+      for (const Group& g : inView.groups(minimum))
+        if (std::vector<Cell> path = chainPath(inView, g);
+            static_cast<int>(path.size()) >= minimum && !opensUnderClimber(*tower(), path))
+          near.push_back(std::move(path));
+      std::stable_sort(near.begin(), near.end(), [this](const Group& a, const Group& b) {
+        return climberDistance(*tower(), a) < climberDistance(*tower(), b);
+      });
+      if (!near.empty()) chains.push_back(std::move(near.front()));
+    }
+    for (const Group& chain : chains) {
+      for (std::size_t i = 0; i < chain.size(); ++i) {
+        const glm::vec2 at = *screenPointIfTouchable(chain[i].row, chain[i].col);
+        steps_.push_back({i == 0 ? TouchStep::Kind::Down : TouchStep::Kind::Move, at});
+        steps_.push_back({TouchStep::Kind::Pause, at});
+      }
+      steps_.push_back({TouchStep::Kind::Up, *screenPointIfTouchable(chain.back().row, chain.back().col)});
+      wait_ = Wait::MoveTaken;
+      waitFrames_ = 0;
+      return true;
+    }
+    // Nothing to swipe yet: look again a little later while the tower turns.
+    for (int i = 0; i < 15; ++i) steps_.push_back({TouchStep::Kind::Pause, glm::vec2(0.f)});
+    return true;
+  }
   const int minimum = std::max(1, tower()->minimunNumBlockSelection);
   const Board inView = touchableBoard(board);
   for (const Group& g : inView.groups(minimum)) {

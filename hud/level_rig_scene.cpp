@@ -101,6 +101,8 @@ LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds, TigerControl
   engine::GameObject& tolerance = world.createObject("ToleranceLimit", &rigObject);
   tolerance.transform().setLocalPosition(glm::vec3(0.f, 0.5f, 0.f));
   engine::GameObject& killBox = world.createObject("KillBox", &rigObject);
+  // Below the view: climbers use the rows the camera shows (a row is 0.21 high).
+  killBox.transform().setLocalPosition(glm::vec3(0.f, -0.5f, 0.f));
   engine::GameObject& slow = world.createObject("SlowInstance", &rigObject);
   slow.setActive(false);
 

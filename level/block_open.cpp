@@ -353,13 +353,16 @@ void Block::onTriggerEnter(engine::Collider& other) {
     gemValue = -1;
   };
   if (obj.compareTag("NPC")) {
+    // Characters stand against the cells: only a block coming down hits one.
+    if (!isBussyFalling) return;
     // The flying enemy's hit comes with the flying enemy.
     GameObject* parent = obj.parent();
     NPC* npc = parent ? parent->getComponent<NPC>() : nullptr;
     if (!npc) return;
     npc->getHit(hitPower);
     pickGem();
-    destroyBlock();
+    // It lands as it would have: a block taken away mid-fall left its cell
+    // empty for good and the tower never came to rest.
   } else if (obj.compareTag("Ornament")) {
     gemValue = -1;
     destroyBlock();

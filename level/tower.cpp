@@ -119,7 +119,7 @@ void TowerControll::levelStart() {
     if (gc && db->charSpawners && !db->charSpawners->empty())
       gc->updateWaves(static_cast<int>(db->charSpawners->size()));
   }
-  if (gc && gc->typeGameplay != GameControl::gamplayType::Conquer) spawnCharsFloor();
+  if (gc) spawnCharsFloor();  // Conquer places its climbers there instead of a wave
 
   if (gc) {
     gc->initTime = world().time();

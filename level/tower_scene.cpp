@@ -200,10 +200,9 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
   tower.chainParticle = w.loadTemplate(std::string(kChainParticle));
   tower.swapParticle = w.loadTemplate(std::string(kSwapParticle));
   powerups::registerPieceTemplates(w, tower.blockPowerUps);
-  tower_characters::registerCharacterTemplates(w, tower);
-
   engine::GameObject& crown = w.createObject("Crown", &towerObject);
   tower.crownInstance = &crown;
+  tower_characters::registerCharacterTemplates(w, tower);  // also the crown's win box
 
   auto pooled = [&](int colour) {
     const engine::Template* t = w.loadTemplate(kBlockPaths[static_cast<std::size_t>(colour)]);

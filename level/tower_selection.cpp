@@ -53,7 +53,9 @@ void TowerControll::On_TouchDown(engine::Gesture& gesture) {
   if (!touchCoolDown || !isActiveAndEnabled()) return;
   DataBase* db = dataBase();
   GameControl* gc = gameControl();
-  if (!db || !gc || db->looseConditionValue("moves") < 1) return;
+  // A Conquer level counts no moves (its "moves" stays unset at -1).
+  const bool counted = gc && gc->typeGameplay != GameControl::gamplayType::Conquer;
+  if (!db || !gc || (counted && db->looseConditionValue("moves") < 1)) return;
   switch (gc->typeGameplay) {
     case GameControl::gamplayType::Conquer: swipeSelection(gesture); break;
     case GameControl::gamplayType::Defend: oneTapSelection(gesture); break;

@@ -16,6 +16,7 @@ refilled blocks, and N more placed at random when the level starts.
 import os
 import sys
 
+import campaign_characters
 from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
 from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 
@@ -202,7 +203,9 @@ def write_stars(path):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "TowerTemplates")
+    STARS.update(campaign_characters.STARS)
     write_stars(os.path.join(root, "stars.csv"))
+    campaign_characters.write(root)
     for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE}.items()):
         spec = dict(spec)
         if level in TUTORIAL:

@@ -10,12 +10,14 @@
 #include "engine/waypoint_follower.h"
 #include "engine/world.h"
 #include "level/tower.h"
+#include "obstacles/win_box.h"
 #include "tower_characters/npc.h"
 
 namespace tower_characters {
 namespace {
 
-constexpr float kOut = 0.14f;  ///< from a cell's walk point out past its face
+constexpr float kOut = 0.14f;   ///< from a cell's walk point out past its face
+constexpr float kReach = 0.06f; ///< the hit volume's centre: inside the column's outer part
 
 constexpr std::array<engine::Color, 5> kKindColours = {
     engine::Color{0.85f, 0.85f, 0.9f}, engine::Color{0.35f, 0.7f, 0.3f}, engine::Color{0.65f, 0.45f, 0.25f},
@@ -66,9 +68,10 @@ void buildCharacter(engine::GameObject& root, int kind) {
   auto& collider = body.addComponent<engine::SphereCollider>();
   collider.isTrigger = true;
   // The figure stands in front of its cell's face (the body looks at the
-  // tower's axis, +Z), so the resting cells around it never touch it.
-  collider.radius = 0.03f;
-  collider.center = {0.f, 0.06f, -kOut};
+  // tower's axis, +Z); its hit volume reaches into the column so that a block
+  // coming down it touches the character (resting blocks do not hit).
+  collider.radius = 0.05f;
+  collider.center = {0.f, 0.06f, -kReach};
   collider.setEnabled(false);  // enabled 0.5 s after the character starts
   body.addComponent<engine::Animator>(bodyController());
   body.addComponent<engine::WaypointFollower>();
@@ -108,6 +111,14 @@ void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
   for (int kind = 0; kind < 2; ++kind)
     tower.NpcCharsPrefabs.push_back(world.loadTemplate(std::string(kCharacterPaths[static_cast<std::size_t>(kind)])));
   tower.voodieSpawnPoint = world.loadTemplate(std::string(kSpawnMarker));
+  // The crown's box: a character's body that enters it is up.
+  if (engine::GameObject* crown = tower.crownInstance.get(); crown && !crown->getComponentInChildren<WinBox>(true)) {
+    WinBox& box = obstacles::buildWinBox(*crown);
+    box.onCharacterEntered = [](engine::GameObject& body) {
+      engine::GameObject* root = body.parent();
+      if (NPC* npc = root ? root->getComponent<NPC>() : nullptr) npc->reachTop();
+    };
+  }
 }
 
 }  // namespace tower_characters

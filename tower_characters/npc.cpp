@@ -9,6 +9,8 @@
 #include "engine/tween.h"
 #include "engine/waypoint_follower.h"
 #include "engine/world.h"
+#include "hud/camera_controll.h"
+#include "hud/tiger_control.h"
 #include "level/block.h"
 #include "level/level_data.h"
 #include "level/tower.h"
@@ -364,6 +366,8 @@ engine::Routine NPC::deathCoroutine() {
     gc->leftChars -= 1;
   }
   if (DataBase* db = levelData(); db && db->updateWinCondition("chars", 1)) spawnUpdateConditionParticle();
+  if (const CameraControll* rig = CameraControll::level())
+    if (TigerControl* mascot = rig->tigerControl.get()) mascot->playKill();
   setBodyCollider(false);
   if (TowerControll* t = levelTower()) t->aNpcDie(this);
   playAtSoundController(deathSound);

@@ -76,6 +76,7 @@ class NPC : public engine::Component {
   NodeRef ironCladPiece;  ///< an armoured soldier's helmet
   std::vector<NodeRef> expelPoints;
   std::vector<glm::vec3> expelPath;
+  engine::Ref<Block> carriedBy;  ///< the opened block that carried the climber last
 
   // --- engine hooks -------------------------------------------------------------
   void start() override;
@@ -146,8 +147,9 @@ inline constexpr std::string_view kCharacterPaths[] = {"Characters/Soldier", "Ch
 inline constexpr std::string_view kSpawnMarker = "Characters/SpawnMarker";
 
 /// Registers the character templates once (a root with its `NPC`; a body with
-/// the animator, trigger collider and way-point follower) and gives the tower
-/// its invader kinds and spawn marker. The level scene builder calls it.
+/// the animator, trigger collider and way-point follower), gives the tower
+/// its invader kinds and spawn marker, and builds the win box on the tower's
+/// crown. The level scene builder calls it.
 void registerCharacterTemplates(engine::World& world, TowerControll& tower);
 
 }  // namespace tower_characters

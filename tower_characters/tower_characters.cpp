@@ -1,6 +1,8 @@
 // The tower's operations for its characters: spawning them, finding and hitting
 // them by cell, the danger check and the path routines.
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -11,7 +13,11 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "hud/camera_controll.h"
+#include "hud/tiger_control.h"
+#include "level/level_tutorial.h"
 #include "level/tower.h"
+#include "tower_characters/climber_paths.h"
 #include "tower_characters/npc.h"
 
 namespace {
@@ -37,6 +43,51 @@ void appendPathPoint(std::vector<PointRef>& points, Block* b) {
 
 // ================================ waves and spawning ================================
 
+namespace {
+
+// Conquer climbers by placement order: the better climbers first.
+constexpr NPC::npcType kClimberKinds[] = {NPC::npcType::archer, NPC::npcType::goblin, NPC::npcType::spider,
+                                          NPC::npcType::fauno, NPC::npcType::soldier};
+
+/// Conquer: `numChars` climbers on row 0, climber i in spawner column i when
+/// the template gives a spawner for each, else spread evenly round the tower.
+void placeConquerClimbers(TowerControll& t, GameControl& gc) {
+  const int n = std::max(0, gc.numChars);
+  // Climbers use every kind: the templates beyond the invaders' two come here.
+  for (std::size_t k = t.NpcCharsPrefabs.size(); k < std::size(tower_characters::kCharacterPaths); ++k)
+    t.NpcCharsPrefabs.push_back(t.world().loadTemplate(std::string(tower_characters::kCharacterPaths[k])));
+  t.NpcChars.assign(static_cast<std::size_t>(n), engine::Ref<NPC>());
+  if (n == 0 || t.col < 1) {
+    engine::log().warn("tower: a Conquer level with {} climbers on {} columns has nobody to climb", n, t.col);
+    return;
+  }
+  const DataBase* db = t.dataBase();
+  const std::vector<int>* spawners = db && db->charSpawners ? &*db->charSpawners : nullptr;
+  const bool ownColumns = spawners && static_cast<int>(spawners->size()) >= n;
+  for (int i = 0; i < n; ++i) {
+    const int column = ownColumns ? (*spawners)[static_cast<std::size_t>(i)] : i * t.col / n;
+    const auto kind = static_cast<int>(kClimberKinds[static_cast<std::size_t>(i) % std::size(kClimberKinds)]);
+    t.spawnNewChar(i, 0, column, kind, 1);
+  }
+}
+
+engine::Routine jailSpawnCoroutine(engine::Ref<TowerControll> tower, engine::Ref<Block> cell) {
+  co_await engine::waitSeconds(0.6f);
+  TowerControll* t = tower.get();
+  Block* b = cell.get();
+  if (!t || !b) co_return;
+  // A list of one empty slot is taken over; otherwise the jail adds a slot.
+  if (!(t->NpcChars.size() == 1 && !t->NpcChars.front())) t->NpcChars.emplace_back();
+  t->charCounter += 1;
+  const GameControl* gc = t->gameControl();
+  const int ironclad = gc ? gc->ironclad : 0;
+  const bool armoured = ironclad == 1 || (ironclad > 0 && t->charCounter % ironclad == 1);
+  t->spawnNewChar(static_cast<int>(t->NpcChars.size()) - 1, b->ren, b->col, armoured ? 0 : 1, armoured ? 2 : 1);
+}
+
+}  // namespace
+
+
 int TowerControll::waveSize() const {
   const GameControl* gc = gameControl();
   if (!gc || gc->waves < 1) return 0;
@@ -46,6 +97,10 @@ int TowerControll::waveSize() const {
 void TowerControll::spawnCharsFloor() {
   GameControl* gc = gameControl();
   if (!gc) return;
+  if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
+    placeConquerClimbers(*this, *gc);
+    return;
+  }
   const int kinds = static_cast<int>(NpcCharsPrefabs.size());
   if (kinds == 0) {
     engine::log().warn("tower: no character templates, no wave spawns");
@@ -308,13 +363,33 @@ void TowerControll::checkDangerousNPC() {
   if (NpcChars.empty() || endSecuence) return;
   danger = std::any_of(NpcChars.begin(), NpcChars.end(), [this](const engine::Ref<NPC>& ref) {
     const NPC* npc = ref.get();
-    return npc && npc->ren >= ren - 4;
+    return npc && !npc->dying() && npc->ren >= ren - 4;
   });
+  const CameraControll* rig = CameraControll::level();
+  TigerControl* mascot = rig ? rig->tigerControl.get() : nullptr;
+  if (!mascot) return;
+  if (danger) {
+    if (!mascot->lastMovesAchived) mascot->playLastMoves();
+    return;
+  }
+  const DataBase* db = dataBase();
+  if (db && db->looseConditionValue("moves") >= 6 && mascot->lastMovesAchived) {
+    mascot->lastMovesFlag = false;
+    mascot->lastMovesAchived = false;
+    mascot->playIdle();
+  }
 }
 
 engine::Routine TowerControll::npcPathCoroutine() {
-  if (NpcChars.empty()) co_return;
-  while (!touchCoolDown) co_await engine::waitSeconds(0.1f);
+  co_await engine::waitSeconds(0.1f);
+  if (!touchCoolDown) {
+    // The move is still resolving: look again in 0.1 s.
+    startCoroutine(npcPathCoroutine());
+    co_return;
+  }
+  const CameraControll* rig = CameraControll::level();
+  tower_characters::ClimberPlanner(*this, rig ? rig->killBoxRow : -1).planAll();
+  co_await engine::waitSeconds(0.1f);
 }
 
 engine::Routine TowerControll::invaderPathCoroutine() {
@@ -332,10 +407,31 @@ engine::Routine TowerControll::invaderPathCoroutine() {
   co_await engine::waitSeconds(0.1f);
 }
 
-engine::Routine TowerControll::findNpcsNextMoveCoroutine() { co_return; }
+engine::Routine TowerControll::findNpcsNextMoveCoroutine() {
+  for (;;) {
+    while (const LevelTutorial* tutorial = levelTutorial()) {
+      if (tutorial->tutorialIndex() != 0) break;
+      co_await engine::waitSeconds(0.1f);
+    }
+    if (static_cast<float>(fireSuggestionCounter) >= suggestionFrecuency) {
+      clearLastBlinkingBlocks();
+      co_await engine::waitSeconds(1.f);
+      if (!tower_characters::findNpcsNextMove(*this)) {
+        tower_characters::reconfigureTower(*this);
+        noPlayCounter += 1;
+      }
+      if (noPlayCounter >= noPlayCounterLimit && !tower_characters::findNpcsNextMove(*this))
+        tower_characters::killRemainingNPCs(*this);
+      fireSuggestionCounter = 0;
+    } else {
+      co_await engine::waitSeconds(1.f);
+      if (suggestionFrecuency > static_cast<float>(fireSuggestionCounter)) fireSuggestionCounter += 1;
+    }
+  }
+}
 
 void TowerControll::forceSpawnCharOnBlock(Block* b) {
-  if (b) engine::log().debug("tower: no character spawns at ({}, {}): no character kinds yet", b->ren, b->col);
+  if (b) startCoroutine(jailSpawnCoroutine(engine::Ref<TowerControll>(this), engine::Ref<Block>(b)));
 }
 
 NPC* TowerControll::getAnyNPC(int row, int column) const {

@@ -236,7 +236,7 @@ TEST(BlockEffects, ThePlainBreakTakesTheCellsColourAndTheRewardSoundIsDirect) {
   EXPECT_EQ(r.destroySoundCue()->route, SoundRoute::Direct);
 }
 
-TEST(BlockContacts, ACharacterThatTouchesTheCellIsHitAndTheCellDestroyed) {
+TEST(BlockContacts, OnlyAFallingCellHitsACharacterAndItLandsAfterwards) {
   CellWorld cw;
   cw.addMarker();
   Block& b = cw.place(1, 0, 3);
@@ -247,12 +247,16 @@ TEST(BlockContacts, ACharacterThatTouchesTheCellIsHitAndTheCellDestroyed) {
   body.setTag("NPC");
   auto& bodyCollider = body.addComponent<engine::SphereCollider>();
   bodyCollider.isTrigger = true;
+  b.onTriggerEnter(bodyCollider);  // a resting cell beside the character
+  EXPECT_EQ(npc.hitPoints, 2);
+  b.gemValue = 3;
+  b.isBussyFalling = true;
   b.onTriggerEnter(bodyCollider);
   EXPECT_EQ(npc.hitPoints, 1);
   EXPECT_EQ(b.gemValue, -1);
-  EXPECT_TRUE(b.isBussyFalling);
   cw.run(0.05f);
-  EXPECT_GE(indexIn(cw.tower->initialBlockList, &b), 1);
+  EXPECT_EQ(indexIn(cw.tower->initialBlockList, &b), -1);  // not sent back to the pool
+  EXPECT_EQ(cw.tower->blockAt(0, 3), &b);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(LevelButtonSpecialMapsTest, SpecialEventAndBonusLevelsAreRefusedAndNothingI
 
 TEST(LevelButtonBoostersTest, ALevelThatCannotBeBuiltTakesNoBoosterAndStartsNothing) {
   shell_test::ShellWorld s;
-  s.store.setInt("maxLevelPP", 60);
+  s.store.setInt("maxLevelPP", 1000);
   s.world().scenes().loadScene("RoomTest");
   s.runSeconds(0.5f);
   LivesSystem::SetTotalLives(5);
@@ -150,10 +150,10 @@ TEST(LevelButtonBoostersTest, ALevelThatCannotBeBuiltTakesNoBoosterAndStartsNoth
   s.store.setInt("ArrowPowerActive", 1);
   s.clockTicks += 5 * engine::Device::kTicksPerSecond;
   LoadLevel& button = s.world().createObject("LevelButton").addComponent<LoadLevel>();
-  button.numberLvl = 61;  // past the fallback parameters, and no template
+  button.numberLvl = 999;  // past the fallback parameters, and no template
   engine::LogCapture log;
   button.click();
-  EXPECT_TRUE(log.contains("level 61 cannot be built"));
+  EXPECT_TRUE(log.contains("level 999 cannot be built"));
   EXPECT_EQ(s.store.getInt("NumberArrowPowers"), 3);
   EXPECT_FALSE(s.store.hasKey("levelPlayed"));
   EXPECT_FALSE(FadeScreen::Instance()->fadingIn());

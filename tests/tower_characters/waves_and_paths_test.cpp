@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics.h"
 #include "engine/waypoint_follower.h"
 #include "level/block_fixture.h"
 #include "level/level_data.h"
@@ -168,8 +169,12 @@ TEST(Spawning, DodgesFallingCellsLeftwardThenARowUpAndEndsOnAFallingTower) {
   }
   {
     Tower t(6, 4);
+    // Only marked as falling: the blocks stay put and must not hit the newcomer.
     for (int r = 0; r < 6; ++r)
-      for (int c = 0; c < 4; ++c) t.at(r, c).isBussyFalling = true;
+      for (int c = 0; c < 4; ++c) {
+        t.at(r, c).isBussyFalling = true;
+        t.at(r, c).gameObject().getComponent<engine::Collider>()->setEnabled(false);
+      }
     t.cw.tower->NpcChars.assign(1, engine::Ref<NPC>());
     t.cw.tower->startCoroutine(t.cw.tower->spawnNewCharCoroutine(0, 0, 1, 1, false));
     t.cw.run(1.f);  // one sweep a frame, no higher than two rows below the top
