@@ -12,6 +12,7 @@
 #include "engine/ease.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "shell/button_beat.h"
 
 namespace engine {
 class GameObject;
@@ -19,9 +20,12 @@ class SpriteRenderer;
 struct Template;
 }  // namespace engine
 
-/// A pulse of the object's scale every `duration` + 1 s while it is shown.
-class ButtonBeats : public engine::Component {
+/// A pulse of the object's scale every `duration` + 1 s while it is shown and
+/// enabled; windows switch it through `ButtonBeat`.
+class ButtonBeats : public engine::Component, public ButtonBeat {
  public:
+  void enableBeat() override { setEnabled(true); }
+  void disableBeat() override { setEnabled(false); }
   float punchScale = 0.033f;  ///< added to the x and y scale at the pulse's peak
   float duration = 1.f;       ///< seconds of one pulse
   float delay = 1.1f;         ///< seconds before the first pulse

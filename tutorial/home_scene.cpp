@@ -39,6 +39,7 @@
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
 #include "story/portraits.h"
+#include "tutorial/attention.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace home_scene {
@@ -304,6 +305,7 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   engine::Button& playNow = button(world, "PlayNowButton", play.body, band(0.06f, 0.22f, 0.25f, 0.75f), palette::doIt, inGame("PlayUI"));
   view.txtPlay = ref(*playNow.gameObject().getComponentInChildren<engine::Text>());
   view.playNow = ref(playNow.gameObject());
+  playNow.gameObject().addComponent<ButtonBeats>();
   playNow.onClick.addListener([viewRef] {
     if (PlayGameView* v = viewRef.get()) v->goToPlay();
   });

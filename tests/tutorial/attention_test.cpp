@@ -8,6 +8,8 @@
 #include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "home/home_fixture.h"
+#include "shell/play_game_view.h"
 #include "tutorial/attention.h"
 
 namespace {
@@ -109,6 +111,25 @@ TEST(HintController, SpawnsAtItsTimesAndKeepsABoundedNumber) {
   b.run(60.f);
   EXPECT_EQ(c.liveHints(), 2);
   EXPECT_LE(spot.children().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The home's level-start window switches its Play button's pulse through the
+// window, as the booster slots and the shop do.
+TEST(ButtonBeats, TheLevelStartWindowsPlayButtonPulsesAndTheWindowSwitchesIt) {
+  home_test::HomeWorld home;
+  PlayGameView* view = home.find<PlayGameView>();
+  ASSERT_TRUE(view && view->playNow);
+  ButtonBeats* beat = view->playNow->getComponent<ButtonBeats>();
+  ASSERT_NE(beat, nullptr);
+  view->disableBeat();
+  EXPECT_FALSE(beat->enabled());
+  EXPECT_FALSE(beat->beatOn);
+  view->enableBeat();
+  EXPECT_TRUE(beat->enabled());
 }
 
 }  // namespace
