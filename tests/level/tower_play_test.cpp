@@ -536,6 +536,42 @@ TEST_F(TowerGravity, ABalloonRisesWithTheBlocksAboveIt) {
   EXPECT_EQ(at(0, kColumn), before[0]);
 }
 
+TEST_F(TowerGravity, TheCellsARisingRunLeavesOrCannotReachTakeNewBlocks) {
+  // A balloon at row 2 rises into the two holes above it.
+  start(LevelSetup{});
+  attach(2, WinCondition::conditionType::ballon, false);
+  const auto before = column();
+  const int destroyed = tower->totalBlocksDestroyed;
+  leave(4);
+  leave(5);
+  runGravity();
+  EXPECT_EQ(at(4, kColumn), before[2]) << "the balloon rises two rows";
+  for (int r : {2, 3}) {
+    Block* b = at(r, kColumn);
+    SCOPED_TRACE(r);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, tower->emptyMarker()) << "the cell the run left is refilled";
+    EXPECT_EQ(std::count(before.begin(), before.end(), b), 0);
+    EXPECT_TRUE(b->gameObject().activeInHierarchy());
+    EXPECT_EQ(b->ren, r);
+    EXPECT_NEAR(b->transform().localPosition().y, r * tower->colHeight, 1e-4f);
+  }
+  EXPECT_EQ(tower->totalBlocksDestroyed, destroyed + 2);
+  for (int r = 0; r < 8; ++r) EXPECT_NE(at(r, kColumn), tower->emptyMarker()) << "row " << r;
+
+  // Later a hole opens under the risen balloon with nothing free above it: the
+  // blocks between fall, and the cell under the balloon takes a new block.
+  const auto risen = column();
+  leave(1);
+  runGravity();
+  EXPECT_EQ(at(0, kColumn), risen[0]);
+  EXPECT_EQ(at(1, kColumn), risen[2]);
+  EXPECT_EQ(at(2, kColumn), risen[3]);
+  EXPECT_EQ(at(4, kColumn), risen[4]) << "no room above: the balloon stays";
+  EXPECT_NE(at(3, kColumn), tower->emptyMarker());
+  EXPECT_EQ(std::count(risen.begin(), risen.end(), at(3, kColumn)), 0);
+}
+
 TEST_F(TowerGravity, CellBookkeepingLeavesForeignCellsAlone) {
   start(LevelSetup{});
   Block* here = at(2, kColumn);
