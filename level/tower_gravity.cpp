@@ -84,6 +84,11 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
     } else if (b->staticBlock) {
       codes[r] = kColStatic;
       ++statics;
+    } else if (b->open && b->isDetachable) {
+      // Opened and about to detach: moved now, it would leave with its cell
+      // and nothing would settle the column after it. It holds what stands
+      // on it; its own detach settles the column.
+      codes[r] = kColFixed;
     } else if (const WinCondition* w = pieceOf(b); w && w->gravityOff) {
       codes[r] = kColFixed;
     } else if (w && (w->isBallon() || w->isVoodieBallon())) {

@@ -522,6 +522,28 @@ TEST_F(TowerGravity, AFixedPieceHoldsWhatStandsOnIt) {
   EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "the refill count stops at the fixed piece";
 }
 
+TEST_F(TowerGravity, AnOpenedBlockHoldsItsColumnUntilItsOwnDetachSettlesIt) {
+  start(LevelSetup{});
+  Block* opened = at(5, kColumn);
+  ASSERT_TRUE(opened->isDetachable);
+  opened->open = true;
+  const auto before = column();
+  leave(2);
+  runGravity();
+  EXPECT_EQ(at(2, kColumn), before[3]);
+  EXPECT_EQ(at(3, kColumn), before[4]);
+  EXPECT_EQ(at(4, kColumn), tower->emptyMarker()) << "nothing falls past the opened block";
+  for (int r = 5; r < 9; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r)]) << "row " << r;
+
+  opened->detachBlock();
+  seconds(3.f);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_NE(at(r, kColumn), tower->emptyMarker()) << "row " << r;
+    EXPECT_NE(at(r, kColumn), opened) << "row " << r;
+  }
+  EXPECT_EQ(at(4, kColumn), before[6]);
+}
+
 TEST_F(TowerGravity, ABalloonRisesWithTheBlocksAboveIt) {
   start(LevelSetup{});
   attach(2, WinCondition::conditionType::ballon, false);
