@@ -108,7 +108,8 @@ def spread(code, rows, every, offset=0):
 OBSTACLES = {
     31: dict(colours=4, moves=14, goals={0: 10}, pieces=spread(82, [2], 6),
              kinds={"balls": (3, 2, 0)}),
-    32: dict(colours=4, moves=30, goals={}, pieces={**cells(270, (1, 10)), **cells(92, (4, 4)), **cells(290, (1, 16))},
+    32: dict(colours=4, moves=30, goals={},
+             pieces={**cells(270, (1, 10)), **cells(92, (4, 4)), **cells(290, (1, 16)), **cells(300, (0, 21))},
              kinds={"bubbles": (7, 8, 0), "ices": (5, 5, 0), "voodieJails": (0, 2, 0), "randBObjects": (0, 2, 0)}),
     33: dict(colours=4, moves=30, goals={}, pieces=spread(22, [1], 6, 3),
              kinds={"legos": (3, 0, 0), "colorLegos": (2, 4, 0), "jails": (0, 3, 0)}),
