@@ -66,6 +66,8 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 66> kClips{{
     {"bbombTick", &SoundControl::bbombTick},
     {"bchameleonSwap", &SoundControl::bchameleonSwap},
     {"jailBreak", &SoundControl::jailBreak},
+    {"jailMove", &SoundControl::jailMove},
+    {"jailMove2", &SoundControl::jailMove2},
     {"laserOpen", &SoundControl::laserOpen},
     {"conditionAchived", &SoundControl::conditionAchived},
     // The power-up shots and paper planes.
