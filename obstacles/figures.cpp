@@ -102,7 +102,8 @@ void JumpAndPuff::applyCurves(float t, bool landing) {
   const auto& cx = landing ? endFallScaleXCurve : fallScaleXCurve;
   const auto& cy = landing ? endFallScaleYCurve : fallScaleYCurve;
   const glm::vec3& m = landing ? endFallScaleMultiplier : fallScaleMultiplier;
-  transform().setLocalScale({originalScale + cx.evaluate(t) * m.x, originalScale + cy.evaluate(t) * m.y, originalScale});
+  transform().setLocalScale(
+      {originalScale + cx.evaluate(t) * m.x, originalScale + cy.evaluate(t) * m.y, originalScale});
 }
 
 engine::Routine JumpAndPuff::stateRoutine(State s) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -103,8 +104,9 @@ TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenGoes) {
                       &box.CoheteL1, &box.CoheteL2, &box.CoheteL3})
     *point = &p.world.createObject("Point", &root);
   const engine::Color keep{0.1f, 0.2f, 0.3f, 1.f};
-  box.coheteColor = engine::Material::create("Rocket");
-  box.coheteColor->setColor("_Colortint", keep);
+  const std::shared_ptr<engine::Material> rocket = engine::Material::create("Rocket");
+  rocket->setColor("_Colortint", keep);
+  box.coheteColor = rocket;
   box.newColor = GetParam().colour;
   engine::Ref<engine::GameObject> alive(&root);
 
@@ -119,7 +121,7 @@ TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenGoes) {
   }
   p.run(0.05f);
   EXPECT_FALSE(alive) << "gone just after the last volley";
-  const engine::Color tint = box.coheteColor->getColor("_Colortint");
+  const engine::Color tint = rocket->getColor("_Colortint");
   if (GetParam().tinted)
     EXPECT_EQ(tint, CajaFuegos::kTints[static_cast<std::size_t>(GetParam().colour)]);
   else
