@@ -31,7 +31,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 66> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 68> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
