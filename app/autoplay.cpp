@@ -848,6 +848,11 @@ int Player::pieceScore(const Group& group) const {
   const Block* marker = t->emptyMarker();
   int score = 0;
   std::vector<const Block*> counted;
+  // The 8-ball is no goal, but a blast that reaches it loses the level: it
+  // leaves at the bottom row as prisoners do.
+  auto bringDown = [&open](const WinCondition& w) {
+    return w.isPool8() || ((w.isPrisoner() || w.isUfo()) && open(WinCondition::kindPluralKey(w.typeCondition)));
+  };
   auto hitsPiece = [&](int r, int c) {
     const Block* b = t->blockAt(r, c);
     if (!b || b == marker || std::find(counted.begin(), counted.end(), b) != counted.end()) return;
@@ -869,7 +874,16 @@ int Player::pieceScore(const Group& group) const {
     for (int r = m.row + 1; r < t->ren - 1; ++r) {
       const Block* above = t->blockAt(r, m.col);
       const WinCondition* w = above ? above->winConditionInstance.get() : nullptr;
-      if (w && (w->isPrisoner() || w->isPool8() || w->isUfo()) && open(WinCondition::kindPluralKey(w->typeCondition))) {
+      if (w && bringDown(*w)) {
+        score += 3;
+        break;
+      }
+    }
+    // Cells cleared above a balloon let it rise towards the top row.
+    for (int r = m.row - 1; r >= 0; --r) {
+      const Block* below = t->blockAt(r, m.col);
+      const WinCondition* w = below ? below->winConditionInstance.get() : nullptr;
+      if (w && w->isBallon() && open("ballons")) {
         score += 3;
         break;
       }

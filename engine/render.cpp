@@ -25,7 +25,8 @@ Material::Material(const Material& other)
       shaderName(other.shaderName),
       mainTexture(other.mainTexture),
       colors_(other.colors_),
-      floats_(other.floats_) {}
+      floats_(other.floats_),
+      offsets_(other.offsets_) {}
 
 Material& Material::operator=(const Material& other) {
   name = other.name;
@@ -33,6 +34,7 @@ Material& Material::operator=(const Material& other) {
   mainTexture = other.mainTexture;
   colors_ = other.colors_;
   floats_ = other.floats_;
+  offsets_ = other.offsets_;
   return *this;
 }
 
@@ -76,6 +78,19 @@ void Material::setFloat(std::string_view property, float value) {
     floats_.emplace_back(std::string(property), value);
   else
     it->second = value;
+}
+
+glm::vec2 Material::getTextureOffset(std::string_view property) const {
+  auto it = findProperty(offsets_, property);
+  return it == offsets_.end() ? glm::vec2(0.f) : it->second;
+}
+
+void Material::setTextureOffset(std::string_view property, const glm::vec2& offset) {
+  auto it = findProperty(offsets_, property);
+  if (it == offsets_.end())
+    offsets_.emplace_back(std::string(property), offset);
+  else
+    it->second = offset;
 }
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {

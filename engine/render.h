@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/component.h"
 
 namespace engine {
@@ -83,9 +85,15 @@ class Material : public std::enable_shared_from_this<Material> {
   float getFloat(std::string_view property) const;
   void setFloat(std::string_view property, float value);
 
+  /// A texture property's offset (as "_MainTex"), in texture widths; (0, 0)
+  /// until set.
+  glm::vec2 getTextureOffset(std::string_view property) const;
+  void setTextureOffset(std::string_view property, const glm::vec2& offset);
+
  private:
   std::vector<std::pair<std::string, Color>> colors_;
   std::vector<std::pair<std::string, float>> floats_;
+  std::vector<std::pair<std::string, glm::vec2>> offsets_;
 };
 
 enum class ShadowCasting { Off, On };

@@ -12,6 +12,7 @@
 #include "engine/transform.h"
 #include "hud/vfx_controll.h"
 #include "hud/vfx_modifiers.h"
+#include "hud/vfx_templates.h"
 #include "level/game_control.h"
 #include "shell/sound_control.h"
 
@@ -30,7 +31,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 66> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 68> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -65,6 +66,8 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 66> kClips{{
     {"bbombTick", &SoundControl::bbombTick},
     {"bchameleonSwap", &SoundControl::bchameleonSwap},
     {"jailBreak", &SoundControl::jailBreak},
+    {"jailMove", &SoundControl::jailMove},
+    {"jailMove2", &SoundControl::jailMove2},
     {"laserOpen", &SoundControl::laserOpen},
     {"conditionAchived", &SoundControl::conditionAchived},
     // The power-up shots and paper planes.
@@ -109,39 +112,6 @@ constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{
     {"scaleOnDestroy", &SoundControl::scaleOnDestroy},
 }};
 
-constexpr std::array<std::pair<std::string_view, TemplateField>, 31> kEffects{{
-    {"VFX_InGame_Block_Break", &VFXControll::VFX_InGame_Block_Break},
-    {"VFX_InGame_CoinsExplosion", &VFXControll::VFX_InGame_CoinsExplosion},
-    {"VFX_InGame_Pillow_ColoredFeathers", &VFXControll::VFX_InGame_Pillow_ColoredFeathers},
-    {"VFX_InGame_BubbleBlock_SpawnBubbles", &VFXControll::VFX_InGame_BubbleBlock_SpawnBubbles},
-    {"VFX_InGame_LightBlock_Destroy", &VFXControll::VFX_InGame_LightBlock_Destroy},
-    {"VFX_InGame_Suitcase_Grabbed", &VFXControll::VFX_InGame_Suitcase_Grabbed},
-    {"VFX_Specials_Spawn", &VFXControll::VFX_Specials_Spawn},
-    {"VFX_Specials_SpecialIsActive", &VFXControll::VFX_Specials_SpecialIsActive},
-    {"particleOnDestroyBlock", &VFXControll::particleOnDestroyBlock},
-    {"particleOnOpenClose", &VFXControll::particleOnOpenClose},
-    {"powHitBlock", &VFXControll::powHitBlock},
-    {"particleFireWorkEnd", &VFXControll::particleFireWorkEnd},
-    {"particleBlockHit", &VFXControll::particleBlockHit},
-    {"particleDestroyBall", &VFXControll::particleDestroyBall},
-    {"particleOpenWorld", &VFXControll::particleOpenWorld},
-    {"particleOnDestroyRope", &VFXControll::particleOnDestroyRope},
-    {"particleOpenBbomb", &VFXControll::particleOpenBbomb},
-    {"particleOpenBchameleon", &VFXControll::particleOpenBchameleon},
-    {"particleOpenRandObject", &VFXControll::particleOpenRandObject},
-    {"particleOnSewing", &VFXControll::particleOnSewing},
-    {"particleOnSandClock", &VFXControll::particleOnSandClock},
-    {"particleOnMatchOpen", &VFXControll::particleOnMatchOpen},
-    {"particleOnIceMake", &VFXControll::particleOnIceMake},
-    {"particleOnBallonInflate", &VFXControll::particleOnBallonInflate},
-    {"particleOnBallonDestroy", &VFXControll::particleOnBallonDestroy},
-    {"particleOnBallonFree", &VFXControll::particleOnBallonFree},
-    {"particleOpenReward", &VFXControll::particleOpenReward},
-    {"updateConditionPrefab", &VFXControll::updateConditionPrefab},
-    {"achiveStarPrefab", &VFXControll::achiveStarPrefab},
-    {"voodieSpawn", &VFXControll::voodieSpawn},
-    {"doQuenlor", &VFXControll::doQuenlor},
-}};
 
 template <typename Table>
 auto lookUp(const Table& table, std::string_view name) -> decltype(table[0].second) {
@@ -201,7 +171,8 @@ void LevelCellPresentation::spawnEffect(const EffectCue& cue, const glm::vec3& p
                                         const glm::vec3& eulerDegrees, engine::GameObject* parent) {
   VFXControll* vfx = particles();
   if (!vfx) return;
-  const TemplateField f = lookUp(kEffects, cue.effect);
+  const vfx_templates::Effect* named = vfx_templates::effectNamed(cue.effect);
+  const TemplateField f = named ? named->field : nullptr;
   if (!f) {
     warnOnce("effect", cue.effect);
     return;

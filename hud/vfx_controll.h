@@ -48,6 +48,9 @@ class VFXControll : public engine::Component {
   TemplateRef VFX_InGame_BubbleBlock_SpawnBubbles = nullptr;
   TemplateRef VFX_InGame_LightBlock_Destroy = nullptr;
   TemplateRef VFX_InGame_Suitcase_Grabbed = nullptr;
+  TemplateRef VFX_InGame_Pillow_Feathers = nullptr;
+  TemplateRef VFX_InGame_BubbleBlock_DestroyBubbles = nullptr;
+  TemplateRef VFX_InGame_ConcreteBlock_Destroy = nullptr;
 
   // Power-up effects.
   TemplateRef VFX_Specials_Spawn = nullptr;
@@ -93,6 +96,14 @@ class VFXControll : public engine::Component {
   TemplateRef particleOnBallonDestroy = nullptr;
   TemplateRef particleOnBallonFree = nullptr;
   TemplateRef particleOpenReward = nullptr;
+  TemplateRef particleDestroyReward = nullptr;
+  TemplateRef particleOpenBox = nullptr;
+  TemplateRef particleDestroyBbomb = nullptr;
+  TemplateRef particleSafetyPinHit = nullptr;
+  TemplateRef particleOnDestroyBar = nullptr;
+  TemplateRef particleOpenRandBlock = nullptr;
+  TemplateRef particleTurtle = nullptr;
+  TemplateRef particleChiken = nullptr;
   TemplateRef updateConditionPrefab = nullptr;
   TemplateRef achiveStarPrefab = nullptr;
   TemplateRef voodieSpawn = nullptr;

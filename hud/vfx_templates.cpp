@@ -27,6 +27,8 @@ constexpr Color kGreen{0.35f, 0.9f, 0.45f};
 constexpr Color kBlue{0.35f, 0.6f, 1.f};
 constexpr Color kPurple{0.7f, 0.4f, 1.f};
 constexpr Color kLaserRed{1.f, 0.15f, 0.1f};
+constexpr Color kStone{0.6f, 0.58f, 0.55f};
+constexpr Color kSteel{0.8f, 0.85f, 0.9f};
 
 // The spark picture's width in world units (its pixels at 100 per unit).
 constexpr float kSparkUnits = 0.32f;
@@ -44,6 +46,9 @@ constexpr Effect kEffects[] = {
     {"VFX_InGame_BubbleBlock_SpawnBubbles", &V::VFX_InGame_BubbleBlock_SpawnBubbles, kIce, 0.5f, 0.3f, false},
     {"VFX_InGame_LightBlock_Destroy", &V::VFX_InGame_LightBlock_Destroy, kGold, 0.4f, 0.3f, false},
     {"VFX_InGame_Suitcase_Grabbed", &V::VFX_InGame_Suitcase_Grabbed, kGold, 0.5f, 0.3f, false},
+    {"VFX_InGame_Pillow_Feathers", &V::VFX_InGame_Pillow_Feathers, kWhite, 0.7f, 0.35f, false},
+    {"VFX_InGame_BubbleBlock_DestroyBubbles", &V::VFX_InGame_BubbleBlock_DestroyBubbles, kIce, 0.5f, 0.35f, false},
+    {"VFX_InGame_ConcreteBlock_Destroy", &V::VFX_InGame_ConcreteBlock_Destroy, kStone, 0.6f, 0.4f, false},
     {"VFX_Specials_Spawn", &V::VFX_Specials_Spawn, kWhite, 0.5f, 0.35f, false},
     {"VFX_Specials_SpecialIsActive", &V::VFX_Specials_SpecialIsActive, kGold, 0.5f, 0.3f, false},
     {"VFX_Specials_ComboActivated", &V::VFX_Specials_ComboActivated, kGold, 0.5f, 0.35f, false},
@@ -84,6 +89,14 @@ constexpr Effect kEffects[] = {
     {"particleOnBallonDestroy", &V::particleOnBallonDestroy, kPink, 0.4f, 0.35f, false},
     {"particleOnBallonFree", &V::particleOnBallonFree, kPink, 0.5f, 0.3f, false},
     {"particleOpenReward", &V::particleOpenReward, kGold, 0.6f, 0.4f, false},
+    {"particleDestroyReward", &V::particleDestroyReward, kGold, 0.7f, 0.45f, false},
+    {"particleOpenBox", &V::particleOpenBox, kIce, 0.4f, 0.3f, false},
+    {"particleDestroyBbomb", &V::particleDestroyBbomb, kFire, 0.6f, 0.45f, false},
+    {"particleSafetyPinHit", &V::particleSafetyPinHit, kSteel, 0.3f, 0.2f, false},
+    {"particleOnDestroyBar", &V::particleOnDestroyBar, kSteel, 0.4f, 0.3f, false},
+    {"particleOpenRandBlock", &V::particleOpenRandBlock, kPurple, 0.5f, 0.3f, false},
+    {"particleTurtle", &V::particleTurtle, kGreen, 0.5f, 0.3f, false},
+    {"particleChiken", &V::particleChiken, kWhite, 0.6f, 0.3f, false},
     {"updateConditionPrefab", &V::updateConditionPrefab, kGold, 0.5f, 0.25f, false},
     {"achiveStarPrefab", &V::achiveStarPrefab, kGold, 0.6f, 0.4f, false},
     {"voodieSpawn", &V::voodieSpawn, kPurple, 0.5f, 0.35f, false},
@@ -131,6 +144,12 @@ const std::array<Color V::*, 6> kBlockColours = {&V::YellowBlockColor, &V::RedBl
 }  // namespace
 
 std::span<const Effect> effects() { return kEffects; }
+
+const Effect* effectNamed(std::string_view name) {
+  for (const Effect& e : kEffects)
+    if (e.name == name) return &e;
+  return nullptr;
+}
 
 std::string effectPath(std::string_view name) { return "VFX/" + std::string(name); }
 

@@ -26,6 +26,8 @@ struct Effect {
 
 /// Every template field of the registry, once.
 std::span<const Effect> effects();
+/// The effect of a name; null for a name the registry does not hold.
+const Effect* effectNamed(std::string_view name);
 
 /// The template path of an effect name.
 std::string effectPath(std::string_view name);

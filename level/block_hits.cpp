@@ -147,7 +147,8 @@ bool Block::isValidForPU() {
 bool Block::isGoal() const {
   DataBase* db = levelData();
   if (!db) return false;
-  if (WinCondition* w = winConditionInstance.get()) return db->isGoal(WinCondition::kindPluralKey(w->typeCondition));
+  if (WinCondition* w = winConditionInstance.get())
+    return !w->isPool8() && db->isGoal(WinCondition::kindPluralKey(w->typeCondition));
   const std::string_view key = colourKey(originalColor);
   return !key.empty() && db->isGoal(key);
 }
@@ -222,7 +223,8 @@ int Block::updateConditionHits(int colorHit) {
 
 std::string_view Block::finishedGoalKey() const {
   if (WinCondition* w = winConditionInstance.get()) {
-    if (w->isBallon() || w->isVoodieBallon()) return {};
+    // Balloons count when freed; the 8-ball is a loss counter, never a goal.
+    if (w->isBallon() || w->isVoodieBallon() || w->isPool8()) return {};
     return WinCondition::kindPluralKey(w->typeCondition);
   }
   return colourKey(color);

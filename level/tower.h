@@ -344,6 +344,8 @@ class TowerControll : public engine::Component {
   int getLastEmptySpace(const std::vector<int>& codes, int row) const;
   int getEmptyCount(const std::vector<int>& codes) const;
   Block* spawnBlockForcePosition(int row, int column, int virtualRow);
+  /// Fills in place the empty cells under a rising run (after the rises).
+  void refillUnderRisingRuns(std::vector<int>& codes, int column);
   void updateBlockPosition(int row, int column, Block* block);
   void clearBlockPosition(int row, int column, Block* block);
   void disableColGravity(int column);

@@ -84,6 +84,11 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
     } else if (b->staticBlock) {
       codes[r] = kColStatic;
       ++statics;
+    } else if (b->open && b->isDetachable) {
+      // Opened and about to detach: moved now, it would leave with its cell
+      // and nothing would settle the column after it. It holds what stands
+      // on it; its own detach settles the column.
+      codes[r] = kColFixed;
     } else if (const WinCondition* w = pieceOf(b); w && w->gravityOff) {
       codes[r] = kColFixed;
     } else if (w && (w->isBallon() || w->isVoodieBallon())) {
@@ -126,6 +131,7 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
       b->rowsToGetDown = u;
       b->getUp();
     }
+    refillUnderRisingRuns(codes, column);
   }
 
   const int n = getEmptyCount(codes);
@@ -148,6 +154,28 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
       if (!b) continue;
       b->gameObject().setActive(false);
       b->fixWinPoint();
+    }
+  }
+}
+
+void TowerControll::refillUnderRisingRuns(std::vector<int>& codes, int column) {
+  // A run that rose leaves its old cells empty below it; neither the falls (a
+  // block never falls past a rising one) nor the refill from the spawning row
+  // (it stops at the run) reach them, so each takes a new block in place.
+  const int top = static_cast<int>(codes.size()) - 2;
+  bool underRun = false;
+  for (int k = top; k >= 0; --k) {
+    if (codes[static_cast<std::size_t>(k)] == kColRising) {
+      underRun = true;
+    } else if (codes[static_cast<std::size_t>(k)] == kColEmpty && underRun) {
+      Block* b = spawnBlock(k, column);
+      if (!b) continue;
+      ++totalBlocksDestroyed;
+      b->gameObject().setActive(true);
+      b->fixWinPoint();
+      codes[static_cast<std::size_t>(k)] = kColMovable;
+    } else if (codes[static_cast<std::size_t>(k)] != kColStatic) {
+      underRun = false;
     }
   }
 }

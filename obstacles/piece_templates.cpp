@@ -8,7 +8,9 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "obstacles/figures.h"
 #include "obstacles/middle_templates.h"
+#include "obstacles/piece_props.h"
 
 namespace obstacles {
 namespace {
@@ -68,7 +70,7 @@ const Look kLooks[] = {
     {"Conditions/Toaster",               Kind::toaster,               {0.7f, 0.7f, 0.72f},       0.85f, "T",       false, Pins::None,    0, 1},
     {"Conditions/VoodieJail",            Kind::voodieJail,            {0.3f, 0.3f, 0.35f},       0.9f,  "#",       false, Pins::None,    0, 1},
     {"Conditions/PoolColor",             Kind::poolColor,             {0.1f, 0.45f, 0.2f},       0.8f,  "O",       false, Pins::Colours, 6, 1},
-    {"Conditions/Pool8",                 Kind::pool8,                 {0.05f, 0.05f, 0.05f},     0.7f,  "8",       false, Pins::None,    0, 1},
+    {"Conditions/Pool8",                 Kind::pool8,                 {0.05f, 0.05f, 0.05f},     0.7f,  "8",       false, Pins::Figures, 1, 1},
     {"Conditions/IceGenerator",          Kind::iceGenerator,          {0.5f, 0.8f, 1.f},         1.f,   "*",       false, Pins::None,    0, 1},
     {"Conditions/SewingMachine",         Kind::sewingMachine,         {0.85f, 0.85f, 0.8f},      0.9f,  "S",       false, Pins::None,    0, 1},
     {"Conditions/SandClock",             Kind::sandClock,             {0.9f, 0.8f, 0.5f},        0.8f,  "+3",      false, Pins::None,    0, 1},
@@ -125,6 +127,29 @@ engine::TextMesh& label(GameObject& parent, std::string_view text, const glm::ve
   return t;
 }
 
+// A figure on the face. Prisoner and 8-ball figures stand turned (90, 0, 0),
+// the pose their squash and release animations return to, so their body
+// turns back to face out.
+GameObject& figure(GameObject& root, Kind kind, const glm::vec3& at) {
+  const glm::vec3 size{0.04f, 0.08f, 0.02f};
+  auto look = material("Figure", {1.f, 0.8f, 0.6f});
+  if (kind != Kind::prisoner && kind != Kind::pool8) return box(root, "Figure", at, size, std::move(look));
+  GameObject& g = root.world().createObject("Figure", &root);
+  g.transform().setLocalPosition(at);
+  g.transform().setLocalEulerAngles({90.f, 0.f, 0.f});
+  GameObject& body = box(g, "Body", glm::vec3(0.f), size, std::move(look));
+  body.transform().setLocalEulerAngles({-90.f, 0.f, 0.f});
+  auto& j = g.addComponent<JumpAndPuff>();
+  // Falling: stretched up and squeezed across within a tenth of the fall
+  // time, held (the curves clamp past their end); landing: one squash that
+  // settles back to the figure's own scale.
+  j.fallScaleXCurve = engine::AnimationCurve{{0.f, 0.f, 0.f, 0.f}, {0.1f, -0.15f, 0.f, 0.f}};
+  j.fallScaleYCurve = engine::AnimationCurve{{0.f, 0.f, 0.f, 0.f}, {0.1f, 0.2f, 0.f, 0.f}};
+  j.endFallScaleXCurve = engine::AnimationCurve{{0.f, -0.15f, 0.f, 0.f}, {0.1f, 0.25f, 0.f, 0.f}, {0.4f, 0.f, 0.f, 0.f}};
+  j.endFallScaleYCurve = engine::AnimationCurve{{0.f, 0.2f, 0.f, 0.f}, {0.1f, -0.3f, 0.f, 0.f}, {0.4f, 0.f, 0.f, 0.f}};
+  return g;
+}
+
 void addPins(GameObject& root, WinCondition& w, const Look& look) {
   const float front = kBlock * 0.5f + 0.012f;
   for (int i = 0; i < look.pinCount; ++i) {
@@ -149,8 +174,7 @@ void addPins(GameObject& root, WinCondition& w, const Look& look) {
         pin->setActive(i % 2 == 0);  // red until it is its turn
         break;
       case Pins::Figures:
-        pin = &box(root, "Figure", {f * kBlock * 0.5f, 0.f, front}, {0.04f, 0.08f, 0.02f},
-                   material("Figure", {1.f, 0.8f, 0.6f}));
+        pin = &figure(root, look.kind, {f * kBlock * 0.5f, 0.f, front});
         break;
       case Pins::Symbols:
         pin = &box(root, "Symbol", {0.f, 0.f, front}, {0.07f, 0.07f, 0.015f},
@@ -168,6 +192,28 @@ void addPins(GameObject& root, WinCondition& w, const Look& look) {
         break;
     }
     if (pin) w.pins.emplace_back(pin);
+  }
+}
+
+// The props that animate a kind's model: the bomb's shake, the ice
+// generator's fan with its wind and the enemy jail's rattle.
+void addProps(GameObject& root, WinCondition& w, Kind kind) {
+  GameObject* model = w.model.get();
+  if (!model) return;
+  switch (kind) {
+    case Kind::bbomb: model->addComponent<ShakeBomb>(); break;
+    case Kind::iceGenerator: {
+      GameObject& blades = box(root, "Fan", {0.f, kBlock * 0.3f, kBlock * 0.5f + 0.015f}, {0.12f, 0.02f, 0.01f},
+                               material("Fan", {0.85f, 0.95f, 1.f}));
+      GameObject& wind = box(root, "Wind", {0.f, kBlock * 0.3f, kBlock * 0.5f + 0.05f}, {0.1f, 0.1f, 0.005f},
+                             material("Wind", {0.8f, 0.95f, 1.f, 0.4f}));
+      wind.setActive(false);
+      blades.addComponent<Fan>().wind = &wind;
+      w.fan = &blades;
+      break;
+    }
+    case Kind::voodieJail: model->addComponent<voodieJailBehaviour>(); break;
+    default: break;
   }
 }
 
@@ -199,6 +245,7 @@ void build(GameObject& root, const Look& look) {
   if (look.kind == Kind::bbomb) w.timerLabel = &label(root, "", face);
   addPins(root, w, look);
   addMiddleParts(root, w);
+  addProps(root, w, look.kind);
 }
 
 }  // namespace

@@ -429,6 +429,8 @@ void TowerControll::addFallingBlock(int ro, int co) {
   if (!b || b == emptyMarker()) return;
   b->destroyBlock();
   clearBlockPosition(ro, co, b);
+  // The blocks above fall into the cell; left waiting, it would stay a hole.
+  detachColumn(ro, co, 0);
 }
 
 void TowerControll::addToaster(int ro, int co) {

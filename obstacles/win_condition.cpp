@@ -19,6 +19,8 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/end_rubick_execution.h"
+#include "obstacles/figures.h"
+#include "obstacles/piece_props.h"
 
 using engine::GameObject;
 
@@ -685,8 +687,13 @@ void WinCondition::releasePrisoner() {
     if (!pinPresentAndActive(i)) continue;
     GameObject* figure = pins[static_cast<std::size_t>(i)].get();
     present(SoundCue{"prisoners", 1.f, SoundRoute::Condition, i});
-    // The figure's own jump comes with the prisoner figure; here it leaves the piece.
+    JumpAndPuff* j = figure->getComponent<JumpAndPuff>();
+    if (j) j->LocalReset();
     figure->setParent(nullptr, true);
+    if (j) {
+      j->InstantiateReleaseParent(transform());
+      j->jumpAndPuff();
+    }
     if (CellPresentation* p = Block::presentation())
       p->spawnEffect(EffectCue{"VFX_InGame_Suitcase_Grabbed", EffectAnchor::GivenPoint, EffectTurn::Anchor, -1},
                      figure->transform().transformPoint(glm::vec3(0.f, 0.02f, -0.024f)),
@@ -697,7 +704,11 @@ void WinCondition::releasePrisoner() {
 void WinCondition::releasePool8() {
   for (int i = 0; i < static_cast<int>(pins.size()); ++i) {
     if (!pinPresentAndActive(i)) continue;
-    pins[static_cast<std::size_t>(i)]->setParent(nullptr, true);
+    GameObject* figure = pins[static_cast<std::size_t>(i)].get();
+    figure->setParent(nullptr, true);
+    // The figure jumps half a unit above the block's jump point and vanishes.
+    if (JumpAndPuff* j = figure->getComponent<JumpAndPuff>())
+      j->jumpAndPuff(jumpPointOf(carrier()) + glm::vec3(0.f, 0.5f, 0.f));
   }
 }
 
@@ -760,16 +771,15 @@ bool WinCondition::updateTimer(int val) {
 }
 
 void WinCondition::startShake() {
-  if (shaking_) return;
   GameObject* m = model.get();
-  if (!m) return;
-  shaking_ = true;
-  engine::tweens().doPunchRotation(m->transform(), glm::vec3(0.f, 30.f, 0.f), 1.f, 5, 0.3f).setLoops(-1);
+  if (ShakeBomb* shaker = m ? m->getComponent<ShakeBomb>() : nullptr) shaker->shakeBomb();
 }
 
 void WinCondition::startFan() {
-  if (!fan) return;
+  GameObject* f = fan.get();
+  if (!f) return;
   present(SoundCue{"fan", 1.f, SoundRoute::Condition});
+  if (Fan* spinner = f->getComponent<Fan>()) spinner->speedUPFan(1000.f);
 }
 
 namespace {

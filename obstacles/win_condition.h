@@ -320,7 +320,6 @@ class WinCondition : public engine::Component {
   engine::Routine ledFlashCoroutine();
 
   engine::RoutineHandle beepLoop_;
-  bool shaking_ = false;
 };
 
 using conditionType = WinCondition::conditionType;

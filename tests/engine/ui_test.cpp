@@ -360,6 +360,22 @@ TEST(Materials, PropertiesAndMissingOnes) {
   EXPECT_EQ(m.color(), Color::red);
 }
 
+TEST(Materials, TextureOffsetsByNameStartAtZeroAndCopyApart) {
+  Material m("bridge");
+  EXPECT_EQ(m.getTextureOffset("_MainTex"), glm::vec2(0.f));
+  m.setTextureOffset("_MainTex", {0.54f, 0.f});
+  m.setTextureOffset("_DetailTex", {0.f, 2.f});
+  m.setTextureOffset("_MainTex", {1.5f, -0.25f});
+  EXPECT_EQ(m.getTextureOffset("_MainTex"), glm::vec2(1.5f, -0.25f));
+  EXPECT_EQ(m.getTextureOffset("_DetailTex"), glm::vec2(0.f, 2.f));
+  Material copy = m;
+  copy.setTextureOffset("_MainTex", {0.f, 0.f});
+  EXPECT_EQ(m.getTextureOffset("_MainTex"), glm::vec2(1.5f, -0.25f));
+  Material assigned("other");
+  assigned = m;
+  EXPECT_EQ(assigned.getTextureOffset("_DetailTex"), glm::vec2(0.f, 2.f));
+}
+
 TEST(Renderers, OwnMaterialIsACopyMadeOnce) {
   World w;
   MeshRenderer& a = w.createObject("a").addComponent<MeshRenderer>();

@@ -162,6 +162,16 @@ TEST(BlockSuitability, IsGoalAsksThePiecesPluralOrTheCreationColour) {
   EXPECT_FALSE(cw.place(0, 1, 3).isGoal());  // plain yellow, goal met
 }
 
+TEST(BlockSuitability, TheEightBallIsALossCounterNeverAGoal) {
+  CellWorld cw;
+  engine::LogCapture log;
+  Block& b = cw.place(0, 1, 1);
+  cw.attach(b, Kind::pool8);
+  EXPECT_FALSE(b.isGoal());
+  EXPECT_EQ(b.finishedGoalKey(), "") << "a hit 8-ball counts no goal";
+  EXPECT_FALSE(log.contains("MISING CONDITION KEY"));
+}
+
 TEST(BlockPieces, AReleasedPieceGivesTheCellBackItsColourAndBlock) {
   CellWorld cw;
   Block& b = cw.place(3, 0, 2);

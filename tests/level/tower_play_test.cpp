@@ -522,6 +522,28 @@ TEST_F(TowerGravity, AFixedPieceHoldsWhatStandsOnIt) {
   EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "the refill count stops at the fixed piece";
 }
 
+TEST_F(TowerGravity, AnOpenedBlockHoldsItsColumnUntilItsOwnDetachSettlesIt) {
+  start(LevelSetup{});
+  Block* opened = at(5, kColumn);
+  ASSERT_TRUE(opened->isDetachable);
+  opened->open = true;
+  const auto before = column();
+  leave(2);
+  runGravity();
+  EXPECT_EQ(at(2, kColumn), before[3]);
+  EXPECT_EQ(at(3, kColumn), before[4]);
+  EXPECT_EQ(at(4, kColumn), tower->emptyMarker()) << "nothing falls past the opened block";
+  for (int r = 5; r < 9; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r)]) << "row " << r;
+
+  opened->detachBlock();
+  seconds(3.f);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_NE(at(r, kColumn), tower->emptyMarker()) << "row " << r;
+    EXPECT_NE(at(r, kColumn), opened) << "row " << r;
+  }
+  EXPECT_EQ(at(4, kColumn), before[6]);
+}
+
 TEST_F(TowerGravity, ABalloonRisesWithTheBlocksAboveIt) {
   start(LevelSetup{});
   attach(2, WinCondition::conditionType::ballon, false);
@@ -534,6 +556,42 @@ TEST_F(TowerGravity, ABalloonRisesWithTheBlocksAboveIt) {
   EXPECT_EQ(at(6, kColumn), before[4]);
   EXPECT_EQ(at(7, kColumn), before[7]) << "nothing falls past a balloon";
   EXPECT_EQ(at(0, kColumn), before[0]);
+}
+
+TEST_F(TowerGravity, TheCellsARisingRunLeavesOrCannotReachTakeNewBlocks) {
+  // A balloon at row 2 rises into the two holes above it.
+  start(LevelSetup{});
+  attach(2, WinCondition::conditionType::ballon, false);
+  const auto before = column();
+  const int destroyed = tower->totalBlocksDestroyed;
+  leave(4);
+  leave(5);
+  runGravity();
+  EXPECT_EQ(at(4, kColumn), before[2]) << "the balloon rises two rows";
+  for (int r : {2, 3}) {
+    Block* b = at(r, kColumn);
+    SCOPED_TRACE(r);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, tower->emptyMarker()) << "the cell the run left is refilled";
+    EXPECT_EQ(std::count(before.begin(), before.end(), b), 0);
+    EXPECT_TRUE(b->gameObject().activeInHierarchy());
+    EXPECT_EQ(b->ren, r);
+    EXPECT_NEAR(b->transform().localPosition().y, r * tower->colHeight, 1e-4f);
+  }
+  EXPECT_EQ(tower->totalBlocksDestroyed, destroyed + 2);
+  for (int r = 0; r < 8; ++r) EXPECT_NE(at(r, kColumn), tower->emptyMarker()) << "row " << r;
+
+  // Later a hole opens under the risen balloon with nothing free above it: the
+  // blocks between fall, and the cell under the balloon takes a new block.
+  const auto risen = column();
+  leave(1);
+  runGravity();
+  EXPECT_EQ(at(0, kColumn), risen[0]);
+  EXPECT_EQ(at(1, kColumn), risen[2]);
+  EXPECT_EQ(at(2, kColumn), risen[3]);
+  EXPECT_EQ(at(4, kColumn), risen[4]) << "no room above: the balloon stays";
+  EXPECT_NE(at(3, kColumn), tower->emptyMarker());
+  EXPECT_EQ(std::count(risen.begin(), risen.end(), at(3, kColumn)), 0);
 }
 
 TEST_F(TowerGravity, CellBookkeepingLeavesForeignCellsAlone) {

@@ -104,6 +104,8 @@ TEST_F(ObstacleTower, EmptyCellCodeLeavesTheCellForAFallingBlock) {
   seconds(1.f);
   // The column fills the cell again from above, with a block that carries no piece.
   EXPECT_EQ(piece(kR, kC), nullptr);
+  for (int r = 0; r < tower->ren - 1; ++r) EXPECT_NE(at(r, kC), tower->emptyMarker()) << "row " << r;
+  EXPECT_TRUE(settled());
 }
 
 TEST_F(ObstacleTower, ColourPiecesTakeTheDigitOrTheirBlocksColour) {

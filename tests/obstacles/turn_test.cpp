@@ -213,3 +213,23 @@ TEST_F(ObstacleTower, APieceDeletedOnAnInactiveBlockGoesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObstacleTower, ABalloonFreedAtTheTopCountsItsGoalAndItsColumnRefills) {
+  // A balloon on row 5 with the two blocks above it cleared.
+  start(level({{5, 10, 250}}, {{2, 23, 1}}));
+  ASSERT_NE(piece(5, 10), nullptr);
+  ASSERT_TRUE(piece(5, 10)->isBallon());
+  ASSERT_EQ(db->winConditions.at("ballons"), 1);
+  for (int r : {6, 7}) {
+    at(r, 10)->open = true;
+    at(r, 10)->detachBlock();
+  }
+  settle();
+  EXPECT_EQ(db->winConditions.at("ballons"), 0) << "the balloon reached the top row and left";
+  EXPECT_EQ(pieces(Kind::ballon), 0);
+  for (int r = 0; r < tower->ren - 1; ++r) EXPECT_NE(at(r, 10), tower->emptyMarker()) << "row " << r;
+}
+
+}  // namespace

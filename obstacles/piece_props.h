@@ -1,0 +1,137 @@
+#pragma once
+// Small self-contained props that animate objects of the piece templates:
+// turning, shaking, scrolling textures, a firework box, objects that remove
+// themselves. `ShakeBomb` and `Fan` are started by their piece; the others run
+// on their own. Angles are degrees, times seconds of scaled game time.
+#include <array>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "engine/routine.h"
+
+namespace engine {
+struct Template;
+class Transform;
+}  // namespace engine
+
+/// The bomb's endless shake, started once.
+class ShakeBomb : public engine::Component {
+ public:
+  bool startShake = false;
+  void shakeBomb();
+
+ private:
+  engine::Routine shakeLoop();
+};
+
+/// Turns about its own y axis at 50 per second.
+class CoinRotation : public engine::Component {
+ public:
+  void update() override;
+};
+
+/// Shown only on level 1 and every fifth level; turns about y at 20 per second.
+class CrystalRotation : public engine::Component {
+ public:
+  void start() override;
+  void update() override;
+};
+
+/// A fan turning at 100 per second plus `speedUp`; `speedUPFan` ramps up and back.
+class Fan : public engine::Component {
+ public:
+  glm::vec3 angle{0.f};
+  float speedUp = 0.f;
+  engine::Ref<engine::GameObject> wind;
+
+  void start() override;
+  void update() override;
+  /// Shows the wind and ramps `speedUp` by 100 every 0.1 s up to `maxSpeed`,
+  /// then down to 0, where the wind hides. Each call runs its own ramp.
+  void speedUPFan(float maxSpeed);
+
+ private:
+  engine::Routine ramp(float maxSpeed);
+};
+
+/// Mirrors its x scale when its world z changes direction.
+class FlipOnTurn : public engine::Component {
+ public:
+  glm::vec3 prevFrame{1.f};
+  glm::vec3 currentFrame{1.f};
+  bool isLeft = false;
+  void update() override;
+};
+
+/// Scrolls its renderer's main texture sideways.
+class BridgeOffset : public engine::Component {
+ public:
+  float scrollSpeed = 4.f;
+  float offset = 0.54f;
+  engine::Ref<engine::Renderer> rend;
+  void start() override;
+  void update() override;
+};
+
+/// Turns about its own z axis at 10 per second, either way.
+class Bubble : public engine::Component {
+ public:
+  float rotationDirection = 10.f;
+  void start() override;
+  void update() override;
+};
+
+/// The firework box: nine rockets in four volleys, tinted by a block colour.
+class CajaFuegos : public engine::Component {
+ public:
+  // Rocket points, right, middle and left, 1 to 3 each.
+  engine::Ref<engine::GameObject> CoheteR1, CoheteR2, CoheteR3, CoheteM1, CoheteM2, CoheteM3, CoheteL1, CoheteL2,
+      CoheteL3;
+  const engine::Template* Explosion = nullptr;
+  int newColor = 0;  ///< a block colour code; other values keep the tint
+  std::shared_ptr<engine::Material> coheteColor;
+
+  /// The "_Colortint" of each block colour code.
+  static const std::array<engine::Color, 6> kTints;
+
+  void start() override;
+
+ private:
+  engine::Routine coRoutineCaja();
+  void explodeAt(const engine::Ref<engine::GameObject>& point);
+};
+
+/// A slow wobble of its scale, after 1.5 s.
+class BalloonBounce : public engine::Component {
+ public:
+  void start() override;
+};
+
+/// Removes its object 2.33 s after its first frame.
+class airDrier : public engine::Component {
+ public:
+  void start() override;
+};
+
+/// Mirrors another transform's y turn and scrolls a material with it.
+class gearRotation : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> followTarget;
+  std::shared_ptr<engine::Material> materialOffset;
+  void update() override;
+};
+
+/// An enemy jail that rattles at its own pace, alternating two sounds.
+class voodieJailBehaviour : public engine::Component {
+ public:
+  int rand = 0;  ///< seconds before the first rattle; 10 more between two
+  bool sound = false;
+  void start() override;
+
+ private:
+  engine::Routine shakeLoop();
+};
