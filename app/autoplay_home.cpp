@@ -39,6 +39,49 @@ bool HomePlayer::press(const char* name) {
   return b && b->click();
 }
 
+bool HomePlayer::pressIn(const char* parent, const char* name) {
+  engine::GameObject* root = world_.find(parent);
+  if (!root || !root->activeInHierarchy()) return false;
+  for (engine::Button* b : root->getComponentsInChildren<engine::Button>())
+    if (b->gameObject().name() == name && b->gameObject().activeInHierarchy()) return b->click();
+  return false;
+}
+
+bool HomePlayer::smallWindows() {
+  if (shown("DailyWindow")) {
+    pressIn("DailyWindow", "ClaimButton");
+    settle_ = kWindowFrames;
+    return true;
+  }
+  if (shown("RateDialog")) {
+    pressIn("RateDialog", "LaterButton");
+    settle_ = kWindowFrames;
+    return true;
+  }
+  if (shown("UserNameView")) {
+    // The story asks for a name: the player types one and saves it.
+    if (auto* field = world_.findObjectOfType<engine::InputField>(); field && field->text().empty())
+      field->setText("Robin");
+    pressIn("UserNameView", "SaveButton");
+    settle_ = kWindowFrames;
+    return true;
+  }
+  if (shown("SettingsView")) {
+    // A look at the settings: sound off and on again, then close.
+    pressIn("SettingsView", "SoundButton");
+    pressIn("SettingsView", "SoundButton");
+    pressIn("SettingsView", "CloseButton");
+    settle_ = kWindowFrames;
+    return true;
+  }
+  if (settingsDay_ != day_ && shown("DefaultWindow") && press("SettingsButton")) {
+    settingsDay_ = day_;
+    settle_ = kWindowFrames;
+    return true;
+  }
+  return false;
+}
+
 std::string HomePlayer::progressKey() const {
   const engine::PreferenceStore& p = engine::prefs();
   return std::to_string(p.getInt("starsWon")) + "/" + std::to_string(p.getFloat("dialogueID", 1.f)) + "/" +
@@ -105,6 +148,7 @@ HomePlayer::Step HomePlayer::frame() {
   TaskActions* list = world_.findObjectOfType<TaskActions>();
   if (!machine || machine->waiting()) return Step::Wait;
 
+  if (smallWindows()) return Step::Wait;
   if (shown("TaskNewOverlay")) {
     press("TaskNewOverlay");
     settle_ = kWindowFrames;

@@ -35,6 +35,12 @@ class HomePlayer {
 
  private:
   bool press(const char* name);
+  /// Presses the button `name` under the active object `parent`.
+  bool pressIn(const char* parent, const char* name);
+  /// The home's small windows: the calendar's claim, the rate prompt's
+  /// "Later", the story's name prompt, and the settings once a day. True when
+  /// one of them took this frame.
+  bool smallWindows();
   bool shown(const char* name) const;
   std::string progressKey() const;
   void checkDay();
@@ -64,6 +70,7 @@ class HomePlayer {
   int levelsPlayed_ = 0;
   bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
   bool slotPressed_ = false;  ///< in the level-start window now open
+  int settingsDay_ = 0;  ///< the day the settings were last opened
 };
 
 }  // namespace app

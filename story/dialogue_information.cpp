@@ -17,6 +17,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/ui_controller.h"
+#include "shell/user_name.h"
 #include "story/action_manager.h"
 #include "story/portraits.h"
 
@@ -183,7 +184,7 @@ void DialogueInformation::ConversionData() {
     activeOnPlay = true;
   }
   if (textDialogue.find("(User)") != std::string::npos)
-    replaceAll(DialogueComponents[0], "(User)", engine::prefs().getString("UserName"));
+    replaceAll(DialogueComponents[0], "(User)", shell::cleanUserName(engine::prefs().getString("UserName")));
   if (l.ObjetiveID != 0) {
     const std::string task = getTaskName(DialogueComponents[0]);
     float response = 0.f;

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/user_name.h"
 #include "story/character_clips.h"
 #include "story/character_dialog.h"
 #include "story/npc_manager.h"
@@ -236,7 +237,7 @@ std::string NPCPerson::line(std::string_view family, int count) {
 std::string NPCPerson::ConcatUserName(std::string dialog) {
   static constexpr std::string_view kUser = "(user)";
   if (dialog.find(kUser) == std::string::npos) return dialog;
-  const std::string name = engine::prefs().getString("UserName");
+  const std::string name = shell::cleanUserName(engine::prefs().getString("UserName"));
   for (std::size_t at = dialog.find(kUser); at != std::string::npos; at = dialog.find(kUser, at + name.size()))
     dialog.replace(at, kUser.size(), name);
   return dialog;

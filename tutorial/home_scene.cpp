@@ -656,6 +656,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   changeDay.uiController = uiRef;
   curtain.setActive(false);
   ui->newDayView.reset(&curtain);
+
+  buildHomeWindows(world, root, *ui, data, machine);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }

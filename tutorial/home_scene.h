@@ -7,14 +7,22 @@
 // made. It gathers the home, story and tutorial folders, so it lives in the
 // last of them.
 namespace engine {
+class GameObject;
 class Scene;
 class World;
 }  // namespace engine
+class DataManager;
+class StateMachineGame;
+class UIController;
 
 namespace home_scene {
 
 /// Builds the objects into the home scene being loaded.
 void buildHomeObjects(engine::World& world, engine::Scene& scene);
+/// The settings, name, calendar, rate, notice and developer windows
+/// (home_scene_windows.cpp), under the home canvas `root`.
+void buildHomeWindows(engine::World& world, engine::GameObject& root, UIController& ui, DataManager& data,
+                      StateMachineGame& machine);
 /// Makes the shell's home builder call `buildHomeObjects`.
 void install();
 
