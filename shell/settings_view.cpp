@@ -132,7 +132,12 @@ void settingsView::update() {
   if (!closing_ && takeBack()) CloseView(false);
 }
 
-bool settingsView::takeBack() { return shell::takeBackPress(world()); }
+bool settingsView::takeBack() {
+  // The window on top takes the press: with a view controller, the current view.
+  const UIController* ui = uiController.get();
+  if (ui && ui->currentView != Views::settingsView) return false;
+  return shell::takeBackPress(world());
+}
 
 void settingsView::showMarks() {
   const engine::PreferenceStore& p = engine::prefs();
@@ -299,7 +304,8 @@ void userNameView::onEnable() {
 }
 
 void userNameView::update() {
-  if (closing_ || !shell::takeBackPress(world())) return;
+  const UIController* ui = uiController.get();
+  if (closing_ || (ui && ui->currentView != Views::userNameView) || !shell::takeBackPress(world())) return;
   // The story's prompt ends only with a name: Back is taken there and ignored.
   if (isEditionName) CloseView();
 }
