@@ -208,7 +208,7 @@ userNameView& buildName(engine::World& world, engine::GameObject& root, UIContro
   return view;
 }
 
-void buildSettings(engine::World& world, engine::GameObject& root, engine::GameObject& header, UIController& ui,
+void buildSettings(engine::World& world, engine::GameObject& root, UIController& ui,
                    userNameView& name, engine::GameObject* resetPanel) {
   Frame f = frame(world, "SettingsView", root, band(0.12f, 0.88f));
   settingsView& s = f.root.addComponent<settingsView>();
@@ -303,11 +303,6 @@ void buildSettings(engine::World& world, engine::GameObject& root, engine::GameO
   }
   f.root.setActive(false);
   ui.settingsView.reset(&f.root);
-  // The header's settings button.
-  engine::Ref<UIController> uiRef = ref(ui);
-  button(world, "SettingsButton", header, band(-0.7f, -0.1f, 0.8f, 0.98f), palette::action, inGame("Settings"), [uiRef] {
-    if (UIController* c = uiRef.get()) c->openSettings();
-  });
 }
 
 engine::GameObject* buildResetView(engine::World& world, engine::GameObject& root, DataManager& data,
@@ -395,7 +390,7 @@ void buildHomeWindows(engine::World& world, engine::GameObject& root, UIControll
   buildCalendar(world, root, *header, *gifts, rate);
   userNameView& name = buildName(world, root, ui);
   engine::GameObject* resetPanel = buildResetView(world, root, data, machine);
-  buildSettings(world, root, *header, ui, name, resetPanel);
+  buildSettings(world, root, ui, name, resetPanel);
   buildRate(world, root, rate);
 
   // The not-enough-stars notice: its "Play now" and Back.
