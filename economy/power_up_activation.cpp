@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "economy/booster_store.h"
+#include "economy/buy_mini_store.h"
 #include "economy/pre_level_boosters.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -136,6 +137,12 @@ void PowerUpActivation::openMiniShop(int type) {
   if (!window) return;
   // The booster shop sells it; its own prices are the shop's.
   if (auto* shop = window->gameObject().getComponent<BoosterStore>()) shop->updateInfo(t);
+  // A mini shop of its own sells at the selection's prices.
+  if (auto* mini = window->gameObject().getComponent<BuyMiniStore>()) {
+    mini->power = t;
+    mini->cost1 = kMiniPrices[t - 1][0];
+    mini->cost2 = kMiniPrices[t - 1][1];
+  }
   window->ShowWindow();
 }
 
