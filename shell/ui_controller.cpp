@@ -10,6 +10,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/default_window_manager.h"
+#include "shell/notification_manager.h"
 #include "shell/play_game_view.h"
 
 namespace {
@@ -180,6 +181,11 @@ void UIController::PlayViewClose() {
 
 void UIController::OpenVideoReward() { activate(rewardVideoView, true); }
 void UIController::CloseVideoReward() { activate(rewardVideoView, false); }
+void UIController::openCallView() { activate(callView, true); }
+void UIController::closeCallView() {
+  engine::GameObject* g = callView.get();
+  if (CallView* c = g && g->activeSelf() ? g->getComponent<CallView>() : nullptr) c->Hideview();
+}
 
 void UIController::openSimpleView(engine::GameObject* view) {
   if (view) view->setActive(true);

@@ -37,6 +37,7 @@ class UIController : public engine::Component {
   engine::Ref<engine::GameObject> userNameView, TaskNotification, TaskView, AlertNotificationsView, EditProp;
   engine::Ref<engine::GameObject> playView, buyLives, NotificationView, settingsView, newDayView, boosterStore;
   engine::Ref<engine::GameObject> backgroundImage, exitView, tutorialCanvas, canvas, rewardVideoView;
+  engine::Ref<engine::GameObject> callView;  ///< carries a CallView
   engine::Ref<engine::Text> alertText;  ///< "UI_TE_NoSelected" in the alert
   /// The prop-loading gauge: its backing, moved over the prop, and its radial fill.
   engine::Ref<engine::GameObject> LoaderBackGroud;
@@ -82,6 +83,9 @@ class UIController : public engine::Component {
   void PlayViewClose();
   void OpenVideoReward();
   void CloseVideoReward();
+  /// The call overlay of a story call: shown, and animated out (it hides itself).
+  void openCallView();
+  void closeCallView();
   void openSimpleView(engine::GameObject* view);
   /// On defaultView only opens the exit dialog.
   void closeSimpleView(engine::GameObject* view, Views nameView);

@@ -378,6 +378,29 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
   return &f.root;
 }
 
+/// The frame of a story call: a white line and a background on each side,
+/// and a message background for a text message.
+void buildCallView(engine::World& world, engine::GameObject& root, UIController& ui) {
+  engine::GameObject& overlay = uiObject(world, "CallView", root);
+  CallView& call = overlay.addComponent<CallView>();
+  for (const bool left : {true, false}) {
+    const layout::Place side = left ? band(0.3f, 0.7f, 0.f, 0.04f) : band(0.3f, 0.7f, 0.96f, 1.f);
+    engine::GameObject& back = panel(world, left ? "CallBackLeft" : "CallBackRight", overlay,
+                                     left ? band(0.3f, 0.7f, 0.f, 0.5f) : band(0.3f, 0.7f, 0.5f, 1.f), palette::cover);
+    back.getComponent<engine::Image>()->color.a = 0.f;
+    (left ? call.backgroundLeft : call.backgoundRight).reset(back.getComponent<engine::Image>());
+    engine::GameObject& line = panel(world, left ? "WhiteLineL" : "WhiteLineR", overlay, side, palette::card);
+    line.transform().setLocalScale(glm::vec3(0.f));
+    (left ? call.whiteLineL : call.whiteLineR).reset(&line);
+    engine::GameObject& message = panel(world, left ? "MessBackLeft" : "MessBackRight", overlay,
+                                        left ? band(0.32f, 0.5f, 0.05f, 0.45f) : band(0.32f, 0.5f, 0.55f, 0.95f), palette::card);
+    message.setActive(false);
+    (left ? call.MessBackLeft : call.MessBackRight).reset(&message);
+  }
+  overlay.setActive(false);
+  ui.callView.reset(&overlay);
+}
+
 }  // namespace
 
 void buildHomeWindows(engine::World& world, engine::GameObject& root, UIController& ui, DataManager& data,
@@ -392,6 +415,7 @@ void buildHomeWindows(engine::World& world, engine::GameObject& root, UIControll
   engine::GameObject* resetPanel = buildResetView(world, root, data, machine);
   buildSettings(world, root, ui, name, resetPanel);
   buildRate(world, root, rate);
+  buildCallView(world, root, ui);
 
   // The not-enough-stars notice: its "Play now" and Back.
   if (engine::GameObject* notice = ui.NotificationView.get()) {

@@ -70,6 +70,11 @@ TEST_F(HomeWindows, TheHomeCarriesTheWindows) {
   EXPECT_EQ(ui->userNameView.get(), &name->gameObject());
   EXPECT_FALSE(home.shown("SettingsView"));
   EXPECT_FALSE(home.shown("DailyWindow"));
+  ui->openCallView();
+  EXPECT_TRUE(home.shown("CallView"));
+  ui->closeCallView();
+  home.game.runSeconds(0.5f);
+  EXPECT_FALSE(home.shown("CallView"));
 }
 
 TEST_F(HomeWindows, BackClosesOneWindowPerPressInTurn) {
