@@ -187,6 +187,11 @@ void SdlWindow::pumpEvents(engine::World& world) {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.pressBack();
+        if (e.key.keysym.sym == SDLK_BACKSPACE) input.eraseBack();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.submitText();
+        break;
+      case SDL_TEXTINPUT:
+        input.typeText(e.text.text);
         break;
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE) input.releaseBack();

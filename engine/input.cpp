@@ -227,4 +227,8 @@ void TouchGestures::earlyUpdate() {
   if (active_) runFrame(false);
 }
 
+void Input::typeText(std::string_view utf8) { ui_.typeText(utf8); }
+void Input::eraseBack() { ui_.eraseBack(); }
+void Input::submitText() { ui_.submit(); }
+
 }  // namespace engine

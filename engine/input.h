@@ -11,6 +11,7 @@
 // changes right after applying them; TouchGestures starts no touch for a
 // press that went down on the interface.
 #include <functional>
+#include <string_view>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -40,6 +41,10 @@ class Input : public Service {
   void touchUp(const glm::vec2& screenPos);
   void pressBack();
   void releaseBack();
+  /// Keyboard text for the focused input field: typed (UTF-8), erased, submitted.
+  void typeText(std::string_view utf8);
+  void eraseBack();
+  void submitText();
 
   bool backDown() const { return backDown_; }  ///< pressed this frame
   bool backUp() const { return backUp_; }      ///< released this frame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/component.h"
@@ -57,6 +58,14 @@ Selectable* clickableFor(GameObject* obj) {
         }))
       return s;
   }
+  return nullptr;
+}
+
+// The input field a press on this object edits.
+InputField* fieldFor(GameObject* obj) {
+  for (GameObject* g = obj; g; g = g->parent())
+    if (InputField* f = g->getComponentWhere<InputField>([](InputField& f) { return f.isActiveAndEnabled(); }))
+      return f;
   return nullptr;
 }
 
@@ -170,7 +179,32 @@ void UiEvents::press(const glm::vec2& at, std::size_t index) {
   Graphic* hit = raycast(at);
   pressedObject_.reset(hit ? &hit->gameObject() : nullptr);
   pressed_.reset(hit ? clickableFor(&hit->gameObject()) : nullptr);
+  focused_.reset(hit ? fieldFor(&hit->gameObject()) : nullptr);
   caught_[index] = hit != nullptr;
+}
+
+InputField* UiEvents::focusedField() const {
+  InputField* f = focused_.get();
+  return f && f->isInteractable() ? f : nullptr;
+}
+
+void UiEvents::typeText(std::string_view utf8) {
+  if (InputField* f = focusedField(); f && !utf8.empty()) f->setText(f->text() + std::string(utf8));
+}
+
+void UiEvents::eraseBack() {
+  InputField* f = focusedField();
+  if (!f || f->text().empty()) return;
+  std::string t = f->text();
+  // Back over the continuation bytes to the character's first byte.
+  std::size_t end = t.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+  t.erase(end);
+  f->setText(std::move(t));
+}
+
+void UiEvents::submit() {
+  if (InputField* f = focusedField()) f->endEdit();
 }
 
 void UiEvents::release(const glm::vec2& at) {

@@ -29,6 +29,7 @@
 // world-space canvas is seen through the main camera.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -76,6 +77,16 @@ class UiEvents : public Service {
   /// A canvas joins the hit test; each canvas does so when it wakes.
   void addCanvas(Canvas& canvas);
 
+  /// The input field the last press went down on; typed text goes to it.
+  /// A press anywhere else takes the focus away.
+  InputField* focusedField() const;
+  /// Typed text (UTF-8) appended to the focused field, within its limit.
+  void typeText(std::string_view utf8);
+  /// The focused field's last character removed.
+  void eraseBack();
+  /// The focused field's edit ended (its end-of-edit event), focus kept.
+  void submit();
+
  private:
   void press(const glm::vec2& at, std::size_t index);
   void release(const glm::vec2& at);
@@ -102,6 +113,7 @@ class UiEvents : public Service {
   std::vector<std::uint8_t> caught_;
   Ref<GameObject> pressedObject_;
   Ref<Selectable> pressed_;
+  Ref<InputField> focused_;
   glm::vec2 lastPosition_{0.f};
   bool hasPosition_ = false;
 };

@@ -173,6 +173,37 @@ TEST_F(UiScene, APressIsHeldByItsButtonUntilReleased) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// Keyboard text goes to the field a press went down on, within its limit, and
+// to nothing once a press lands elsewhere.
+TEST_F(UiScene, TypedTextEditsThePressedFieldOnly) {
+  InputField& field = panel("name", canvas, {0, 0}, {400, 100}).gameObject().addComponent<InputField>();
+  field.setCharacterLimit(4);
+  std::vector<std::string> ended;
+  field.onEndEdit.addListener([&](const std::string& t) { ended.push_back(t); });
+  input.typeText("x");
+  EXPECT_EQ(field.text(), "") << "no field has the focus before a press";
+  drag({kOn, kOn});
+  EXPECT_EQ(ui.focusedField(), &field);
+  input.typeText("J\u00f6");
+  input.typeText("rgen");
+  EXPECT_EQ(field.text(), "J\u00f6rg") << "cut to four characters";
+  input.eraseBack();
+  input.eraseBack();
+  EXPECT_EQ(field.text(), "J\u00f6");
+  input.eraseBack();
+  EXPECT_EQ(field.text(), "J") << "a two-byte character goes at once";
+  input.submitText();
+  EXPECT_EQ(ended, std::vector<std::string>{"J"});
+  field.interactable = false;
+  input.typeText("a");
+  EXPECT_EQ(field.text(), "J") << "a field that cannot be used takes nothing";
+  field.interactable = true;
+  drag({kOff, kOff});
+  EXPECT_EQ(ui.focusedField(), nullptr);
+  input.typeText("a");
+  EXPECT_EQ(field.text(), "J");
+}
+
 // A button 4 x 2 units wide, 10 units in front of the camera, fills the middle
 // fifth of the screen's height (60 degrees of view: 11.5 units at that depth).
 TEST_F(UiScene, ACanvasCatchesFromItsFirstActiveFrameUntilItGoes) {
