@@ -1,0 +1,169 @@
+// The flat as the home scene ships it: every prop shows and stores each of
+// its versions, the stored rows come first, the kitchen waits locked, and the
+// player's long press opens the editor, whose accept acts once and whose
+// cancel changes nothing.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/resources.h"
+#include "home/home_camera.h"
+#include "home/rooms/flat.h"
+#include "home/rooms/prop_behaviour.h"
+#include "home/rooms/prop_editor.h"
+#include "home/rooms/room_manager.h"
+#include "home_fixture.h"
+
+namespace {
+
+class Flat : public ::testing::Test {
+ protected:
+  Flat() {
+    home.game.runSeconds(1.f);
+    rooms = home.find<RoomManager>();
+    editor = home.find<RoomEditor>();
+    propEditor = home.find<PropEditor>();
+    camera = home.find<CameraControl>();
+  }
+  PropBehaviour* prop(int id) {
+    for (PropBehaviour* p : home.game.world().findObjectsOfType<PropBehaviour>(true))
+      if (p->propId == id) return p;
+    return nullptr;
+  }
+  std::optional<DataSqlite::PropRoom> row(int id) {
+    for (const DataSqlite::PropRoom& r : home.data()->query->GetAllProp_Room())
+      if (r.PropID == id) return r;
+    return std::nullopt;
+  }
+  bool reachable(const PropBehaviour* p) const {
+    for (auto& r : rooms->propsUnlockedInScene)
+      if (r.get() == p) return true;
+    return false;
+  }
+  /// The room, free of the story's windows, in the player's hands.
+  void handOver() {
+    home.ui()->CloseDialogueView();
+    camera->AllowUserCameraInteraction(true);
+    editor->AllowUserPropInteraction(true);
+    home.game.tick();
+  }
+  glm::vec2 screenOf(glm::vec3 world) {
+    return glm::vec2(engine::Camera::main(home.game.world())->worldToScreenPoint(world));
+  }
+
+  home_test::HomeWorld home;
+  RoomManager* rooms = nullptr;
+  RoomEditor* editor = nullptr;
+  PropEditor* propEditor = nullptr;
+  CameraControl* camera = nullptr;
+};
+
+TEST_F(Flat, EveryPropHasAPictureOfEachVersionAndEachDesignsIcon) {
+  for (const flat::PropPlace& place : flat::props()) {
+    PropBehaviour* p = prop(place.id);
+    ASSERT_NE(p, nullptr) << place.id;
+    for (int v = 0; v <= 4; ++v) EXPECT_TRUE(engine::resources().loadSprite(p->lookPath(v))) << p->lookPath(v);
+    for (int v = 1; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(p->iconPath(v))) << p->iconPath(v);
+    EXPECT_FALSE(p->helpers.empty());
+  }
+  for (const flat::RoomPlace& room : flat::rooms())
+    for (int v = 0; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(prop(room.floorId)->lookPath(v)));
+}
+
+TEST_F(Flat, StoredPropsShowAndSaveEveryVersion) {
+  int stored = 0;
+  for (const flat::PropPlace& place : flat::props()) {
+    if (!row(place.id)) continue;
+    PropBehaviour& p = *prop(place.id);
+    for (int v : {1, 2, 3, 0, 4, PropBehaviour::kAbsent, 1}) {
+      p.ChangeSprite(v);
+      if (v != PropBehaviour::kAbsent) {
+        EXPECT_EQ(p.lookRenderer()->sprite, p.lookPath(v));
+      }
+      p.SaveChanges();
+      ASSERT_TRUE(row(place.id));
+      EXPECT_EQ(row(place.id)->SpriteVersion, v) << place.id;
+      EXPECT_EQ(row(place.id)->ReadytoSwap, p.unlock) << place.id;
+    }
+    ++stored;
+  }
+  EXPECT_EQ(stored, 10) << "the story's rows: the living room's six props and the kitchen's four";
+}
+
+TEST_F(Flat, TheStoredRowsComeFirstAndTheKitchenWaitsLocked) {
+  // The rows give the living room its worn look; the sofa is the player's to change, the window is not.
+  EXPECT_EQ(prop(1)->version, 0);
+  EXPECT_EQ(prop(1)->unlock, 1);
+  EXPECT_EQ(prop(6)->unlock, 0);
+  EXPECT_TRUE(prop(1)->decalsVersionX->activeSelf());
+  PropBehaviour* fridge = prop(7);
+  EXPECT_FALSE(reachable(fridge));
+  EXPECT_FALSE(fridge->IsUnlockedRoom());
+  EXPECT_NEAR(fridge->lookRenderer()->color.r, RoomManager::kLockedShade, 1e-5f);
+  rooms->UnlockNewRoom();
+  EXPECT_TRUE(reachable(fridge));
+  EXPECT_EQ(fridge->lookRenderer()->color, engine::Color::white);
+  EXPECT_EQ(engine::prefs().getInt("IndexRoomUnlocked"), 3);
+  EXPECT_TRUE(rooms->GetNpcHelpersNewRoomToUnlock().empty());
+}
+
+TEST_F(Flat, ALongPressOpensTheEditorAndItsAcceptActsOnce) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  PropBehaviour& sofa = *prop(1);
+  const glm::vec2 at = screenOf(sofa.transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  input.touchDown(at);
+  home.game.runSeconds(0.3f);
+  EXPECT_FALSE(home.shown("EditProp")) << "still a tap";
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("EditProp"));
+  input.touchUp(at);
+  home.game.runSeconds(1.f);
+  EXPECT_NEAR(camera->transform().position().x, sofa.transform().position().x, 1e-3f) << "centred on the sofa";
+  ASSERT_EQ(editor->currentPropSelected.size(), 1u);
+  EXPECT_EQ(editor->currentPropSelected[0].get(), &sofa);
+
+  ASSERT_TRUE(home.press("VersionButton2"));
+  EXPECT_EQ(sofa.lookRenderer()->sprite, sofa.lookPath(2));
+  EXPECT_TRUE(home.press("AcceptPropButton"));
+  propEditor->AcceptProp();  // a second press of the same change
+  EXPECT_EQ(propEditor->acceptsDone(), 1);
+  EXPECT_EQ(row(1)->SpriteVersion, 2);
+  EXPECT_EQ(sofa.version, 2);
+  home.game.runSeconds(0.5f);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_FALSE(editor->selectionBlocked);
+}
+
+TEST_F(Flat, CancelPutsTheLookBackAndStoresNothing) {
+  handOver();
+  PropBehaviour& lamp = *prop(2);
+  editor->PropLoaded({2}, true);
+  home.game.tick();
+  ASSERT_TRUE(home.shown("EditProp"));
+  ASSERT_TRUE(home.press("VersionButton3"));
+  EXPECT_EQ(lamp.lookRenderer()->sprite, lamp.lookPath(3));
+  ASSERT_TRUE(home.press("CancelPropButton"));
+  home.game.tick();
+  EXPECT_EQ(lamp.lookRenderer()->sprite, lamp.lookPath(0));
+  EXPECT_EQ(row(2)->SpriteVersion, 0);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_EQ(propEditor->acceptsDone(), 0);
+}
+
+TEST_F(Flat, ALongPressOnALockedPropShowsTheAlert) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 at = screenOf(prop(6)->transform().position());  // the window
+  input.touchDown(at);
+  home.game.runSeconds(0.4f);
+  EXPECT_TRUE(home.shown("AlertNotificationsView"));
+  EXPECT_FALSE(home.shown("EditProp"));
+  input.touchUp(at);
+  home.game.tick();
+}
+
+}  // namespace
