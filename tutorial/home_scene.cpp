@@ -29,6 +29,7 @@
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "home/rooms/room_sounds.h"
+#include "home/rooms/room_unlock_scene.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -299,6 +300,16 @@ void buildRooms(engine::World& world, engine::GameObject& root, UIController& ui
   editor.sounds.reset(rooms.sounds);
   rooms.editor->propEditor.reset(&editor);
   rooms.editor->uiController.reset(&ui);
+  // The paid room task's scene, until the home's staged scenes take it over.
+  if (!world.find("TaskActionManager")) {
+    engine::GameObject& scenes = world.createObject("TaskActionManager");
+    RoomUnlockScene& unlock = scenes.addComponent<RoomUnlockScene>();
+    unlock.roomManager.reset(rooms.rooms);
+    unlock.cameraControl.reset(rooms.camera);
+    unlock.stateMachine.reset(&machine);
+    unlock.uiController.reset(&ui);
+    machine.taskActionManager.reset(&scenes);
+  }
 }
 
 template <class T>

@@ -122,8 +122,11 @@ void PropEditor::SelectVersion(int v) {
 }
 
 void PropEditor::ChangePropImage(const ButtonPropVersion& button) {
+  // The tutorial moves on when it waits for this pick; a tutorial canvas left
+  // open for another step must not close the editor under the player.
   UIController* ui = uiController.get();
-  if (ui && ui->tutorialCanvas && ui->tutorialCanvas->activeSelf())
+  HomeTutorial* tutorial = ui && ui->tutorialCanvas && ui->tutorialCanvas->activeSelf() ? ui->tutorial() : nullptr;
+  if (tutorial && tutorial->turialType() == TutorialType::selectedProp)
     if (StateMachineGame* m = stateMachine.get()) m->GetNextState(Views::propsView);
   for (PropBehaviour* p : selected()) p->ChangeSprite(button.buttonVersion);
 }
