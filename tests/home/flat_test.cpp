@@ -4,11 +4,14 @@
 // cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/camera.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_camera.h"
 #include "home/rooms/flat.h"
@@ -164,6 +167,37 @@ TEST_F(Flat, ALongPressOnALockedPropShowsTheAlert) {
   EXPECT_FALSE(home.shown("EditProp"));
   input.touchUp(at);
   home.game.tick();
+}
+
+struct PaidChange {
+  const char* name;
+  std::function<void(PropEditor&)> change;
+  int version;  ///< stored afterwards
+};
+
+TEST_F(Flat, EveryPaidChangePaysItsTaskOnce) {
+  const std::vector<PaidChange> changes = {
+      {"clean and remove", [](PropEditor& e) { e.CleanObject(true); }, PropBehaviour::kAbsent},
+      {"clean", [](PropEditor& e) { e.CleanObject(false); }, 1},
+      {"remove", [](PropEditor& e) { e.DeleteObject(false); }, PropBehaviour::kAbsent},
+      {"donate", [](PropEditor& e) { e.DonateObject(); }, PropBehaviour::kDamaged},
+      {"change once", [](PropEditor& e) { e.ChangeObjectOneTime(); }, 1},
+      {"repair", [](PropEditor& e) { e.RepairObject(Type_repair::SetVersionA); }, 1},
+  };
+  int objective = 2;
+  for (const PaidChange& c : changes) {
+    engine::prefs().setInt("starsWon", 5);
+    engine::prefs().setString("objectivesActives", "");
+    editor->PropLoaded({5}, false);  // the rug, changed by the task's scene
+    propEditor->updateInfObjective(objective, 1, 0, true);
+    c.change(*propEditor);
+    home.game.runSeconds(0.2f);
+    EXPECT_EQ(engine::prefs().getInt("starsWon"), 4) << c.name;
+    EXPECT_EQ(engine::prefs().getString("objectivesActives"), std::to_string(objective) + ".1,") << c.name;
+    EXPECT_EQ(row(5)->SpriteVersion, c.version) << c.name;
+    EXPECT_FALSE(editor->selectionBlocked) << c.name;
+    ++objective;
+  }
 }
 
 }  // namespace
