@@ -169,6 +169,50 @@ TEST_F(Flat, ALongPressOnALockedPropShowsTheAlert) {
   home.game.tick();
 }
 
+TEST_F(Flat, PressesThatAreNoLongPressLoadNothing) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 sofa = screenOf(prop(1)->transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  struct Press {
+    const char* name;
+    glm::vec2 drift;  ///< pixels the finger moves right after the press
+    float seconds;
+  };
+  for (const Press& p : {Press{"a tap", {0, 0}, 0.3f}, Press{"a drift of 21 pixels", {21, 0}, 1.f}}) {
+    input.touchDown(sofa);
+    home.game.tick();
+    input.touchMove(sofa + p.drift);
+    home.game.runSeconds(p.seconds);
+    input.touchUp(sofa + p.drift);
+    home.game.runSeconds(0.2f);
+    EXPECT_FALSE(home.shown("EditProp")) << p.name;
+    EXPECT_FALSE(editor->selectionBlocked) << p.name;
+  }
+}
+
+TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  editor->PropLoaded({1}, false);
+  home.game.tick();
+  ASSERT_TRUE(home.press("VersionButton3"));
+  auto tap = [&](int id) {
+    const glm::vec2 at = screenOf(prop(id)->transform().position());
+    input.touchDown(at);
+    home.game.tick();
+    input.touchUp(at);
+    home.game.runSeconds(0.1f);
+  };
+  tap(2);  // the lamp
+  ASSERT_EQ(editor->currentPropSelected.size(), 1u);
+  EXPECT_EQ(editor->currentPropSelected[0].get(), prop(2));
+  EXPECT_EQ(prop(1)->lookRenderer()->sprite, prop(1)->lookPath(0)) << "the sofa's preview is put back";
+  EXPECT_TRUE(home.shown("EditProp"));
+  tap(6);  // the window: locked
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_FALSE(editor->selectionBlocked);
+}
+
 struct PaidChange {
   const char* name;
   std::function<void(PropEditor&)> change;
