@@ -1,7 +1,8 @@
 // The home with every room of the flat open: one frame while a finger pans
 // and two pinch (the camera's pan and zoom, the room editor's touch check,
 // the clouds and the background), the allocations per frame, and the draw
-// list of that frame painted in software at the phone's 1080x1920.
+// list of that frame painted in software and through the window at the
+// phone's 1080x1920 (the window's under `xvfb-run -a`).
 // Targets on this machine: the frame under 1 ms, no allocation in it.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "alloc_counter.h"
 #include "app/framebuffer.h"
 #include "app/scene_renderer.h"
+#include "app/sdl_window.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -109,6 +111,28 @@ void BM_HomeDrawn1080x1920(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HomeDrawn1080x1920)->Unit(benchmark::kMillisecond);
+
+/// The same frame through the window's renderer; needs a display (xvfb-run -a).
+void BM_HomeWindow1080x1920(benchmark::State& state) {
+  engine::log().set_level(spdlog::level::err);
+  if (!app::displayNamed()) {
+    state.SkipWithError("no display: run under xvfb-run -a");
+    return;
+  }
+  std::unique_ptr<app::SdlWindow> window = app::SdlWindow::open(1080, 1920, "bench", {1080, 1920}, false);
+  if (!window) {
+    state.SkipWithError("no window");
+    return;
+  }
+  OpenFlat flat;
+  flat.press();
+  app::SceneRenderer renderer;
+  for (auto _ : state) {
+    flat.frame();
+    window->present(flat.world, renderer);
+  }
+}
+BENCHMARK(BM_HomeWindow1080x1920)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

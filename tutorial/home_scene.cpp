@@ -245,7 +245,8 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
   engine::GameObject& name = panel(world, "CurrentName", window, band(0.8f, 0.98f, 0.25f, 0.75f), palette::notice);
   editor.currentName.reset(&name);
   editor.namePropSelected.reset(&label(world, "NamePropSelected", name, layout::kFill, kBody));
-  engine::GameObject& focus = panel(world, "FocusSelection", window, band(0.3f, 0.78f, 0.02f, 0.2f), palette::bar);
+  // The focus frame stands out around the chosen button, which is drawn over it.
+  engine::GameObject& focus = panel(world, "FocusSelection", window, band(0.26f, 0.82f, 0.f, 0.22f), palette::bar);
   editor.focusSelection.reset(&focus);
   for (int i = 0; i < 3; ++i) {
     const float left = 0.04f + 0.22f * static_cast<float>(i);

@@ -115,7 +115,11 @@ void PropBehaviour::SetInitialSprite(int v, const std::string& path, int lockSta
 
 void PropBehaviour::ChangeSprite(int v) {
   forCascade([v](PropBehaviour& p) {
-    if (v != kAbsent) p.showLook(v);
+    if (v != kAbsent) {
+      p.showLook(v);
+    } else if (engine::SpriteRenderer* r = p.lookRenderer(); r && !p.wallOrFloor) {
+      r->sprite.clear();  // an absent look has no picture to load
+    }
     p.currentVersion = v;
     p.PunchAnimation(false);
   });

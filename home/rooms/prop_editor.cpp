@@ -12,6 +12,7 @@
 #include "home/rooms/room_manager.h"
 #include "home/rooms/room_sounds.h"
 #include "home/state_machine_game.h"
+#include "level/csv_to_data.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "shell/ui_controller.h"
@@ -55,10 +56,17 @@ void PropEditor::Init(bool wallorFloor) {
   if (props.empty()) return;
   PropBehaviour& prop = *props.front();
   if (engine::GameObject* n = currentName.get()) n->setActive(true);
+  // The prop-name table names each version; a design takes its own version's
+  // name (the table's first row is the initial look, not design 1).
+  const auto table = CSVtoData::GetNamesProp();
   for (std::size_t i = 0; i < buttonPropVersions.size(); ++i) {
     ButtonPropVersion* b = buttonPropVersions[i].get();
     if (!b) continue;
-    const std::string name = nameList && i < nameList->size() ? (*nameList)[i] : std::string("1234");
+    const int design = static_cast<int>(i) + 1;
+    std::string name = !nameList || nameList->empty() ? std::string("1234") : std::string();
+    if (table)
+      for (const DataSqlite::PropName& n : *table)
+        if (n.PropID == prop.propId && n.Version == design) name = n.Name;
     b->SetButton(static_cast<int>(i) + 1, prop, roomEditor.get(), name);
     b->resetValues();
   }

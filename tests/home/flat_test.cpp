@@ -18,6 +18,7 @@
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
+#include "engine/ui.h"
 #include "home_fixture.h"
 
 namespace {
@@ -129,6 +130,11 @@ TEST_F(Flat, ALongPressOpensTheEditorAndItsAcceptActsOnce) {
   ASSERT_EQ(editor->currentPropSelected.size(), 1u);
   EXPECT_EQ(editor->currentPropSelected[0].get(), &sofa);
 
+  // Each design is named by its own row of the prop-name table; the first row names the worn look.
+  std::vector<std::string> names;
+  for (auto& b : propEditor->buttonPropVersions) names.push_back(b->nameProp);
+  EXPECT_EQ(names, (std::vector<std::string>{"Reupholstered sofa", "Velvet sofa", ""}));
+  EXPECT_EQ(propEditor->buttonPropVersions[0]->propImage->sprite, sofa.iconPath(1));
   ASSERT_TRUE(home.press("VersionButton2"));
   EXPECT_EQ(sofa.lookRenderer()->sprite, sofa.lookPath(2));
   EXPECT_TRUE(home.press("AcceptPropButton"));
