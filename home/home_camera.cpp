@@ -318,7 +318,7 @@ void CameraControl::update() {
     }
   if (!allowUserInteraction) return;
   for (const engine::Finger& tap : world().service<engine::Fingers>().tapsThisFrame())
-    if (tap.tapCount == 2) {
+    if (tap.tapCount == 2 && !tap.startedOverGui) {  // two quick presses of a button are no double tap
       RestartCameraSize();
       break;
     }

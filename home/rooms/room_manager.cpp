@@ -128,7 +128,13 @@ PropBehaviour* RoomEditor::propAt(const glm::vec2& screen) const {
 }
 
 void RoomEditor::CheckUserInteractionOnPropsInScene() {
-  if (!allowUserInteraction) return;
+  if (!allowUserInteraction) {
+    // A press cut short by the closed gate does not carry its start into the next one.
+    takeInitialValues = false;
+    isPropLoaderCancelled = false;
+    tempPropBehaviourSelected.reset(nullptr);
+    return;
+  }
   engine::Input& input = world().service<engine::Input>();
   const bool released = input.pointerUpThisFrame();
   if (input.touching() || (input.pointerDownThisFrame() && released)) {

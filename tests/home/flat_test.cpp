@@ -196,6 +196,24 @@ TEST_F(Flat, PressesThatAreNoLongPressLoadNothing) {
   }
 }
 
+TEST_F(Flat, APressCutShortByTheGateLeavesNoStartForTheNext) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 sofa = screenOf(prop(1)->transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  input.touchDown(sofa);
+  home.game.runSeconds(0.1f);
+  editor->AllowUserPropInteraction(false);  // a story scene takes the room
+  home.game.runSeconds(1.f);
+  input.touchUp(sofa);
+  home.game.tick();
+  editor->AllowUserPropInteraction(true);
+  input.touchDown(sofa);
+  home.game.runSeconds(0.25f);
+  EXPECT_FALSE(home.shown("EditProp")) << "a new press starts its own clock";
+  input.touchUp(sofa);
+  home.game.tick();
+}
+
 TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
   handOver();
   engine::Input& input = home.game.world().service<engine::Input>();
