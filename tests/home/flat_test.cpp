@@ -11,6 +11,7 @@
 
 #include "engine/camera.h"
 #include "engine/input.h"
+#include "engine/navigation.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_camera.h"
@@ -235,6 +236,22 @@ TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
   tap(6);  // the window: locked
   EXPECT_FALSE(home.shown("EditProp"));
   EXPECT_FALSE(editor->selectionBlocked);
+}
+
+TEST_F(Flat, TheOpenRoomsGiveTheCharactersAFloorAroundTheProps) {
+  engine::NavFloor floor;
+  rooms->fillNavFloor(floor);
+  const float front = -RoomManager::kFloorDepth / 2.f + 0.05f;
+  const float sofa = prop(1)->transform().position().x;
+  EXPECT_TRUE(floor.walkable({sofa, front}, 0.f)) << "in front of the sofa";
+  EXPECT_FALSE(floor.walkable({sofa, 0.2f}, 0.f)) << "the sofa itself";
+  EXPECT_TRUE(floor.walkable({prop(48)->transform().position().x, 0.2f}, 0.f)) << "the hall's carpet is walked over";
+  EXPECT_FALSE(floor.walkable({prop(7)->transform().position().x, front}, 0.f)) << "the kitchen is locked";
+  const auto path = floor.findPath({0.3f, front}, {prop(84)->transform().position().x, front}, 0.2f);
+  EXPECT_TRUE(path.has_value()) << "from the living room to the hall";
+  rooms->UnlockNewRoom();
+  rooms->fillNavFloor(floor);
+  EXPECT_TRUE(floor.walkable({prop(7)->transform().position().x, front}, 0.f));
 }
 
 struct PaidChange {
