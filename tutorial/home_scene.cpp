@@ -284,6 +284,9 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
     if (PropEditor* e = editorRef.get()) e->AcceptProp();
   });
   editor.doneButton.reset(&accept);
+  editor.propsGO.reset(&window);
+  editor.cancelGO.reset(&cancel.gameObject());
+  editor.saveGO.reset(&accept.gameObject());
   window.setActive(false);
   ui.EditProp.reset(&window);
   return editor;

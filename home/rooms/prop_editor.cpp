@@ -221,11 +221,56 @@ void PropEditor::CancelProp() {
   CloseView(true);
 }
 
+void PropEditor::recordRest() {
+  if (!rests_.empty() || !propsGO) return;
+  // The panel comes up from below its own height; the buttons in from the right.
+  if (engine::GameObject* g = propsGO.get()) {
+    const engine::RectTransform* r = g->getComponent<engine::RectTransform>();
+    const float h = r ? r->rect().height : 0.f;
+    rests_.push_back({engine::Ref<engine::GameObject>(g), g->transform().localPosition(),
+                      g->transform().localPosition() - glm::vec3(0.f, h * 1.5f, 0.f)});
+  }
+  for (engine::GameObject* g : {cancelGO.get(), saveGO.get()})
+    if (g) {
+      const engine::RectTransform* r = g->getComponent<engine::RectTransform>();
+      const float w = r ? r->rect().width : 0.f;
+      rests_.push_back({engine::Ref<engine::GameObject>(g), g->transform().localPosition(),
+                        g->transform().localPosition() + glm::vec3(w * 2.f, 0.f, 0.f)});
+    }
+}
+
+void PropEditor::OpenView() {
+  recordRest();
+  engine::Tweens& tweens = world().service<engine::Tweens>();
+  for (const Rest& r : rests_)
+    if (engine::GameObject* g = r.part.get()) {
+      tweens.killTweensOf(&g->transform());
+      g->transform().setLocalPosition(r.hidden);
+      tweens.doLocalMove(g->transform(), r.shown, 0.3f).setEase(engine::Ease::OutBack).setDelay(0.1f);
+    }
+}
+
 void PropEditor::CloseView(bool isCancel) {
-  UIController* ui = uiController.get();
-  if (!ui) return;
-  ui->CloseEditorWindow();
-  if (isCancel) ui->OpenDefaultView();
+  engine::Ref<UIController> ui = uiController;
+  auto hide = [ui, isCancel] {
+    if (UIController* c = ui.get()) {
+      c->CloseEditorWindow();
+      if (isCancel) c->OpenDefaultView();
+    }
+  };
+  engine::Tweens& tweens = world().service<engine::Tweens>();
+  engine::Tween* panel = nullptr;
+  for (const Rest& r : rests_)
+    if (engine::GameObject* g = r.part.get()) {
+      tweens.killTweensOf(&g->transform());
+      engine::Tween& t = tweens.doLocalMove(g->transform(), r.hidden, 0.3f).setEase(engine::Ease::InBack);
+      if (g == propsGO.get()) panel = &t;
+    }
+  // The window goes once the buttons panel is out of sight.
+  if (panel)
+    panel->onComplete(hide);
+  else
+    hide();
 }
 
 void PropEditor::DisableCancel() {

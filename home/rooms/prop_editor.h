@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -60,6 +62,9 @@ class PropEditor : public engine::Component {
   bool blockNarrative = false;
   float responsePropEditor = 0.f;
   std::string version = "0";  ///< the design last chosen, sent with the change event
+  /// The parts that slide in and out: the buttons panel (vertically), the
+  /// cancel and accept buttons (sideways); each rests where the scene put it.
+  engine::Ref<engine::GameObject> propsGO, cancelGO, saveGO;
 
   engine::Ref<RoomEditor> roomEditor;
   engine::Ref<DataManager> dataManager;
@@ -85,7 +90,9 @@ class PropEditor : public engine::Component {
   void DeselectPropButton();
   void SaveChangesProp();
   void UpdateStatusObjective();
+  void OpenView();
   void CloseView(bool isCancel);
+  void onEnable() override { OpenView(); }
 
   void RepairObject(Type_repair type);
   void CleanObject(bool deleteProp);
@@ -102,6 +109,14 @@ class PropEditor : public engine::Component {
   std::vector<PropBehaviour*> selected() const;
   /// The analytics event, the stars and the record of the task, once per task.
   void payTask();
+  /// Records where each sliding part rests, the first time the window opens.
+  void recordRest();
+  struct Rest {
+    engine::Ref<engine::GameObject> part;
+    glm::vec3 shown{0.f};
+    glm::vec3 hidden{0.f};
+  };
+  std::vector<Rest> rests_;
   bool accepted_ = false;
   bool paid_ = false;
   int accepts_ = 0;

@@ -127,6 +127,11 @@ TEST_F(Flat, ALongPressOpensTheEditorAndItsAcceptActsOnce) {
   ASSERT_TRUE(home.shown("EditProp"));
   input.touchUp(at);
   home.game.runSeconds(1.f);
+  // The window has slid in to where the scene put it.
+  engine::GameObject* window = home.game.world().find("EditProp");
+  const glm::vec3 rest = window->transform().localPosition();
+  home.game.tick();
+  EXPECT_EQ(window->transform().localPosition(), rest);
   EXPECT_NEAR(camera->transform().position().x, sofa.transform().position().x, 1e-3f) << "centred on the sofa";
   ASSERT_EQ(editor->currentPropSelected.size(), 1u);
   EXPECT_EQ(editor->currentPropSelected[0].get(), &sofa);
@@ -160,6 +165,8 @@ TEST_F(Flat, CancelPutsTheLookBackAndStoresNothing) {
   home.game.tick();
   EXPECT_EQ(lamp.lookRenderer()->sprite, lamp.lookPath(0));
   EXPECT_EQ(row(2)->SpriteVersion, 0);
+  EXPECT_TRUE(home.shown("EditProp")) << "sliding out";
+  home.game.runSeconds(0.4f);
   EXPECT_FALSE(home.shown("EditProp"));
   EXPECT_EQ(propEditor->acceptsDone(), 0);
 }
@@ -234,6 +241,7 @@ TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
   EXPECT_EQ(prop(1)->lookRenderer()->sprite, prop(1)->lookPath(0)) << "the sofa's preview is put back";
   EXPECT_TRUE(home.shown("EditProp"));
   tap(6);  // the window: locked
+  home.game.runSeconds(0.4f);
   EXPECT_FALSE(home.shown("EditProp"));
   EXPECT_FALSE(editor->selectionBlocked);
 }
