@@ -179,8 +179,6 @@ class FlatCameraHolder : public engine::Component {
   FlatCamera bridge;
 };
 
-constexpr float kWalkOverHeight = 0.5f;  ///< world units: a prop lower than this is walked over
-
 /// The walking floor of the flat's open rooms for the characters: the floor
 /// band's depth runs into the screen, the standing props fill its back half
 /// and their stand points face the room in front of them.
@@ -196,7 +194,7 @@ std::optional<RoomLayout> flatLayout(const RoomManager& rooms, int roomID) {
     for (PropBehaviour* p : rooms.propsOfRoom(i)) {
       const IsoBox* box = p->gameObject().getComponent<IsoBox>();
       if (!box || p->wallOrFloor || p->version == PropBehaviour::kAbsent) continue;
-      if (box->minCorner.y > 0.05f || box->size.y < kWalkOverHeight) continue;  // hung, or a rug walked over
+      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) continue;  // hung, or a rug walked over
       PropSpot spot;
       spot.propID = p->propId;
       spot.min = {box->origin.x + box->minCorner.x, 0.f};

@@ -6,7 +6,6 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -63,29 +62,6 @@ void RoomManager::Init() {
     else
       for (PropBehaviour* p : propsOfRoom(i)) propsUnlockedInScene.emplace_back(p);
   }
-}
-
-void RoomManager::fillNavFloor(engine::NavFloor& floor) const {
-  floor.clearObstacles();
-  if (rooms.empty() || !rooms.front().room) return;
-  const int open = std::min(GetMaxRoomUnlockedStored(), static_cast<int>(rooms.size()) - 1);
-  const float left = rooms.front().room->transform().position().x;
-  // The open rooms end at the next room's wall, or after the last room's furthest prop.
-  float right = left;
-  if (open + 1 < static_cast<int>(rooms.size()) && rooms[open + 1].room)
-    right = rooms[open + 1].room->transform().position().x;
-  for (int i = 0; i <= open; ++i)
-    for (PropBehaviour* p : propsOfRoom(i)) {
-      const IsoBox* box = p->gameObject().getComponent<IsoBox>();
-      if (!box || p->wallOrFloor) continue;
-      const float x0 = box->origin.x + box->minCorner.x;
-      const float x1 = x0 + box->size.x;
-      if (open + 1 >= static_cast<int>(rooms.size())) right = std::max(right, x1);
-      const bool standing = box->minCorner.y < 0.05f && box->size.y >= kWalkOverHeight;
-      if (standing && p->version != PropBehaviour::kAbsent) floor.addObstacle({x0, 0.f}, {x1, kFloorDepth / 2.f});
-    }
-  floor.setOutline({{left, -kFloorDepth / 2.f}, {right, -kFloorDepth / 2.f}, {right, kFloorDepth / 2.f},
-                    {left, kFloorDepth / 2.f}});
 }
 
 void RoomManager::tint(engine::SpriteRenderer& r, float shade) {

@@ -17,9 +17,6 @@
 #include "engine/object.h"
 #include "engine/render.h"
 
-namespace engine {
-class NavFloor;
-}
 class CameraControl;
 class DataManager;
 class PropBehaviour;
@@ -55,12 +52,7 @@ class RoomManager : public engine::Component {
   void UnlockAllRoomsTesting();
   /// Every prop under a room's object.
   std::vector<PropBehaviour*> propsOfRoom(int indexRoom) const;
-  /// The walkable floor of the open rooms for the room characters: the floor
-  /// band (x along the flat, z its depth) with the standing props'
-  /// footprints over its back half, so the characters pass in front of them.
-  /// A prop lower than `kWalkOverHeight` (a rug) is walked over.
-  void fillNavFloor(engine::NavFloor& floor) const;
-  static constexpr float kFloorDepth = 0.7f;      ///< world units, front to back
+  /// A standing prop lower than this (a rug) is walked over by the room characters.
   static constexpr float kWalkOverHeight = 0.5f;  ///< world units
 
  private:

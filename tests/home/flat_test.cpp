@@ -21,6 +21,8 @@
 #include "home/rooms/room_manager.h"
 #include "engine/ui.h"
 #include "home_fixture.h"
+#include "story/npc_manager.h"
+#include "story/room_layout.h"
 
 namespace {
 
@@ -246,20 +248,30 @@ TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
   EXPECT_FALSE(editor->selectionBlocked);
 }
 
-TEST_F(Flat, TheOpenRoomsGiveTheCharactersAFloorAroundTheProps) {
-  engine::NavFloor floor;
-  rooms->fillNavFloor(floor);
-  const float front = -RoomManager::kFloorDepth / 2.f + 0.05f;
+TEST_F(Flat, TheOpenRoomsGiveTheCharactersTheirFloor) {
+  NPCManager* npcs = home.find<NPCManager>();
+  ASSERT_NE(npcs, nullptr);
+  const engine::NavFloor& floor = npcs->floor();
+  const float front = -0.8f;
   const float sofa = prop(1)->transform().position().x;
   EXPECT_TRUE(floor.walkable({sofa, front}, 0.f)) << "in front of the sofa";
-  EXPECT_FALSE(floor.walkable({sofa, 0.2f}, 0.f)) << "the sofa itself";
-  EXPECT_TRUE(floor.walkable({prop(48)->transform().position().x, 0.2f}, 0.f)) << "the hall's carpet is walked over";
+  EXPECT_FALSE(floor.walkable({sofa, 0.5f}, 0.f)) << "the sofa itself";
+  EXPECT_TRUE(floor.walkable({prop(48)->transform().position().x, 0.5f}, 0.f)) << "the hall's carpet is walked over";
   EXPECT_FALSE(floor.walkable({prop(7)->transform().position().x, front}, 0.f)) << "the kitchen is locked";
-  const auto path = floor.findPath({0.3f, front}, {prop(84)->transform().position().x, front}, 0.2f);
-  EXPECT_TRUE(path.has_value()) << "from the living room to the hall";
+  EXPECT_TRUE(floor.findPath({0.3f, front}, {prop(84)->transform().position().x, front}, 0.25f).has_value())
+      << "from the living room to the hall";
+  bool sofaListed = false;
+  for (const PropSpot& spot : npcs->room().props)
+    if (spot.propID == 1) {
+      sofaListed = true;
+      ASSERT_FALSE(spot.helpers.empty());
+      EXPECT_TRUE(floor.walkable({spot.helpers[0].position.x, spot.helpers[0].position.z}, 0.25f)) << "its stand point";
+    }
+  EXPECT_TRUE(sofaListed);
+  // Once the kitchen opens, the room the characters are given next takes it in.
   rooms->UnlockNewRoom();
-  rooms->fillNavFloor(floor);
-  EXPECT_TRUE(floor.walkable({prop(7)->transform().position().x, front}, 0.f));
+  npcs->setRoom(room_layout::layoutOf(1));
+  EXPECT_TRUE(npcs->floor().walkable({prop(7)->transform().position().x, front}, 0.f));
 }
 
 struct PaidChange {
