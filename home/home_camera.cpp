@@ -325,6 +325,8 @@ void CameraControl::update() {
 }
 
 void CameraControl::lateUpdate() {
+  // A centring or zoom whose tween was killed elsewhere still lets its waiters go on.
+  if (!pending_.empty() && !move_.isActive() && !size_.isActive()) CallOnCompleteAction();
   if (allowUserInteraction && !followTarget && touchCameraMove) {
     touchCameraMove->PanningBehaviour();
     if (TouchCameraZoom* z = touchCameraZoom.get()) z->ZoomBehaviour();

@@ -262,6 +262,17 @@ TEST_F(HomeCamera, ANewCentreOrZoomTakesThePendingCallbackOver) {
   EXPECT_EQ(calls.size(), 3u) << "each runs once";
 }
 
+TEST_F(HomeCamera, ACentringWhoseTweenIsKilledElsewhereStillCallsBack) {
+  make(1080, 1920, 3.f);
+  int calls = 0;
+  control->CenterCamera({1.f, 1.f}, [&] { ++calls; });
+  tick(3);
+  world.service<engine::Tweens>().killAll();
+  tick();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(control->callbackPending());
+}
+
 struct ScreenCase {
   float viewportY;
   bool onScreen;
