@@ -6,11 +6,16 @@
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
 #include "economy/pre_level_boosters.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/change_day.h"
+#include "home/home_camera.h"
+#include "home/rooms/prop_behaviour.h"
+#include "home/rooms/room_manager.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -26,7 +31,69 @@ constexpr int kLineFrames = 20;
 constexpr int kWindowFrames = 30;
 constexpr int kPaymentFrames = 90;
 constexpr int kWatchFrames = 600;  // 10 s: a patrol decides after 5 s
+constexpr int kHoldFrames = 60;     ///< a long press: 1 s, the gauge fills in 0.675 s
+constexpr int kEditorFrames = 150;  ///< how long the editor may take to show
 }  // namespace
+
+bool HomePlayer::editProp() {
+  engine::Input& input = world_.service<engine::Input>();
+  switch (edit_) {
+    case Edit::Idle: {
+      if (tasksInDay_ == 0 || editDay_ == day_ || !shown("DefaultWindow")) return false;
+      editDay_ = day_;
+      const RoomManager* rooms = world_.findObjectOfType<RoomManager>();
+      const CameraControl* camera = world_.findObjectOfType<CameraControl>();
+      const engine::Camera* cam = engine::Camera::main(world_);
+      if (!rooms || !camera || !cam) return false;
+      // The props the player may change that stand on screen, one a day in turn.
+      std::vector<const PropBehaviour*> open;
+      for (const auto& r : rooms->propsUnlockedInScene)
+        if (const PropBehaviour* p = r.get(); p && p->unlock == 1 && !p->wallOrFloor && p->IsUnlockedRoom() &&
+                                              camera->OnScreen(p->transform().position(), 0.1f, 0.1f, 0.3f, 0.2f))
+          open.push_back(p);
+      if (open.empty()) return false;
+      const PropBehaviour* p = open[static_cast<std::size_t>(day_) % open.size()];
+      editProp_ = p->propId;
+      editDesign_ = 1 + (p->version + day_) % 3;
+      const glm::vec3 at = cam->worldToScreenPoint(p->transform().position());
+      input.touchDown(glm::vec2(at));
+      editFrames_ = 0;
+      edit_ = Edit::Pressing;
+      return true;
+    }
+    case Edit::Pressing:
+      if (++editFrames_ < kHoldFrames) return true;
+      input.touchUp(input.pointerPosition());
+      edit_ = Edit::Choosing;
+      editFrames_ = 0;
+      return true;
+    case Edit::Choosing: {
+      if (!shown("EditProp")) {
+        if (++editFrames_ < kEditorFrames) return true;
+        edit_ = Edit::Idle;  // the press opened nothing: the day goes on
+        return false;
+      }
+      if (editFrames_ < kWindowFrames) {
+        ++editFrames_;
+        return true;
+      }
+      const std::string design = "VersionButton" + std::to_string(editDesign_);
+      const bool chosen = press(design.c_str());
+      const bool accepted = chosen && press("AcceptPropButton");
+      if (!accepted) press("CancelPropButton");
+      nlohmann::ordered_json line;
+      line["prop"] = editProp_;
+      line["design"] = editDesign_;
+      line["day"] = day_;
+      line["result"] = accepted ? "changed" : "cancelled";
+      if (onLine_) onLine_(line.dump());
+      edit_ = Edit::Idle;
+      settle_ = kWindowFrames;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool HomePlayer::shown(const char* name) const {
   engine::GameObject* g = world_.find(name);
@@ -147,6 +214,11 @@ HomePlayer::Step HomePlayer::frame() {
   StateMachineGame* machine = world_.findObjectOfType<StateMachineGame>();
   TaskActions* list = world_.findObjectOfType<TaskActions>();
   if (!machine || machine->waiting()) return Step::Wait;
+  // A prop edit under way keeps the finger until it is done.
+  if (edit_ != Edit::Idle) {
+    editProp();
+    return Step::Wait;
+  }
 
   if (smallWindows()) return Step::Wait;
   if (shown("TaskNewOverlay")) {
@@ -213,6 +285,7 @@ HomePlayer::Step HomePlayer::frame() {
   }
   if (shown("PlayView")) return levelStart();
   if (shown("DialogueWindow")) return readLine();
+  if (editProp()) return Step::Wait;
   if (shown("DefaultWindow")) {
     // Once a day, when the room is the player's, they watch it until a character walks.
     const NPCManager* npcs = world_.findObjectOfType<NPCManager>();

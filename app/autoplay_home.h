@@ -6,7 +6,8 @@
 // third level with a pre-level booster, bought in the shop when none is in
 // stock) and, when no life is left, the lives window. A gift video on offer in
 // the header is watched. It writes one JSON line per paid task, per gift
-// video, per booster taken into a level and per finished day.
+// video, per booster taken into a level and per finished day. Once a day it
+// changes a prop in the editor with a long press, with a line per prop changed.
 #include <functional>
 #include <string>
 
@@ -42,6 +43,9 @@ class HomePlayer {
   /// one of them took this frame.
   bool smallWindows();
   bool shown(const char* name) const;
+  /// Once a day, after the day's first paid task, a long press on a prop the
+  /// player may change, a design, and accept. True while it is under way.
+  bool editProp();
   std::string progressKey() const;
   void checkDay();
   /// Reads the line shown: Next, or Play when the line's Next starts a level.
@@ -71,6 +75,13 @@ class HomePlayer {
   bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
   bool slotPressed_ = false;  ///< in the level-start window now open
   int settingsDay_ = 0;  ///< the day the settings were last opened
+  // The day's prop edit.
+  enum class Edit { Idle, Pressing, Choosing };
+  Edit edit_ = Edit::Idle;
+  int editDay_ = 0;         ///< the last day whose edit ran
+  int editFrames_ = 0;      ///< frames into the current step
+  int editProp_ = 0;        ///< the prop being changed
+  int editDesign_ = 0;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/frame_capture.h"
 #include "app/game_scenes.h"
 #include "app/road.h"
+#include "app/rooms_command.h"
 #include "app/sdl_window.h"
 #include "economy/ad_mediation.h"
 #include "engine/device.h"
@@ -94,8 +95,14 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app::CodesCommand codes;
   codes.attach(app, dataDir);
+  app::RoomsCommand rooms;
+  rooms.attach(app);
   CLI11_PARSE(app, argc, argv);
   if (codes.chosen()) return codes.run(std::cout, std::cerr);
+  if (rooms.chosen()) {
+    engine::resources().setRoot(assets);
+    return rooms.run(std::cout, std::cerr);
+  }
   if (*autoplayCommand) {
     engine::resources().setRoot(assets);
     autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);

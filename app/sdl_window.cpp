@@ -12,7 +12,9 @@
 #include "app/screen_fit.h"
 #include "app/sdl_painter.h"
 #include "engine/device.h"
+#include "engine/touch.h"
 #include "engine/input.h"
+#include "engine/touch.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -157,6 +159,21 @@ Letterbox SdlWindow::box() const { return letterbox(impl_->output(), impl_->logi
 
 bool SdlWindow::vsync() const { return impl_->vsync; }
 
+namespace {
+/// A touch point, by its id, to the second touch layer; the pointer it also
+/// moves stays Input's.
+void feedFinger(engine::World& world, const SDL_TouchFingerEvent& f, const glm::vec2& screen) {
+  engine::Fingers& fingers = world.service<engine::Fingers>();
+  const int id = static_cast<int>(f.fingerId & 0x7fffffff);
+  if (f.type == SDL_FINGERDOWN)
+    fingers.fingerDown(id, screen);
+  else if (f.type == SDL_FINGERUP)
+    fingers.fingerUp(id, screen);
+  else
+    fingers.fingerMove(id, screen);
+}
+}  // namespace
+
 void SdlWindow::pumpEvents(engine::World& world) {
   engine::Input& input = world.service<engine::Input>();
   const glm::ivec2 screen{engine::device().screenWidth(), engine::device().screenHeight()};
@@ -184,6 +201,15 @@ void SdlWindow::pumpEvents(engine::World& world) {
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) input.touchUp(at(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        feedFinger(world, e.tfinger, at(static_cast<int>(e.tfinger.x * static_cast<float>(points.x)),
+                                        static_cast<int>(e.tfinger.y * static_cast<float>(points.y))));
+        break;
+      case SDL_MOUSEWHEEL:
+        world.service<engine::Fingers>().wheel(static_cast<float>(e.wheel.y));
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.pressBack();

@@ -16,6 +16,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
+import pictures_rooms
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -274,10 +275,12 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         make().save(out, optimize=True)
+    rooms, missing = pictures_rooms.write(ROOT, check)
+    bad += missing
     for p in bad:
         print("missing:", p)
     if not check:
-        print(f"{len(PICTURES)} pictures under {os.path.normpath(ROOT)}")
+        print(f"{len(PICTURES) + len(rooms)} pictures under {os.path.normpath(ROOT)}")
     return 1 if bad else 0
 
 

@@ -1,5 +1,7 @@
 #include "tutorial/home_scene.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +22,14 @@
 #include "home/change_day.h"
 #include "home/data_manager.h"
 #include "home/home_clips.h"
+#include "home/home_camera.h"
 #include "home/notification_task_behaviour.h"
+#include "home/rooms/flat.h"
+#include "home/rooms/prop_behaviour.h"
+#include "home/rooms/prop_editor.h"
+#include "home/rooms/room_manager.h"
+#include "home/rooms/room_sounds.h"
+#include "home/rooms/room_unlock_scene.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -38,6 +47,7 @@
 #include "story/character_templates.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
+#include "story/third_person_character.h"
 #include "story/portraits.h"
 #include "tutorial/attention.h"
 #include "tutorial/tutorial_manager.h"
@@ -117,27 +127,191 @@ void buildRoomCharacters(engine::World& world, NPCManager& npcs) {
   npcs.propsIntoCamera = layout.props;
 }
 
-/// Until the rooms are drawn: the camera stands back from the characters'
-/// floor, the home's backdrop is hidden, and the floor and props are boxes.
-void showCharactersFloor(engine::World& world, const RoomLayout& layout) {
-  if (engine::GameObject* camera = world.find("Main Camera")) {
-    camera->transform().setPosition({0.f, 2.2f, -14.f});
+/// The home camera and the room editor as the room characters reach them.
+class FlatCamera : public CharacterCamera {
+ public:
+  engine::Ref<CameraControl> camera;
+  engine::Ref<RoomEditor> editor;
+  engine::Ref<NPCManager> npcs;
+  void Init() override {
+    if (CameraControl* c = camera.get()) c->Init();
   }
-  if (engine::GameObject* backdrop = world.find("Backdrop")) backdrop->setActive(false);
-  glm::vec2 lo(1e9f), hi(-1e9f);
-  for (const glm::vec2& p : layout.outline) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
+  void CenterCamera(const glm::vec3& at, float, std::function<void()> done) override {
+    if (CameraControl* c = camera.get())
+      c->CenterCamera(glm::vec2(at.x, at.y + kEyeHeight), std::move(done));
+    else if (done)
+      done();
   }
-  engine::GameObject& floor = world.createObject("CharactersFloor");
-  floor.transform().setPosition({(lo.x + hi.x) * 0.5f, -0.05f, (lo.y + hi.y) * 0.5f});
-  floor.transform().setLocalScale({hi.x - lo.x, 0.1f, hi.y - lo.y});
-  floor.addComponent<engine::MeshRenderer>().material().setColor(engine::Color{0.78f, 0.66f, 0.5f});
-  for (const PropSpot& p : layout.props) {
-    engine::GameObject& box = world.createObject("PropFootprint");
-    box.transform().setPosition({(p.min.x + p.max.x) * 0.5f, 0.4f, (p.min.y + p.max.y) * 0.5f});
-    box.transform().setLocalScale({p.max.x - p.min.x, 0.8f, p.max.y - p.min.y});
-    box.addComponent<engine::MeshRenderer>().material().setColor(engine::Color{0.55f, 0.4f, 0.3f});
+  void FollowNPC(ThirdPersonCharacter& who) override {
+    if (CameraControl* c = camera.get()) c->FollowNPC(who.gameObject());
+  }
+  void StopFollowNPC() override {
+    if (CameraControl* c = camera.get()) c->StopFollowNPC();
+  }
+  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  void CachePropsIntoCameraView() override {
+    CameraControl* c = camera.get();
+    NPCManager* n = npcs.get();
+    if (!c || !n) return;
+    c->CachePropsIntoCameraView();
+    std::vector<PropSpot> seen;
+    for (const PropSpot& spot : n->room().props)
+      for (const auto& p : c->propsInCamera)
+        if (p && p->propId == spot.propID) {
+          seen.push_back(spot);
+          break;
+        }
+    n->UpdatePropsIntoCamera(std::move(seen), c->principalMustMove);
+  }
+  void AllowUserCameraInteraction(bool allow) override {
+    if (CameraControl* c = camera.get()) c->AllowUserCameraInteraction(allow);
+  }
+  void AllowUserPropInteraction(bool allow) override {
+    if (RoomEditor* e = editor.get()) e->AllowUserPropInteraction(allow);
+  }
+
+ private:
+  static constexpr float kEyeHeight = 1.2f;  ///< world units above the floor the camera looks at
+};
+
+/// Keeps the bridge as long as the character manager's object.
+class FlatCameraHolder : public engine::Component {
+ public:
+  FlatCamera bridge;
+};
+
+/// The walking floor of the flat's open rooms for the characters: the floor
+/// band's depth runs into the screen, the standing props fill its back half
+/// and their stand points face the room in front of them.
+std::optional<RoomLayout> flatLayout(const RoomManager& rooms, int roomID) {
+  RoomLayout l;
+  l.roomID = roomID;
+  const int open = std::min(RoomManager::GetMaxRoomUnlockedStored(), static_cast<int>(flat::rooms().size()) - 1);
+  float right = 0.f;
+  for (int i = 0; i <= open; ++i) right += flat::rooms()[static_cast<std::size_t>(i)].width;
+  constexpr float kDepth = 1.f;  ///< the floor band from -kDepth (front) to kDepth (back)
+  l.outline = {{0.f, -kDepth}, {right, -kDepth}, {right, kDepth}, {0.f, kDepth}};
+  for (int i = 0; i <= open; ++i)
+    for (PropBehaviour* p : rooms.propsOfRoom(i)) {
+      const IsoBox* box = p->gameObject().getComponent<IsoBox>();
+      if (!box || p->wallOrFloor || p->version == PropBehaviour::kAbsent) continue;
+      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) continue;  // hung, or a rug walked over
+      PropSpot spot;
+      spot.propID = p->propId;
+      spot.min = {box->origin.x + box->minCorner.x, 0.f};
+      spot.max = {spot.min.x + box->size.x, kDepth};
+      for (const float f : {0.2f, 0.5f, 0.8f, 0.35f})
+        spot.helpers.push_back({{spot.min.x + box->size.x * f, 0.f, -0.5f}, {1.f, 0.f, 0.f}});
+      spot.version = p->version;
+      spot.unlock = p->unlock;
+      l.props.push_back(std::move(spot));
+    }
+  // The hall holds the door and the stairs; the household gathers in the living room.
+  const float hall = flat::rooms()[0].width;
+  l.entrancePoint = {hall + 0.6f, 0.f, -0.6f};
+  l.exitPoint = {hall + 3.5f, 0.f, 0.2f};
+  l.actionsPoint = {hall / 2.f, 0.f, -0.6f};
+  l.exitVolume = {{hall + 3.5f, 0.5f, 0.2f}, {1.f, 1.f, 1.4f}};
+  l.stairsVolume = {{hall + 0.6f, 0.5f, -0.6f}, {1.2f, 1.f, 1.2f}};
+  return l;
+}
+
+/// The flat, before the characters that walk in it: the rooms' layout feeds theirs.
+flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManager& npcs) {
+  // The rooms are the home's backdrop now.
+  if (engine::GameObject* plain = world.find("Backdrop")) plain->setActive(false);
+  const flat::FlatObjects rooms = flat::buildFlat(world, &data);
+  engine::Ref<RoomManager> manager(rooms.rooms);
+  room_layout::setSource([manager](int roomID) -> std::optional<RoomLayout> {
+    const RoomManager* m = manager.get();
+    return m ? flatLayout(*m, roomID) : std::nullopt;
+  });
+  FlatCamera& bridge = npcs.gameObject().addComponent<FlatCameraHolder>().bridge;
+  bridge.camera.reset(rooms.camera);
+  bridge.editor.reset(rooms.editor);
+  bridge.npcs.reset(&npcs);
+  npcs.camera = &bridge;
+  return rooms;
+}
+
+/// The prop editor's window at the bottom of the screen: three design
+/// buttons, the chosen design's name, cancel and accept.
+PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UIController& ui) {
+  engine::GameObject& window = panel(world, "EditProp", root, band(0.02f, 0.24f, 0.02f, 0.98f), palette::window,
+                                     layout::Touch::Catch);
+  PropEditor& editor = window.addComponent<PropEditor>();
+  engine::Ref<PropEditor> editorRef(&editor);
+  engine::GameObject& name = panel(world, "CurrentName", window, band(0.8f, 0.98f, 0.25f, 0.75f), palette::notice);
+  editor.currentName.reset(&name);
+  editor.namePropSelected.reset(&label(world, "NamePropSelected", name, layout::kFill, kBody));
+  // The focus frame stands out around the chosen button, which is drawn over it.
+  engine::GameObject& focus = panel(world, "FocusSelection", window, band(0.26f, 0.82f, 0.f, 0.22f), palette::bar);
+  editor.focusSelection.reset(&focus);
+  for (int i = 0; i < 3; ++i) {
+    const float left = 0.04f + 0.22f * static_cast<float>(i);
+    const std::string n = "VersionButton" + std::to_string(i + 1);
+    engine::GameObject& b = panel(world, n.c_str(), window, band(0.32f, 0.76f, left, left + 0.18f), palette::card,
+                                  layout::Touch::Catch);
+    ButtonPropVersion& version = b.addComponent<ButtonPropVersion>();
+    engine::GameObject& picture = uiObject(world, "PropImage", b, band(0.05f, 0.95f, 0.1f, 0.9f));
+    engine::Image& image = picture.addComponent<engine::Image>();
+    image.raycastTarget = false;
+    version.propImage.reset(&image);
+    engine::GameObject& marker = panel(world, "SelectedProp", b, band(0.f, 0.12f, 0.f, 1.f), palette::doIt);
+    marker.setActive(false);
+    version.selectedProp.reset(&marker);
+    version.label.reset(&label(world, "Name", b, band(-0.3f, 0.f, -0.1f, 1.1f), kBody));
+    const int design = i + 1;
+    b.addComponent<engine::Button>().onClick.addListener([editorRef, design] {
+      if (PropEditor* e = editorRef.get()) e->SelectVersion(design);
+    });
+    editor.buttonPropVersions.emplace_back(&version);
+  }
+  engine::GameObject& block = panel(world, "BlockPanel", window, band(0.3f, 0.78f, 0.02f, 0.68f), palette::dim,
+                                    layout::Touch::Catch);
+  block.setActive(false);
+  editor.BlockPanel.reset(&block);
+  engine::Button& cancel = button(world, "CancelPropButton", window, band(0.5f, 0.76f, 0.7f, 0.97f), palette::close,
+                                  inGame("Cancel"));
+  cancel.onClick.addListener([editorRef] {
+    if (PropEditor* e = editorRef.get()) e->CancelProp();
+  });
+  editor.cancelButton.reset(&cancel.gameObject());
+  engine::Button& accept = button(world, "AcceptPropButton", window, band(0.2f, 0.46f, 0.7f, 0.97f), palette::doIt,
+                                  inGame("Accept"));
+  accept.onClick.addListener([editorRef] {
+    if (PropEditor* e = editorRef.get()) e->AcceptProp();
+  });
+  editor.doneButton.reset(&accept);
+  editor.propsGO.reset(&window);
+  editor.cancelGO.reset(&cancel.gameObject());
+  editor.saveGO.reset(&accept.gameObject());
+  window.setActive(false);
+  ui.EditProp.reset(&window);
+  return editor;
+}
+
+/// The flat with its props, the editor and the home camera.
+void buildRooms(engine::World& world, engine::GameObject& root, UIController& ui, const flat::FlatObjects& rooms,
+                DataManager& data, StateMachineGame& machine, TaskManager& tasks) {
+  PropEditor& editor = buildPropEditor(world, root, ui);
+  editor.roomEditor.reset(rooms.editor);
+  editor.dataManager.reset(&data);
+  editor.uiController.reset(&ui);
+  editor.stateMachine.reset(&machine);
+  editor.taskManager.reset(&tasks);
+  editor.sounds.reset(rooms.sounds);
+  rooms.editor->propEditor.reset(&editor);
+  rooms.editor->uiController.reset(&ui);
+  // The paid room task's scene, until the home's staged scenes take it over.
+  if (!world.find("TaskActionManager")) {
+    engine::GameObject& scenes = world.createObject("TaskActionManager");
+    RoomUnlockScene& unlock = scenes.addComponent<RoomUnlockScene>();
+    unlock.roomManager.reset(rooms.rooms);
+    unlock.cameraControl.reset(rooms.camera);
+    unlock.stateMachine.reset(&machine);
+    unlock.uiController.reset(&ui);
+    machine.taskActionManager.reset(&scenes);
   }
 }
 
@@ -448,8 +622,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   tasks.stateMachine = machineRef;
   ui->stateMachineObject.reset(&machine.gameObject());
   ui->npcManagerObject.reset(&npcs.gameObject());
+  const flat::FlatObjects rooms = buildFlatFor(world, data, npcs);
   buildRoomCharacters(world, npcs);
-  showCharactersFloor(world, npcs.room());
 
   engine::GameObject& root = world.createObject("HomeCanvas");
   root.addComponent<engine::RectTransform>();
@@ -658,6 +832,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->newDayView.reset(&curtain);
 
   buildHomeWindows(world, root, *ui, data, machine);
+  buildRooms(world, root, *ui, rooms, data, machine, tasks);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }

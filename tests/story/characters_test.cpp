@@ -21,6 +21,7 @@
 #include "story/character_dialog.h"
 #include "story/npc_cat.h"
 #include "story/npc_manager.h"
+#include "story/room_layout.h"
 #include "story/npc_person.h"
 #include "story/npc_tool.h"
 
@@ -70,6 +71,11 @@ class Room : public ::testing::Test {
     engine::random().seed(7);
     manager = home.find<NPCManager>();
     ASSERT_NE(manager, nullptr);
+    // These tests walk the built-in room, whatever the shipped flat looks like.
+    const RoomLayout room = room_layout::builtIn(1);
+    manager->setRoom(room);
+    for (const auto& [name, volume] : {std::pair{"Exit", room.exitVolume}, std::pair{"Stairs", room.stairsVolume}})
+      if (engine::GameObject* g = home.game.world().find(name)) g->transform().setPosition(volume.centre);
     manager->AllowUserInteraction(true);
   }
   NPCPerson& person(NPC_ID id, glm::vec3 at) {

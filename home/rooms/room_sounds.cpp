@@ -1,0 +1,141 @@
+#include "home/rooms/room_sounds.h"
+
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "level/game_control.h"
+
+namespace {
+
+struct RoomClip {
+  std::string_view name;
+  float length;  ///< seconds
+};
+
+// The clips of the rooms and their editor; the curtain's and notice's are in home_clips.
+constexpr RoomClip kRoomClips[] = {
+    {"button_click", 0.2f},  {"acceptChange", 0.6f}, {"cancelChange", 0.4f}, {"changePropVersion", 0.3f},
+    {"placeProp", 0.5f},     {"deleteProp", 0.5f},   {"openWindow", 0.3f},   {"closeWindow", 0.3f},
+};
+
+// Particles: a short-lived puff of sparks, tinted.
+struct Puff {
+  std::string_view path;
+  engine::Color color;
+  float life;  ///< seconds
+};
+constexpr Puff kPuffs[] = {
+    {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f},
+    {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f},
+    {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f},  // stays while the damaged look shows
+};
+
+std::string soundPath(std::string_view name) { return "Sounds/" + std::string(name); }
+
+}  // namespace
+
+namespace room_effects {
+
+void registerTemplates(engine::World& world) {
+  for (const Puff& p : kPuffs) {
+    const Puff puff = p;
+    world.registerTemplate(std::string(p.path), [puff, &world](engine::GameObject& root) {
+      engine::SpriteRenderer& r = root.addComponent<engine::SpriteRenderer>();
+      r.sprite = "FX/Spark";
+      r.color = puff.color;
+      r.sortingOrder = 50;
+      if (puff.life > 0.f) world.destroy(&root, puff.life);
+    });
+  }
+}
+
+void registerClips(engine::World& world) {
+  engine::Audio& audio = world.service<engine::Audio>();
+  for (const RoomClip& c : kRoomClips) audio.registerClip(soundPath(c.name), c.length);
+}
+
+}  // namespace room_effects
+
+const engine::AudioClip* RoomSoundControl::clip(std::string_view name) const {
+  // The curtain's and the notice's clips are registered by the home's own table.
+  return world().service<engine::Audio>().loadClip(soundPath(name));
+}
+
+void RoomSoundControl::PlaySound(const engine::AudioClip* sound, float volume) {
+  engine::AudioSource* source = general.get();
+  if (!source || !sound) return;
+  source->stop();
+  source->clip = sound;
+  source->setVolume(volume);
+  source->play();
+}
+
+void RoomSoundControl::InstantiatePlaySound(const engine::AudioClip* sound, float volume) {
+  if (sound) world().service<engine::Audio>().playClipAtPoint(sound, transform().position(), volume);
+}
+
+void RoomSoundControl::PlayClipDelayed(const engine::AudioClip* c, float timeDelay, float volume) {
+  if (c) startCoroutine(delayed(c, timeDelay, volume));
+}
+
+engine::Routine RoomSoundControl::delayed(const engine::AudioClip* c, float delay, float volume) {
+  co_await engine::waitSeconds(delay);
+  InstantiatePlaySound(c, volume);
+}
+
+void RoomSoundControl::stopPlay() {
+  if (engine::AudioSource* source = general.get()) source->stop();
+}
+
+engine::AudioSource* RoomSoundControl::musicSource() const {
+  if (music) return music.get();
+  GameControl* gc = GameControl::Instance();
+  return gc ? gc->musicAudioSource.get() : nullptr;
+}
+
+void RoomSoundControl::SetMusicVolume(float percentage) {
+  engine::AudioSource* m = musicSource();
+  if (!m) return;
+  engine::Tweens& tweens = world().service<engine::Tweens>();
+  tweens.killTweensOf(m);
+  // Only the first duck knows the volume to come back to.
+  if (duckDepth_++ == 0) defaultMusicVolume = m->volume();
+  m->setVolume(defaultMusicVolume * percentage);
+}
+
+void RoomSoundControl::SetDefaultMusicVolume(float delay) { startCoroutine(restoreMusic(delay)); }
+
+engine::Routine RoomSoundControl::restoreMusic(float delay) {
+  co_await engine::waitSeconds(delay);
+  if (duckDepth_ > 0) --duckDepth_;
+  if (duckDepth_ > 0) co_return;  // another duck still holds the music down
+  engine::AudioSource* m = musicSource();
+  if (!m) co_return;
+  engine::Ref<engine::AudioSource> ref(m);
+  world().service<engine::Tweens>()
+      .to([ref] { return ref ? ref->volume() : 0.f; },
+          [ref](float v) {
+            if (ref) ref->setVolume(v);
+          },
+          defaultMusicVolume, 0.4f)
+      .setTarget(m);
+}
+
+engine::GameObject* RoomVFXControl::InstantiateParticle(std::string_view path, const glm::vec3& position,
+                                                        const glm::vec3& rotation) {
+  const engine::Template* t = world().loadTemplate(std::string(path));
+  return t ? world().instantiate(*t, position, rotation) : nullptr;
+}
+
+engine::GameObject* RoomVFXControl::InstantiateParticle(std::string_view path, engine::Transform& parent,
+                                                        const glm::vec3& localPosition,
+                                                        const glm::vec3& localRotation) {
+  const engine::Template* t = world().loadTemplate(std::string(path));
+  if (!t) return nullptr;
+  return world().instantiate(*t, &parent.gameObject(), localPosition, engine::eulerToQuat(localRotation));
+}

@@ -1,0 +1,308 @@
+// The flat as the home scene ships it: every prop shows and stores each of
+// its versions, the stored rows come first, the kitchen waits locked, and the
+// player's long press opens the editor, whose accept acts once and whose
+// cancel changes nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/navigation.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "home/home_camera.h"
+#include "home/rooms/flat.h"
+#include "home/rooms/prop_behaviour.h"
+#include "home/rooms/prop_editor.h"
+#include "home/rooms/room_manager.h"
+#include "engine/ui.h"
+#include "home_fixture.h"
+#include "story/npc_manager.h"
+#include "story/room_layout.h"
+
+namespace {
+
+class Flat : public ::testing::Test {
+ protected:
+  Flat() {
+    home.game.runSeconds(1.f);
+    rooms = home.find<RoomManager>();
+    editor = home.find<RoomEditor>();
+    propEditor = home.find<PropEditor>();
+    camera = home.find<CameraControl>();
+  }
+  PropBehaviour* prop(int id) {
+    for (PropBehaviour* p : home.game.world().findObjectsOfType<PropBehaviour>(true))
+      if (p->propId == id) return p;
+    return nullptr;
+  }
+  std::optional<DataSqlite::PropRoom> row(int id) {
+    for (const DataSqlite::PropRoom& r : home.data()->query->GetAllProp_Room())
+      if (r.PropID == id) return r;
+    return std::nullopt;
+  }
+  bool reachable(const PropBehaviour* p) const {
+    for (auto& r : rooms->propsUnlockedInScene)
+      if (r.get() == p) return true;
+    return false;
+  }
+  /// The room, free of the story's windows, in the player's hands.
+  void handOver() {
+    home.ui()->CloseDialogueView();
+    camera->AllowUserCameraInteraction(true);
+    editor->AllowUserPropInteraction(true);
+    home.game.tick();
+  }
+  glm::vec2 screenOf(glm::vec3 world) {
+    return glm::vec2(engine::Camera::main(home.game.world())->worldToScreenPoint(world));
+  }
+
+  home_test::HomeWorld home;
+  RoomManager* rooms = nullptr;
+  RoomEditor* editor = nullptr;
+  PropEditor* propEditor = nullptr;
+  CameraControl* camera = nullptr;
+};
+
+TEST_F(Flat, EveryPropHasAPictureOfEachVersionAndEachDesignsIcon) {
+  for (const flat::PropPlace& place : flat::props()) {
+    PropBehaviour* p = prop(place.id);
+    ASSERT_NE(p, nullptr) << place.id;
+    for (int v = 0; v <= 4; ++v) EXPECT_TRUE(engine::resources().loadSprite(p->lookPath(v))) << p->lookPath(v);
+    for (int v = 1; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(p->iconPath(v))) << p->iconPath(v);
+    EXPECT_FALSE(p->helpers.empty());
+  }
+  for (const flat::RoomPlace& room : flat::rooms())
+    for (int v = 0; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(prop(room.floorId)->lookPath(v)));
+}
+
+TEST_F(Flat, StoredPropsShowAndSaveEveryVersion) {
+  int stored = 0;
+  for (const flat::PropPlace& place : flat::props()) {
+    if (!row(place.id)) continue;
+    PropBehaviour& p = *prop(place.id);
+    for (int v : {1, 2, 3, 0, 4, PropBehaviour::kAbsent, 1}) {
+      p.ChangeSprite(v);
+      if (v != PropBehaviour::kAbsent) {
+        EXPECT_EQ(p.lookRenderer()->sprite, p.lookPath(v));
+      }
+      p.SaveChanges();
+      ASSERT_TRUE(row(place.id));
+      EXPECT_EQ(row(place.id)->SpriteVersion, v) << place.id;
+      EXPECT_EQ(row(place.id)->ReadytoSwap, p.unlock) << place.id;
+    }
+    ++stored;
+  }
+  EXPECT_EQ(stored, 10) << "the story's rows: the living room's six props and the kitchen's four";
+}
+
+TEST_F(Flat, TheStoredRowsComeFirstAndTheKitchenWaitsLocked) {
+  // The rows give the living room its worn look; the sofa is the player's to change, the window is not.
+  EXPECT_EQ(prop(1)->version, 0);
+  EXPECT_EQ(prop(1)->unlock, 1);
+  EXPECT_EQ(prop(6)->unlock, 0);
+  EXPECT_TRUE(prop(1)->decalsVersionX->activeSelf());
+  PropBehaviour* fridge = prop(7);
+  EXPECT_FALSE(reachable(fridge));
+  EXPECT_FALSE(fridge->IsUnlockedRoom());
+  EXPECT_NEAR(fridge->lookRenderer()->color.r, RoomManager::kLockedShade, 1e-5f);
+  rooms->UnlockNewRoom();
+  EXPECT_TRUE(reachable(fridge));
+  EXPECT_EQ(fridge->lookRenderer()->color, engine::Color::white);
+  EXPECT_EQ(engine::prefs().getInt("IndexRoomUnlocked"), 3);
+  EXPECT_TRUE(rooms->GetNpcHelpersNewRoomToUnlock().empty());
+}
+
+TEST_F(Flat, ALongPressOpensTheEditorAndItsAcceptActsOnce) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  PropBehaviour& sofa = *prop(1);
+  const glm::vec2 at = screenOf(sofa.transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  input.touchDown(at);
+  home.game.runSeconds(0.3f);
+  EXPECT_FALSE(home.shown("EditProp")) << "still a tap";
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("EditProp"));
+  input.touchUp(at);
+  home.game.runSeconds(1.f);
+  // The window has slid in to where the scene put it.
+  engine::GameObject* window = home.game.world().find("EditProp");
+  const glm::vec3 rest = window->transform().localPosition();
+  home.game.tick();
+  EXPECT_EQ(window->transform().localPosition(), rest);
+  EXPECT_NEAR(camera->transform().position().x, sofa.transform().position().x, 1e-3f) << "centred on the sofa";
+  ASSERT_EQ(editor->currentPropSelected.size(), 1u);
+  EXPECT_EQ(editor->currentPropSelected[0].get(), &sofa);
+
+  // Each design is named by its own row of the prop-name table; the first row names the worn look.
+  std::vector<std::string> names;
+  for (auto& b : propEditor->buttonPropVersions) names.push_back(b->nameProp);
+  EXPECT_EQ(names, (std::vector<std::string>{"Reupholstered sofa", "Velvet sofa", ""}));
+  EXPECT_EQ(propEditor->buttonPropVersions[0]->propImage->sprite, sofa.iconPath(1));
+  ASSERT_TRUE(home.press("VersionButton2"));
+  EXPECT_EQ(sofa.lookRenderer()->sprite, sofa.lookPath(2));
+  EXPECT_TRUE(home.press("AcceptPropButton"));
+  propEditor->AcceptProp();  // a second press of the same change
+  EXPECT_EQ(propEditor->acceptsDone(), 1);
+  EXPECT_EQ(row(1)->SpriteVersion, 2);
+  EXPECT_EQ(sofa.version, 2);
+  home.game.runSeconds(0.5f);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_FALSE(editor->selectionBlocked);
+}
+
+TEST_F(Flat, CancelPutsTheLookBackAndStoresNothing) {
+  handOver();
+  PropBehaviour& lamp = *prop(2);
+  editor->PropLoaded({2}, true);
+  home.game.tick();
+  ASSERT_TRUE(home.shown("EditProp"));
+  ASSERT_TRUE(home.press("VersionButton3"));
+  EXPECT_EQ(lamp.lookRenderer()->sprite, lamp.lookPath(3));
+  ASSERT_TRUE(home.press("CancelPropButton"));
+  home.game.tick();
+  EXPECT_EQ(lamp.lookRenderer()->sprite, lamp.lookPath(0));
+  EXPECT_EQ(row(2)->SpriteVersion, 0);
+  EXPECT_TRUE(home.shown("EditProp")) << "sliding out";
+  home.game.runSeconds(0.4f);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_EQ(propEditor->acceptsDone(), 0);
+}
+
+TEST_F(Flat, ALongPressOnALockedPropShowsTheAlert) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 at = screenOf(prop(6)->transform().position());  // the window
+  input.touchDown(at);
+  home.game.runSeconds(0.4f);
+  EXPECT_TRUE(home.shown("AlertNotificationsView"));
+  EXPECT_FALSE(home.shown("EditProp"));
+  input.touchUp(at);
+  home.game.tick();
+}
+
+TEST_F(Flat, PressesThatAreNoLongPressLoadNothing) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 sofa = screenOf(prop(1)->transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  struct Press {
+    const char* name;
+    glm::vec2 drift;  ///< pixels the finger moves right after the press
+    float seconds;
+  };
+  for (const Press& p : {Press{"a tap", {0, 0}, 0.3f}, Press{"a drift of 21 pixels", {21, 0}, 1.f}}) {
+    input.touchDown(sofa);
+    home.game.tick();
+    input.touchMove(sofa + p.drift);
+    home.game.runSeconds(p.seconds);
+    input.touchUp(sofa + p.drift);
+    home.game.runSeconds(0.2f);
+    EXPECT_FALSE(home.shown("EditProp")) << p.name;
+    EXPECT_FALSE(editor->selectionBlocked) << p.name;
+  }
+}
+
+TEST_F(Flat, APressCutShortByTheGateLeavesNoStartForTheNext) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 sofa = screenOf(prop(1)->transform().position() + glm::vec3(0.f, 0.45f, 0.f));
+  input.touchDown(sofa);
+  home.game.runSeconds(0.1f);
+  editor->AllowUserPropInteraction(false);  // a story scene takes the room
+  home.game.runSeconds(1.f);
+  input.touchUp(sofa);
+  home.game.tick();
+  editor->AllowUserPropInteraction(true);
+  input.touchDown(sofa);
+  home.game.runSeconds(0.25f);
+  EXPECT_FALSE(home.shown("EditProp")) << "a new press starts its own clock";
+  input.touchUp(sofa);
+  home.game.tick();
+}
+
+TEST_F(Flat, ATapWhileEditingSwitchesToAnotherPropOrCancelsOnALockedOne) {
+  handOver();
+  engine::Input& input = home.game.world().service<engine::Input>();
+  editor->PropLoaded({1}, false);
+  home.game.tick();
+  ASSERT_TRUE(home.press("VersionButton3"));
+  auto tap = [&](int id) {
+    const glm::vec2 at = screenOf(prop(id)->transform().position());
+    input.touchDown(at);
+    home.game.tick();
+    input.touchUp(at);
+    home.game.runSeconds(0.1f);
+  };
+  tap(2);  // the lamp
+  ASSERT_EQ(editor->currentPropSelected.size(), 1u);
+  EXPECT_EQ(editor->currentPropSelected[0].get(), prop(2));
+  EXPECT_EQ(prop(1)->lookRenderer()->sprite, prop(1)->lookPath(0)) << "the sofa's preview is put back";
+  EXPECT_TRUE(home.shown("EditProp"));
+  tap(6);  // the window: locked
+  home.game.runSeconds(0.4f);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_FALSE(editor->selectionBlocked);
+}
+
+TEST_F(Flat, TheOpenRoomsGiveTheCharactersTheirFloor) {
+  NPCManager* npcs = home.find<NPCManager>();
+  ASSERT_NE(npcs, nullptr);
+  const engine::NavFloor& floor = npcs->floor();
+  const float front = -0.8f;
+  const float sofa = prop(1)->transform().position().x;
+  EXPECT_TRUE(floor.walkable({sofa, front}, 0.f)) << "in front of the sofa";
+  EXPECT_FALSE(floor.walkable({sofa, 0.5f}, 0.f)) << "the sofa itself";
+  EXPECT_TRUE(floor.walkable({prop(48)->transform().position().x, 0.5f}, 0.f)) << "the hall's carpet is walked over";
+  EXPECT_FALSE(floor.walkable({prop(7)->transform().position().x, front}, 0.f)) << "the kitchen is locked";
+  EXPECT_TRUE(floor.findPath({0.3f, front}, {prop(84)->transform().position().x, front}, 0.25f).has_value())
+      << "from the living room to the hall";
+  bool sofaListed = false;
+  for (const PropSpot& spot : npcs->room().props)
+    if (spot.propID == 1) {
+      sofaListed = true;
+      ASSERT_FALSE(spot.helpers.empty());
+      EXPECT_TRUE(floor.walkable({spot.helpers[0].position.x, spot.helpers[0].position.z}, 0.25f)) << "its stand point";
+    }
+  EXPECT_TRUE(sofaListed);
+  // Once the kitchen opens, the room the characters are given next takes it in.
+  rooms->UnlockNewRoom();
+  npcs->setRoom(room_layout::layoutOf(1));
+  EXPECT_TRUE(npcs->floor().walkable({prop(7)->transform().position().x, front}, 0.f));
+}
+
+struct PaidChange {
+  const char* name;
+  std::function<void(PropEditor&)> change;
+  int version;  ///< stored afterwards
+};
+
+TEST_F(Flat, EveryPaidChangePaysItsTaskOnce) {
+  const std::vector<PaidChange> changes = {
+      {"clean and remove", [](PropEditor& e) { e.CleanObject(true); }, PropBehaviour::kAbsent},
+      {"clean", [](PropEditor& e) { e.CleanObject(false); }, 1},
+      {"remove", [](PropEditor& e) { e.DeleteObject(false); }, PropBehaviour::kAbsent},
+      {"donate", [](PropEditor& e) { e.DonateObject(); }, PropBehaviour::kDamaged},
+      {"change once", [](PropEditor& e) { e.ChangeObjectOneTime(); }, 1},
+      {"repair", [](PropEditor& e) { e.RepairObject(Type_repair::SetVersionA); }, 1},
+  };
+  int objective = 2;
+  for (const PaidChange& c : changes) {
+    engine::prefs().setInt("starsWon", 5);
+    engine::prefs().setString("objectivesActives", "");
+    editor->PropLoaded({5}, false);  // the rug, changed by the task's scene
+    propEditor->updateInfObjective(objective, 1, 0, true);
+    c.change(*propEditor);
+    home.game.runSeconds(0.2f);
+    EXPECT_EQ(engine::prefs().getInt("starsWon"), 4) << c.name;
+    EXPECT_EQ(engine::prefs().getString("objectivesActives"), std::to_string(objective) + ".1,") << c.name;
+    EXPECT_EQ(row(5)->SpriteVersion, c.version) << c.name;
+    EXPECT_FALSE(editor->selectionBlocked) << c.name;
+    ++objective;
+  }
+}
+
+}  // namespace
