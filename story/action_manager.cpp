@@ -4,6 +4,7 @@
 #include "engine/prefs.h"
 #include "home/state_machine_game.h"
 #include "story/dialogue_information.h"
+#include "story/npc_manager.h"
 
 void ActionManager::updateDataAction(int idAction, int idnpc, int helperID) {
   idNpc = idnpc;
@@ -47,15 +48,61 @@ void ActionManager::ActionVerification(int action) {
   const SceneToken token = nextToken_++;
   lastScene_ = token;
   completions_[token] = completionOf(action);
-  // The room characters' scenes come with the staged-scene work.
-  engine::log().info("story action {} (character {}, {}, {}): scene not built, completing", action, idNpc,
-                     parameterOne, parameterTwo);
-  startCoroutine(completeNextFrame(token));
+  startCoroutine(play(Cue{action, idNpc, parameterOne, parameterTwo, token}));
 }
 
-engine::Routine ActionManager::completeNextFrame(SceneToken token) {
-  co_await engine::nextFrame();
+engine::Routine ActionManager::play(Cue cue) {
+  // One scene at a time: a later one waits, and past the time-out it is
+  // refused with its completion run, so the story goes on either way.
+  for (float waited = 0.f; playing_ != 0; waited += 0.1f) {
+    if (waited >= kSceneTimeout) {
+      engine::log().info("story action {}: another scene still plays, refused", cue.action);
+      CallOnCompleteAction(cue.token);
+      co_return;
+    }
+    co_await engine::waitSeconds(0.1f);
+  }
+  playing_ = cue.token;
+  lastEndedEarly_ = false;
+  if (NPCManager* m = npcManager.get()) {
+    interactionBefore_ = m->allowUserInteraction;
+    m->AllowUserInteraction(false);
+  }
+  sceneRoutine_ = startCoroutine(scene(cue));
+  startCoroutine(watch(cue.token));
+}
+
+engine::Routine ActionManager::watch(SceneToken token) {
+  for (float t = 0.f; t < kSceneTimeout; t += 0.1f) {
+    co_await engine::waitSeconds(0.1f);
+    if (playing_ != token) co_return;
+  }
+  stopCoroutine(sceneRoutine_);
+  endEarly(token, "time-out");
+}
+
+void ActionManager::finish(SceneToken token) {
+  if (playing_ == token) {
+    playing_ = 0;
+    camera().StopFollowNPC();
+    if (NPCManager* m = npcManager.get()) m->AllowUserInteraction(interactionBefore_);
+  }
   CallOnCompleteAction(token);
+}
+
+void ActionManager::endEarly(SceneToken token, std::string_view why) {
+  engine::log().info("story scene ended early: {}", why);
+  if (playing_ == token) {
+    lastEndedEarly_ = true;
+    camera().RestartCameraSize();
+  }
+  finish(token);
+}
+
+CharacterCamera& ActionManager::camera() const {
+  static CharacterCamera silent;
+  NPCManager* m = npcManager.get();
+  return m && m->camera ? *m->camera : silent;
 }
 
 void ActionManager::CallOnCompleteAction(SceneToken token) {

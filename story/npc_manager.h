@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -40,6 +41,25 @@ class CharacterCamera {
   virtual void CachePropsIntoCameraView() {}
   virtual void AllowUserCameraInteraction(bool) {}
   virtual void AllowUserPropInteraction(bool) {}
+  /// Jumps to (x, y), keeping the depth, and refreshes the props in view.
+  virtual void SetCameraPosition(const glm::vec3&) {}
+  /// Tweens the orthographic size to `size` over `seconds`.
+  virtual void ZoomCamera(float /*size*/, float /*seconds*/) {}
+  virtual void RestartCameraSize() {}
+  /// The pinch zoom's smallest size.
+  virtual float zoomMin() const { return 2.f; }
+  /// Whether `point` lies in the view, margins in viewport units.
+  virtual bool OnScreen(const glm::vec3&, float /*left*/, float /*right*/, float /*bottom*/, float /*top*/) const {
+    return true;
+  }
+  /// A position shake of the camera that fades out over `seconds`.
+  virtual void ShakeCamera(float /*seconds*/) {}
+  /// The prop remembers its version and takes its damaged one (4).
+  virtual void SaveVersion_D(int /*propID*/) {}
+  /// The prop takes version `version`, shown and stored.
+  virtual void SaveVersion_X(int /*propID*/, int /*version*/) {}
+  /// A particle of template `name` at a world point, turned by Euler degrees.
+  virtual void InstantiateParticle(std::string_view /*name*/, const glm::vec3& /*position*/, const glm::vec3& /*rotation*/) {}
 };
 
 class NPCManager : public engine::Component, public HomeCharacters {

@@ -599,6 +599,16 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   ui.exitView.reset(&exitWindow.root);
 }
 
+// The story's scenes play with the room's characters and the day curtain.
+void wireStoryScenes(ActionManager& actions, NPCManager& npcs, ChangeDay& curtain) {
+  actions.npcManager.reset(&npcs);
+  actions.curtain.reset(&curtain);
+  engine::Ref<ActionManager> actionsRef(&actions);
+  npcs.endDepartures = [actionsRef] {
+    if (ActionManager* a = actionsRef.get()) a->DeleteCharactersLivingdDepartment();
+  };
+}
+
 }  // namespace
 
 void buildHomeObjects(engine::World& world, engine::Scene&) {
@@ -830,6 +840,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   changeDay.uiController = uiRef;
   curtain.setActive(false);
   ui->newDayView.reset(&curtain);
+  wireStoryScenes(actions, npcs, changeDay);
 
   buildHomeWindows(world, root, *ui, data, machine);
   buildRooms(world, root, *ui, rooms, data, machine, tasks);

@@ -60,7 +60,8 @@ class DialogueWindow : public ::testing::Test {
     engine::prefs().setFloat("dialogueID", id);
     home->ui()->CloseDialogueView();
     home->ui()->OpenDialogueView();
-    return home->game.runUntil([&] { return window()->nextOffered(); }, 3.f) > 0;
+    // A scene that plays before the line (a walk) shows its text when it ends.
+    return home->game.runUntil([&] { return window()->nextOffered(); }, ActionManager::kSceneTimeout) > 0;
   }
   std::string shown() { return window()->dilogueTextNPC->text; }
   std::unique_ptr<home_test::HomeWorld> home;
@@ -248,6 +249,8 @@ TEST_F(DialogueWindow, EveryStoryActionCompletesAndTheStoryGoesOn) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << " helper " << c.helper);
     line(2.5f).ActionID = c.action;
     line(2.5f).helperID = c.helper;
+    // The scene of the case before plays to its end first.
+    ASSERT_GT(home->game.runUntil([&] { return actions()->playing() == 0; }, 2 * ActionManager::kSceneTimeout), 0);
     ASSERT_TRUE(open(2.5f));
     EXPECT_EQ(actions()->GetActionExecutionMode(c.action), c.mode);
     EXPECT_EQ(shown(), "And that is all.");
@@ -255,7 +258,7 @@ TEST_F(DialogueWindow, EveryStoryActionCompletesAndTheStoryGoesOn) {
     // Next runs the action and closes the window; its end moves the story on.
     home->press("NextButton");
     EXPECT_FALSE(home->shown("DialogueWindow"));
-    ASSERT_GT(home->game.runUntil([&] { return window()->nextOffered(); }, 3.f), 0);
+    ASSERT_GT(home->game.runUntil([&] { return window()->nextOffered(); }, ActionManager::kSceneTimeout), 0);
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 3.f);
   }
 }
@@ -307,8 +310,8 @@ TEST_F(DialogueWindow, EachSceneKeepsItsOwnCompletion) {
   EXPECT_FALSE(a->pending(first));
   EXPECT_TRUE(a->pending(second));
   a->CallOnCompleteAction(first);  // spent: nothing
-  home->game.tick();
-  EXPECT_FALSE(a->pending(second));
+  // The later scene plays once the earlier one has ended.
+  EXPECT_GT(home->game.runUntil([&] { return !a->pending(second); }, 2 * ActionManager::kSceneTimeout), 0);
   // Out of range: nothing starts.
   a->ActionVerification(15);
   EXPECT_EQ(a->lastScene(), second);
