@@ -41,7 +41,8 @@ class HomeFlow : public ::testing::Test {
   /// Presses Next until the dialogue window goes (at most `lines` presses).
   int readLines(int lines = 40) {
     int pressed = 0;
-    for (; pressed < lines && home.game.runUntil([&] { return home.shown("NextButton"); }, 2.f) > 0; ++pressed) {
+    // A story scene may play before its line shows its Next (a walk, the curtain).
+    for (; pressed < lines && home.game.runUntil([&] { return home.shown("NextButton"); }, 45.f) > 0; ++pressed) {
       home.press("NextButton");
       home.game.tick();
     }
