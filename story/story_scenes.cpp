@@ -111,13 +111,15 @@ engine::Routine ActionManager::entrance(Cue cue) {
   CharacterCamera& cam = camera();
   const int propID = GetPropId();
   NPCPerson* person = m.GetNPCPerson(NPCManager::GetNPCType(cue.npc));
-  const PropSpot* prop = m.prop(propID);
-  if (!person || (!person->IsInvited() && !prop)) {
+  const PropSpot* found = m.prop(propID);
+  if (!person || (!person->IsInvited() && !found)) {
     endEarly(cue.token, person ? "no target prop" : "no character");
     co_return;
   }
   playClip(world(), "elevator", 0.7f);
   co_await engine::waitSeconds(0.2f);
+  // A copy: the room may be replaced while the scene waits.
+  const PropSpot prop = found ? *found : PropSpot{};
   person->PlaceAtExitOrEntrancePosition();
   Flag arrived = std::make_shared<bool>(false);
   bool ok = true;
@@ -127,7 +129,7 @@ engine::Routine ActionManager::entrance(Cue cue) {
     ok = walk(person->SetTarget(m.entrancePoint, m.entrancePoint + glm::vec3(5.f, 0.f, 0.f)), arrived);
     m.SetNPCAtSecondPositionInArray(*person);
   } else {
-    ok = walk(person->SetTarget(*prop), arrived);
+    ok = walk(person->SetTarget(prop), arrived);
     if (ok && !cam.OnScreen(m.entrancePoint, 0.f, 0.f, 0.f, 0.f)) {
       // Shown just outside the view on its way, so that it walks in.
       person->GetAgent().Stop();
@@ -139,7 +141,7 @@ engine::Routine ActionManager::entrance(Cue cue) {
       if (main && main != person) main->LookAtSmooth(m.entrancePoint);
       person->TeleportOut();
       person->TeleportIn(PointNearCameraBounds(corners, cam, positionOf(*person)));
-      ok = walk(person->SetTarget(*prop), arrived);
+      ok = walk(person->SetTarget(prop), arrived);
     }
     m.SetNPCAtSecondPositionInArray(*person);
   }
