@@ -29,6 +29,7 @@ class NPCManager;
 class NPCPerson;
 class StateMachineGame;
 class ThirdPersonCharacter;
+class UIController;
 
 enum class ActionExecutionMode : std::int32_t { None = 0, BeforeDialog = 1, StartDialog = 2, AfterDialog = 3 };
 
@@ -42,6 +43,7 @@ class ActionManager : public engine::Component {
   engine::Ref<StateMachineGame> stateMachine;
   engine::Ref<NPCManager> npcManager;
   engine::Ref<ChangeDay> curtain;  ///< the day-transition window
+  engine::Ref<UIController> uiController;  ///< opens and closes the call overlay
 
   /// The longest a scene plays before it ends where it stands (s).
   static constexpr float kSceneTimeout = 40.f;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "home/change_day.h"
+#include "shell/ui_controller.h"
 #include "story/action_manager.h"
 #include "story/character_clips.h"
 #include "story/dialogue_information.h"
@@ -80,7 +81,10 @@ engine::Routine ActionManager::scene(Cue cue) {
     case 10:
       // The overlay stays until a call with 0 (or the waiting half of a 2) ends it.
       if (cue.p2 == 0 || !callShown_) {
-        if (cue.p2 != 0) callShown_ = true;
+        if (cue.p2 != 0) {
+          callShown_ = true;
+          if (UIController* ui = uiController.get()) ui->openCallView();
+        }
         if (cue.p2 == 0 || cue.p2 == 2) startCoroutine(call(false, cue.p2));
       }
       finish(cue.token);
@@ -390,6 +394,7 @@ engine::Routine ActionManager::call(bool openOverlay, int) {
   }
   if ((d = dialogue.get())) d->HideNpc();
   callShown_ = false;
+  if (UIController* ui = uiController.get()) ui->closeCallView();
   if (NPCManager* m = npcManager.get())
     if (NPCPerson* main = m->GetNPCPerson(NPC_ID::Redazerer)) main->SetState(PersonState::Idle);
 }

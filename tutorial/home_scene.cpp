@@ -841,6 +841,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   curtain.setActive(false);
   ui->newDayView.reset(&curtain);
   wireStoryScenes(actions, npcs, changeDay);
+  actions.uiController = uiRef;
 
   buildHomeWindows(world, root, *ui, data, machine);
   buildRooms(world, root, *ui, rooms, data, machine, tasks);

@@ -142,6 +142,8 @@ TEST_F(StoryScenes, TheCallOpensAndEndsAtNext) {
   build();
   ASSERT_TRUE(play(10, 1, 1));
   EXPECT_TRUE(actions()->callShown());
+  ASSERT_TRUE(home->ui()->callView);
+  EXPECT_TRUE(home->ui()->callView->activeInHierarchy());
   ASSERT_TRUE(play(10, 1, 2));  // shown already: nothing, the call stays
   home->find<DialogueInformation>()->nextActionButtonPressed = true;
   home->game.runSeconds(0.5f);
