@@ -64,8 +64,12 @@ RoomLayout fixtureRoom(const std::function<void(RoomLayout&)>& change) {
 class StoryScenes : public ::testing::Test {
  public:
   void build(const std::function<void(RoomLayout&)>& change = {}) {
-    room_layout::setSource([change](int) { return std::optional<RoomLayout>(fixtureRoom(change)); });
     home = std::make_unique<home_test::HomeWorld>();
+    // The fixture room in place of the flat's, for the characters and later reads.
+    room_layout::setSource([change](int) { return std::optional<RoomLayout>(fixtureRoom(change)); });
+    npcs()->setRoom(fixtureRoom(change));
+    for (const auto& c : npcs()->characters)
+      if (c) c->TeleportIn(npcs()->entrancePoint);
     npcs()->camera = &camera;
     // Whatever the opening line started plays out first.
     home->game.runSeconds(3.f);
