@@ -169,8 +169,38 @@ class FlatCamera : public CharacterCamera {
   void AllowUserPropInteraction(bool allow) override {
     if (RoomEditor* e = editor.get()) e->AllowUserPropInteraction(allow);
   }
+  void SetCameraPosition(const glm::vec3& at) override {
+    if (CameraControl* c = camera.get()) c->SetCameraPosition(glm::vec2(at.x, at.y + kEyeHeight));
+  }
+  void ZoomCamera(float size, float seconds) override {
+    if (CameraControl* c = camera.get()) c->ZoomCamera(size, seconds, nullptr);
+  }
+  void RestartCameraSize() override {
+    if (CameraControl* c = camera.get()) c->RestartCameraSize();
+  }
+  float zoomMin() const override {
+    const CameraControl* c = camera.get();
+    const TouchCameraZoom* z = c ? c->touchCameraZoom.get() : nullptr;
+    return z ? z->zoomMin : CharacterCamera::zoomMin();
+  }
+  bool OnScreen(const glm::vec3& point, float left, float right, float bottom, float top) const override {
+    const CameraControl* c = camera.get();
+    return c ? c->OnScreen(point, left, right, bottom, top) : true;
+  }
+  void SaveVersion_D(int propID) override {
+    if (PropBehaviour* p = prop(propID)) p->SaveVersion_D();
+  }
+  /// The story only ever asks for the worn look (0); other versions belong to the editor.
+  void SaveVersion_X(int propID, int version) override {
+    PropBehaviour* p = prop(propID);
+    if (p && version == 0) p->SaveVersion_X();
+  }
 
  private:
+  PropBehaviour* prop(int propID) const {
+    const RoomEditor* e = editor.get();
+    return e ? e->GetPropBehaviour(propID) : nullptr;
+  }
   static constexpr float kEyeHeight = 1.2f;  ///< world units above the floor the camera looks at
 };
 

@@ -306,3 +306,24 @@ TEST_F(Flat, EveryPaidChangePaysItsTaskOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The story's scenes reach the flat through the characters' camera bridge: a
+// damaged prop turns damaged, the worn look is shown, and the view is asked.
+TEST_F(Flat, TheStoryScenesDamageAPropAndAskTheViewThroughTheCharactersCamera) {
+  NPCManager* npcs = home.find<NPCManager>();
+  ASSERT_TRUE(npcs && npcs->camera);
+  CharacterCamera& bridge = *npcs->camera;
+  PropBehaviour* sofa = prop(1);
+  ASSERT_NE(sofa, nullptr);
+  bridge.SaveVersion_D(1);
+  EXPECT_EQ(sofa->currentVersion, 4);
+  bridge.SaveVersion_X(1, 0);
+  EXPECT_EQ(sofa->currentVersion, 0);
+  bridge.SaveVersion_D(9999);  // no such prop: nothing happens
+  EXPECT_GT(bridge.zoomMin(), 0.f);
+  EXPECT_FALSE(bridge.OnScreen(sofa->transform().position() + glm::vec3(1000.f, 0.f, 0.f), 0.f, 0.f, 0.f, 0.f));
+}
+
+}  // namespace
