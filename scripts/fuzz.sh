@@ -7,7 +7,8 @@
 #   scripts/fuzz.sh campaign [SECONDS]  the long run: every target SECONDS (600), at most
 #                                    FUZZ_PARALLEL (5) side by side, growing the kept corpus
 #                                    in fuzz/corpus/<target>; ends with a table of runs and
-#                                    coverage per target
+#                                    coverage per target, then shrinks each kept corpus to
+#                                    the inputs that hold its coverage (and its regressions)
 # Other runs start from the seed corpus in fuzz/corpus/<target> and keep what they find
 # in build-fuzz/corpus/<target>; a crash leaves its input in build-fuzz/artifacts and
 # fails the script.
@@ -83,4 +84,18 @@ for t in "${run[@]}"; do
     grep -A30 -m1 -E 'ERROR: |runtime error|deadly signal|timeout' "$build/fuzz_$t.log" >&2 || tail -30 "$build/fuzz_$t.log" >&2
   fi
 done
+# The kept corpus shrinks to the inputs that reach what it reached; the inputs of
+# faults mended (regression-*) stay whatever they cover.
+minimise() {
+  local kept="$root/fuzz/corpus/$1" merged="$build/merged/$1"
+  rm -rf "$merged"
+  mkdir -p "$merged"
+  (cd "$build" && "./fuzz_$1" -merge=1 -timeout=10 -rss_limit_mb=2048 "$merged" "$kept" > "$build/merge_$1.log" 2>&1) || return 1
+  find "$kept" -type f ! -name 'regression-*' -delete
+  cp -n "$merged"/* "$kept"/ 2> /dev/null || true
+  echo "fuzz: $1: corpus kept as $(find "$kept" -type f | wc -l) inputs"
+}
+if [ "$campaign" = 1 ] && [ ${#failed[@]} -eq 0 ]; then
+  for t in "${run[@]}"; do minimise "$t" || failed+=("$t (merge)"); done
+fi
 [ ${#failed[@]} -eq 0 ]
