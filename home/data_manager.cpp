@@ -112,8 +112,15 @@ void DataManager::ObjectiveToSave() {
 std::string DataManager::getObjectiveToSave(double idDialogue) {
   std::string kept;
   if (!query) return kept;
-  for (const auto& [id, done] : query->getObjectivesList(idDialogue + kPositionTolerance))
-    kept += std::to_string(id) + "." + std::to_string(done) + ",";
+  try {
+    for (const auto& [id, done] : query->getObjectivesList(idDialogue + kPositionTolerance))
+      kept += std::to_string(id) + "." + std::to_string(done) + ",";
+  } catch (const std::exception& e) {
+    // Without the list an upgrade would forget the open objectives: it is not run.
+    upgradeFailed = true;
+    engine::log().error("story database: the objectives to keep cannot be read ({}); no upgrade", e.what());
+    kept.clear();
+  }
   return kept;
 }
 

@@ -25,7 +25,9 @@ std::string AnalyticsFile::line(std::string_view to, std::string_view name, serv
   j["to"] = to;
   j["event"] = name;
   j["values"] = std::move(values);
-  return j.dump();
+  // A text that is not UTF-8 (a typed name, a file's bytes) is written with
+  // replacement characters rather than failing the event.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void AnalyticsFile::keep(std::vector<std::string>& waiting, std::string text) {

@@ -1,6 +1,7 @@
 #include "shell/services/local_notifications.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -23,9 +24,21 @@ std::vector<LocalNotification> load() {
     engine::log().error("\"{}\" cannot be read; the schedule starts empty", kKey);
     return out;
   }
+  auto field = [](const nlohmann::json& e, const char* key) {
+    const auto it = e.find(key);
+    return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
   for (const nlohmann::json& e : j) {
-    if (!e.is_object() || !e.contains("id") || !e.contains("due")) continue;
-    out.push_back({e.value("id", 0), e.value("due", 0LL), e.value("title", ""), e.value("text", "")});
+    const auto id = e.is_object() ? e.find("id") : e.end();
+    const auto due = e.is_object() ? e.find("due") : e.end();
+    // Ids are ints and due times whole ticks; any other record is dropped.
+    if (id == e.end() || due == e.end() || !id->is_number_integer() || !due->is_number_integer() ||
+        (due->is_number_unsigned() && due->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<long long>::max())) ||
+        id->get<long long>() < 0 || id->get<long long>() > std::numeric_limits<int>::max()) {
+      engine::log().error("\"{}\": a record that is not a notification is dropped", kKey);
+      continue;
+    }
+    out.push_back({static_cast<int>(id->get<long long>()), due->get<long long>(), field(e, "title"), field(e, "text")});
   }
   return out;
 }

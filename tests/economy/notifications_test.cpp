@@ -138,6 +138,24 @@ TEST_F(NotificationsTest, SwitchedOffNothingIsScheduledAndOnAgainOnlyOnTheFirstD
   EXPECT_FALSE(store.hasKey("NotifDay2"));
 }
 
+TEST_F(NotificationsTest, StoredRecordsOfTheWrongKindAreDroppedAndTheOthersKept) {
+  const std::vector<std::string> bad = {R"({"id":"5","due":50})",        R"({"id":5,"due":"50"})",
+                                        R"({"id":1.5,"due":50})",         R"({"id":5,"due":1e30})",
+                                        R"({"id":-1,"due":50})",          R"({"id":4294967296,"due":50})",
+                                        R"({"id":5,"due":18446744073709551615})", R"(7)"};
+  for (const std::string& record : bad) {
+    SCOPED_TRACE(record);
+    store.setString("scheduledNotifications", "[" + record + R"(,{"id":9,"due":3,"title":"t","text":"x"}])");
+    engine::LogCapture log;
+    const std::vector<shell::LocalNotification> kept = pending();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().id, 9);
+    EXPECT_EQ(kept.front().due, 3);
+    EXPECT_EQ(kept.front().text, "x");
+    EXPECT_TRUE(log.contains("is dropped"));
+  }
+}
+
 TEST_F(NotificationsTest, ADueNotificationIsLoggedShownOnceAndKeptAcrossARestart) {
   engine::LogCapture log;
   launch();

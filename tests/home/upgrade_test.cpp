@@ -98,6 +98,22 @@ TEST_F(Upgrade, WithoutAKeptTextTheReachedObjectivesAreRead) {
   expectProgressKept();
 }
 
+TEST_F(Upgrade, UnreadableObjectivesStopTheUpgradeAndKeepTheCopy) {
+  {
+    SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE Dialogue RENAME TO Dialogue_Old");
+  }
+  engine::LogCapture log;
+  DataManager d;
+  ASSERT_TRUE(d.open());
+  runUpgrade(d);
+  EXPECT_TRUE(d.upgradeFailed);
+  EXPECT_FALSE(d.updateReady);
+  EXPECT_TRUE(log.contains("the objectives to keep cannot be read"));
+  EXPECT_EQ(engine::prefs().getFloat("currentVersion"), 2.f);
+  EXPECT_EQ(doneByObjective(folder.copy()).at(3), 1);
+}
+
 TEST_F(Upgrade, EmptyKeptTextRestoresOnlyProps) {
   engine::prefs().setString("objectivesActives", "");
   DataManager d;

@@ -62,6 +62,15 @@ TEST(AnalyticsFile, EventsBeforeTheStartAreWrittenFirstAndTheClientsWaitForIt) {
   EXPECT_EQ(lines[3]["event"], "Now");
 }
 
+TEST(AnalyticsFile, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
+  const std::string line =
+      shell::AnalyticsFile::line("engine", "name\xff", {{"player", std::string("Ana\xc3")}, {"n", std::int64_t{3}}});
+  const ordered_json j = ordered_json::parse(line);
+  EXPECT_EQ(j["event"], "name\xEF\xBF\xBD");
+  EXPECT_EQ(j["values"]["player"], "Ana\xEF\xBF\xBD");
+  EXPECT_EQ(j["values"]["n"], 3);
+}
+
 TEST(AnalyticsFile, ARunAppendsToTheLinesOfEarlierRuns) {
   TempFile file;
   for (int run = 0; run < 2; ++run) {
