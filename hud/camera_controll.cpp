@@ -344,7 +344,10 @@ engine::Routine CameraControll::resetRoutine(float timeToReset, int target) {
         engine::log().warn("camera rig: no crown on the tower; the win reset is skipped");
         break;
       }
-      moveRigTo({originalPosition.x, crown->transform().position().y, originalPosition.z});
+      // The crown's win camera point gives the height; a bare crown its own.
+      const engine::GameObject* point = crown->findChild("WinCameraPosition");
+      const float h = (point ? point : crown)->transform().position().y;
+      moveRigTo({originalPosition.x, h, originalPosition.z});
       break;
     }
   }

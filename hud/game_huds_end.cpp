@@ -19,6 +19,7 @@
 #include "hud/pickups.h"
 #include "hud/tiger_control.h"
 #include "hud/vfx_controll.h"
+#include "level/crown_ending.h"
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
@@ -122,7 +123,8 @@ void GameHuds::onWin() {
 }
 
 engine::Routine GameHuds::onWinRoutine() {
-  // The win box's celebration (unless skipped) comes with the tower pieces.
+  if (TowerControll* t = tower(); t && !t->skipEndingCelebrationFlag)
+    if (CrownEnding* crown = CrownEnding::on(t->crownInstance.get())) crown->winSecuence();
   if (LevelTutorial* t = levelTutorial()) t->masckTower();
   showMainCharacter();
   startCoroutine(waitForWindow(0.25f));

@@ -163,6 +163,9 @@ SoundControl& soundPlayer(engine::World& world) {
   for (const ClipName& c : kClips) s->*c.slot = clip(c.name);
   s->coinSounds = {clip("coin1"), clip("coin2")};
   s->starSounds = {clip("star1"), clip("star2"), clip("star3")};
+  // The level's two musics; the crown's win box plays the same clips.
+  s->baseMusic = audio.registerClip("Sounds/Music/base", 84.f);
+  s->alternativeMusic = audio.registerClip("Sounds/Music/alternative", 84.f);
   s->tigerSounds.clear();
   for (int i = 0; i <= 17; ++i) s->tigerSounds.push_back(clip("tiger" + std::to_string(i)));
   return *s;

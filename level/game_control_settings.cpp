@@ -10,8 +10,10 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "level/crown_ending.h"
 #include "level/game_control.h"
 #include "level/game_services.h"
+#include "level/tower.h"
 #include "powerups/items_by_time.h"
 
 namespace {
@@ -122,8 +124,8 @@ void GameControl::checkMusic() {
     return;
   }
   if (music) music->unPause();
-  // With a tower present the level's music also starts on the tower top's win
-  // box, which comes with the obstacles.
+  if (TowerControll* t = towerControll.get())
+    if (CrownEnding* crown = CrownEnding::on(t->crownInstance.get())) crown->playMusic();
 }
 
 void GameControl::disableMusic() {

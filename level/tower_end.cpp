@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "level/block.h"
+#include "level/crown_ending.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/level_view.h"
@@ -198,7 +199,7 @@ void TowerControll::looseSecuence() {
 }
 
 engine::Routine TowerControll::looseSecuenceCoroutine() {
-  // The win box's loss (music off, loss sound) comes with the tower pieces.
+  if (CrownEnding* crown = CrownEnding::on(crownInstance.get())) crown->looseSecuence();
   co_await engine::waitSeconds(0.1f);
   LevelView::of(world()).killBoxDisabled();
   const GameControl* gc = gameControl();

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/tower.h"
@@ -11,15 +12,26 @@ namespace {
 
 constexpr float kDefaultRowHeight = 0.21f;
 constexpr float kFireworkSeconds = 0.75f;
+constexpr float kMusicSeconds = 84.f;
+constexpr float kFireworkLifeSeconds = 2.5f;
+
+bool musicOff() { return engine::prefs().getInt("MusicOff") == 1; }
 
 }  // namespace
 
-void WinBox::start() {
+void WinBox::awake() {
   if (engine::AudioSource* s = gameObject().getComponent<engine::AudioSource>()) s->stop();
+}
+
+void WinBox::start() {
+  const GameControl* level = GameControl::Instance();
+  if (engine::AudioSource* s = gameObject().getComponent<engine::AudioSource>()) {
+    s->clip = obstacles::playsAlternativeMusic(level ? level->level : 1) ? alternativeMusic : baseMusic;
+    playMusic();
+  }
   // The volume reaches from 1.4 rows below the crown (the top playing row's
   // standing height) to a row above it, round the whole tower.
-  const GameControl* gc = GameControl::Instance();
-  const TowerControll* t = gc ? gc->towerControll.get() : nullptr;
+  const TowerControll* t = level ? level->towerControll.get() : nullptr;
   const float row = t && t->colHeight > 0.f ? t->colHeight : kDefaultRowHeight;
   if (auto* box = gameObject().getComponent<engine::BoxCollider>()) {
     box->center = {0.f, -0.2f * row, 0.f};
@@ -30,6 +42,11 @@ void WinBox::start() {
 void WinBox::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& body = other.gameObject();
   if (body.compareTag("NPC") && onCharacterEntered) onCharacterEntered(body);
+}
+
+void WinBox::playMusic() {
+  engine::AudioSource* s = gameObject().getComponent<engine::AudioSource>();
+  if (s && s->clip && !musicOff()) s->play();
 }
 
 void WinBox::winSecuence() {
@@ -45,7 +62,9 @@ engine::Routine WinBox::fireworks(int i) {
   if (engine::AudioSource* s = gameObject().getComponent<engine::AudioSource>()) s->stop();
   if (engine::GameObject* p = winSpawnPoints[static_cast<std::size_t>(i)].get()) {
     if (winFireworkSound) engine::audioPlayClipAtPoint(winFireworkSound, p->transform().position(), 1.f);
-    if (winFireWorkPrefab) world().instantiate(*winFireWorkPrefab, p->transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (winFireWorkPrefab)
+      if (engine::GameObject* f = world().instantiate(*winFireWorkPrefab, p->transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f)))
+        world().destroy(f, kFireworkLifeSeconds);
   }
   startCoroutine(fireworks(i + 1));
 }
@@ -63,7 +82,9 @@ void CrownControll::disableWinBox() {
 
 namespace obstacles {
 
-WinBox& buildWinBox(engine::GameObject& crown) {
+bool playsAlternativeMusic(int level) { return (level / 5) % 2 != 0; }
+
+WinBox& buildWinBox(engine::GameObject& crown, const engine::Template* firework) {
   engine::World& w = crown.world();
   CrownControll& control = crown.getComponent<CrownControll>() ? *crown.getComponent<CrownControll>()
                                                                 : crown.addComponent<CrownControll>();
@@ -72,7 +93,18 @@ WinBox& buildWinBox(engine::GameObject& crown) {
   trigger.isTrigger = true;
   trigger.size = {2.4f, 2.4f * kDefaultRowHeight, 2.4f};
   trigger.center = {0.f, -0.2f * kDefaultRowHeight, 0.f};
+  engine::AudioSource& music = boxObject.addComponent<engine::AudioSource>();
+  music.playOnAwake = false;
+  music.loop = true;
   WinBox& box = boxObject.addComponent<WinBox>();
+  // The musics are the sound controller's (the HUD gives it the same clips).
+  engine::Audio& audio = w.service<engine::Audio>();
+  box.baseMusic = audio.registerClip("Sounds/Music/base", kMusicSeconds);
+  box.alternativeMusic = audio.registerClip("Sounds/Music/alternative", kMusicSeconds);
+  box.winSound = audio.registerClip("Sounds/winCrown", 2.f);
+  box.winFireworkSound = audio.registerClip("Sounds/winFirework", 1.f);
+  box.loseSound = audio.registerClip("Sounds/loseCrown", 2.f);
+  box.winFireWorkPrefab = firework;
   for (int i = 0; i < 3; ++i) {
     engine::GameObject& p = w.createObject("FireworkPoint", &boxObject);
     p.transform().setLocalPosition({-0.5f + 0.5f * static_cast<float>(i), 0.4f, -0.9f});

@@ -111,9 +111,21 @@ void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
   for (int kind = 0; kind < 2; ++kind)
     tower.NpcCharsPrefabs.push_back(world.loadTemplate(std::string(kCharacterPaths[static_cast<std::size_t>(kind)])));
   tower.voodieSpawnPoint = world.loadTemplate(std::string(kSpawnMarker));
+  if (!world.hasTemplate(std::string(kFirework)))
+    world.registerTemplate(std::string(kFirework), [](engine::GameObject& root) {
+      // A burst of four coloured sparks round a bright core.
+      root.setTag("Firework");
+      static const std::array<std::shared_ptr<engine::Material>, 3> sparks = {
+          colourMaterial("FireworkCore", {1.f, 0.95f, 0.6f}), colourMaterial("FireworkRed", {0.95f, 0.3f, 0.3f}),
+          colourMaterial("FireworkBlue", {0.35f, 0.6f, 1.f})};
+      part(root, "Core", glm::vec3(0.f), glm::vec3(0.06f), sparks[0]);
+      const std::array<glm::vec3, 4> out = {glm::vec3{0.12f, 0.f, 0.f}, glm::vec3{-0.12f, 0.f, 0.f},
+                                            glm::vec3{0.f, 0.12f, 0.f}, glm::vec3{0.f, -0.12f, 0.f}};
+      for (std::size_t i = 0; i < out.size(); ++i) part(root, "Spark", out[i], glm::vec3(0.04f), sparks[1 + i % 2]);
+    });
   // The crown's box: a character's body that enters it is up.
   if (engine::GameObject* crown = tower.crownInstance.get(); crown && !crown->getComponentInChildren<WinBox>(true)) {
-    WinBox& box = obstacles::buildWinBox(*crown);
+    WinBox& box = obstacles::buildWinBox(*crown, world.loadTemplate(std::string(kFirework)));
     box.onCharacterEntered = [](engine::GameObject& body) {
       engine::GameObject* root = body.parent();
       if (NPC* npc = root ? root->getComponent<NPC>() : nullptr) npc->reachTop();

@@ -145,6 +145,7 @@ namespace tower_characters {
 inline constexpr std::string_view kCharacterPaths[] = {"Characters/Soldier", "Characters/Archer", "Characters/Fauno",
                                                        "Characters/Goblin", "Characters/Spider"};
 inline constexpr std::string_view kSpawnMarker = "Characters/SpawnMarker";
+inline constexpr std::string_view kFirework = "FX/WinFirework";  ///< set off over the crown at a win
 
 /// Registers the character templates once (a root with its `NPC`; a body with
 /// the animator, trigger collider and way-point follower), gives the tower
