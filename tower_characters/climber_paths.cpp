@@ -528,9 +528,12 @@ bool findNpcsNextMove(TowerControll& t) {
 
 void reconfigureTower(TowerControll& t) {
   if (t.ren - 2 <= 0) return;
-  for (int r = 0; r <= t.ren - 3; ++r)
+  for (int r = 0; r <= t.ren - 3; ++r) {
+    // The swap sound once per recoloured row.
+    if (CellPresentation* p = Block::presentation()) p->playSound(SoundCue{"swapSound", 1.f, SoundRoute::Direct});
     for (int c = 0; c < t.col; ++c)
       if (Block* b = t.blockAt(r, c); b && !b->open && !b->staticBlock) b->changeMaterial();
+  }
 }
 
 void killRemainingNPCs(TowerControll& t) {

@@ -14,6 +14,7 @@
 #include "level/block.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "obstacles/pointer.h"
 
 namespace {
 
@@ -372,6 +373,7 @@ engine::Routine NPC::deathCoroutine() {
   if (TowerControll* t = levelTower()) t->aNpcDie(this);
   playAtSoundController(deathSound);
   // Without an off-screen pointer there is no death effect.
+  if (Neddle* pointer = dynamic_cast<Neddle*>(npcMarker.get())) pointer->needleOff();
   disablePath();
   if (TowerControll* t = levelTower()) t->checkDangerousNPC();
   co_await engine::waitSeconds(0.1f);
@@ -413,3 +415,14 @@ void NPC::resetNPCPosition() {
   newWalkPath(t->findInvaderPath(ren, col));
   moveOnPath();
 }
+
+namespace tower_characters {
+
+void followWithPointer(Neddle& pointer, NPC& npc) {
+  pointer.targetToFollow = &npc.gameObject();
+  pointer.npcToFollow = &npc;
+  pointer.portraitMaterial = npc.portrait;
+  npc.npcMarker = &pointer;
+}
+
+}  // namespace tower_characters

@@ -36,6 +36,7 @@ class WaypointFollower;
 class World;
 }  // namespace engine
 
+class Neddle;
 class NPC : public engine::Component {
  public:
   enum class npcType : std::int32_t { soldier = 0, archer = 1, fauno = 2, goblin = 3, spider = 4 };
@@ -146,6 +147,9 @@ inline constexpr std::string_view kCharacterPaths[] = {"Characters/Soldier", "Ch
                                                        "Characters/Goblin", "Characters/Spider"};
 inline constexpr std::string_view kSpawnMarker = "Characters/SpawnMarker";
 inline constexpr std::string_view kFirework = "FX/WinFirework";  ///< set off over the crown at a win
+
+/// Makes `pointer` follow `npc` with its portrait; its death turns it off.
+void followWithPointer(Neddle& pointer, NPC& npc);
 
 /// Registers the character templates once (a root with its `NPC`; a body with
 /// the animator, trigger collider and way-point follower), gives the tower

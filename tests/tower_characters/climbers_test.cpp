@@ -2,6 +2,7 @@
 // letters and way-points, the idle hint's shapes and where climbers start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "level/tower.h"
 #include "obstacles/win_box.h"
 #include "tower_characters/climber_paths.h"
+#include "tower_characters/hint_blink.h"
 #include "tower_characters/npc.h"
 
 using testing_cells::CellWorld;
@@ -277,6 +279,61 @@ TEST(ClimbingHint, TheSearchSkipsClimbersInTheTopRow) {
   t.climber(1, 2);
   EXPECT_TRUE(tower_characters::findNpcsNextMove(*t.cw.tower));
   EXPECT_EQ(t.cw.tower->blinkingBlocks.size(), 3u);
+}
+
+TEST(ClimbingHint, TheFoundBlocksPulseUntilAMoveClearsThemAndTakeBackTheirSize) {
+  ClimbTower t(6, 8);
+  t.climber(1, 2);
+  auto* blink = t.cw.tower->gameObject().getComponent<tower_characters::HintBlink>();
+  ASSERT_TRUE(blink);  // the templates bring the hint's display
+  ASSERT_TRUE(tower_characters::findNpcsNextMove(*t.cw.tower));
+  const std::vector<Block*> found = t.cw.tower->blinkingBlocks;
+  std::vector<glm::vec3> before;
+  for (Block* b : found) before.push_back(b->blockMesh->transform().localScale());
+  float largest = 0.f;
+  for (int i = 0; i < 30; ++i) {  // half a second: well into the pulse
+    t.cw.frame(1.f / 60.f);
+    largest = std::max(largest, found[0]->blockMesh->transform().localScale().x / before[0].x);
+  }
+  for (Block* b : found) EXPECT_TRUE(blink->blinking(*b));
+  EXPECT_GT(largest, 1.05f);
+  EXPECT_LE(largest, 1.f + tower_characters::HintBlink::kGrowth + 1e-4f);
+  // An opened block stops at once; the others when the list is cleared.
+  found[1]->open = true;
+  t.cw.frame();
+  EXPECT_FALSE(blink->blinking(*found[1]));
+  EXPECT_EQ(found[1]->blockMesh->transform().localScale(), before[1]);
+  t.cw.tower->clearLastBlinkingBlocks();
+  t.cw.frame();
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_FALSE(blink->blinking(*found[i]));
+    EXPECT_EQ(found[i]->blockMesh->transform().localScale(), before[i]);
+  }
+}
+
+TEST(ClimbingHint, TheRecolouringSoundsOncePerRowAndChangesOnlyClosedLooseCells) {
+  struct Case {
+    int rows;
+    std::size_t sounds;
+  };
+  for (const Case c : {Case{2, 0}, Case{3, 1}, Case{6, 4}}) {
+    testing_cells::RecordingPresentation rec;
+    ClimbTower t(c.rows, 4, {{0, 0}}, 3);
+    t.at(0, 1).staticBlock = true;
+    std::vector<int> colours;
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < 4; ++k) colours.push_back(t.at(r, k).color);
+    tower_characters::reconfigureTower(*t.cw.tower);
+    std::size_t swaps = 0;
+    for (const auto& s : rec.sounds) swaps += s.clip == "swapSound" && s.route == SoundRoute::Direct ? 1 : 0;
+    EXPECT_EQ(swaps, c.sounds) << c.rows << " rows";
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < 4; ++k) {
+        const bool recoloured = r <= c.rows - 3 && !(r == 0 && k <= 1);
+        EXPECT_EQ(t.at(r, k).color != colours[static_cast<std::size_t>(r * 4 + k)], recoloured)
+            << c.rows << " rows, cell " << r << "," << k;
+      }
+  }
 }
 
 TEST(ClimbingHint, KillingTheRemainingClimbersSparesTheWinners) {
