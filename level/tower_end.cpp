@@ -21,6 +21,7 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
+#include "tower_characters/climber_paths.h"
 #include "tower_characters/npc.h"
 
 namespace {
@@ -100,8 +101,8 @@ void TowerControll::getDownNpcsBy(int downBlocks) {
   if (GameControl* gc = gameControl(); gc && gc->winChars >= gc->towerHealt) {
     gc->towerHealt = gc->winChars;
     // The characters that reached the top come back 1.3 s later at least five
-    // rows below it; their spawn comes with the tower characters.
-    engine::log().info("tower: {} characters to respawn below the top", gc->winChars);
+    // rows below it.
+    tower_characters::spawnRandNPCsDelayed(*this, gc->winChars, 5, 1.3f);
     gc->leftChars += gc->winChars;
     gc->winChars = 0;
   }

@@ -102,4 +102,10 @@ void reconfigureTower(TowerControll& tower);
 /// Every living character dies.
 void killRemainingNPCs(TowerControll& tower);
 
+/// `count` new characters at random cells of rows 0 to rows - `heightLimit` - 2
+/// that hold no piece, power-up or fixed block; returns how many were started.
+int spawnRandNPCs(TowerControll& tower, int count, int heightLimit);
+/// The same after `delaySeconds`: the winners sent back by the second chance.
+void spawnRandNPCsDelayed(TowerControll& tower, int count, int heightLimit, float delaySeconds);
+
 }  // namespace tower_characters

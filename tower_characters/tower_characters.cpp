@@ -462,3 +462,54 @@ void TowerControll::resetPath() {
         b->visited = false;
       }
 }
+
+namespace tower_characters {
+
+namespace {
+
+engine::Routine spawnRandNPCsDelayedCoroutine(engine::Ref<TowerControll> tower, int count, int heightLimit,
+                                              float delaySeconds) {
+  co_await engine::waitSeconds(delaySeconds);
+  if (TowerControll* t = tower.get()) spawnRandNPCs(*t, count, heightLimit);
+}
+
+bool takesACharacter(const Block* b) {
+  return b && !b->winConditionInstance.get() && !b->powerUpInstance.get() && !b->staticBlock;
+}
+
+}  // namespace
+
+int spawnRandNPCs(TowerControll& t, int count, int heightLimit) {
+  const int rows = t.ren - heightLimit - 1;  // rows 0 .. ren - h - 2
+  if (count <= 0) return 0;
+  if (rows <= 0 || t.col <= 0) {
+    engine::log().warn("tower: no row below the top for {} returning characters; none spawn", count);
+    return 0;
+  }
+  // The redraw is bounded: a tower without a free cell in reach spawns fewer.
+  const int draws = 4 * rows * t.col;
+  int started = 0;
+  for (int n = 0; n < count; ++n) {
+    int r = 0, c = 0;
+    bool found = false;
+    for (int k = 0; k < draws && !found; ++k) {
+      c = engine::random().range(0, t.col);
+      r = engine::random().range(0, rows);
+      found = takesACharacter(t.blockAt(r, c));
+    }
+    if (!found) {
+      engine::log().warn("tower: no free cell for a returning character after {} draws", draws);
+      continue;
+    }
+    t.NpcChars.emplace_back();
+    t.startCoroutine(t.spawnNewCharCoroutine(static_cast<int>(t.NpcChars.size()) - 1, r, c, 1, false));
+    ++started;
+  }
+  return started;
+}
+
+void spawnRandNPCsDelayed(TowerControll& t, int count, int heightLimit, float delaySeconds) {
+  t.startCoroutine(spawnRandNPCsDelayedCoroutine(engine::Ref<TowerControll>(&t), count, heightLimit, delaySeconds));
+}
+
+}  // namespace tower_characters

@@ -12,6 +12,7 @@
 #include "level/block_fixture.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "tower_characters/climber_paths.h"
 #include "tower_characters/npc.h"
 
 using testing_cells::CellWorld;
@@ -342,6 +343,54 @@ TEST(Reports, ALastDeathWithCharactersOwedBringsTheNextWave) {
   EXPECT_EQ(t.cw.gc->leftChars, 2);
   EXPECT_EQ(t.spawnedColumns().size(), 2u);
   EXPECT_EQ(t.cw.gc->leftWaves, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The second chance's returning characters: random cells low on the tower that
+// hold no piece, power-up or fixed block, and never an endless redraw.
+TEST(ReturningCharacters, SpawnOnFreeLowCellsAndSpawnNoneWhereNoneIsFree) {
+  struct Case {
+    const char* name;
+    int rows, count;
+    bool fixLowRows;  ///< every cell the draw may reach is fixed
+    int started;
+  };
+  for (const Case& c : {Case{"Three", 9, 3, false, 3}, Case{"NoRowInReach", 6, 2, false, 0},
+                        Case{"AllFixed", 9, 2, true, 0}, Case{"None", 9, 0, false, 0}}) {
+    Tower t(c.rows, 8);
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < 8; ++k) t.at(r, k).staticBlock = c.fixLowRows ? r <= c.rows - 7 : (k % 2 == 1);
+    EXPECT_EQ(tower_characters::spawnRandNPCs(*t.cw.tower, c.count, 5), c.started) << c.name;
+    for (int i = 0; i < 30; ++i) t.cw.frame(0.02f);  // past the spawn's 0.3 s
+    ASSERT_EQ(t.cw.tower->NpcChars.size(), static_cast<std::size_t>(c.started)) << c.name;
+    for (const auto& ref : t.cw.tower->NpcChars) {
+      const NPC* n = ref.get();
+      ASSERT_TRUE(n) << c.name;
+      EXPECT_LE(n->ren, c.rows - 7) << c.name;
+      EXPECT_FALSE(t.at(n->ren, n->col).staticBlock) << c.name;
+    }
+  }
+}
+
+TEST(ReturningCharacters, TheSecondChanceSendsTheWinnersBackAfterADelay) {
+  Tower t(12, 8);
+  t.cw.gc->winChars = 2;
+  t.cw.gc->towerHealt = 1;
+  t.cw.gc->leftChars = 0;
+  t.cw.tower->getDownNpcsBy(5);
+  EXPECT_EQ(t.cw.gc->winChars, 0);
+  EXPECT_EQ(t.cw.gc->leftChars, 2);
+  for (int i = 0; i < 60; ++i) t.cw.frame(0.02f);  // 1.2 s
+  EXPECT_TRUE(t.cw.tower->NpcChars.empty());
+  for (int i = 0; i < 30; ++i) t.cw.frame(0.02f);  // past 1.3 s and the spawn's 0.3 s
+  ASSERT_EQ(t.cw.tower->NpcChars.size(), 2u);
+  for (const auto& ref : t.cw.tower->NpcChars) {
+    ASSERT_TRUE(ref.get());
+    EXPECT_LE(ref->ren, 12 - 7);
+  }
 }
 
 }  // namespace
