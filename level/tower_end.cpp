@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "level/block.h"
+#include "level/character_returns.h"
 #include "level/crown_ending.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -21,7 +22,6 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
-#include "tower_characters/climber_paths.h"
 #include "tower_characters/npc.h"
 
 namespace {
@@ -102,7 +102,7 @@ void TowerControll::getDownNpcsBy(int downBlocks) {
     gc->towerHealt = gc->winChars;
     // The characters that reached the top come back 1.3 s later at least five
     // rows below it.
-    tower_characters::spawnRandNPCsDelayed(*this, gc->winChars, 5, 1.3f);
+    if (CharacterReturns::spawnLater) CharacterReturns::spawnLater(*this, gc->winChars, 5, 1.3f);
     gc->leftChars += gc->winChars;
     gc->winChars = 0;
   }

@@ -9,8 +9,10 @@
 #include "engine/render.h"
 #include "engine/waypoint_follower.h"
 #include "engine/world.h"
+#include "level/character_returns.h"
 #include "level/tower.h"
 #include "obstacles/win_box.h"
+#include "tower_characters/climber_paths.h"
 #include "tower_characters/hint_blink.h"
 #include "tower_characters/npc.h"
 
@@ -124,6 +126,7 @@ void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
                                             glm::vec3{0.f, 0.12f, 0.f}, glm::vec3{0.f, -0.12f, 0.f}};
       for (std::size_t i = 0; i < out.size(); ++i) part(root, "Spark", out[i], glm::vec3(0.04f), sparks[1 + i % 2]);
     });
+  CharacterReturns::spawnLater = &spawnRandNPCsDelayed;
   // The climbing hint pulses the blocks its search found.
   if (!tower.gameObject().getComponent<HintBlink>()) tower.gameObject().addComponent<HintBlink>().tower = &tower;
   // The crown's box: a character's body that enters it is up.
