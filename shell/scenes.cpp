@@ -322,6 +322,9 @@ SceneContents& levelContents() {
 
 void buildLevel(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& levelMusic = music(world, "Music/Level");
+  // The crown's win box plays the level's music; this source only carries the
+  // controller's pause and resume, so two musics never play at once.
+  levelMusic.playOnAwake = false;
   controller(world, &levelMusic);
   fadeOverlay(world);
   vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());
