@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -317,7 +318,29 @@ void fillRadial(Painter& fb, const glm::vec2& c0, const glm::vec2& c1, const glm
 
 std::span<const Marker> markers() { return kMarkers; }
 
+namespace {
+// Bit n set: some marker's name is n characters long, or starts with the nth
+// letter. Most objects' names and tags fail one of them and skip the comparisons.
+constexpr std::uint64_t kMarkerLengths = [] {
+  std::uint64_t bits = 0;
+  for (const Marker& m : kMarkers) bits |= std::uint64_t{1} << m.name.size();
+  return bits;
+}();
+constexpr std::uint32_t kMarkerInitials = [] {
+  std::uint32_t bits = 0;
+  for (const Marker& m : kMarkers) bits |= std::uint32_t{1} << ((m.name[0] | 0x20) - 'a');
+  return bits;
+}();
+
+bool mayBeMarker(std::string_view s) {
+  if (s.empty() || s.size() >= 64 || !((kMarkerLengths >> s.size()) & 1u)) return false;
+  const unsigned letter = static_cast<unsigned>(s[0] | 0x20) - 'a';
+  return letter < 26 && ((kMarkerInitials >> letter) & 1u);
+}
+}  // namespace
+
 const Marker* markerFor(const engine::GameObject& obj) {
+  if (!mayBeMarker(obj.name()) && !mayBeMarker(obj.tag())) return nullptr;
   for (const Marker& m : kMarkers)
     if (equalsIgnoreCase(obj.name(), m.name) || equalsIgnoreCase(obj.tag(), m.name)) return &m;
   return nullptr;
@@ -422,27 +445,57 @@ struct SceneRenderer::Impl {
 
   // ---- the scene --------------------------------------------------------------
 
+  // What an object draws, from one pass over its components: the drawing
+  // types are final, so an exact type check is the cast.
+  struct Drawables {
+    const engine::Canvas* canvas = nullptr;
+    const engine::TextMesh* label = nullptr;
+    const engine::MeshRenderer* mesh = nullptr;
+    const engine::SpriteRenderer* sprite = nullptr;
+    const engine::SkeletonAnimation* skeleton = nullptr;
+    bool rect = false;
+  };
+
+  static Drawables drawablesOf(const engine::GameObject& obj) {
+    Drawables d;
+    for (const std::unique_ptr<engine::Component>& owned : obj.components()) {
+      const engine::Component* c = owned.get();
+      if (c->destroyed()) continue;
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(engine::MeshRenderer)) {
+        if (!d.mesh) d.mesh = static_cast<const engine::MeshRenderer*>(c);
+      } else if (type == typeid(engine::RectTransform)) {
+        d.rect = true;
+      } else if (type == typeid(engine::SpriteRenderer)) {
+        if (!d.sprite) d.sprite = static_cast<const engine::SpriteRenderer*>(c);
+      } else if (type == typeid(engine::TextMesh)) {
+        if (!d.label) d.label = static_cast<const engine::TextMesh*>(c);
+      } else if (type == typeid(engine::Canvas)) {
+        if (!d.canvas) d.canvas = static_cast<const engine::Canvas*>(c);
+      } else if (type == typeid(engine::SkeletonAnimation)) {
+        if (!d.skeleton) d.skeleton = static_cast<const engine::SkeletonAnimation*>(c);
+      }
+    }
+    return d;
+  }
+
   void walkScene(engine::GameObject& obj) {
     if (!obj.activeInHierarchy() || obj.isDestroying()) return;
-    if (const auto* canvas = obj.getComponent<engine::Canvas>(); canvas && canvas->enabled()) {
-      addCanvas(*canvas);
+    const Drawables d = drawablesOf(obj);
+    if (d.canvas && d.canvas->enabled()) {
+      addCanvas(*d.canvas);
       return;
     }
     if (view) {
-      const auto* label = obj.getComponent<engine::TextMesh>();
-      const auto* mesh = obj.getComponent<engine::MeshRenderer>();
-      if (label) {
+      if (d.label) {
         // A text mesh's renderer shows or hides the text; it is no box.
-        if (label->enabled() && (!mesh || mesh->enabled())) addLabel(*label);
-      } else if (mesh && mesh->enabled()) {
-        addBox(obj, *mesh);
+        if (d.label->enabled() && (!d.mesh || d.mesh->enabled())) addLabel(*d.label);
+      } else if (d.mesh && d.mesh->enabled()) {
+        addBox(obj, *d.mesh);
       }
-      if (const auto* sprite = obj.getComponent<engine::SpriteRenderer>(); sprite && sprite->enabled())
-        addSprite(obj, *sprite);
+      if (d.sprite && d.sprite->enabled()) addSprite(obj, *d.sprite);
       if (const Marker* marker = markerFor(obj)) addGlyph(obj, *marker);
-      if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>();
-          skeleton && skeleton->enabled() && !obj.getComponent<engine::RectTransform>())
-        addRig(obj, *skeleton);
+      if (d.skeleton && d.skeleton->enabled() && !d.rect) addRig(obj, *d.skeleton);
     }
     for (engine::GameObject* child : obj.children()) walkScene(*child);
   }
