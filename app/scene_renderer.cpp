@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -317,7 +318,29 @@ void fillRadial(Painter& fb, const glm::vec2& c0, const glm::vec2& c1, const glm
 
 std::span<const Marker> markers() { return kMarkers; }
 
+namespace {
+// Bit n set: some marker's name is n characters long, or starts with the nth
+// letter. Most objects' names and tags fail one of them and skip the comparisons.
+constexpr std::uint64_t kMarkerLengths = [] {
+  std::uint64_t bits = 0;
+  for (const Marker& m : kMarkers) bits |= std::uint64_t{1} << m.name.size();
+  return bits;
+}();
+constexpr std::uint32_t kMarkerInitials = [] {
+  std::uint32_t bits = 0;
+  for (const Marker& m : kMarkers) bits |= std::uint32_t{1} << ((m.name[0] | 0x20) - 'a');
+  return bits;
+}();
+
+bool mayBeMarker(std::string_view s) {
+  if (s.empty() || s.size() >= 64 || !((kMarkerLengths >> s.size()) & 1u)) return false;
+  const unsigned letter = static_cast<unsigned>(s[0] | 0x20) - 'a';
+  return letter < 26 && ((kMarkerInitials >> letter) & 1u);
+}
+}  // namespace
+
 const Marker* markerFor(const engine::GameObject& obj) {
+  if (!mayBeMarker(obj.name()) && !mayBeMarker(obj.tag())) return nullptr;
   for (const Marker& m : kMarkers)
     if (equalsIgnoreCase(obj.name(), m.name) || equalsIgnoreCase(obj.tag(), m.name)) return &m;
   return nullptr;
@@ -345,6 +368,51 @@ void stripRichText(std::string_view text, std::string& out) {
   }
 }
 
+namespace {
+
+// What an object draws, from one pass over its components: the drawing
+// types are final, so an exact type check is the cast.
+struct Drawables {
+  const engine::Canvas* canvas = nullptr;
+  const engine::TextMesh* label = nullptr;
+  const engine::MeshRenderer* mesh = nullptr;
+  const engine::SpriteRenderer* sprite = nullptr;
+  const engine::SkeletonAnimation* skeleton = nullptr;
+  bool rect = false;
+};
+
+struct SceneNode {
+  engine::GameObject* obj;
+  Drawables d;
+  const Marker* marker;
+  std::uint32_t end;  ///< the index after its tree's nodes
+};
+
+Drawables drawablesOf(const engine::GameObject& obj) {
+  Drawables d;
+  for (const std::unique_ptr<engine::Component>& owned : obj.components()) {
+    const engine::Component* c = owned.get();
+    if (c->destroyed()) continue;
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(engine::MeshRenderer)) {
+      if (!d.mesh) d.mesh = static_cast<const engine::MeshRenderer*>(c);
+    } else if (type == typeid(engine::RectTransform)) {
+      d.rect = true;
+    } else if (type == typeid(engine::SpriteRenderer)) {
+      if (!d.sprite) d.sprite = static_cast<const engine::SpriteRenderer*>(c);
+    } else if (type == typeid(engine::TextMesh)) {
+      if (!d.label) d.label = static_cast<const engine::TextMesh*>(c);
+    } else if (type == typeid(engine::Canvas)) {
+      if (!d.canvas) d.canvas = static_cast<const engine::Canvas*>(c);
+    } else if (type == typeid(engine::SkeletonAnimation)) {
+      if (!d.skeleton) d.skeleton = static_cast<const engine::SkeletonAnimation*>(c);
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
 // ---- the renderer -----------------------------------------------------------
 
 struct SceneRenderer::Impl {
@@ -359,6 +427,9 @@ struct SceneRenderer::Impl {
 
   std::vector<engine::GameObject*> roots;
   std::vector<std::pair<engine::GameObject*, std::uint32_t>> rootScratch;
+  std::vector<SceneNode> nodes;
+  const engine::World* nodesWorld = nullptr;
+  std::uint64_t nodesVersion = 0;
   std::vector<DrawItem> items;
   std::vector<Polygon> polygons;
   std::vector<Glyph> glyphs;
@@ -402,16 +473,21 @@ struct SceneRenderer::Impl {
     return spriteCache.emplace(std::string(name), std::move(entry)).first->second;
   }
 
-  // Every root that holds an active component, in the order those components were made.
+  // ---- the scene --------------------------------------------------------------
+
+  // Every root that holds a component, in the order their first components were made.
   void gatherRoots(engine::World& world) {
     roots.clear();
     rootScratch.clear();
-    for (engine::Component* c : world.findObjectsOfType<engine::Component>()) {
-      engine::GameObject* root = &c->gameObject();
-      while (root->parent()) root = root->parent();
-      if (rootScratch.empty() || rootScratch.back().first != root)
-        rootScratch.emplace_back(root, static_cast<std::uint32_t>(rootScratch.size()));
-    }
+    world.forEachObjectOfType<engine::Component>(
+        [&](engine::Component& c) {
+          engine::GameObject* root = &c.gameObject();
+          while (root->parent()) root = root->parent();
+          if (rootScratch.empty() || rootScratch.back().first != root)
+            rootScratch.emplace_back(root, static_cast<std::uint32_t>(rootScratch.size()));
+          return true;
+        },
+        true);
     std::sort(rootScratch.begin(), rootScratch.end());
     rootScratch.erase(std::unique(rootScratch.begin(), rootScratch.end(),
                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
@@ -420,31 +496,58 @@ struct SceneRenderer::Impl {
     for (const auto& [root, index] : rootScratch) roots.push_back(root);
   }
 
-  // ---- the scene --------------------------------------------------------------
+  // Lists, in the walk's order, the objects that may draw, active or not.
+  void listNodes(engine::GameObject& obj) {
+    const std::size_t at = nodes.size();
+    const Drawables d = drawablesOf(obj);
+    const Marker* marker = markerFor(obj);
+    const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || marker;
+    if (draws) nodes.push_back({&obj, d, marker, 0});
+    for (engine::GameObject* child : obj.children()) listNodes(*child);
+    if (draws) nodes[at].end = static_cast<std::uint32_t>(nodes.size());
+  }
 
-  void walkScene(engine::GameObject& obj) {
-    if (!obj.activeInHierarchy() || obj.isDestroying()) return;
-    if (const auto* canvas = obj.getComponent<engine::Canvas>(); canvas && canvas->enabled()) {
-      addCanvas(*canvas);
-      return;
-    }
-    if (view) {
-      const auto* label = obj.getComponent<engine::TextMesh>();
-      const auto* mesh = obj.getComponent<engine::MeshRenderer>();
-      if (label) {
-        // A text mesh's renderer shows or hides the text; it is no box.
-        if (label->enabled() && (!mesh || mesh->enabled())) addLabel(*label);
-      } else if (mesh && mesh->enabled()) {
-        addBox(obj, *mesh);
+  // The walk of the scene's trees changes only with the hierarchy; activity
+  // and enabled flags are read each frame.
+  void refreshNodes(engine::World& world) {
+    const std::uint64_t version = engine::GameObject::hierarchyVersion();
+    if (nodesWorld == &world && nodesVersion == version) return;
+    gatherRoots(world);
+    nodes.clear();
+    for (engine::GameObject* root : roots) listNodes(*root);
+    nodesWorld = &world;
+    nodesVersion = version;
+  }
+
+  // What the walk meets: an inactive or dying object hides its tree, an
+  // enabled canvas draws its own.
+  void walkScene() {
+    for (std::size_t i = 0; i < nodes.size();) {
+      const SceneNode& node = nodes[i];
+      const engine::GameObject& obj = *node.obj;
+      if (!obj.activeInHierarchy() || obj.isDestroying()) {
+        i = node.end;
+        continue;
       }
-      if (const auto* sprite = obj.getComponent<engine::SpriteRenderer>(); sprite && sprite->enabled())
-        addSprite(obj, *sprite);
-      if (const Marker* marker = markerFor(obj)) addGlyph(obj, *marker);
-      if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>();
-          skeleton && skeleton->enabled() && !obj.getComponent<engine::RectTransform>())
-        addRig(obj, *skeleton);
+      const Drawables& d = node.d;
+      if (d.canvas && d.canvas->enabled()) {
+        addCanvas(*d.canvas);
+        i = node.end;
+        continue;
+      }
+      if (view) {
+        if (d.label) {
+          // A text mesh's renderer shows or hides the text; it is no box.
+          if (d.label->enabled() && (!d.mesh || d.mesh->enabled())) addLabel(*d.label);
+        } else if (d.mesh && d.mesh->enabled()) {
+          addBox(obj, *d.mesh);
+        }
+        if (d.sprite && d.sprite->enabled()) addSprite(obj, *d.sprite);
+        if (node.marker) addGlyph(obj, *node.marker);
+        if (d.skeleton && d.skeleton->enabled() && !d.rect) addRig(obj, *d.skeleton);
+      }
+      ++i;
     }
-    for (engine::GameObject* child : obj.children()) walkScene(*child);
   }
 
   void addCanvas(const engine::Canvas& canvas) {
@@ -831,8 +934,8 @@ struct SceneRenderer::Impl {
       warnedNoCamera = true;
       engine::log().info("no main camera: only the canvases are drawn");
     }
-    gatherRoots(world);
-    for (engine::GameObject* root : roots) walkScene(*root);
+    refreshNodes(world);
+    walkScene();
     liftGlyphs();
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.layer != b.layer) return a.layer < b.layer;

@@ -13,6 +13,12 @@ namespace {
 
 // Frames a texture stays uploaded without being drawn.
 constexpr std::uint64_t kTextureFrames = 120;
+constexpr int kAtlasSize = 2048;
+constexpr int kAtlasTallest = 512;  ///< taller images keep a texture of their own
+constexpr int kAtlasPadding = 1;    ///< between images, so nearest sampling never bleeds
+// The share of the viewport a flat polygon's bounds may cover and still join
+// the atlas's batch: texturing a large area costs more than a submission saves.
+constexpr float kSmallFlat = 1.f / 24.f;
 
 SDL_Color toSdl(const engine::Color& c) {
   const Rgba8 b = toRgba8(c);
@@ -26,10 +32,29 @@ struct SdlPainter::Impl {
     SDL_Texture* texture = nullptr;
     std::uint64_t lastUsed = 0;
   };
+  struct AtlasRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  // One polygon or image of the frame, in painting order.
+  struct Command {
+    std::uint32_t first = 0;  ///< its vertices
+    std::uint32_t count = 0;
+    const PixelImage* image = nullptr;  ///< null: a flat polygon
+    SDL_Texture* texture = nullptr;     ///< an image's texture of its own, once known
+    float area = 0.f;                   ///< of its bounds, in viewports
+    bool translucent = false;
+  };
 
   SDL_Renderer* renderer = nullptr;
   std::unordered_map<std::uint64_t, Texture> textures;
   std::vector<SDL_Texture*> transient;
+  // The atlas fills shelf by shelf; when a frame's image no longer fits it
+  // starts again empty, before that frame draws anything from it.
+  SDL_Texture* atlas = nullptr;
+  bool atlasFailed = false;
+  std::unordered_map<std::uint64_t, AtlasRect> atlasRects;
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+  std::vector<Command> commands;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   SDL_Texture* batchTexture = nullptr;
@@ -40,30 +65,18 @@ struct SdlPainter::Impl {
   bool warned = false;
 
   ~Impl() {
+    if (atlas) SDL_DestroyTexture(atlas);
     for (auto& [serial, t] : textures) SDL_DestroyTexture(t.texture);
     for (SDL_Texture* t : transient) SDL_DestroyTexture(t);
   }
 
-  void flush() {
-    if (indices.empty()) return;
-    SDL_SetRenderDrawBlendMode(renderer, batchBlends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    if (SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size())) != 0 &&
-        !warned) {
-      warned = true;
-      engine::log().warn("window: geometry not drawn ({})", SDL_GetError());
-    }
-    ++batches;
-    vertices.clear();
-    indices.clear();
+  void warnOnce(const char* what) {
+    if (warned) return;
+    warned = true;
+    engine::log().warn("window: {} ({})", what, SDL_GetError());
   }
 
-  // Opaque polygons skip blending, which a software renderer pays per pixel.
-  void use(SDL_Texture* texture, bool blends) {
-    if (texture != batchTexture || blends != batchBlends) flush();
-    batchTexture = texture;
-    batchBlends = blends;
-  }
+  // ---- textures -------------------------------------------------------------------
 
   SDL_Texture* upload(const PixelImage& image) {
     if (image.serial != 0) {
@@ -75,8 +88,7 @@ struct SdlPainter::Impl {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
                                        image.height);
     if (!t) {
-      if (!warned) engine::log().warn("window: no texture for an image ({})", SDL_GetError());
-      warned = true;
+      warnOnce("no texture for an image");
       return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
@@ -89,12 +101,155 @@ struct SdlPainter::Impl {
       textures[image.serial] = {t, frame};
     return t;
   }
+
+  // A 2x2 white block at the origin: flat polygons sample it.
+  void resetAtlas() {
+    atlasRects.clear();
+    static constexpr std::uint32_t kWhite[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    const SDL_Rect white{0, 0, 2, 2};
+    SDL_UpdateTexture(atlas, &white, kWhite, 2 * 4);
+    shelfX = 2 + kAtlasPadding;
+    shelfY = 0;
+    shelfHeight = 2;
+  }
+
+  bool ensureAtlas() {
+    if (atlas) return true;
+    if (atlasFailed) return false;
+    atlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!atlas) {
+      atlasFailed = true;
+      engine::log().info("window: no atlas texture ({}); images get textures of their own", SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas, SDL_ScaleModeNearest);
+    resetAtlas();
+    return true;
+  }
+
+  static bool fitsAtlas(const PixelImage& image) {
+    return image.serial != 0 && image.width <= kAtlasSize && image.height <= kAtlasTallest;
+  }
+
+  bool pack(const PixelImage& image) {
+    if (shelfX + image.width > kAtlasSize) {
+      shelfX = 0;
+      shelfY += shelfHeight + kAtlasPadding;
+      shelfHeight = 0;
+    }
+    if (shelfY + image.height > kAtlasSize) return false;
+    const SDL_Rect area{shelfX, shelfY, image.width, image.height};
+    SDL_UpdateTexture(atlas, &area, image.rgba.data(), image.width * 4);
+    atlasRects.emplace(image.serial, AtlasRect{area.x, area.y, area.w, area.h});
+    shelfX += image.width + kAtlasPadding;
+    shelfHeight = std::max(shelfHeight, image.height);
+    return true;
+  }
+
+  // Uploads the frame's new images to the atlas before anything is drawn
+  // from it; when it is full, empties it once and places the frame's images
+  // again. What still does not fit gets a texture of its own.
+  void placeImages() {
+    bool emptied = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const Command& c = commands[i];
+      if (!c.image || c.texture || !fitsAtlas(*c.image) || !ensureAtlas()) continue;
+      if (atlasRects.contains(c.image->serial) || pack(*c.image)) continue;
+      if (emptied) continue;
+      emptied = true;
+      resetAtlas();
+      i = static_cast<std::size_t>(-1);
+    }
+  }
+
+  // ---- batches --------------------------------------------------------------------
+
+  void flush() {
+    if (indices.empty()) return;
+    if (!batchTexture) SDL_SetRenderDrawBlendMode(renderer, batchBlends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0)
+      warnOnce("geometry not drawn");
+    ++batches;
+    indices.clear();
+  }
+
+  void use(SDL_Texture* texture, bool blends) {
+    if (texture != batchTexture || blends != batchBlends) flush();
+    batchTexture = texture;
+    batchBlends = blends;
+  }
+
+  void submit() {
+    if (commands.empty()) return;
+    placeImages();
+    constexpr float kAtlasUnit = 1.f / kAtlasSize;
+    batchTexture = nullptr;
+    batchBlends = true;
+    bool open = false;  // a batch has begun
+    for (const Command& c : commands) {
+      SDL_Vertex* v = vertices.data() + c.first;
+      if (c.image) {
+        SDL_Texture* texture = c.texture;
+        if (!texture) {
+          if (const auto it = atlasRects.find(c.image->serial); it != atlasRects.end()) {
+            texture = atlas;
+            const AtlasRect& r = it->second;
+            for (std::uint32_t k = 0; k < c.count; ++k) {
+              v[k].tex_coord.x = (static_cast<float>(r.x) + v[k].tex_coord.x * static_cast<float>(r.w)) * kAtlasUnit;
+              v[k].tex_coord.y = (static_cast<float>(r.y) + v[k].tex_coord.y * static_cast<float>(r.h)) * kAtlasUnit;
+            }
+          } else {
+            texture = upload(*c.image);
+          }
+        }
+        if (!texture) continue;
+        use(texture, true);
+      } else if (open && atlas && batchTexture == atlas && c.area <= kSmallFlat) {
+        // Joins the atlas's batch: blending an opaque colour changes no pixel.
+        for (std::uint32_t k = 0; k < c.count; ++k) v[k].tex_coord = {kAtlasUnit, kAtlasUnit};
+      } else {
+        // Opaque polygons skip blending, which a software renderer pays per pixel.
+        use(nullptr, c.translucent || (open && !batchTexture && batchBlends));
+      }
+      open = true;
+      for (std::uint32_t k = 1; k + 1 < c.count; ++k) {
+        indices.push_back(static_cast<int>(c.first));
+        indices.push_back(static_cast<int>(c.first + k));
+        indices.push_back(static_cast<int>(c.first + k + 1));
+      }
+    }
+    flush();
+    commands.clear();
+    vertices.clear();
+  }
+
+  // Keeps the vertices from `first` as a command when they reach into the
+  // viewport, and returns whether they did.
+  bool record(std::uint32_t first, const PixelImage* image, SDL_Texture* own, bool translucent, float width,
+              float height) {
+    SDL_FPoint lo = vertices[first].position, hi = lo;
+    for (std::size_t k = first; k < vertices.size(); ++k) {
+      const SDL_FPoint& p = vertices[k].position;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    if (hi.x <= 0.f || hi.y <= 0.f || lo.x >= width || lo.y >= height) {
+      vertices.resize(first);
+      return false;
+    }
+    const float area = (hi.x - lo.x) * (hi.y - lo.y) / std::max(width * height, 1.f);
+    commands.push_back({first, static_cast<std::uint32_t>(vertices.size() - first), image, own, area, translucent});
+    return true;
+  }
 };
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
   impl_->renderer = renderer;
   impl_->vertices.reserve(16384);
   impl_->indices.reserve(32768);
+  impl_->commands.reserve(4096);
 }
 
 SdlPainter::~SdlPainter() = default;
@@ -105,12 +260,13 @@ void SdlPainter::begin(int width, int height, bool wholeTarget) {
   impl_->wholeTarget = wholeTarget;
   ++impl_->frame;
   impl_->batches = 0;
-  impl_->batchTexture = nullptr;
+  impl_->commands.clear();
+  impl_->vertices.clear();
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::finish() {
-  impl_->flush();
+  impl_->submit();
   for (SDL_Texture* t : impl_->transient) SDL_DestroyTexture(t);
   impl_->transient.clear();
   const std::uint64_t frame = impl_->frame;
@@ -122,7 +278,7 @@ void SdlPainter::finish() {
 }
 
 void SdlPainter::clear(const engine::Color& c) {
-  impl_->flush();
+  impl_->submit();
   const Rgba8 b = toRgba8(c);
   SDL_SetRenderDrawColor(impl_->renderer, b.r, b.g, b.b, b.a);
   if (impl_->wholeTarget) {
@@ -138,14 +294,10 @@ void SdlPainter::clear(const engine::Color& c) {
 void SdlPainter::fillConvex(std::span<const glm::vec2> points, const engine::Color& c) {
   if (points.size() < 3 || c.a <= 0.f) return;
   const SDL_Color color = toSdl(c);
-  impl_->use(nullptr, color.a < 255);
-  const int base = static_cast<int>(impl_->vertices.size());
-  for (const glm::vec2& p : points) impl_->vertices.push_back({{p.x, p.y}, color, {0.f, 0.f}});
-  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
-    impl_->indices.push_back(base);
-    impl_->indices.push_back(base + i);
-    impl_->indices.push_back(base + i + 1);
-  }
+  Impl& m = *impl_;
+  const auto first = static_cast<std::uint32_t>(m.vertices.size());
+  for (const glm::vec2& p : points) m.vertices.push_back({{p.x, p.y}, color, {0.f, 0.f}});
+  m.record(first, nullptr, nullptr, color.a < 255, static_cast<float>(width_), static_cast<float>(height_));
 }
 
 void SdlPainter::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
@@ -154,18 +306,26 @@ void SdlPainter::drawImage(const glm::vec2& origin, const glm::vec2& axisU, cons
       image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return;
   if (tint.a <= 0.f) return;
-  SDL_Texture* texture = impl_->upload(image);
-  if (!texture) return;
-  impl_->use(texture, true);
+  Impl& m = *impl_;
   const SDL_Color color = toSdl(tint);
-  const int base = static_cast<int>(impl_->vertices.size());
+  const auto first = static_cast<std::uint32_t>(m.vertices.size());
   const glm::vec2 corners[4] = {origin, origin + axisU, origin + axisU + axisV, origin + axisV};
   const SDL_FPoint uv[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-  for (int i = 0; i < 4; ++i) impl_->vertices.push_back({{corners[i].x, corners[i].y}, color, uv[i]});
-  for (int k : {0, 1, 2, 0, 2, 3}) impl_->indices.push_back(base + k);
+  for (int i = 0; i < 4; ++i) m.vertices.push_back({{corners[i].x, corners[i].y}, color, uv[i]});
+  if (!m.record(first, &image, nullptr, true, static_cast<float>(width_), static_cast<float>(height_))) return;
+  if (image.serial == 0) {
+    // Its pixels may change before the frame is submitted: uploaded now.
+    m.commands.back().texture = m.upload(image);
+    if (!m.commands.back().texture) {
+      m.commands.pop_back();
+      m.vertices.resize(first);
+    }
+  }
 }
 
 std::size_t SdlPainter::textureCount() const { return impl_->textures.size(); }
+
+std::size_t SdlPainter::atlasImages() const { return impl_->atlasRects.size(); }
 
 int SdlPainter::batches() const { return impl_->batches; }
 

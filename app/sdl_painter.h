@@ -1,8 +1,13 @@
 #pragma once
-// Paints the scene renderer's draw list through an SDL renderer: polygons and
-// images become triangles submitted in batches with SDL_RenderGeometry, one
-// batch per run of items sharing a texture. Images are uploaded once, keyed
-// by their serial, and dropped when unused for a while.
+// Paints the scene renderer's draw list through an SDL renderer. A frame's
+// polygons and images are gathered, then submitted as triangles with
+// SDL_RenderGeometry in as few batches as the painting order allows: small
+// images share one atlas texture, uploaded before the frame's first batch so
+// no upload waits on drawing, and small flat polygons join the atlas's batch
+// through a white texel. A software renderer pays far more per submission
+// than per triangle, and a little more per textured pixel than per flat one,
+// so large flat polygons keep batches of their own. Images are uploaded once,
+// keyed by their serial, and dropped when unused for a while.
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +28,8 @@ class SdlPainter final : public Painter {
   /// Starts a frame on the renderer's current viewport, `width` x `height`
   /// pixels; `wholeTarget`: the viewport covers the whole target.
   void begin(int width, int height, bool wholeTarget = false);
-  /// Submits what is still batched; textures not drawn for a while are freed.
+  /// Submits the frame; textures not drawn for a while are freed. The images
+  /// drawn must stay valid until then.
   void finish();
 
   int width() const override { return width_; }
@@ -33,8 +39,10 @@ class SdlPainter final : public Painter {
   void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
                  const engine::Color& tint) override;
 
-  /// Textures held.
+  /// Textures held, the atlas not counted.
   std::size_t textureCount() const;
+  /// Images the atlas holds.
+  std::size_t atlasImages() const;
   /// Geometry submissions of the last frame.
   int batches() const;
 

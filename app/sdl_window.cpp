@@ -159,6 +159,8 @@ Letterbox SdlWindow::box() const { return letterbox(impl_->output(), impl_->logi
 
 bool SdlWindow::vsync() const { return impl_->vsync; }
 
+int SdlWindow::batches() const { return impl_->painter->batches(); }
+
 namespace {
 /// A touch point, by its id, to the second touch layer; the pointer it also
 /// moves stays Input's.

@@ -98,6 +98,8 @@ class SdlWindow {
   Letterbox box() const;
   /// Whether presenting waits for the display.
   bool vsync() const;
+  /// Geometry submissions of the last picture drawn from a world.
+  int batches() const;
   /// Wall seconds since the last call (the first: since opening).
   double lap();
   /// Waits `seconds` of wall time, to well under a millisecond.

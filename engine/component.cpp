@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { GameObject::hierarchyChanged(); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -28,6 +28,8 @@ class Component : public Object {
   void setEnabled(bool on);
   /// Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Destroyed and waiting to be removed from its object.
+  bool destroyed() const { return destroyed_; }
 
   // Lifecycle hooks.
   virtual void awake() {}   ///< created (first time the object is active)

@@ -8,11 +8,14 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), name_(std::move(name)), transform_(*this) {
+  hierarchyChanged();
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { hierarchyChanged(); }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
+  hierarchyChanged();
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
@@ -42,6 +45,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(std::size_t index) {
   if (!parent_) return;
+  hierarchyChanged();
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::min(index, sib.size());
@@ -60,6 +64,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     log().error("setParent: '{}' cannot become a child of its own descendant '{}'", name_, newParent->name_);
     return;
   }
+  hierarchyChanged();
   const glm::vec3 pos = transform_.position();
   const glm::quat rot = transform_.rotation();
   const glm::vec3 scale = transform_.lossyScale();

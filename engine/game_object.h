@@ -2,6 +2,8 @@
 // A named scene object: tag, active flag, parent and ordered children, a
 // transform and its components. Objects are created and destroyed through the
 // World; hold them across frames as Ref<GameObject>.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +28,15 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n) {
+    name_ = std::move(n);
+    hierarchyChanged();
+  }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t) {
+    tag_ = std::move(t);
+    hierarchyChanged();
+  }
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int l) { layer_ = l; }
@@ -113,12 +121,20 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  /// Moves on whenever any object is made, destroyed, renamed, re-tagged or
+  /// moved in a hierarchy, or gains or loses a component (not when one is
+  /// activated or enabled): a drawing cache built at one value still holds.
+  static std::uint64_t hierarchyVersion() { return hierarchyVersion_.load(std::memory_order_relaxed); }
+
  private:
   friend class World;
   friend class Component;
   void attach(std::unique_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
   void setScene(Scene* s);
+  static void hierarchyChanged() { hierarchyVersion_.fetch_add(1, std::memory_order_relaxed); }
+
+  static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
 
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {

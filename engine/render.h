@@ -124,9 +124,9 @@ class Renderer : public Component {
   bool ownsMaterial_ = false;
 };
 
-class MeshRenderer : public Renderer {};
+class MeshRenderer final : public Renderer {};
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer final : public Renderer {
  public:
   std::string sprite;  ///< sprite resource name; empty for none
   Color color = Color::white;
@@ -149,7 +149,7 @@ enum class TextAnchor {
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 /// Text drawn in the world, usually beside a MeshRenderer.
-class TextMesh : public Component {
+class TextMesh final : public Component {
  public:
   std::string text;
   Color color = Color::white;

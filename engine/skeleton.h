@@ -46,7 +46,7 @@ struct TrackEntry {
   bool completed_ = false;  ///< a single play has raised its completion
 };
 
-class SkeletonAnimation : public Component {
+class SkeletonAnimation final : public Component {
  public:
   /// The interface-layer variant of the graphic; plays the same way.
   bool ui = false;

@@ -99,7 +99,7 @@ struct Rect {
   bool contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   // Anchors and pivot are fractions of the parent's rect and of this rect.
   glm::vec2 anchorMin{0.5f, 0.5f};
@@ -135,7 +135,7 @@ class RectTransform : public Component {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   float planeDistance = 100.f;  ///< world units in front of the camera (camera mode)

@@ -4,7 +4,9 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,95 @@ TEST_F(BoxesTest, ASpriteIsAFlatQuadSeenFromEitherSide) {
   render();
   EXPECT_EQ(at({0.f, 0.f, 5.f}), app::toRgba8(kGreen));
 }
+
+// ---- a renderer that drew before -------------------------------------------------
+
+// A renderer keeps what it learnt of the scene's trees between frames; after
+// any change it must draw what a new renderer draws.
+struct ChangeCase {
+  const char* name;
+  std::function<void(struct SceneChanges&)> change;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+struct SceneChanges : RenderFixture, testing::WithParamInterface<ChangeCase> {
+  using RenderFixture::box;
+  using RenderFixture::world;
+
+  SceneChanges() {
+    parent = &world.createObject("Parent");
+    left = &box("Left", {-1.5f, 0.f, 6.f}, glm::vec3(1.f), kRed, parent);
+    hidden = &world.createObject("Hidden");
+    hidden->setActive(false);
+    right = &box("Right", {1.5f, 0.f, 6.f}, glm::vec3(1.f), kBlue, hidden);
+    empty = &world.createObject("Empty", parent);
+    empty->transform().setPosition({0.f, 1.5f, 6.f});
+    // Two overlapping overlay canvases of one sorting order: the later sibling is on top.
+    engine::GameObject& ui = world.createObject("Ui");
+    for (const auto& [name, colour, at] : {std::tuple{"Back", engine::Color::green, 0.f},
+                                           std::tuple{"Front", engine::Color::yellow, 150.f}}) {
+      engine::GameObject& c = world.createObject(name, &ui);
+      c.addComponent<engine::RectTransform>();
+      canvases.push_back(&c.addComponent<engine::Canvas>());
+      engine::GameObject& panel = world.createObject("Panel", &c);
+      auto& rt = panel.addComponent<engine::RectTransform>();
+      rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.f);
+      rt.sizeDelta = {300.f, 300.f};
+      rt.setAnchoredPosition({at, at});
+      panel.addComponent<engine::Image>().color = colour;
+    }
+  }
+
+  void paintBox(engine::GameObject& g, const engine::Color& colour) {
+    auto material = engine::Material::create(g.name());
+    material->setColor(colour);
+    g.addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+  }
+
+  engine::GameObject* parent = nullptr;
+  engine::GameObject* left = nullptr;
+  engine::GameObject* hidden = nullptr;
+  engine::GameObject* right = nullptr;
+  engine::GameObject* empty = nullptr;
+  std::vector<engine::Canvas*> canvases;
+};
+
+TEST_P(SceneChanges, AreDrawnAsByANewRenderer) {
+  render();
+  const app::Framebuffer before = fb;
+  GetParam().change(*this);
+  render();
+  app::SceneRenderer fresh;
+  fresh.background = renderer.background;
+  app::Framebuffer expected(fb.width(), fb.height());
+  fresh.render(world, expected);
+  EXPECT_FALSE(std::equal(fb.data(), fb.data() + fb.pitch() * fb.height(), before.data()))
+      << "the change shows nowhere: the case tests nothing";
+  EXPECT_TRUE(std::equal(fb.data(), fb.data() + fb.pitch() * fb.height(), expected.data()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SceneChanges,
+    testing::Values(
+        ChangeCase{"object_made", [](SceneChanges& t) { t.box("New", {0.f, -1.5f, 6.f}, glm::vec3(1.f), kGreen); }},
+        ChangeCase{"object_destroyed", [](SceneChanges& t) { t.world.destroyImmediate(t.left); }},
+        ChangeCase{"moved_under_an_inactive_parent", [](SceneChanges& t) { t.left->setParent(t.hidden); }},
+        ChangeCase{"moved_out_of_an_inactive_parent", [](SceneChanges& t) { t.right->setParent(t.parent); }},
+        ChangeCase{"renamed_as_a_piece", [](SceneChanges& t) { t.empty->setName("Bomb"); }},
+        ChangeCase{"tagged_as_a_piece", [](SceneChanges& t) { t.empty->setTag("Bubble"); }},
+        ChangeCase{"renderer_added", [](SceneChanges& t) { t.paintBox(*t.empty, kGreen); }},
+        ChangeCase{"renderer_destroyed",
+                   [](SceneChanges& t) { t.world.destroy(t.left->getComponent<engine::MeshRenderer>()); }},
+        // A canvas draws its object's tree as widgets: the box is no longer drawn.
+        ChangeCase{"canvas_added",
+                   [](SceneChanges& t) {
+                     t.left->addComponent<engine::RectTransform>();
+                     t.left->addComponent<engine::Canvas>();
+                   }},
+        ChangeCase{"siblings_reordered", [](SceneChanges& t) { t.canvases[1]->gameObject().setSiblingIndex(0); }},
+        ChangeCase{"parent_deactivated", [](SceneChanges& t) { t.parent->setActive(false); }},
+        ChangeCase{"canvas_disabled", [](SceneChanges& t) { t.canvases[1]->setEnabled(false); }}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- markers --------------------------------------------------------------------
 

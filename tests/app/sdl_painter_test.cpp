@@ -1,0 +1,144 @@
+// The window's painter groups a frame's polygons and images into few
+// submissions through an atlas: whatever it groups, the picture keeps the
+// painting order, and images beyond the atlas's room still draw.
+#include "app/sdl_painter.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/text_painter.h"
+
+namespace {
+
+using app::Rgba8;
+
+constexpr int kSize = 200;
+
+app::PixelImage solid(int width, int height, Rgba8 colour, bool cached = true) {
+  app::PixelImage image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = colour.r;
+    image.rgba[i + 1] = colour.g;
+    image.rgba[i + 2] = colour.b;
+    image.rgba[i + 3] = colour.a;
+  }
+  image.serial = cached ? app::nextImageSerial() : 0;
+  return image;
+}
+
+std::array<glm::vec2, 4> square(float x, float y, float side) {
+  return {glm::vec2(x, y), glm::vec2(x + side, y), glm::vec2(x + side, y + side), glm::vec2(x, y + side)};
+}
+
+std::string show(const Rgba8& p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+bool near(const Rgba8& a, const Rgba8& b) {
+  return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+/// An SDL software renderer on a surface, and the framebuffer painter beside it.
+class SdlPainterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    painter = std::make_unique<app::SdlPainter>(renderer);
+  }
+  void TearDown() override {
+    painter.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  /// Paints one frame both ways.
+  void frame(const std::function<void(app::Painter&)>& paint) {
+    painter->begin(kSize, kSize, true);
+    painter->clear(engine::Color::black);
+    paint(*painter);
+    painter->finish();
+    SDL_RenderFlush(renderer);
+    fb.clear(engine::Color::black);
+    paint(software);
+  }
+
+  Rgba8 window(int x, int y) const {
+    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<app::SdlPainter> painter;
+  app::Framebuffer fb{kSize, kSize};
+  app::FramebufferPainter software{fb};
+};
+
+TEST_F(SdlPainterTest, OverlappingItemsKeepThePaintingOrderHoweverTheyAreGrouped) {
+  const app::PixelImage green = solid(8, 8, {0, 200, 0, 255});
+  const app::PixelImage blue = solid(16, 4, {0, 0, 220, 255});
+  const app::PixelImage yellow = solid(4, 4, {230, 220, 0, 255});
+  // A staircase down the diagonal, each item over the one before: flat and
+  // image, small and large, opaque and translucent, one reaching off the left edge.
+  frame([&](app::Painter& p) {
+    p.fillConvex(square(0.f, 0.f, 200.f), engine::Color{0.4f, 0.4f, 0.4f});
+    p.drawImage({10.f, 10.f}, {40.f, 0.f}, {0.f, 40.f}, green, engine::Color::white);
+    p.fillConvex(square(30.f, 30.f, 40.f), engine::Color{0.9f, 0.1f, 0.1f});
+    p.drawImage({50.f, 50.f}, {40.f, 0.f}, {0.f, 40.f}, blue, engine::Color::white);
+    p.fillConvex(square(70.f, 70.f, 40.f), engine::Color{1.f, 1.f, 1.f, 0.5f});
+    p.fillConvex(square(100.f, -50.f, 150.f), engine::Color{0.f, 0.f, 0.f, 0.5f});
+    p.drawImage({150.f, 150.f}, {40.f, 0.f}, {0.f, 40.f}, yellow, engine::Color{1.f, 1.f, 1.f, 0.5f});
+    p.fillConvex(square(-20.f, 150.f, 40.f), engine::Color{0.9f, 0.1f, 0.1f});
+    p.fillConvex(square(400.f, 400.f, 40.f), engine::Color::white);  // wholly outside
+  });
+  const glm::ivec2 points[] = {{5, 5},     {15, 15},   {35, 35},  {55, 55},   {75, 75},  {95, 95},
+                               {120, 40},  {105, 105}, {160, 160}, {185, 185}, {5, 170},  {60, 150}};
+  for (const glm::ivec2& at : points)
+    EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
+        << "at " << at.x << "," << at.y << ": " << show(window(at.x, at.y)) << " against " << show(fb.pixel(at.x, at.y));
+  // The large polygons keep submissions of their own; the small items between them share the atlas's.
+  EXPECT_EQ(painter->batches(), 4);
+}
+
+TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {
+  // Each frame draws twelve images of the atlas's largest height, more than
+  // it holds at once, in a grid of cells, and one image whose pixels change.
+  constexpr int kImages = 12;
+  std::vector<app::PixelImage> first, second;
+  for (int i = 0; i < kImages; ++i) {
+    const auto shade = static_cast<std::uint8_t>(40 + i * 17);
+    first.push_back(solid(512, 512, {shade, 0, 100, 255}));
+    second.push_back(solid(512, 512, {0, shade, 100, 255}));
+  }
+  app::PixelImage changing = solid(4, 4, {10, 10, 10, 255}, false);
+  const auto cell = [](int i) { return glm::vec2(static_cast<float>(i % 4) * 50.f, static_cast<float>(i / 4) * 50.f); };
+  for (int round = 0; round < 3; ++round) {
+    const std::vector<app::PixelImage>& images = round == 1 ? second : first;
+    changing = solid(4, 4, {static_cast<std::uint8_t>(200 - round * 50), 10, 10, 255}, false);
+    frame([&](app::Painter& p) {
+      for (int i = 0; i < kImages; ++i) p.drawImage(cell(i), {40.f, 0.f}, {0.f, 40.f}, images[i], engine::Color::white);
+      p.drawImage(cell(kImages), {40.f, 0.f}, {0.f, 40.f}, changing, engine::Color::white);
+    });
+    for (int i = 0; i <= kImages; ++i) {
+      const glm::ivec2 at = glm::ivec2(cell(i)) + 20;
+      EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
+          << "round " << round << ", image " << i << ": " << show(window(at.x, at.y)) << " against " << show(fb.pixel(at.x, at.y));
+    }
+  }
+}
+
+}  // namespace
