@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -127,6 +128,23 @@ engine::TextMesh& label(GameObject& parent, std::string_view text, const glm::ve
   return t;
 }
 
+// The figure's moods: it blinks now and then and leaps off when released.
+std::shared_ptr<const engine::AnimatorController> figureMoods() {
+  static const auto moods = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->addTrigger("Blink").addTrigger("Escape");
+    c->addState("Idle", 1.f, true);
+    c->addState("Blink", 0.2f);
+    c->addState("Escape", 2.5f);
+    c->addTransition("Idle", "Blink").whenTrigger("Blink");
+    c->addTransition("Blink", "Idle").atExitTime(1.f);
+    c->addAnyTransition("Escape").whenTrigger("Escape");
+    c->setDefaultState("Idle");
+    return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+  }();
+  return moods;
+}
+
 // A figure on the face. Prisoner and 8-ball figures stand turned (90, 0, 0),
 // the pose their squash and release animations return to, so their body
 // turns back to face out.
@@ -139,6 +157,7 @@ GameObject& figure(GameObject& root, Kind kind, const glm::vec3& at) {
   g.transform().setLocalEulerAngles({90.f, 0.f, 0.f});
   GameObject& body = box(g, "Body", glm::vec3(0.f), size, std::move(look));
   body.transform().setLocalEulerAngles({-90.f, 0.f, 0.f});
+  g.addComponent<engine::Animator>(figureMoods());
   auto& j = g.addComponent<JumpAndPuff>();
   // Falling: stretched up and squeezed across within a tenth of the fall
   // time, held (the curves clamp past their end); landing: one squash that

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "obstacles/figures.h"
 #include "obstacles/piece_props.h"
 #include "obstacles/piece_templates.h"
 #include "obstacles/win_condition.h"
@@ -135,5 +138,46 @@ TEST(PieceTemplateProps, ABubbleLeavesTheLevelsRandomSequenceAlone) {
   world.tick(kFrame);
   EXPECT_EQ(engine::random().nextUInt(), expected);
 }
+
+}  // namespace
+
+namespace {
+
+// The prisoner's and the 8-ball's figures blink now and then and play their
+// escape when released.
+class FigureMoods : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FigureMoods, BlinkPlaysAndEndsAndEscapePlaysOnRelease) {
+  engine::World world;
+  const engine::Template* t = obstacles::pieceTemplate(world, GetParam());
+  ASSERT_NE(t, nullptr);
+  engine::GameObject* piece = world.instantiate(*t);
+  ASSERT_NE(piece, nullptr);
+  std::vector<JumpAndPuff*> figures = piece->getComponentsInChildren<JumpAndPuff>();
+  ASSERT_FALSE(figures.empty());
+  for (JumpAndPuff* f : figures) ASSERT_TRUE(f->animator) << "a figure without its animator";
+  engine::Animator& first = *figures.front()->animator.get();
+  bool blinked = false;
+  // The blink comes within 3 to 8 s.
+  for (int i = 0; i < static_cast<int>(8.5f / kFrame) && !blinked; ++i) {
+    world.tick(kFrame);
+    blinked = first.isInState("Blink");
+  }
+  EXPECT_TRUE(blinked) << "never blinked";
+  for (int i = 0; i < static_cast<int>(0.5f / kFrame); ++i) world.tick(kFrame);
+  EXPECT_TRUE(first.isInState("Idle")) << "the blink does not end";
+
+  JumpAndPuff& figure = *figures.front();
+  figure.InstantiateReleaseParent(piece->transform());
+  figure.jumpAndPuff();
+  world.tick(kFrame);
+  world.tick(kFrame);
+  EXPECT_TRUE(first.isInState("Escape")) << first.currentStateName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FigureMoods, ::testing::Values("Conditions/Prisoner_v2", "Conditions/Pool8"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param).substr(std::string("Conditions/").size());
+                         });
 
 }  // namespace
