@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "economy/booster_store.h"
 #include "engine/animator.h"
@@ -28,6 +29,11 @@
 
 namespace level_hud {
 namespace {
+
+ReplayWindowExtras& replayExtras() {
+  static ReplayWindowExtras build;
+  return build;
+}
 
 using Handler = void (GameHuds::*)();
 
@@ -536,6 +542,7 @@ void replayAndStore(Builder& b, GameHuds& h, engine::GameObject& root) {
   replayView.hints = &b.goalPanel("ReplayGoals", *replayView.window);
   replayView.behindMask = h.pauseWindow;
   h.newReplayWindow = &replayView;
+  if (const ReplayWindowExtras& extras = replayExtras()) extras(b.world, replayObject, replayView);
 
   engine::GameObject& storeObject = b.ui("BoosterStore", root);
   storeObject.setActive(false);
@@ -558,6 +565,8 @@ void replayAndStore(Builder& b, GameHuds& h, engine::GameObject& root) {
 }
 
 }  // namespace
+
+void setReplayWindowExtras(ReplayWindowExtras build) { replayExtras() = std::move(build); }
 
 GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   SoundControl& sound = soundPlayer(world);

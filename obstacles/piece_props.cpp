@@ -97,7 +97,12 @@ void BridgeOffset::update() {
   if (engine::Renderer* r = rend.get()) r->material().setTextureOffset(kMainTex, {offset, 0.f});
 }
 
-void Bubble::start() { rotationDirection = engine::random().range(0, 2) == 0 ? 10.f : -10.f; }
+// A bubble's way of turning is only its look: it draws from a stream of its
+// own, so placing bubbles leaves the level's random sequence as it was.
+void Bubble::start() {
+  static engine::Random looks;
+  rotationDirection = looks.range(0, 2) == 0 ? 10.f : -10.f;
+}
 
 void Bubble::update() { turnAbout(transform(), {0.f, 0.f, rotationDirection * world().deltaTime()}); }
 

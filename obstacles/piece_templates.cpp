@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -127,6 +128,23 @@ engine::TextMesh& label(GameObject& parent, std::string_view text, const glm::ve
   return t;
 }
 
+// The figure's moods: it blinks now and then and leaps off when released.
+std::shared_ptr<const engine::AnimatorController> figureMoods() {
+  static const auto moods = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->addTrigger("Blink").addTrigger("Escape");
+    c->addState("Idle", 1.f, true);
+    c->addState("Blink", 0.2f);
+    c->addState("Escape", 2.5f);
+    c->addTransition("Idle", "Blink").whenTrigger("Blink");
+    c->addTransition("Blink", "Idle").atExitTime(1.f);
+    c->addAnyTransition("Escape").whenTrigger("Escape");
+    c->setDefaultState("Idle");
+    return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+  }();
+  return moods;
+}
+
 // A figure on the face. Prisoner and 8-ball figures stand turned (90, 0, 0),
 // the pose their squash and release animations return to, so their body
 // turns back to face out.
@@ -139,6 +157,7 @@ GameObject& figure(GameObject& root, Kind kind, const glm::vec3& at) {
   g.transform().setLocalEulerAngles({90.f, 0.f, 0.f});
   GameObject& body = box(g, "Body", glm::vec3(0.f), size, std::move(look));
   body.transform().setLocalEulerAngles({-90.f, 0.f, 0.f});
+  g.addComponent<engine::Animator>(figureMoods());
   auto& j = g.addComponent<JumpAndPuff>();
   // Falling: stretched up and squeezed across within a tenth of the fall
   // time, held (the curves clamp past their end); landing: one squash that
@@ -195,24 +214,57 @@ void addPins(GameObject& root, WinCondition& w, const Look& look) {
   }
 }
 
-// The props that animate a kind's model: the bomb's shake, the ice
-// generator's fan with its wind and the enemy jail's rattle.
+// The props that animate a kind's pieces: the bomb's shake, the ice
+// generator's fan (with its wind and the gear it drives), the enemy jail's
+// rattle, the bubble's slow turn, the balloons' wobble, the reward's coin, the
+// money box's crystal, the lasers' scrolling beam and the ufo's flip.
 void addProps(GameObject& root, WinCondition& w, Kind kind) {
   GameObject* model = w.model.get();
   if (!model) return;
+  const float front = kBlock * 0.5f + 0.015f;
   switch (kind) {
     case Kind::bbomb: model->addComponent<ShakeBomb>(); break;
     case Kind::iceGenerator: {
-      GameObject& blades = box(root, "Fan", {0.f, kBlock * 0.3f, kBlock * 0.5f + 0.015f}, {0.12f, 0.02f, 0.01f},
+      GameObject& blades = box(root, "Fan", {0.f, kBlock * 0.3f, front}, {0.12f, 0.02f, 0.01f},
                                material("Fan", {0.85f, 0.95f, 1.f}));
       GameObject& wind = box(root, "Wind", {0.f, kBlock * 0.3f, kBlock * 0.5f + 0.05f}, {0.1f, 0.1f, 0.005f},
                              material("Wind", {0.8f, 0.95f, 1.f, 0.4f}));
       wind.setActive(false);
       blades.addComponent<Fan>().wind = &wind;
       w.fan = &blades;
+      auto belt = material("Gear", {0.6f, 0.65f, 0.7f});
+      GameObject& gear = box(root, "Gear", {0.f, -kBlock * 0.25f, front}, {0.05f, 0.05f, 0.01f}, belt);
+      auto& g = gear.addComponent<gearRotation>();
+      g.followTarget = &blades;
+      g.materialOffset = std::move(belt);
       break;
     }
     case Kind::voodieJail: model->addComponent<voodieJailBehaviour>(); break;
+    case Kind::bubble: model->addComponent<Bubble>(); break;
+    case Kind::ballon:
+    case Kind::voodieBallon:
+      // The knot wobbles on its own: the balloon's body is scaled by its inflation.
+      box(root, "Knot", {0.f, -kBlock * 0.22f, 0.f}, {0.03f, 0.03f, 0.03f}, material("Knot", {0.9f, 0.9f, 0.9f}))
+          .addComponent<BalloonBounce>();
+      break;
+    case Kind::reward:
+      box(root, "Coin", {0.f, kBlock * 0.3f, front}, {0.06f, 0.06f, 0.01f}, material("Coin", {1.f, 0.82f, 0.15f}))
+          .addComponent<CoinRotation>();
+      break;
+    case Kind::moneyBox:
+      box(root, "Crystal", {0.f, -kBlock * 0.2f, front}, {0.04f, 0.06f, 0.02f}, material("Crystal", {0.6f, 0.9f, 1.f, 0.9f}))
+          .addComponent<CrystalRotation>();
+      break;
+    case Kind::laserAuto:
+    case Kind::laserManual: {
+      const glm::vec3 size = w.directionIsH ? glm::vec3{kBlock * 0.9f, 0.015f, 0.005f} : glm::vec3{0.015f, kBlock * 0.9f, 0.005f};
+      box(root, "Beam", {0.f, 0.f, front}, size, material("Beam", {1.f, 0.25f, 0.2f, 0.8f})).addComponent<BridgeOffset>();
+      break;
+    }
+    case Kind::ufo:
+      for (const auto& pin : w.pins)
+        if (GameObject* p = pin.get()) p->addComponent<FlipOnTurn>();
+      break;
     default: break;
   }
 }

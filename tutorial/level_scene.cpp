@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "economy/replay_window_slots.h"
 #include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -178,6 +179,9 @@ GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
   return &t;
 }
 
-void install() { shell::setLevelContents([](engine::World& w, engine::Scene& s) { buildLevelTutorial(w, s); }); }
+void install() {
+  replay_window_slots::install();
+  shell::setLevelContents([](engine::World& w, engine::Scene& s) { buildLevelTutorial(w, s); });
+}
 
 }  // namespace level_tutorial_scene
