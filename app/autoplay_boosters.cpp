@@ -8,16 +8,28 @@
 #include "powerups/boosters.h"
 
 namespace app {
+namespace {
+// A switch, not a table of member pointers: the undefined-behaviour checker
+// misreads an index into such a table.
+void pressBoosterButton(GameHuds& huds, int booster) {
+  switch (booster) {
+    case 0: huds.onBlockPU(); break;
+    case 1: huds.onRowPU(); break;
+    case 2: huds.onColPU(); break;
+    case 3: huds.onAreaPU(); break;
+    case 4: huds.onColorPU(); break;
+    default: break;
+  }
+}
+}  // namespace
 
 bool armBoosterWhenStuck(GameHuds& huds, const GameControl& gc) {
   const TowerControll* tower = gc.towerControll.get();
   if (!tower || tower->runningPowerUp >= 0 || powerups::armedBooster(gc)) return false;
-  void (GameHuds::*const buttons[])() = {&GameHuds::onBlockPU, &GameHuds::onRowPU, &GameHuds::onColPU,
-                                         &GameHuds::onAreaPU, &GameHuds::onColorPU};
   for (int i = 0; i < 5; ++i) {
     const powerups::BoosterRow& row = powerups::boosterRow(static_cast<powerups::PowerUpType>(i));
     if (gc.*row.stock < 1 && !(gc.*row.unlimited)()) continue;
-    (huds.*buttons[i])();
+    pressBoosterButton(huds, i);
     if (gc.*row.armed) {
       engine::log().info("autoplay: level {}: stuck, booster {} armed", gc.level, row.key);
       return true;
