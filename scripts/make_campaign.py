@@ -19,6 +19,7 @@ import sys
 import campaign_characters
 from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
 from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
+from campaign_more import MORE, STARS as MORE_STARS
 
 WIDTH = 30
 LINES = 16
@@ -147,6 +148,7 @@ for level in OBSTACLES:
     STARS[level] = (2400, 10000, 16000)
 
 STARS.update(MIDDLE_STARS)
+STARS.update(MORE_STARS)
 
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
@@ -208,7 +210,7 @@ def main():
     STARS.update(campaign_characters.STARS)
     write_stars(os.path.join(root, "stars.csv"))
     campaign_characters.write(root)
-    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE}.items()):
+    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE, **MORE}.items()):
         spec = dict(spec)
         if level in TUTORIAL:
             spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}
