@@ -1,8 +1,9 @@
 // Levels without a template of their own: which levels can be built, and a
 // level playing its fallback parameters until the next template is read.
-// Levels up to 30 have shipped templates; 31 to 50 have fallback parameters only.
+// Levels 1 to 50 have fallback parameters; the shipped ones have templates too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallback) {
   EXPECT_TRUE(gc->prepareLevelData());
   EXPECT_EQ(db->fallbackLevel, 0);
   EXPECT_EQ(data("moves"), 25);
+  // Every shipped level has its template: only the fixture's templates are seen.
+  const std::filesystem::path shipped = engine::resources().root();
+  engine::resources().setRoot(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures");
   gc->level = 42;
   engine::LogCapture log;
   EXPECT_TRUE(gc->prepareLevelData());
@@ -108,6 +112,7 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallback) {
   EXPECT_FALSE(log.contains("[warning]")) << "a level without a template is expected, not a fault";
   gc->level = 4092;
   EXPECT_FALSE(gc->prepareLevelData());
+  engine::resources().setRoot(shipped);
 }
 
 // A template the reader refuses is not built from: its fallback parameters are.

@@ -64,25 +64,31 @@ TEST(ScriptedRun, TheFirstLevelsLogNoWarningOrError) {
   EXPECT_EQ(troubles(run), std::vector<std::string>{});
 }
 
-TEST(ScriptedRun, LevelsWithoutTemplatesPlayTheirFallbackOrAreRefused) {
-  const GameRun fallback = runGame("autoplay --level 49 --count 2 --seed 1 --headless");
-  ASSERT_TRUE(WIFEXITED(fallback.status) && WEXITSTATUS(fallback.status) == 0);
-  EXPECT_EQ(count(fallback, "plays its fallback parameters"), 2) << "levels 49 and 50";
-  EXPECT_EQ(count(fallback, "Floating point"), 0);
+TEST(ScriptedRun, LevelsWithoutTemplatesAreRefused) {
   // Past the campaign and the fallback table.
   const GameRun none = runGame("autoplay --level 4091 --count 2 --seed 1 --headless");
   ASSERT_TRUE(WIFEXITED(none.status) && WEXITSTATUS(none.status) == 0);
   EXPECT_EQ(count(none, "\"result\":\"refused\""), 2) << "levels 4091 and 4092";
 }
 
-// Rings, lasers, boxes, cakes and eaters keep moving the tower: each of their
-// levels still comes to an end, won or lost.
-TEST(ScriptedRun, TheMiddleTurnLevelsEachEnd) {
-  const int levels = kLevels < 10 ? 2 : 10;
-  const GameRun run = runGame("autoplay --level 51 --count " + std::to_string(levels) + " --seed 3 --headless");
-  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-  EXPECT_EQ(count(run, "\"result\":\"win\"") + count(run, "\"result\":\"loss\""), levels)
-      << "none times out or gets stuck";
+// Rings, lasers, boxes, cakes and eaters keep moving the tower, and the mixed
+// levels put many kinds on one tower: each level still comes to an end, won or
+// lost, from a template of its own and without a warning.
+TEST(ScriptedRun, TheMiddleTurnAndMixedLevelsEachEnd) {
+  struct Band {
+    int first;
+    int levels;
+  };
+  for (const Band& band : {Band{41, 10}, Band{51, 10}, Band{85, 16}}) {
+    const int levels = kLevels < 10 ? 2 : band.levels;
+    const GameRun run = runGame("autoplay --level " + std::to_string(band.first) + " --count " +
+                                std::to_string(levels) + " --seed 3 --headless");
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "from level " << band.first;
+    EXPECT_EQ(count(run, "\"result\":\"win\"") + count(run, "\"result\":\"loss\""), levels)
+        << "from level " << band.first << ": none times out or gets stuck";
+    EXPECT_EQ(count(run, "plays its fallback parameters"), 0) << "from level " << band.first;
+    EXPECT_EQ(troubles(run), std::vector<std::string>{}) << "from level " << band.first;
+  }
 }
 
 }  // namespace
