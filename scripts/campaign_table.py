@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Plays every campaign level with the scripted player on the seeds 1 to 10
+(at most six games side by side) and writes docs/campaign.md: per level its
+type, goals, moves, pieces and wins out of ten. Usage:
+
+    scripts/campaign_table.py [--game build/corvalin] [--jobs 6] [--out docs/campaign.md]
+
+A game that logs a warning or an error, or ends other than won or lost, is
+named under the table.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import subprocess
+import sys
+
+from make_campaign import PIECE_GOALS, TOWER_LINE
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+TEMPLATES = os.path.join(ROOT, "assets", "TowerTemplates")
+SEEDS = range(1, 11)
+# Campaign levels; higher numbers are test towers.
+LAST_LEVEL = 9999
+COLOURS = ("yellow", "red", "blue", "purple", "green")  # colour codes 0 to 4
+POWER_UPS = {22: "rockets", 23: "bombs", 24: "colour rollers"}  # line 0 cell -> fired pieces
+
+
+def levels():
+    """(level, type, file) of every campaign template, by level."""
+    found = []
+    for name in os.listdir(TEMPLATES):
+        m = re.fullmatch(r"(td1|tc1) - (\d+)\.csv", name)
+        if m and int(m.group(2)) <= LAST_LEVEL:
+            found.append((int(m.group(2)), "tap" if m.group(1) == "td1" else "swipe", name))
+    return sorted(found)
+
+
+def number(cell):
+    try:
+        return int(cell)
+    except ValueError:
+        return 0
+
+
+def describe(path, kind):
+    """(goals, moves, pieces) texts read from a template."""
+    with open(path) as f:
+        grid = [line.rstrip("\n").split(",") for line in f]
+    cell = lambda line, col: number(grid[line][col]) if line < len(grid) and col < len(grid[line]) else 0
+    goals, pieces = [], []
+    if kind == "swipe":
+        goals.append("a climber to the crown")
+        pieces.append(f"{cell(0, 4)} climbers")
+        return goals, "-", pieces
+    for code, name in enumerate(COLOURS):
+        if cell(0, 8 + code):
+            goals.append(f"{cell(0, 8 + code)} {name}")
+    for col, name in POWER_UPS.items():
+        if cell(0, col):
+            goals.append(f"{cell(0, col)} {name} fired")
+    if cell(0, 4):
+        pieces.append(f"{cell(0, 4)} invaders in {cell(0, 5)} waves")
+        if cell(1, 4):
+            goals.append(f"{cell(1, 4)} invaders")
+    for key, (line, col) in PIECE_GOALS.items():
+        goal, placed = cell(line, col), cell(line + 1, col)
+        if goal:
+            goals.append(f"{goal} {key}")
+        if goal or placed:
+            pieces.append(key)
+    codes = {}
+    for line in TOWER_LINE.values():
+        for col in range(24):
+            code = cell(line, col)
+            if code:
+                codes[code] = codes.get(code, 0) + 1
+    walls = codes.pop(99, 0)
+    if walls:
+        pieces.append(f"{walls} walls")
+    if codes:
+        pieces.append("cells " + " ".join(f"{c}x{n}" for c, n in sorted(codes.items())))
+    if cell(1, 6) or cell(1, 7):
+        pieces.append("ring rows")
+    if cell(2, 24):
+        goals.append(f"{cell(2, 24)} manual lasers")
+    return goals, str(cell(0, 7)), pieces
+
+
+def play(game, level, kind, seed):
+    """(result, points, warning lines) of one game."""
+    args = [game, "autoplay", "--headless", "--level", str(level), "--count", "1", "--seed", str(seed)]
+    if kind == "swipe":
+        args += ["--type", "conquer"]
+    run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
+    result, points = f"exit {run.returncode}", 0
+    warnings = []
+    for line in (run.stdout + run.stderr).splitlines():
+        if line.startswith("{"):
+            try:
+                report = json.loads(line)
+            except json.JSONDecodeError:
+                continue
+            if report.get("level") == level:
+                result, points = report.get("result", result), report.get("points", 0)
+        elif "[warning]" in line or "[error]" in line:
+            warnings.append(line.strip())
+    return result, points, warnings
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", default=os.path.join(ROOT, "build", "corvalin"))
+    parser.add_argument("--jobs", type=int, default=6)
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "campaign.md"))
+    args = parser.parse_args()
+    jobs = max(1, min(args.jobs, 6))
+    if not os.access(args.game, os.X_OK):
+        sys.exit(f"no game at {args.game}: build it first")
+
+    found = levels()
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        games = {(level, kind, seed): pool.submit(play, args.game, level, kind, seed)
+                 for level, kind, _ in found for seed in SEEDS}
+        outcome = {key: job.result() for key, job in games.items()}
+
+    rows, notes = [], []
+    for level, kind, name in found:
+        goals, moves, pieces = describe(os.path.join(TEMPLATES, name), kind)
+        results = [outcome[(level, kind, seed)] for seed in SEEDS]
+        wins = [seed for seed, (result, _, _) in zip(SEEDS, results) if result == "win"]
+        won_points = [points for result, points, _ in results if result == "win"]
+        points = f"{min(won_points)}-{max(won_points)}" if won_points else "-"
+        rows.append(f"| {level} | {kind} | {', '.join(goals) or '-'} | {moves} | {', '.join(pieces) or '-'} "
+                    f"| {len(wins)}/10 | {points} |")
+        for seed, (result, _, warnings) in zip(SEEDS, results):
+            if result not in ("win", "loss"):
+                notes.append(f"- level {level}, seed {seed}: {result}")
+            for warning in warnings[:3]:
+                notes.append(f"- level {level}, seed {seed}: `{warning}`")
+
+    os.makedirs(os.path.dirname(args.out), exist_ok=True)
+    with open(args.out, "w", newline="\n") as f:
+        f.write("# The campaign\n\n")
+        f.write("Written by `scripts/campaign_table.py`: each level played alone by the scripted player\n"
+                "(`corvalin autoplay --headless --level N --count 1 --seed S`) on the seeds 1 to 10.\n"
+                "Wins count the seeds won; points are the lowest and highest scores of the wins.\n"
+                "Cells are tower cell codes (piece code times ten plus its digit) with their counts.\n\n")
+        f.write("| Level | Type | Goals | Moves | Pieces | Wins | Points of the wins |\n")
+        f.write("|---|---|---|---|---|---|---|\n")
+        f.write("\n".join(rows) + "\n")
+        if notes:
+            f.write("\n## Games that did not end in a win or a loss, or logged a warning\n\n")
+            f.write("\n".join(notes) + "\n")
+    print(f"{args.out}: {len(rows)} levels, {len(notes)} notes")
+
+
+if __name__ == "__main__":
+    main()
