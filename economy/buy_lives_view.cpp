@@ -21,6 +21,7 @@
 #include "shell/default_window_manager.h"
 #include "shell/online.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 
 namespace {
 
@@ -255,15 +256,5 @@ void BuyLivesView::CloseView() {
     else
       v->gameObject().setActive(false);
   };
-  engine::GameObject* body = window.get();
-  if (!body) {
-    closed();
-    return;
-  }
-  engine::Ref<engine::GameObject> ref(body);
-  tw.doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, closed] {
-    engine::GameObject* g = ref.get();
-    if (!g) return;
-    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(closed);
-  });
+  popOutWindow(window.get(), closed);
 }

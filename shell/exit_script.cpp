@@ -8,6 +8,7 @@
 #include "engine/ease.h"
 #include "engine/game_object.h"
 #include "engine/tween.h"
+#include "shell/window_animation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_control.h"
@@ -93,17 +94,7 @@ void ExitView::CloseView() {
     else
       v->gameObject().setActive(false);
   };
-  engine::GameObject* body = window.get();
-  if (!body) {
-    closed();
-    return;
-  }
-  engine::Ref<engine::GameObject> ref(body);
-  tw.doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, closed] {
-    engine::GameObject* g = ref.get();
-    if (!g) return;
-    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(closed);
-  });
+  popOutWindow(window.get(), closed);
 }
 
 void ExitView::exitGame() { engine::device().quit(); }

@@ -5,6 +5,7 @@
 #include "engine/prefs.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "shell/window_animation.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
@@ -174,17 +175,7 @@ void PlayGameView::CloseView() {
       v->gameObject().setActive(false);
     }
   };
-  engine::GameObject* body = window.get();
-  if (!body) {
-    closed();
-    return;
-  }
-  engine::Ref<engine::GameObject> ref(body);
-  tw.doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, closed] {
-    engine::GameObject* g = ref.get();
-    if (!g) return;
-    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(closed);
-  });
+  popOutWindow(window.get(), closed);
 }
 
 void PlayGameView::goToPlay() {
@@ -221,15 +212,5 @@ void PlayGameView::goToPlay() {
     c->onPlay();
     c->closeSimpleView(&v->gameObject(), Views::playView);
   };
-  engine::GameObject* body = window.get();
-  if (!body) {
-    gone();
-    return;
-  }
-  engine::Ref<engine::GameObject> ref(body);
-  engine::tweens().doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, gone] {
-    engine::GameObject* g = ref.get();
-    if (!g) return;
-    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(gone);
-  });
+  popOutWindow(window.get(), gone);
 }

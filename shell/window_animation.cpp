@@ -189,3 +189,15 @@ engine::Routine WindowAnimation::scaleWindow(glm::vec3 from, glm::vec3 to) {
   gameObject().setActive(stayActive);
 }
 
+void popOutWindow(engine::GameObject* body, std::function<void()> closed) {
+  if (!body) {
+    if (closed) closed();
+    return;
+  }
+  engine::Ref<engine::GameObject> ref(body);
+  engine::tweens().doScale(body->transform(), 1.15f, 0.1f).setEase(engine::Ease::OutBack).onComplete([ref, closed] {
+    engine::GameObject* g = ref.get();
+    if (!g) return;
+    engine::tweens().doScale(g->transform(), 0.f, 0.15f).setEase(engine::Ease::OutCubic).onComplete(closed);
+  });
+}

@@ -94,3 +94,6 @@ class WindowAnimation : public engine::Component {
   bool listedInExit_ = false;
 };
 
+/// A window's body swells a little and shrinks away, then `closed` runs; with
+/// no body `closed` runs at once.
+void popOutWindow(engine::GameObject* body, std::function<void()> closed);
