@@ -6,6 +6,8 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "home/home_clips.h"
+#include "home/rooms/prop_editor.h"
+#include "home/rooms/room_manager.h"
 #include "engine/ui.h"
 #include "home/data_manager.h"
 #include "home/state_machine_game.h"
@@ -104,6 +106,23 @@ void TaskBehaviour::narrativeRule(int pendingBefore) {
     machine->UpdateObjective(objectiveId, false, 1);
 }
 
+void TaskBehaviour::handToEditor() {
+  // The task's props become the room editor's selection and the editor holds
+  // the task, so the scene's change pays for it.
+  GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->roomEditor.get() : nullptr;
+  RoomEditor* rooms = g ? g->getComponent<RoomEditor>() : nullptr;
+  if (!rooms) return;
+  if (propId != 0)
+    rooms->doingTask(propId);
+  else
+    rooms->DoingTaskBoss(propsId);
+  if (PropEditor* editor = rooms->propEditor.get()) {
+    editor->responsePropEditor = response;
+    editor->updateInfObjective(objectiveId, price, actionType, blockTask);
+  }
+}
+
 void TaskBehaviour::responseStep() {
   UIController* ui = uiController.get();
   if (HomeDialogue* window = ui ? ui->dialogue() : nullptr) window->updateResponseDialogue(response);
@@ -144,6 +163,7 @@ void TaskBehaviour::addinformation() {
     case 2:
       // Prop tasks are paid by the prop editor when the change is applied.
       engine::log().info("Cambio de prop");
+      handToEditor();
       responseStep();
       machine->actionTaskType = actionType;
       break;

@@ -65,6 +65,8 @@ class TaskBehaviour : public engine::Component {
   /// The analytics event of a paid task.
   void reportPaid(int day);
   void responseStep();
+  /// A prop task's props and its payment go to the prop editor.
+  void handToEditor();
   /// The stars leave the card: the clip, the button shrinks, the price rises and fades.
   void doItAnim();
   engine::Transform& body() const;
