@@ -1,8 +1,9 @@
 #pragma once
 // The room characters' sounds, by name under "Sounds/Characters/": footsteps
 // per character, the persons' states, the cat's, the tools' tap and the story
-// scenes' lift, crash and burst pipe. Lists
-// (`walk`, `tired`, `meow`) are indexed entries; a missing entry plays nothing.
+// scenes' lift, crash and burst pipe, and the task scenes' bath and call of
+// the cat. Lists (`walk`, `tired`, `meow`) are indexed entries; a missing
+// entry plays nothing.
 #include <string_view>
 
 namespace engine {
@@ -26,6 +27,7 @@ inline constexpr Clip kClips[] = {
     {"affectionate", 0.8f}, {"eat", 1.0f}, {"meow0", 0.5f},        {"meow1", 0.6f},     {"lickLegs", 1.0f},
     {"run_cat", 0.4f}, {"walk_cat", 0.5f}, {"shake", 0.6f},        {"snuggle", 0.8f},   {"scared", 0.6f},
     {"tap", 0.15f},   {"elevator", 1.2f},   {"propDemolition", 1.5f}, {"brokenPipeline", 1.4f},
+    {"washCat", 2.5f}, {"callCat", 1.0f},
 };
 
 void registerClips(engine::World& world);

@@ -29,8 +29,8 @@
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "home/rooms/room_sounds.h"
-#include "home/rooms/room_unlock_scene.h"
 #include "home/state_machine_game.h"
+#include "home/task_action_manager.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
@@ -47,6 +47,7 @@
 #include "story/character_templates.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
+#include "story/room_task_characters.h"
 #include "story/third_person_character.h"
 #include "story/portraits.h"
 #include "tutorial/attention.h"
@@ -322,8 +323,8 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
 }
 
 /// The flat with its props, the editor and the home camera.
-void buildRooms(engine::World& world, engine::GameObject& root, UIController& ui, const flat::FlatObjects& rooms,
-                DataManager& data, StateMachineGame& machine, TaskManager& tasks) {
+PropEditor& buildRooms(engine::World& world, engine::GameObject& root, UIController& ui, const flat::FlatObjects& rooms,
+                       DataManager& data, StateMachineGame& machine, TaskManager& tasks) {
   PropEditor& editor = buildPropEditor(world, root, ui);
   editor.roomEditor.reset(rooms.editor);
   editor.dataManager.reset(&data);
@@ -333,16 +334,28 @@ void buildRooms(engine::World& world, engine::GameObject& root, UIController& ui
   editor.sounds.reset(rooms.sounds);
   rooms.editor->propEditor.reset(&editor);
   rooms.editor->uiController.reset(&ui);
-  // The paid room task's scene, until the home's staged scenes take it over.
-  if (!world.find("TaskActionManager")) {
-    engine::GameObject& scenes = world.createObject("TaskActionManager");
-    RoomUnlockScene& unlock = scenes.addComponent<RoomUnlockScene>();
-    unlock.roomManager.reset(rooms.rooms);
-    unlock.cameraControl.reset(rooms.camera);
-    unlock.stateMachine.reset(&machine);
-    unlock.uiController.reset(&ui);
-    machine.taskActionManager.reset(&scenes);
-  }
+  return editor;
+}
+
+/// The paid tasks' staged scenes, with the room characters, the camera, the
+/// props and their editor, the curtain and the rooms' sounds and particles.
+void buildTaskScenes(engine::World& world, const flat::FlatObjects& rooms, PropEditor& editor, NPCManager& npcs,
+                     ChangeDay& curtain, StateMachineGame& machine, UIController& ui) {
+  TaskActionManager::registerAssets(world);
+  engine::GameObject& holder = world.createObject("TaskActionManager");
+  TaskActionManager& scenes = holder.addComponent<TaskActionManager>();
+  scenes.stateMachine.reset(&machine);
+  scenes.cameraControl.reset(rooms.camera);
+  scenes.curtain.reset(&curtain);
+  scenes.roomManager.reset(rooms.rooms);
+  scenes.roomEditor.reset(rooms.editor);
+  scenes.propEditor.reset(&editor);
+  scenes.uiController.reset(&ui);
+  scenes.sounds.reset(rooms.sounds);
+  scenes.vfx.reset(rooms.vfx);
+  npcs.gameObject().addComponent<RoomTaskCharacters>().manager.reset(&npcs);
+  scenes.charactersObject.reset(&npcs.gameObject());
+  machine.taskActionManager.reset(&holder);
 }
 
 template <class T>
@@ -874,7 +887,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   actions.uiController = uiRef;
 
   buildHomeWindows(world, root, *ui, data, machine);
-  buildRooms(world, root, *ui, rooms, data, machine, tasks);
+  PropEditor& editor = buildRooms(world, root, *ui, rooms, data, machine, tasks);
+  buildTaskScenes(world, rooms, editor, npcs, changeDay, machine, *ui);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }
