@@ -197,6 +197,8 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   /// The pet scenes' staging: main character at the action point, the cat and a bystander beside her.
   void stagePet(std::string_view scene);
   engine::Routine endAtOnce(ActionIDCallback onComplete);
+  /// The handyman's work at the task's prop: the build's (with smoke) or the repair of `type`.
+  engine::Routine handymanScene(ActionIDCallback onComplete, bool build, Type_repair type);
 
   std::array<ActionIDCallback, kCodes + 1> completions_{};
   std::deque<engine::Routine> queue_;

@@ -59,6 +59,11 @@ class TaskCharacters {
   virtual void TeleportOut(TaskNPC) {}
   /// Puts the character at `position`, turned at once to face `lookAt`, and shows it.
   virtual void TeleportIn(TaskNPC, const glm::vec3& /*position*/, const glm::vec3& /*lookAt*/) {}
+  /// The stand points of the room's prop `propID` in order, each facing along its right axis; none when
+  /// the characters' room lacks the prop.
+  virtual std::vector<TaskPlace> standPoints(int /*propID*/) const { return {}; }
+  /// Every character but `except` leaves the room, or comes back where it stood.
+  virtual void EnableOrDisableCharacters(bool /*enable*/, TaskNPC /*except*/) {}
   /// At its own stand point of the room's prop `propID`; false (only shown) when the prop has none for it.
   virtual bool TeleportInAtProp(TaskNPC, int /*propID*/) { return false; }
   /// Walks to `destination`, faces `lookAt` there and runs `arrived` once on

@@ -1,5 +1,7 @@
 #include "story/room_task_characters.h"
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 
@@ -103,6 +105,22 @@ bool RoomTaskCharacters::TeleportInAtProp(TaskNPC id, int propID) {
     return false;
   }
   return c->TeleportIn(*spot);
+}
+
+std::vector<TaskPlace> RoomTaskCharacters::standPoints(int propID) const {
+  std::vector<TaskPlace> out;
+  const NPCManager* m = manager.get();
+  const PropSpot* spot = m ? m->prop(propID) : nullptr;
+  if (!spot) return out;
+  for (const StandPoint& p : spot->helpers)
+    // The turn about the vertical that takes the local right onto the point's right.
+    out.push_back({p.position, glm::angleAxis(std::atan2(-p.right.z, p.right.x), glm::vec3(0.f, 1.f, 0.f))});
+  return out;
+}
+
+void RoomTaskCharacters::EnableOrDisableCharacters(bool enable, TaskNPC except) {
+  const NPC_ID kept[] = {npc(except)};
+  if (NPCManager* m = manager.get()) m->EnableOrDisableCharacters(enable, kept);
 }
 
 bool RoomTaskCharacters::SetTarget(TaskNPC id, const glm::vec3& destination, const glm::vec3& lookAt,

@@ -25,6 +25,8 @@ class RoomTaskCharacters : public engine::Component, public TaskCharacters {
   void TeleportOut(TaskNPC id) override;
   void TeleportIn(TaskNPC id, const glm::vec3& position, const glm::vec3& lookAt) override;
   bool TeleportInAtProp(TaskNPC id, int propID) override;
+  std::vector<TaskPlace> standPoints(int propID) const override;
+  void EnableOrDisableCharacters(bool enable, TaskNPC except) override;
   bool SetTarget(TaskNPC id, const glm::vec3& destination, const glm::vec3& lookAt,
                  std::function<void()> arrived) override;
   void PlaceAtExitOrEntrancePosition(TaskNPC id) override;

@@ -289,9 +289,13 @@ void PropBehaviour::SaveChanges() {
 }
 
 void PropBehaviour::CancelChange() {
+  ShowRecordedLook();
+  forCascade([](PropBehaviour& p) { p.currentVersion = p.version; });
+}
+
+void PropBehaviour::ShowRecordedLook() {
   forCascade([](PropBehaviour& p) {
     if (engine::SpriteRenderer* r = p.lookRenderer()) r->sprite = p.initialSprite;
-    p.currentVersion = p.version;
     if (p.version == 0) p.EnableDisableXVersionDecals(true);
     p.ResetGlowEffect();
   });

@@ -90,7 +90,10 @@ class PropBehaviour : public engine::Component {
   void SaveVersion_D();
   void SaveVersion_X();
   void SaveChanges();
+  /// Puts back the recorded look and the stored version.
   void CancelChange();
+  /// Puts back the recorded look only; the version chosen stays.
+  void ShowRecordedLook();
   void GlowEffect();
   void ResetGlowEffect();
   bool IsPropOnTheFloorOrWall(glm::vec3& propBottomCenterPosition) const;

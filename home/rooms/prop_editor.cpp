@@ -13,6 +13,7 @@
 #include "home/rooms/room_sounds.h"
 #include "home/state_machine_game.h"
 #include "level/csv_to_data.h"
+#include "home/task_action_manager.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "shell/ui_controller.h"
@@ -163,9 +164,7 @@ void PropEditor::AcceptProp() {
   accepted_ = true;
   ++accepts_;
   const std::vector<PropBehaviour*> props = selected();
-  const bool build = isBuildPropTask;
-  if (build)
-    for (PropBehaviour* p : props) p->CancelChange();
+  if (isBuildPropTask) startBuildScene(props);
   const int day = engine::prefs().getInt("currentDay", 1);
   if (costTask != 0) {
     if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(idObjective, day, 1);
@@ -181,6 +180,21 @@ void PropEditor::AcceptProp() {
   ResetEditorWindow();
   if (isChangePropTask) ChangeObject();
   if (RoomSoundControl* s = sounds.get()) s->PlaySound("acceptChange", 0.2f);
+}
+
+void PropEditor::startBuildScene(const std::vector<PropBehaviour*>& props) {
+  // The old look comes back until the handyman's work shows the new one at
+  // black; the chosen version is kept and stored now.
+  for (PropBehaviour* p : props) p->ShowRecordedLook();
+  GameControl* gc = GameControl::Instance();
+  engine::GameObject* holder = gc ? gc->taskActionManager.get() : nullptr;
+  TaskActionManager* scenes = holder ? holder->getComponent<TaskActionManager>() : nullptr;
+  if (!scenes) {
+    engine::log().info("prop editor: no task scenes for the build; the new look shows at once");
+    BuildObject();
+    return;
+  }
+  scenes->BuildPropAnimation(scenes->viewCompletion(Views::propsView));
 }
 
 void PropEditor::ResetEditorWindow() {
@@ -387,8 +401,12 @@ void PropEditor::BuildObject() {
   for (PropBehaviour* p : selected()) {
     const int v = p->currentVersion;
     for (auto& c : p->cascadeProps)
-      if (PropBehaviour* q = c.get()) q->SetInitialSprite(v, q->spritesPath, 1);
+      if (PropBehaviour* q = c.get()) {
+        q->SetInitialSprite(v, q->spritesPath, 1);
+        q->EnableDisableXVersionDecals(v == 0);
+      }
     p->SetInitialSprite(v, p->spritesPath, 1);
+    p->EnableDisableXVersionDecals(v == 0);
   }
 }
 

@@ -107,6 +107,8 @@ class PropEditor : public engine::Component {
 
  private:
   std::vector<PropBehaviour*> selected() const;
+  /// A build's accept: the old looks again and the handyman's scene, which shows the new ones.
+  void startBuildScene(const std::vector<PropBehaviour*>& props);
   /// The analytics event, the stars and the record of the task, once per task.
   void payTask();
   /// Records where each sliding part rests, the first time the window opens.

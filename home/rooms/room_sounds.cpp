@@ -21,6 +21,7 @@ struct RoomClip {
 constexpr RoomClip kRoomClips[] = {
     {"button_click", 0.2f},  {"acceptChange", 0.6f}, {"cancelChange", 0.4f}, {"changePropVersion", 0.3f},
     {"placeProp", 0.5f},     {"deleteProp", 0.5f},   {"openWindow", 0.3f},   {"closeWindow", 0.3f},
+    {"building", 2.4f},      {"cleaning", 2.f},
 };
 
 // Particles: a short-lived puff of sparks, tinted.
@@ -33,6 +34,8 @@ constexpr Puff kPuffs[] = {
     {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f},
     {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f},
     {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f},  // stays while the damaged look shows
+    {"VFX/smokeBuildProp", {0.8f, 0.75f, 0.65f, 0.9f}, 3.f},
+    {"VFX/smokeClean", {0.9f, 0.95f, 1.f, 0.85f}, 3.f},
 };
 
 std::string soundPath(std::string_view name) { return "Sounds/" + std::string(name); }
