@@ -400,3 +400,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace
+
+namespace {
+
+// A prop task paid from the task list of the shipped home, with its own room
+// characters: the card hands the prop to the editor, the scene plays and the
+// editor pays at black.
+class ShippedPropTask : public ::testing::Test {
+ protected:
+  void readLines() {
+    for (int i = 0; i < 40 && home.game.runUntil([&] { return home.shown("NextButton"); }, 45.f) > 0; ++i) {
+      home.press("NextButton");
+      home.game.tick();
+    }
+  }
+  TaskBehaviour* openCard(int objective) {
+    if (!home.shown("TaskView")) home.press("TaskButton");
+    home.game.runSeconds(0.6f);
+    for (TaskBehaviour* c : home.list()->cards())
+      if (c->objectiveId == objective) return c;
+    return nullptr;
+  }
+  home_test::HomeWorld home;
+};
+
+TEST_F(ShippedPropTask, APaidRepairCardPlaysTheHandymanAndTheEditorPaysAtBlack) {
+  readLines();
+  home.press("TaskNewOverlay");
+  TaskBehaviour* first = openCard(1);
+  ASSERT_TRUE(first && first->TodoButton && first->TodoButton->click());
+  home.game.runSeconds(1.2f);
+  readLines();
+  engine::prefs().setInt("starsWon", 5);
+  TaskBehaviour* card = openCard(3);
+  ASSERT_NE(card, nullptr);
+  // The story's card made a prop task: repair the table, damaged over design 2.
+  PropBehaviour* table = home.find<RoomEditor>()->GetPropBehaviour(3);
+  ASSERT_NE(table, nullptr);
+  damage(*table, 2);
+  card->targetType = 2;
+  card->propId = 3;
+  card->actionType = 10;
+  ASSERT_TRUE(card->TodoButton->click());
+  home.game.runSeconds(1.2f);
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 5) << "the card pays nothing for a prop";
+  TaskActionManager* scenes = home.find<TaskActionManager>();
+  ASSERT_GT(home.game.runUntil([&] { return scenes->playing(); }, 5.f), 0);
+  home.game.runUntil([&] { return !scenes->playing(); }, 30.f);
+  EXPECT_FALSE(scenes->lastEndedEarly());
+  EXPECT_EQ(table->version, 1);
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 5 - card->price);
+  EXPECT_NE(engine::prefs().getString("objectivesActives").find("3.1,"), std::string::npos);
+  home.game.runSeconds(1.f);
+  EXPECT_FALSE(home.shown("EditProp"));
+  EXPECT_TRUE(home.shown("DefaultWindow") || home.shown("DialogueWindow"));
+}
+
+}  // namespace
