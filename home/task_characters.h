@@ -62,6 +62,8 @@ class TaskCharacters {
   /// The stand points of the room's prop `propID` in order, each facing along its right axis; none when
   /// the characters' room lacks the prop.
   virtual std::vector<TaskPlace> standPoints(int /*propID*/) const { return {}; }
+  /// Up to three persons take their stand points at the room's prop `propID` when it is locked (`unlock` 0).
+  virtual void TeleportNPCsToProp(int /*propID*/, int /*unlock*/) {}
   /// Every character but `except` leaves the room, or comes back where it stood.
   virtual void EnableOrDisableCharacters(bool /*enable*/, TaskNPC /*except*/) {}
   /// At its own stand point of the room's prop `propID`; false (only shown) when the prop has none for it.

@@ -123,6 +123,16 @@ void RoomTaskCharacters::EnableOrDisableCharacters(bool enable, TaskNPC except) 
   if (NPCManager* m = manager.get()) m->EnableOrDisableCharacters(enable, kept);
 }
 
+void RoomTaskCharacters::TeleportNPCsToProp(int propID, int unlock) {
+  NPCManager* m = manager.get();
+  const PropSpot* spot = m ? m->prop(propID) : nullptr;
+  if (!spot) return;
+  // The room's copy of the prop may predate its lock.
+  PropSpot now = *spot;
+  now.unlock = unlock;
+  m->TeleportNPCsToProp(now);
+}
+
 bool RoomTaskCharacters::SetTarget(TaskNPC id, const glm::vec3& destination, const glm::vec3& lookAt,
                                    std::function<void()> arrived) {
   ThirdPersonCharacter* c = loaded(id);

@@ -27,6 +27,7 @@ class RoomTaskCharacters : public engine::Component, public TaskCharacters {
   bool TeleportInAtProp(TaskNPC id, int propID) override;
   std::vector<TaskPlace> standPoints(int propID) const override;
   void EnableOrDisableCharacters(bool enable, TaskNPC except) override;
+  void TeleportNPCsToProp(int propID, int unlock) override;
   bool SetTarget(TaskNPC id, const glm::vec3& destination, const glm::vec3& lookAt,
                  std::function<void()> arrived) override;
   void PlaceAtExitOrEntrancePosition(TaskNPC id) override;

@@ -14,6 +14,7 @@
 #include "home/state_machine_game.h"
 #include "level/csv_to_data.h"
 #include "home/task_action_manager.h"
+#include "home/task_characters.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "shell/ui_controller.h"
@@ -138,6 +139,14 @@ void PropEditor::ChangePropImage(const ButtonPropVersion& button) {
   if (tutorial && tutorial->turialType() == TutorialType::selectedProp)
     if (StateMachineGame* m = stateMachine.get()) m->GetNextState(Views::propsView);
   for (PropBehaviour* p : selected()) p->ChangeSprite(button.buttonVersion);
+}
+
+void PropEditor::callCharactersTo(const std::vector<PropBehaviour*>& props) {
+  if (props.empty()) return;
+  GameControl* gc = GameControl::Instance();
+  engine::GameObject* holder = gc ? gc->npcManager.get() : nullptr;
+  if (TaskCharacters* c = holder ? holder->getComponent<TaskCharacters>() : nullptr)
+    c->TeleportNPCsToProp(props.front()->propId, props.front()->unlock);
 }
 
 void PropEditor::payTask() {
@@ -375,11 +384,13 @@ void PropEditor::CleanObject(bool deleteProp) {
 
 void PropEditor::DeleteObject(bool showDeleteAnimation) {
   payTask();
-  for (PropBehaviour* p : selected()) {
+  const std::vector<PropBehaviour*> props = selected();
+  for (PropBehaviour* p : props) {
     p->DeleteProp(showDeleteAnimation);
     p->currentVersion = PropBehaviour::kAbsent;
   }
   SaveChangesProp();
+  callCharactersTo(props);
   ResetPropData();
 }
 
@@ -391,6 +402,7 @@ void PropEditor::DonateObject() {
 }
 
 void PropEditor::ChangeObjectOneTime() {
+  callCharactersTo(selected());
   payTask();
   for (PropBehaviour* p : selected()) p->ChangePropOneTime();
   SaveChangesProp();

@@ -109,6 +109,8 @@ class PropEditor : public engine::Component {
   std::vector<PropBehaviour*> selected() const;
   /// A build's accept: the old looks again and the handyman's scene, which shows the new ones.
   void startBuildScene(const std::vector<PropBehaviour*>& props);
+  /// The room characters come to the first prop when it is locked.
+  void callCharactersTo(const std::vector<PropBehaviour*>& props);
   /// The analytics event, the stars and the record of the task, once per task.
   void payTask();
   /// Records where each sliding part rests, the first time the window opens.

@@ -23,6 +23,7 @@
 #include "home/rooms/room_manager.h"
 #include "home/task_action_manager.h"
 #include "home_fixture.h"
+#include "story/npc_manager.h"
 
 namespace {
 
@@ -454,6 +455,26 @@ TEST_F(ShippedPropTask, APaidRepairCardPlaysTheHandymanAndTheEditorPaysAtBlack) 
   home.game.runSeconds(1.f);
   EXPECT_FALSE(home.shown("EditProp"));
   EXPECT_TRUE(home.shown("DefaultWindow") || home.shown("DialogueWindow"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedPropTask, AChangeOnceOnALockedPropCallsThePersonsToItAndAnOpenOneDoesNot) {
+  home.game.runSeconds(1.f);
+  NPCManager* npcs = home.find<NPCManager>();
+  RoomEditor* rooms = home.find<RoomEditor>();
+  PropEditor* editor = home.find<PropEditor>();
+  ASSERT_TRUE(npcs && rooms && editor);
+  for (const int unlock : {1, 0}) {
+    npcs->dynamicPersons.reset();
+    rooms->doingTask(1);
+    rooms->GetPropBehaviour(1)->unlock = unlock;
+    editor->ChangeObjectOneTime();
+    const bool called = npcs->dynamicPersons && !npcs->dynamicPersons->empty();
+    EXPECT_EQ(called, unlock == 0) << "unlock " << unlock;
+  }
 }
 
 }  // namespace
