@@ -64,6 +64,14 @@ glm::vec3 cameraPoint(const CameraControl* control) {
   return camera ? camera->transform().position() : glm::vec3(0.f);
 }
 
+/// Centres the camera on the prop's own x and y (0.6 s); `done` when it settles, at once without a camera.
+void centreOnProp(CameraControl* control, const PropBehaviour& prop, TaskActionManager::ActionIDCallback done) {
+  if (control)
+    control->CenterCamera(glm::vec2(prop.transform().position()), std::move(done));
+  else if (done)
+    done();
+}
+
 PropRefs selection(const RoomEditor* editor) {
   PropRefs out;
   if (editor)
@@ -159,7 +167,7 @@ engine::Routine TaskActionManager::RemovePropSetDVersionCoroutine(ActionIDCallba
     c().TeleportIn(TaskNPC::Redazerer, here->position, here->position + here->rotation * glm::vec3(0.f, 0.f, 1.f));
   bool ok = true;
   Flag isAnimationCompleted = std::make_shared<bool>(false);
-  centreOn(first.transform().position(), [isAnimationCompleted] { *isAnimationCompleted = true; });
+  centreOnProp(cameraControl.get(), first, [isAnimationCompleted] { *isAnimationCompleted = true; });
   co_await waitFlag(isAnimationCompleted, ok);
   if (!ok) {
     endEarly("remove leaving the damaged look", "the camera did not settle");
@@ -280,7 +288,7 @@ engine::Routine TaskActionManager::DonatePropCoroutine(ActionIDCallback onComple
     c().TeleportIn(kMain, here->position, here->position + here->rotation * glm::vec3(0.f, 0.f, 1.f));
   bool ok = true;
   Flag isAnimationCompleted = std::make_shared<bool>(false);
-  centreOn(stage->transform().position(), [isAnimationCompleted] { *isAnimationCompleted = true; });
+  centreOnProp(cameraControl.get(), *stage, [isAnimationCompleted] { *isAnimationCompleted = true; });
   co_await waitFlag(isAnimationCompleted, ok);
   if (ok) {
     Flag zoomed = std::make_shared<bool>(false);
@@ -355,7 +363,7 @@ engine::Routine TaskActionManager::handymanScene(ActionIDCallback onComplete, bo
     c().EnableOrDisableCharacters(true, kHandyman);
     endEarly(scene, why);
   };
-  centreOn(prop->transform().position());
+  centreOnProp(cameraControl.get(), *prop, nullptr);
   co_await engine::waitSeconds(0.6f);
   zoomIn();
   co_await engine::waitSeconds(0.9f);
