@@ -96,13 +96,13 @@ void TaskActionManager::registerAssets(engine::World& world) {
 }
 
 bool TaskActionManager::TaskActionVerification(int actionType) {
+  // A scene playing keeps its own completion; a new one is queued behind it.
+  if (!playing_) OnCompleteAction = nullptr;
   const DispatchRow* row = dispatchRow(actionType);
   if (!row) {
     engine::log().info("home: task action {} has no scene", actionType);
     return false;
   }
-  // A scene playing keeps its own completion; the new one is queued behind it.
-  if (!playing_) OnCompleteAction = nullptr;
   ActionIDCallback completion;
   if (row->completion) {
     ActionIDCallback& kept = completions_[static_cast<std::size_t>(actionType)];
@@ -161,11 +161,14 @@ TaskCharacters& TaskActionManager::characters() const {
 
 void TaskActionManager::beginScene(ActionIDCallback onComplete) {
   lastEndedEarly_ = false;
+  toolHolders_ = 0;
   OnCompleteAction = std::move(onComplete);
   characters().AllowUserInteraction(false);
 }
 
 void TaskActionManager::endScene(bool restoreZoom) {
+  for (int id = 0; toolHolders_ != 0 && id < 32; ++id)
+    if (toolHolders_ & (1u << id)) takeTools(static_cast<TaskNPC>(id));
   characters().AllowUserInteraction(true);
   if (CameraControl* c = cameraControl.get()) {
     c->StopFollowNPC();
@@ -246,13 +249,13 @@ void TaskActionManager::zoomIn(float extra, ActionIDCallback done) {
   c->ZoomCamera((z ? z->zoomMin : 0.f) + extra, 0.5f, std::move(done));
 }
 
-void TaskActionManager::centreOn(const glm::vec3& at, ActionIDCallback done) {
+void TaskActionManager::centreOn(const glm::vec3& at, ActionIDCallback done, float lift) {
   CameraControl* c = cameraControl.get();
   if (!c) {
     if (done) done();
     return;
   }
-  c->CenterCamera(glm::vec2(at.x, at.y + kEyeHeight), std::move(done));
+  c->CenterCamera(glm::vec2(at.x, at.y + lift), std::move(done));
 }
 
 void TaskActionManager::snapCameraTo(const glm::vec3& at) {
@@ -282,6 +285,18 @@ void TaskActionManager::playRoomSound(std::string_view clip, float volume) {
 
 void TaskActionManager::playRoomSoundDelayed(std::string_view clip, float delay, float volume) {
   if (RoomSoundControl* s = sounds.get()) s->PlayClipDelayed(clip, delay, volume);
+}
+
+engine::GameObject* TaskActionManager::giveTool(TaskNPC id, std::string_view name, const glm::vec3& localPosition,
+                                                const glm::vec3& localRotation, bool useOnRightHand) {
+  engine::GameObject* tool = characters().LoadTaskProp(id, name, localPosition, localRotation, useOnRightHand);
+  if (tool) toolHolders_ |= 1u << static_cast<unsigned>(id);
+  return tool;
+}
+
+void TaskActionManager::takeTools(TaskNPC id) {
+  toolHolders_ &= ~(1u << static_cast<unsigned>(id));
+  characters().DestroyAllTaskProp(id);
 }
 
 void TaskActionManager::particleUnder(engine::GameObject& parent, std::string_view name,

@@ -11,11 +11,13 @@
 // early with interaction and zoom restored and its completion run. One scene
 // plays at a time: a dispatch while one plays waits for it to end.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -157,6 +159,8 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
  protected:
   // The frame every scene shares.
   TaskCharacters& characters() const;
+  /// A handle on this component for callbacks that may come after the scene.
+  engine::Ref<TaskActionManager> selfRef() { return engine::Ref<TaskActionManager>(this); }
   /// First step: keeps the completion and takes control from the player.
   void beginScene(ActionIDCallback onComplete);
   /// Last step: control back, the zoom back when `restoreZoom`, the completion.
@@ -171,8 +175,8 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   engine::Routine timeLater(ActionIDCallback atBlack, bool& ok);
   /// The closest view the pinch zoom allows, plus `extra`, over 0.5 s; `done` when it settles.
   void zoomIn(float extra = 0.f, ActionIDCallback done = nullptr);
-  /// Centres the camera on the point's x and y (0.6 s); `done` when it settles.
-  void centreOn(const glm::vec3& at, ActionIDCallback done = nullptr);
+  /// Centres the camera on the point's x and y, `lift` above it (0.6 s); `done` when it settles.
+  void centreOn(const glm::vec3& at, ActionIDCallback done = nullptr, float lift = kEyeHeight);
   /// Puts the camera on the point's x and y at once.
   void snapCameraTo(const glm::vec3& at);
   /// Where a character stands, with its frame; none when it is not loaded.
@@ -183,6 +187,12 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   std::optional<TaskPlace> scenePoint(TaskCharacters::ScenePoint which) const;
   void playRoomSound(std::string_view clip, float volume);
   void playRoomSoundDelayed(std::string_view clip, float delay, float volume);
+  /// Gives the character a tool (see `TaskCharacters::LoadTaskProp`); the
+  /// scene's end takes away every tool it gave that is still out.
+  engine::GameObject* giveTool(TaskNPC id, std::string_view name, const glm::vec3& localPosition,
+                               const glm::vec3& localRotation, bool useOnRightHand);
+  /// Takes away the tools the scene gave `id`.
+  void takeTools(TaskNPC id);
   /// A particle under `parent` at a local position and rotation (Euler degrees).
   void particleUnder(engine::GameObject& parent, std::string_view name, const glm::vec3& localPosition,
                      const glm::vec3& localRotation);
@@ -191,12 +201,18 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   /// Starts the scene, or queues it behind the one playing.
   void play(engine::Routine scene);
   engine::Routine runScene(engine::Routine scene);
-  /// The persons beside the main character in the pet scenes: the first of
-  /// the entries `from` to `to` of the first `limit` persons that is loaded and not invited.
-  std::optional<TaskNPC> bystander(int limit, int from, int to) const;
-  /// The pet scenes' staging: main character at the action point, the cat and a bystander beside her.
-  void stagePet(std::string_view scene);
+  enum class PetScene { caress, feed, bath, calm };
+  /// The pet scenes' staging: the main character on the action point, the
+  /// cat (but when calming) and a bystander beside her, the camera on her.
+  void stagePet(PetScene scene, const TaskPlace& actionsPoint);
+  /// The pet scenes' first steps: the frame, the characters checked, the
+  /// staging through the shared transition; false when the scene ended early.
+  engine::Routine beginPetScene(PetScene scene, ActionIDCallback onComplete, bool& ok);
   engine::Routine endAtOnce(ActionIDCallback onComplete);
+  /// The walk's persons: the first two of the list that are loaded, in order.
+  std::vector<TaskNPC> walkers();
+  /// The three friends at the game table's stand points; false when one is missing.
+  bool seatPlayers();
   /// The handyman's work at the task's prop: the build's (with smoke) or the repair of `type`.
   engine::Routine handymanScene(ActionIDCallback onComplete, bool build, Type_repair type);
 
@@ -204,4 +220,5 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   std::deque<engine::Routine> queue_;
   bool playing_ = false;
   bool lastEndedEarly_ = false;
+  std::uint32_t toolHolders_ = 0;  ///< bit per character id given a tool in this scene
 };

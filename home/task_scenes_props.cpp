@@ -64,14 +64,6 @@ glm::vec3 cameraPoint(const CameraControl* control) {
   return camera ? camera->transform().position() : glm::vec3(0.f);
 }
 
-/// Centres the camera on the prop's own x and y (0.6 s); `done` when it settles, at once without a camera.
-void centreOnProp(CameraControl* control, const PropBehaviour& prop, TaskActionManager::ActionIDCallback done) {
-  if (control)
-    control->CenterCamera(glm::vec2(prop.transform().position()), std::move(done));
-  else if (done)
-    done();
-}
-
 PropRefs selection(const RoomEditor* editor) {
   PropRefs out;
   if (editor)
@@ -167,7 +159,7 @@ engine::Routine TaskActionManager::RemovePropSetDVersionCoroutine(ActionIDCallba
     c().TeleportIn(TaskNPC::Redazerer, here->position, here->position + here->rotation * glm::vec3(0.f, 0.f, 1.f));
   bool ok = true;
   Flag isAnimationCompleted = std::make_shared<bool>(false);
-  centreOnProp(cameraControl.get(), first, [isAnimationCompleted] { *isAnimationCompleted = true; });
+  centreOn(first.transform().position(), [isAnimationCompleted] { *isAnimationCompleted = true; }, 0.f);
   co_await waitFlag(isAnimationCompleted, ok);
   if (!ok) {
     endEarly("remove leaving the damaged look", "the camera did not settle");
@@ -222,7 +214,7 @@ engine::Routine TaskActionManager::CleanPropCoroutine(ActionIDCallback onComplet
   zoomIn();
   co_await engine::waitSeconds(0.9f);
   const bool up = pose == TaskPose::Handle_up;
-  engine::Ref<engine::GameObject> duster(c().LoadTaskProp(kMain, "Duster", up ? kDusterUpPosition : kHandPosition,
+  engine::Ref<engine::GameObject> duster(giveTool(kMain, "Duster", up ? kDusterUpPosition : kHandPosition,
                                                         up ? kDusterUpRotation : kHandRotation, true));
   if (!duster) {
     endEarly("clean", "no duster");
@@ -245,21 +237,24 @@ engine::Routine TaskActionManager::CleanPropCoroutine(ActionIDCallback onComplet
   co_await engine::waitSeconds(3.f);
   bool ok = true;
   engine::Ref<PropEditor> editor = propEditor;
-  ActionIDCallback atBlack = [c, editor, camera, deleteProp] {
-    c().SetState(kMain, TaskPose::Idle);
-    c().LookAtSmooth(kMain, camera);
+  ActionIDCallback atBlack = [self = selfRef(), editor, camera, deleteProp] {
+    // Turned to the camera, as it stands, when the room is shown again.
+    if (TaskActionManager* m = self.get()) {
+      m->characters().SetState(kMain, TaskPose::Idle);
+      m->characters().LookAtSmooth(kMain, camera);
+    }
     if (PropEditor* e = editor.get()) e->CleanObject(deleteProp);
   };
   co_await timeLater(std::move(atBlack), ok);
   if (!ok) {
-    c().DestroyAllTaskProp(kMain);
+    takeTools(kMain);
     endEarly("clean", "the curtain did not end");
     co_return;
   }
   c().SetState(kMain, TaskPose::Tired);
   c().HideDialog(kMain);
   co_await engine::waitSeconds(2.f);
-  c().DestroyAllTaskProp(kMain);
+  takeTools(kMain);
   co_await engine::waitSeconds(1.2f);
   c().SetState(kMain, TaskPose::Idle);
   c().EnableOrDisableCharacters(true, kMain);
@@ -288,7 +283,7 @@ engine::Routine TaskActionManager::DonatePropCoroutine(ActionIDCallback onComple
     c().TeleportIn(kMain, here->position, here->position + here->rotation * glm::vec3(0.f, 0.f, 1.f));
   bool ok = true;
   Flag isAnimationCompleted = std::make_shared<bool>(false);
-  centreOnProp(cameraControl.get(), *stage, [isAnimationCompleted] { *isAnimationCompleted = true; });
+  centreOn(stage->transform().position(), [isAnimationCompleted] { *isAnimationCompleted = true; }, 0.f);
   co_await waitFlag(isAnimationCompleted, ok);
   if (ok) {
     Flag zoomed = std::make_shared<bool>(false);
@@ -306,9 +301,12 @@ engine::Routine TaskActionManager::DonatePropCoroutine(ActionIDCallback onComple
   co_await engine::waitSeconds(3.f);
   engine::Ref<PropEditor> editor = propEditor;
   const glm::vec3 camera = cameraPoint(cameraControl.get());
-  ActionIDCallback atBlack = [c, editor, camera] {
-    c().SetState(kMain, TaskPose::Idle);
-    c().LookAtSmooth(kMain, camera);
+  ActionIDCallback atBlack = [self = selfRef(), editor, camera] {
+    // Turned to the camera, as it stands, when the room is shown again.
+    if (TaskActionManager* m = self.get()) {
+      m->characters().SetState(kMain, TaskPose::Idle);
+      m->characters().LookAtSmooth(kMain, camera);
+    }
     if (PropEditor* e = editor.get()) e->DonateObject();
   };
   co_await timeLater(std::move(atBlack), ok);
@@ -359,17 +357,17 @@ engine::Routine TaskActionManager::handymanScene(ActionIDCallback onComplete, bo
   c().EnableOrDisableCharacters(false, kHandyman);
   // Every early end from here brings the others back and takes his tools.
   auto stop = [this, c, scene](std::string_view why) {
-    c().DestroyAllTaskProp(kHandyman);
+    takeTools(kHandyman);
     c().EnableOrDisableCharacters(true, kHandyman);
     endEarly(scene, why);
   };
-  centreOnProp(cameraControl.get(), *prop, nullptr);
+  centreOn(prop->transform().position(), nullptr, 0.f);
   co_await engine::waitSeconds(0.6f);
   zoomIn();
   co_await engine::waitSeconds(0.9f);
-  const bool box = c().LoadTaskProp(kHandyman, "ToolBox", kToolBoxPosition, glm::vec3(0.f), false) != nullptr;
+  const bool box = giveTool(kHandyman, "ToolBox", kToolBoxPosition, glm::vec3(0.f), false) != nullptr;
   co_await engine::waitSeconds(1.f);
-  const bool hammer = c().LoadTaskProp(kHandyman, "Hammer", kHandPosition, kHandRotation, true) != nullptr;
+  const bool hammer = giveTool(kHandyman, "Hammer", kHandPosition, kHandRotation, true) != nullptr;
   if (!box || !hammer) {
     stop("no tool box or hammer");
     co_return;
@@ -386,9 +384,12 @@ engine::Routine TaskActionManager::handymanScene(ActionIDCallback onComplete, bo
   }
   bool ok = true;
   engine::Ref<PropEditor> editor = propEditor;
-  ActionIDCallback atBlack = [c, editor, camera, build, type] {
-    c().SetState(kHandyman, TaskPose::Idle);
-    c().LookAtSmooth(kHandyman, camera);
+  ActionIDCallback atBlack = [self = selfRef(), editor, camera, build, type] {
+    // Turned to the camera, as it stands, when the room is shown again.
+    if (TaskActionManager* m = self.get()) {
+      m->characters().SetState(kHandyman, TaskPose::Idle);
+      m->characters().LookAtSmooth(kHandyman, camera);
+    }
     PropEditor* e = editor.get();
     if (!e) return;
     if (build)
@@ -404,7 +405,7 @@ engine::Routine TaskActionManager::handymanScene(ActionIDCallback onComplete, bo
   c().SetState(kHandyman, TaskPose::Tired);
   c().HideDialog(kHandyman);
   co_await engine::waitSeconds(2.f);
-  c().DestroyAllTaskProp(kHandyman);
+  takeTools(kHandyman);
   co_await engine::waitSeconds(1.2f);
   c().SetState(kHandyman, TaskPose::Idle);
   c().EnableOrDisableCharacters(true, kHandyman);

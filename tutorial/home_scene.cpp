@@ -240,9 +240,10 @@ std::optional<RoomLayout> flatLayout(const RoomManager& rooms, int roomID) {
   // The hall holds the door and the stairs; the household gathers in the living room.
   const float hall = flat::rooms()[0].width;
   l.entrancePoint = {hall + 0.6f, 0.f, -0.6f};
-  l.exitPoint = {hall + 3.5f, 0.f, 0.2f};
+  // The door is reached over the front of the floor: the back half holds the props.
+  l.exitPoint = {hall + 3.5f, 0.f, -0.6f};
   l.actionsPoint = {hall / 2.f, 0.f, -0.6f};
-  l.exitVolume = {{hall + 3.5f, 0.5f, 0.2f}, {1.f, 1.f, 1.4f}};
+  l.exitVolume = {{hall + 3.5f, 0.5f, -0.6f}, {1.f, 1.f, 0.8f}};
   l.stairsVolume = {{hall + 0.6f, 0.5f, -0.6f}, {1.2f, 1.f, 1.2f}};
   return l;
 }
