@@ -97,8 +97,8 @@ void buildEnemy(GameObject& root) {
   hit.radius = kHitRadius;
   hit.center = {-kHitReach, kHalfRow, 0.f};
   e.actualPosition = &part(root, "ActualPosition", glm::vec3(0.f), glm::vec3(1.f), nullptr);
-  // The pivot's parent is scaled so that its swing of 0.33 is a third of a cell.
-  GameObject& swing = part(root, "Swing", {-kHover, kHalfRow, 0.f}, glm::vec3(0.2f), nullptr);
+  // The pivot's parent is scaled so that its swing of 0.33 is half a cell.
+  GameObject& swing = part(root, "Swing", {-kHover, kHalfRow, 0.f}, glm::vec3(0.3f), nullptr);
   GameObject& pivot = part(swing, "FlyPivot", glm::vec3(0.f), glm::vec3(1.f), nullptr);
   e.flyPivot = &pivot;
   GameObject& model = part(pivot, "Model", glm::vec3(0.f), glm::vec3(1.f), nullptr);
