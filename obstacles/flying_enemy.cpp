@@ -3,6 +3,7 @@
 #include "obstacles/flying_enemy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
