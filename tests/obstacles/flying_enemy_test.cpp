@@ -141,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(Rates, FlyingEnemyMoves,
                                            MovesCase{"NoRate", -1, kBallCode}, MovesCase{"NoCodes", 3, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FlyingEnemy, AnEnemyPlantedDuringThePassFliesFromTheNextMoveOn) {
+  start(level({{3, 5, kEnemyCell}}, enemyMeta(2, 2, kEnemyCell)));
+  FliyingNPC* first = enemy();
+  first->spawnMoves = 0;  // this move plants
+  tower->obstaclesTurn();
+  ASSERT_EQ(tower->flyingVoodieList.size(), 2u);
+  FliyingNPC* planted = enemy(1);
+  EXPECT_EQ(planted->ren, first->ren);
+  EXPECT_EQ(planted->col, first->col);
+  EXPECT_EQ(planted->spawnMoves, -1) << "it has not moved yet";
+  EXPECT_FALSE(planted->flying);
+  tower->obstaclesTurn();
+  seconds(3.f);
+  EXPECT_FALSE(planted->ren == first->ren && planted->col == first->col) << "one of them flew off";
+}
+
 TEST_F(FlyingEnemy, ItCanBeHitAtRestAndEarlyInAFlightOnly) {
   start(level({{3, 5, kEnemyCell}}, enemyMeta(1, 9, kBallCode)));
   FliyingNPC* e = enemy();
