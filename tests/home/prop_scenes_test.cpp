@@ -289,6 +289,8 @@ TEST_F(PropScenes, ABuildShowsItsNewLookOnlyAtBlackAndStoresItAtTheAccept) {
   home.game.runUntil([&] { return curtain->covered(); }, 20.f);
   home.game.runSeconds(0.3f);
   EXPECT_EQ(shelf->lookRenderer()->sprite, shelf->lookPath(3));
+  ASSERT_TRUE(shelf->decalsVersionX);
+  EXPECT_FALSE(shelf->decalsVersionX->activeSelf()) << "the first look's marks go with it";
   settle();
   EXPECT_FALSE(scenes->lastEndedEarly());
   EXPECT_EQ(shelf->version, 3);
