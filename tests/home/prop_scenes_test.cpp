@@ -480,3 +480,23 @@ TEST_F(ShippedPropTask, AChangeOnceOnALockedPropCallsThePersonsToItAndAnOpenOneD
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropScenes, ACancelledBuildPaysNothingAndPlaysNoScene) {
+  handOver(2, 14);
+  start(14);
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("EditProp"));
+  editor->SelectVersion(2);
+  editor->CancelProp();
+  home.game.runSeconds(1.f);
+  EXPECT_FALSE(editor->isBuildPropTask);
+  EXPECT_FALSE(scenes->playing());
+  EXPECT_FALSE(paid());
+  EXPECT_EQ(row(2)->SpriteVersion, 0);
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 10);
+  EXPECT_EQ(completions, 0);
+}
+
+}  // namespace
