@@ -138,9 +138,9 @@ TEST_F(HomeFlow, PayingTheFirstTaskMovesTheStoryOnAndNoViewIsLeftClosed) {
   EXPECT_EQ(done(1), 1);
   EXPECT_EQ(home.tasks()->PendingTask, 4);
   EXPECT_EQ(engine::prefs().getString("objectivesActives"), "1.0,1.1,");
-  // Its action has no staged scene: the home goes on with the story.
+  // Its action is the short call: once it has started, the home goes on with the story.
   EXPECT_FALSE(home.shown("TaskView"));
-  EXPECT_TRUE(home.shown("DialogueWindow"));
+  EXPECT_GT(home.game.runUntil([&] { return home.shown("DialogueWindow"); }, 2.f), 0);
   EXPECT_FALSE(home.machine()->blockNarrative);
   readLines();
   EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 3.2f);  // the next task that holds the story
