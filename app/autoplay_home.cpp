@@ -17,6 +17,7 @@
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/room_manager.h"
 #include "home/state_machine_game.h"
+#include "home/task_action_manager.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
@@ -165,6 +166,8 @@ void HomePlayer::checkDay() {
   line["levels"] = levelsInDay_;
   // Walks the home's characters started that day.
   line["walks"] = walksInDay_;
+  line["scenes"] = scenesInDay_;
+  line["scenesEndedEarly"] = earlyInDay_;
   line["result"] = "done";
   if (onLine_) onLine_(line.dump());
   ++daysDone_;
@@ -172,6 +175,7 @@ void HomePlayer::checkDay() {
   watched_ = false;
   watchFrames_ = 0;
   walksInDay_ = 0;
+  scenesInDay_ = earlyInDay_ = 0;
   tasksInDay_ = levelsInDay_ = 0;
 }
 
@@ -201,8 +205,19 @@ void HomePlayer::countWalks() {
   walksSeen_ = walks;
 }
 
+void HomePlayer::countScenes() {
+  // Each home scene makes its scene manager anew and counts from 0.
+  const TaskActionManager* m = world_.findObjectOfType<TaskActionManager>();
+  const int played = m ? m->scenesPlayed() : 0, early = m ? m->scenesEndedEarly() : 0;
+  scenesInDay_ += played >= scenesSeen_ ? played - scenesSeen_ : played;
+  earlyInDay_ += early >= earlySeen_ ? early - earlySeen_ : early;
+  scenesSeen_ = played;
+  earlySeen_ = early;
+}
+
 HomePlayer::Step HomePlayer::frame() {
   countWalks();
+  countScenes();
   checkDay();
   // The day ends behind the curtain: the last day counts once the home is back.
   if (shown("NewDay")) return Step::Wait;

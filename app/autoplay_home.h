@@ -53,6 +53,8 @@ class HomePlayer {
   /// Walks the home's characters have started in this home scene.
   int characterWalks() const;
   void countWalks();
+  /// The staged task scenes of the day: played, and ended early.
+  void countScenes();
   Step levelStart();
 
   engine::World& world_;
@@ -71,6 +73,8 @@ class HomePlayer {
   int watchFrames_ = 0;
   int walksSeen_ = 0;   ///< walks counted in the home scene now loaded
   int walksInDay_ = 0;
+  int scenesSeen_ = 0, earlySeen_ = 0;  ///< counted in the home scene now loaded
+  int scenesInDay_ = 0, earlyInDay_ = 0;
   int levelsPlayed_ = 0;
   bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
   bool slotPressed_ = false;  ///< in the level-start window now open

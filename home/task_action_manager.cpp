@@ -139,6 +139,7 @@ engine::Routine TaskActionManager::runScene(engine::Routine scene) {
   playing_ = true;
   co_await scene;
   playing_ = false;
+  ++scenesPlayed_;
   if (OnCompleteAction) {
     // Every scene reports; one that did not must not leave the home waiting.
     engine::log().info("home: a task scene ended without its completion; it runs now");
@@ -180,6 +181,7 @@ void TaskActionManager::endScene(bool restoreZoom) {
 void TaskActionManager::endEarly(std::string_view scene, std::string_view why) {
   engine::log().info("home: the {} scene ends early: {}", scene, why);
   lastEndedEarly_ = true;
+  ++scenesEndedEarly_;
   endScene(true);
 }
 

@@ -152,6 +152,9 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   std::size_t queued() const { return queue_.size(); }
   /// Whether the last scene to end ended early.
   bool lastEndedEarly() const { return lastEndedEarly_; }
+  /// Scenes played to their end, and those that ended early, for the scripted player's report.
+  int scenesPlayed() const { return scenesPlayed_; }
+  int scenesEndedEarly() const { return scenesEndedEarly_; }
 
   /// The task scenes' clips and particles, registered with the world.
   static void registerAssets(engine::World& world);
@@ -220,5 +223,6 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   std::deque<engine::Routine> queue_;
   bool playing_ = false;
   bool lastEndedEarly_ = false;
+  int scenesPlayed_ = 0, scenesEndedEarly_ = 0;
   std::uint32_t toolHolders_ = 0;  ///< bit per character id given a tool in this scene
 };

@@ -58,4 +58,7 @@ INSERT INTO Dialogue_Objectives VALUES
 INSERT INTO Prop_Room VALUES
   (1, 1, 0, 1), (2, 1, 0, 1), (3, 1, 0, 1), (4, 1, 0, 1), (5, 1, 0, 1), (6, 1, 0, 0),
   (7, 2, 0, 0), (8, 2, 0, 0), (9, 2, 0, 0), (10, 2, 0, 0);
+-- The painting course gives way to an evening at the game table with Revera
+-- and Vozov, which the days had no task for.
+UPDATE Dialogue_Objectives SET targetID = 3, actionType = 17 WHERE objectiveID = 29;
 COMMIT;

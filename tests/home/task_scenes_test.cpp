@@ -64,16 +64,24 @@ class FakeCharacters : public engine::Component, public TaskCharacters {
   }
   engine::GameObject* GetNPCPerson(TaskNPC id) override { return id == TaskNPC::Ravav ? nullptr : body(id); }
   engine::GameObject* GetNPCCat(TaskNPC id) override { return id == TaskNPC::Ravav ? body(id) : nullptr; }
+  /// The characters' list, in order (an empty entry is a gap).
+  std::vector<std::optional<TaskNPC>> persons{TaskNPC::Redazerer, TaskNPC::Revera};
+  /// Who was put in, in order.
+  std::vector<TaskNPC> placed;
+
   std::vector<std::optional<TaskNPC>> AvailableNPCPersons(int limit) const override {
     std::vector<std::optional<TaskNPC>> out(static_cast<std::size_t>(limit));
-    std::size_t next = 0;
-    for (const TaskNPC p : {TaskNPC::Redazerer, TaskNPC::Revera})
-      if (next < out.size() && !missing.count(p)) out[next++] = p;
+    for (std::size_t i = 0; i < out.size() && i < persons.size(); ++i)
+      if (persons[i] && !missing.count(*persons[i])) out[i] = persons[i];
     return out;
   }
   void TeleportIn(TaskNPC id, const glm::vec3& position, const glm::vec3&) override {
-    if (engine::GameObject* g = body(id)) g->transform().setPosition(position);
+    if (engine::GameObject* g = body(id)) {
+      g->transform().setPosition(position);
+      placed.push_back(id);
+    }
   }
+  glm::vec3 at(TaskNPC id) { return body(id)->transform().position(); }
   bool TeleportInAtProp(TaskNPC, int) override { return true; }
   bool SetTarget(TaskNPC id, const glm::vec3& destination, const glm::vec3&, std::function<void()> arrived) override {
     if (refuseWalks || !body(id)) return false;
@@ -215,6 +223,56 @@ TEST_F(TaskScenes, EachCodeStartsItsSceneAndReportsItsView) {
     scenes()->CallOnCompleteAction();
     EXPECT_EQ(machine.reports.size(), 1u);
   }
+  // The prop editor's codes start a scene too; what they report is the editor's.
+  for (const int code : {1, 2, 14, 26}) EXPECT_TRUE(scenes()->TaskActionVerification(code)) << "code " << code;
+}
+
+TEST_F(TaskScenes, OnlyAPersonAtHomeLooksOnOrComesAlong) {
+  using P = std::optional<TaskNPC>;
+  constexpr TaskNPC kMain = TaskNPC::Redazerer, kRevera = TaskNPC::Revera;
+  const struct Case {
+    const char* name;
+    Starter starter;
+    std::vector<P> persons;
+    std::optional<TaskNPC> placed;  ///< besides the main character and the cat
+  } cases[] = {
+      {"caress with Revera second", &TaskActionManager::CaressPet, {kMain, kRevera}, kRevera},
+      {"caress alone", &TaskActionManager::CaressPet, {kMain}, std::nullopt},
+      {"caress with a guest second", &TaskActionManager::CaressPet, {kMain, TaskNPC::Vozov}, std::nullopt},
+      {"calm with Revera second", &TaskActionManager::CalmPet, {kMain, kRevera}, kRevera},
+      {"bath tries the third", &TaskActionManager::BathPet, {kMain, TaskNPC::Dizaro, kRevera}, kRevera},
+      {"bath with guests only", &TaskActionManager::BathPet, {kMain, TaskNPC::Vozov, TaskNPC::Dizaro}, std::nullopt},
+      {"new room with Revera", &TaskActionManager::UnlockNewRoom, {kMain, kRevera}, kRevera},
+      {"new room with a guest", &TaskActionManager::UnlockNewRoom, {kMain, TaskNPC::Vozov}, std::nullopt},
+  };
+  FakeCharacters& f = fake();
+  f.near = true;
+  const int roomsOpen = RoomManager::GetMaxRoomUnlockedStored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomManager::SetMaxRoomUnlockedStored(roomsOpen);  // the same room opens each time
+    f.persons = c.persons;
+    f.placed.clear();
+    ASSERT_GT(play(c.starter), 0.f);
+    EXPECT_FALSE(scenes()->lastEndedEarly());
+    std::vector<TaskNPC> others;
+    for (const TaskNPC id : f.placed)
+      if (id != kMain && id != TaskNPC::Ravav) others.push_back(id);
+    EXPECT_EQ(others, c.placed ? std::vector<TaskNPC>{*c.placed} : std::vector<TaskNPC>{});
+  }
+}
+
+TEST_F(TaskScenes, AGapInTheListLeavesNoGapInTheWalk) {
+  FakeCharacters& f = fake();
+  f.near = true;
+  f.persons = {std::nullopt, TaskNPC::Revera};
+  ASSERT_GT(play(&TaskActionManager::WalkIntermediate), 0.f);
+  EXPECT_FALSE(scenes()->lastEndedEarly());
+  // Revera is the first to walk: staged on the point, and back on it at the end.
+  const std::optional<TaskPlace> point = f.scenePoint(TaskCharacters::ScenePoint::actions);
+  ASSERT_TRUE(point);
+  EXPECT_TRUE(near(f.at(TaskNPC::Revera), point->position, 1e-3f));
+  EXPECT_FALSE(near(f.at(TaskNPC::Ravav), point->position, 0.5f)) << "the cat stands beside her";
 }
 
 TEST_F(TaskScenes, ASecondDispatchWaitsForTheSceneThatPlays) {
