@@ -30,6 +30,7 @@
 #include "home/rooms/room_manager.h"
 #include "home/rooms/room_sounds.h"
 #include "home/rooms/room_unlock_scene.h"
+#include "home/rooms/version_shine.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -67,6 +68,7 @@ constexpr engine::Color close{0.78f, 0.3f, 0.26f};
 constexpr engine::Color curtain{0.08f, 0.08f, 0.14f};
 constexpr engine::Color notice{0.99f, 0.9f, 0.55f};
 constexpr engine::Color bar{0.95f, 0.75f, 0.2f};
+constexpr engine::Color shine{1.f, 0.95f, 0.7f, 0.35f};
 }  // namespace palette
 
 constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout::palette::ink};
@@ -133,6 +135,7 @@ class FlatCamera : public CharacterCamera {
   engine::Ref<CameraControl> camera;
   engine::Ref<RoomEditor> editor;
   engine::Ref<NPCManager> npcs;
+  engine::Ref<RoomVFXControl> vfx;
   void Init() override {
     if (CameraControl* c = camera.get()) c->Init();
   }
@@ -186,6 +189,13 @@ class FlatCamera : public CharacterCamera {
   bool OnScreen(const glm::vec3& point, float left, float right, float bottom, float top) const override {
     const CameraControl* c = camera.get();
     return c ? c->OnScreen(point, left, right, bottom, top) : true;
+  }
+  void ShakeCamera(float seconds) override {
+    if (CameraControl* c = camera.get()) c->ShakeCamera(seconds);
+  }
+  /// The home's particle templates are kept under "VFX/".
+  void InstantiateParticle(std::string_view name, const glm::vec3& position, const glm::vec3& rotation) override {
+    if (RoomVFXControl* v = vfx.get()) v->InstantiateParticle("VFX/" + std::string(name), position, rotation);
   }
   void SaveVersion_D(int propID) override {
     if (PropBehaviour* p = prop(propID)) p->SaveVersion_D();
@@ -260,6 +270,7 @@ flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManag
   bridge.camera.reset(rooms.camera);
   bridge.editor.reset(rooms.editor);
   bridge.npcs.reset(&npcs);
+  bridge.vfx.reset(rooms.vfx);
   npcs.camera = &bridge;
   return rooms;
 }
@@ -287,6 +298,16 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
     engine::Image& image = picture.addComponent<engine::Image>();
     image.raycastTarget = false;
     version.propImage.reset(&image);
+    // The chosen design's shine, over its picture; it empties and fills while chosen.
+    engine::GameObject& shineObject = uiObject(world, "Shine", b, band(0.f, 1.f, 0.f, 1.f));
+    engine::Image& shine = shineObject.addComponent<engine::Image>();
+    shine.type = engine::ImageType::Filled;
+    shine.color = palette::shine;
+    shine.raycastTarget = false;
+    version.selectedImage.reset(&shine);
+    ChosenDesignShine& shining = b.addComponent<ChosenDesignShine>();
+    shining.button.reset(&version);
+    shining.editor.reset(&editor);
     engine::GameObject& marker = panel(world, "SelectedProp", b, band(0.f, 0.12f, 0.f, 1.f), palette::doIt);
     marker.setActive(false);
     version.selectedProp.reset(&marker);

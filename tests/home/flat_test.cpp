@@ -4,6 +4,8 @@
 // cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/navigation.h"
+#include "engine/particles.h"
+#include "engine/render.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_camera.h"
@@ -324,6 +328,75 @@ TEST_F(Flat, TheStoryScenesDamageAPropAndAskTheViewThroughTheCharactersCamera) {
   bridge.SaveVersion_D(9999);  // no such prop: nothing happens
   EXPECT_GT(bridge.zoomMin(), 0.f);
   EXPECT_FALSE(bridge.OnScreen(sofa->transform().position() + glm::vec3(1000.f, 0.f, 0.f), 0.f, 0.f, 0.f, 0.f));
+}
+
+}  // namespace
+
+namespace {
+
+// The story's particles are the home's own templates: each plays where the
+// scene asks, faces the view however the scene turns it, and goes when done.
+TEST_F(Flat, TheStoryScenesParticlesPlayAndTheCameraShakes) {
+  CharacterCamera& bridge = *home.find<NPCManager>()->camera;
+  engine::World& world = home.game.world();
+  struct Asked {
+    const char* name;
+    glm::vec3 rotation;
+  };
+  for (const Asked a : {Asked{"smokePropDemolition", {-90.f, 0.f, 0.f}}, Asked{"showerHeadWater", {-270.f, -90.f, 90.f}},
+                        Asked{"splashWater", {90.f, -90.f, 0.f}}}) {
+    const std::size_t before = world.findObjectsOfType<engine::ParticleSystem>().size();
+    bridge.InstantiateParticle(a.name, {3.f, 1.f, 0.f}, a.rotation);
+    const auto systems = world.findObjectsOfType<engine::ParticleSystem>();
+    ASSERT_EQ(systems.size(), before + 1) << a.name;
+    engine::ParticleSystem* made = systems.back();
+    home.game.tick();
+    EXPECT_TRUE(made->isPlaying()) << a.name;
+    EXPECT_NEAR(made->transform().position().x, 3.f, 1e-5f) << a.name;
+    const auto drawn = made->gameObject().getComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(drawn.size(), 1u) << a.name;
+    EXPECT_FALSE(drawn.front()->sprite.empty());
+    const glm::quat facing = drawn.front()->transform().rotation();
+    EXPECT_NEAR(std::fabs(facing.w), 1.f, 1e-4f) << a.name << " is drawn facing the view";
+    engine::Ref<engine::ParticleSystem> ref(made);
+    home.game.runSeconds(2.f);
+    EXPECT_FALSE(ref) << a.name << " is gone once played";
+  }
+  bridge.InstantiateParticle("noSuchParticle", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});  // nothing happens
+
+  bridge.ShakeCamera(1.f);
+  EXPECT_TRUE(camera->shaking());
+  home.game.runSeconds(1.1f);
+  EXPECT_FALSE(camera->shaking());
+}
+
+TEST_F(Flat, OnlyTheChosenDesignsButtonShines) {
+  handOver();
+  editor->PropLoaded({2}, true);
+  home.game.tick();
+  ASSERT_TRUE(home.shown("EditProp"));
+  auto fill = [&](int design) {
+    return propEditor->buttonPropVersions[static_cast<std::size_t>(design - 1)]->selectedImage->fillAmount();
+  };
+  auto lowest = [&](int design) {
+    float low = 1.f;
+    for (int i = 0; i < 12; ++i) {
+      home.game.tick();
+      low = std::min(low, fill(design));
+    }
+    return low;
+  };
+  // The lamp shows its worn look: no design is chosen yet.
+  EXPECT_FLOAT_EQ(lowest(1), 1.f);
+  ASSERT_TRUE(home.press("VersionButton3"));
+  EXPECT_LT(lowest(3), 0.5f);
+  EXPECT_FLOAT_EQ(fill(1), 1.f);
+  ASSERT_TRUE(home.press("VersionButton1"));
+  EXPECT_LT(lowest(1), 0.5f);
+  EXPECT_FLOAT_EQ(fill(3), 1.f) << "the shine left the other button full";
+  ASSERT_TRUE(home.press("CancelPropButton"));
+  home.game.runSeconds(0.5f);
+  EXPECT_FLOAT_EQ(fill(1), 1.f) << "the closed editor leaves every shine full";
 }
 
 }  // namespace
