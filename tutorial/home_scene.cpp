@@ -235,11 +235,13 @@ std::optional<RoomLayout> flatLayout(const RoomManager& rooms, int roomID) {
     for (PropBehaviour* p : rooms.propsOfRoom(i)) {
       const IsoBox* box = p->gameObject().getComponent<IsoBox>();
       if (!box || p->wallOrFloor || p->version == PropBehaviour::kAbsent) continue;
-      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) continue;  // hung, or a rug walked over
       PropSpot spot;
       spot.propID = p->propId;
       spot.min = {box->origin.x + box->minCorner.x, 0.f};
       spot.max = {spot.min.x + box->size.x, kDepth};
+      // A hung prop or a rug walked over stands in nobody's way: its footprint
+      // lies behind the back wall, while its stand points face it as any prop's.
+      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) spot.min.y = spot.max.y = kDepth + 1.f;
       for (const float f : {0.2f, 0.5f, 0.8f, 0.35f})
         spot.helpers.push_back({{spot.min.x + box->size.x * f, 0.f, -0.5f}, {1.f, 0.f, 0.f}});
       spot.version = p->version;

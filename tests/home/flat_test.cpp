@@ -84,24 +84,25 @@ TEST_F(Flat, EveryPropHasAPictureOfEachVersionAndEachDesignsIcon) {
     for (int v = 0; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(prop(room.floorId)->lookPath(v)));
 }
 
-TEST_F(Flat, StoredPropsShowAndSaveEveryVersion) {
-  int stored = 0;
-  for (const flat::PropPlace& place : flat::props()) {
-    if (!row(place.id)) continue;
-    PropBehaviour& p = *prop(place.id);
+TEST_F(Flat, EveryPropAndFloorShowsAndStoresEveryVersion) {
+  std::vector<int> ids;
+  for (const flat::PropPlace& place : flat::props()) ids.push_back(place.id);
+  for (const flat::RoomPlace& room : flat::rooms()) ids.push_back(room.floorId);
+  for (const int id : ids) {
+    ASSERT_TRUE(row(id)) << "prop " << id << " has no stored row: its changes would be lost";
+    PropBehaviour& p = *prop(id);
     for (int v : {1, 2, 3, 0, 4, PropBehaviour::kAbsent, 1}) {
+      if (p.wallOrFloor && v == PropBehaviour::kDamaged) continue;  // walls and floors have no damaged look
       p.ChangeSprite(v);
       if (v != PropBehaviour::kAbsent) {
         EXPECT_EQ(p.lookRenderer()->sprite, p.lookPath(v));
       }
       p.SaveChanges();
-      ASSERT_TRUE(row(place.id));
-      EXPECT_EQ(row(place.id)->SpriteVersion, v) << place.id;
-      EXPECT_EQ(row(place.id)->ReadytoSwap, p.unlock) << place.id;
+      ASSERT_TRUE(row(id));
+      EXPECT_EQ(row(id)->SpriteVersion, v) << id;
+      EXPECT_EQ(row(id)->ReadytoSwap, p.unlock) << id;
     }
-    ++stored;
   }
-  EXPECT_EQ(stored, 10) << "the story's rows: the living room's six props and the kitchen's four";
 }
 
 TEST_F(Flat, TheStoredRowsComeFirstAndTheKitchenWaitsLocked) {
@@ -272,6 +273,13 @@ TEST_F(Flat, TheOpenRoomsGiveTheCharactersTheirFloor) {
       EXPECT_TRUE(floor.walkable({spot.helpers[0].position.x, spot.helpers[0].position.z}, 0.25f)) << "its stand point";
     }
   EXPECT_TRUE(sofaListed);
+  // The story's scenes name these props: hung ones and rugs too, each with a stand point on the floor.
+  for (const int id : {3, 6, 48, 57, 124, 251}) {
+    const PropSpot* spot = npcs->prop(id);
+    ASSERT_NE(spot, nullptr) << id;
+    ASSERT_FALSE(spot->helpers.empty()) << id;
+    EXPECT_TRUE(floor.walkable({spot->helpers[0].position.x, spot->helpers[0].position.z}, 0.25f)) << id;
+  }
   // Once the kitchen opens, the room the characters are given next takes it in.
   rooms->UnlockNewRoom();
   npcs->setRoom(room_layout::layoutOf(1));
