@@ -307,6 +307,7 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
     shine.color = palette::shine;
     shine.raycastTarget = false;
     version.selectedImage.reset(&shine);
+    shineObject.setActive(false);
     ChosenDesignShine& shining = b.addComponent<ChosenDesignShine>();
     shining.button.reset(&version);
     shining.editor.reset(&editor);

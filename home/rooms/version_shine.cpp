@@ -27,15 +27,19 @@ bool ChosenDesignShine::chosen() const {
   return focus && focus->activeSelf() && e->currentSelection == b->buttonVersion;
 }
 
+void ChosenDesignShine::show(bool on) {
+  on_ = on;
+  ButtonPropVersion* b = button.get();
+  if (!b) return;
+  // As a toggle's mark, the shine shows only while its button is on.
+  if (engine::Image* shine = b->selectedImage.get()) shine->gameObject().setActive(on);
+  version_shine::AnimationShine(*b, on);
+}
+
 void ChosenDesignShine::update() {
-  const bool now = chosen();
-  if (now == on_) return;
-  on_ = now;
-  if (ButtonPropVersion* b = button.get()) version_shine::AnimationShine(*b, on_);
+  if (const bool now = chosen(); now != on_) show(now);
 }
 
 void ChosenDesignShine::onDisable() {
-  if (!on_) return;
-  on_ = false;
-  if (ButtonPropVersion* b = button.get()) version_shine::AnimationShine(*b, false);
+  if (on_) show(false);
 }

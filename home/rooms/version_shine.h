@@ -3,7 +3,7 @@
 // design its shine empties and fills again, 0.2 s each way, over and over;
 // otherwise it stays full. ChosenDesignShine on a button follows the editor's
 // choice and runs AnimationShine whenever the button becomes or stops being
-// the chosen one.
+// the chosen one; like a toggle's mark, the shine shows only while it is on.
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -28,5 +28,6 @@ class ChosenDesignShine : public engine::Component {
   void onDisable() override;
 
  private:
+  void show(bool on);
   bool on_ = false;
 };

@@ -402,6 +402,8 @@ TEST_F(Flat, OnlyTheChosenDesignsButtonShines) {
   ASSERT_TRUE(home.press("VersionButton1"));
   EXPECT_LT(lowest(1), 0.5f);
   EXPECT_FLOAT_EQ(fill(3), 1.f) << "the shine left the other button full";
+  EXPECT_TRUE(propEditor->buttonPropVersions[0]->selectedImage->gameObject().activeInHierarchy());
+  EXPECT_FALSE(propEditor->buttonPropVersions[2]->selectedImage->gameObject().activeSelf());
   ASSERT_TRUE(home.press("CancelPropButton"));
   home.game.runSeconds(0.5f);
   EXPECT_FLOAT_EQ(fill(1), 1.f) << "the closed editor leaves every shine full";
