@@ -233,6 +233,31 @@ def decal(kind):
     return img.resize((100, 100), Image.LANCZOS)
 
 
+def effect(kind):
+    """The story's particles, drawn light so that each template tints its own."""
+    s = SCALE
+    rng = random.Random(kind)
+    size = {"Dust": (120, 100), "ShowerWater": (70, 120), "Splash": (80, 45)}[kind]
+    img = Image.new("RGBA", (size[0] * s, size[1] * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    w, h = size
+    if kind == "Dust":  # a cloud of puffs, thicker in the middle
+        for _ in range(14):
+            r = rng.uniform(14, 26)
+            x, y = rng.uniform(r, w - r), rng.uniform(r, h - r)
+            d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=(235, 235, 235, 170))
+    elif kind == "ShowerWater":  # streaks of drops falling from the head at the top
+        for _ in range(22):
+            x, y = rng.uniform(8, w - 8), rng.uniform(4, h - 14)
+            d.ellipse([(x - 2.5) * s, y * s, (x + 2.5) * s, (y + 10) * s], fill=(245, 250, 255, 210))
+    else:  # a splash: a puddle and drops thrown up around it
+        d.ellipse([4 * s, (h - 16) * s, (w - 4) * s, (h - 2) * s], fill=(240, 248, 255, 200))
+        for _ in range(9):
+            x, y, r = rng.uniform(8, w - 8), rng.uniform(4, h - 20), rng.uniform(2, 4)
+            d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=(245, 250, 255, 220))
+    return img.resize(size, Image.LANCZOS)
+
+
 def pictures():
     """path: picture, for every picture of the flat."""
     out = {}
@@ -249,6 +274,8 @@ def pictures():
     out["PENTHOUSE/Decals/Cracks"] = decal("Cracks")
     out["PENTHOUSE/Buildings"] = buildings()
     out["PENTHOUSE/Cloud"] = cloud()
+    for kind in ("Dust", "ShowerWater", "Splash"):
+        out[f"PENTHOUSE/FX/{kind}"] = effect(kind)
     return out
 
 

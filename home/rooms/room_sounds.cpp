@@ -25,25 +25,24 @@ constexpr RoomClip kRoomClips[] = {
     {"placeProp", 0.5f},     {"deleteProp", 0.5f},   {"openWindow", 0.3f},   {"closeWindow", 0.3f},
 };
 
-// Particles: a puff of sparks, tinted, drawn as a sprite of the same colour.
+// Particles: a puff tinted one colour, drawn as a picture of the same colour.
 struct Puff {
   std::string_view path;
   engine::Color color;
   float life;     ///< seconds the object lasts; 0 stays until removed
   int count;      ///< particles thrown at once
-  float size;     ///< world units of the drawn sprite
-  bool upright;   ///< the sprite faces the view whatever way the particle is turned
+  std::string_view picture;  ///< drawn at 100 pixels a world unit
+  bool upright;   ///< the picture faces the view whatever way the particle is turned
 };
 constexpr Puff kPuffs[] = {
-    {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f, 6, 0.32f, false},
-    {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f, 8, 0.32f, false},
-    {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f, 4, 0.32f, false},  // stays while the damaged look shows
+    {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f, 6, "FX/Spark", false},
+    {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f, 8, "FX/Spark", false},
+    {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f, 4, "FX/Spark", false},  // stays while the damaged look shows
     // The story's scenes: a shelf knocked down, the shower left running, the cat out of the bath.
-    {"VFX/smokePropDemolition", {0.7f, 0.62f, 0.52f, 0.9f}, 1.2f, 16, 1.2f, true},
-    {"VFX/showerHeadWater", {0.55f, 0.78f, 1.f, 0.8f}, 1.6f, 20, 0.7f, true},
-    {"VFX/splashWater", {0.45f, 0.7f, 1.f, 0.85f}, 1.f, 12, 0.8f, true},
+    {"VFX/smokePropDemolition", {0.72f, 0.64f, 0.54f, 0.95f}, 1.2f, 16, "PENTHOUSE/FX/Dust", true},
+    {"VFX/showerHeadWater", {0.6f, 0.8f, 1.f, 0.9f}, 1.6f, 20, "PENTHOUSE/FX/ShowerWater", true},
+    {"VFX/splashWater", {0.5f, 0.72f, 1.f, 0.9f}, 1.f, 12, "PENTHOUSE/FX/Splash", true},
 };
-constexpr float kSparkUnits = 0.32f;  ///< world size of the spark picture
 
 /// Keeps its object's drawing facing the view: a particle turned to throw
 /// along the floor would show its sprite edge on.
@@ -59,7 +58,7 @@ void buildPuff(engine::World& world, engine::GameObject& root, const Puff& puff)
   ps.main.looping = puff.life <= 0.f;
   ps.main.startLifetime = life * 0.5f;
   ps.main.startSpeed = engine::MinMaxCurve::between(0.5f, 1.5f);
-  ps.main.startSize = puff.size * 0.3f;
+  ps.main.startSize = 0.3f;
   ps.main.startColor = puff.color;
   ps.main.maxParticles = puff.count;
   ps.emission.rateOverTime = 0.f;
@@ -68,10 +67,9 @@ void buildPuff(engine::World& world, engine::GameObject& root, const Puff& puff)
   if (puff.upright) {
     drawn = &world.createObject("Flash", &root);
     drawn->addComponent<Upright>();
-    drawn->transform().setLocalScale(glm::vec3(puff.size / kSparkUnits));
   }
   engine::SpriteRenderer& r = drawn->addComponent<engine::SpriteRenderer>();
-  r.sprite = "FX/Spark";
+  r.sprite = std::string(puff.picture);
   r.color = puff.color;
   r.sortingOrder = 50;
   if (puff.life > 0.f) world.destroy(&root, puff.life);
