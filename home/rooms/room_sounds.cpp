@@ -6,8 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/particles.h"
-#include "engine/transform.h"
 #include "engine/render.h"
+#include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "level/game_control.h"
@@ -29,10 +29,10 @@ constexpr RoomClip kRoomClips[] = {
 struct Puff {
   std::string_view path;
   engine::Color color;
-  float life;     ///< seconds the object lasts; 0 stays until removed
-  int count;      ///< particles thrown at once
+  float life;                ///< seconds the object lasts; 0 stays until removed
+  int count;                 ///< particles thrown at once
   std::string_view picture;  ///< drawn at 100 pixels a world unit
-  bool upright;   ///< the picture faces the view whatever way the particle is turned
+  bool upright;              ///< the picture faces the view whatever way the particle is turned
 };
 constexpr Puff kPuffs[] = {
     {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f, 6, "FX/Spark", false},

@@ -22,7 +22,6 @@ class ChosenDesignShine : public engine::Component {
 
   /// The editor shows a chosen design (its focus frame) and it is this button's.
   bool chosen() const;
-  bool shining() const { return on_; }
 
   void update() override;
   void onDisable() override;
