@@ -25,6 +25,7 @@
 #include "home/rooms/room_manager.h"
 #include "engine/ui.h"
 #include "home_fixture.h"
+#include "story/action_manager.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
 
@@ -407,6 +408,42 @@ TEST_F(Flat, OnlyTheChosenDesignsButtonShines) {
   ASSERT_TRUE(home.press("CancelPropButton"));
   home.game.runSeconds(0.5f);
   EXPECT_FLOAT_EQ(fill(1), 1.f) << "the closed editor leaves every shine full";
+}
+
+}  // namespace
+
+namespace {
+
+// The story's own scenes, played in the shipped home, reach the flat's
+// particles, camera shake and damaged looks.
+TEST_F(Flat, TheStorysScenesPlayTheirParticlesAndShakesInTheFlat) {
+  ActionManager* actions = home.find<ActionManager>();
+  ASSERT_NE(actions, nullptr);
+  engine::World& world = home.game.world();
+  struct Scene {
+    const char* name;
+    int action, helper;
+    const char* particle;  ///< none for a scene without one
+    float shakeAt;         ///< seconds in when the camera shakes
+    int damagedProp;
+  };
+  for (const Scene s : {Scene{"the shelf", 11, 3, "smokePropDemolition", 0.1f, 3},
+                        Scene{"the sink", 11, 251, nullptr, 0.5f, 251}}) {
+    home.game.runSeconds(1.f);
+    actions->updateDataAction(s.action, 1, s.helper);
+    actions->ActionVerification(s.action);
+    home.game.runSeconds(s.shakeAt);
+    EXPECT_TRUE(camera->shaking()) << s.name;
+    if (s.particle) {
+      engine::GameObject* made = world.find(std::string(s.particle) + "(Clone)");
+      ASSERT_NE(made, nullptr) << s.name;
+      EXPECT_TRUE(made->getComponent<engine::ParticleSystem>()->isPlaying()) << s.name;
+    }
+    home.game.runSeconds(2.f);
+    EXPECT_FALSE(actions->lastEndedEarly()) << s.name;
+    EXPECT_EQ(prop(s.damagedProp)->version, PropBehaviour::kDamaged) << s.name;
+    EXPECT_EQ(row(s.damagedProp)->SpriteVersion, PropBehaviour::kDamaged) << s.name << " is stored";
+  }
 }
 
 }  // namespace
