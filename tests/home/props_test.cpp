@@ -59,6 +59,8 @@ TEST_F(Props, TheDamagedLookKeepsTheDesignBeforeAndCleaningBringsItBack) {
   a().SaveChanges();
   a().SaveVersion_D();
   EXPECT_EQ(engine::prefs().getInt("PropVersionBeforeDVersion901", -9), 2);
+  a().SaveVersion_D();  // damaged again: the design from before the first damage stays
+  EXPECT_EQ(engine::prefs().getInt("PropVersionBeforeDVersion901", -9), 2);
   EXPECT_EQ(a().version, 4);
   EXPECT_TRUE(a().decalsVersion_D->activeSelf());
   a().CleanProp();
