@@ -19,6 +19,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_camera.h"
+#include "level/csv_to_data.h"
 #include "home/rooms/flat.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/prop_editor.h"
@@ -85,6 +86,33 @@ TEST_F(Flat, EveryPropHasAPictureOfEachVersionAndEachDesignsIcon) {
     for (int v = 0; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(prop(room.floorId)->lookPath(v)));
 }
 
+TEST_F(Flat, EveryPropAndFloorIsNamedForEachDesignInBothLanguages) {
+  std::vector<int> ids;
+  for (const flat::PropPlace& place : flat::props()) ids.push_back(place.id);
+  for (const flat::RoomPlace& room : flat::rooms()) ids.push_back(room.floorId);
+  const auto nouns = CSVtoData::GetNamesPropDialogue();
+  ASSERT_TRUE(nouns);
+  for (const char* table : {"CSV/PropsNamesENG", "CSV/PropsNamesESP"}) {
+    const std::optional<std::string> text = engine::resources().loadText(table);
+    ASSERT_TRUE(text) << table;
+    const auto parsed = CSVtoData::parseNamesProp(table, *text);
+    ASSERT_TRUE(parsed) << table;
+    const std::vector<DataSqlite::PropName>& names = *parsed;
+    for (const int id : ids) {
+      // A design without a name shows the editor's placeholder on its button.
+      for (int design = 1; design <= 3; ++design) {
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [&](const DataSqlite::PropName& n) { return n.PropID == id && n.Version == design; }))
+            << table << ": prop " << id << " design " << design;
+      }
+      if (table == std::string_view("CSV/PropsNamesENG")) {
+        EXPECT_TRUE(std::any_of(nouns->begin(), nouns->end(), [&](const auto& n) { return n.PropID == id; }))
+            << "CSV/PropRoomName: prop " << id;
+      }
+    }
+  }
+}
+
 TEST_F(Flat, EveryPropAndFloorShowsAndStoresEveryVersion) {
   std::vector<int> ids;
   for (const flat::PropPlace& place : flat::props()) ids.push_back(place.id);
@@ -147,7 +175,7 @@ TEST_F(Flat, ALongPressOpensTheEditorAndItsAcceptActsOnce) {
   // Each design is named by its own row of the prop-name table; the first row names the worn look.
   std::vector<std::string> names;
   for (auto& b : propEditor->buttonPropVersions) names.push_back(b->nameProp);
-  EXPECT_EQ(names, (std::vector<std::string>{"Reupholstered sofa", "Velvet sofa", ""}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Reupholstered sofa", "Velvet sofa", "Linen sofa"}));
   EXPECT_EQ(propEditor->buttonPropVersions[0]->propImage->sprite, sofa.iconPath(1));
   ASSERT_TRUE(home.press("VersionButton2"));
   EXPECT_EQ(sofa.lookRenderer()->sprite, sofa.lookPath(2));
