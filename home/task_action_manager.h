@@ -216,6 +216,8 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   std::vector<TaskNPC> walkers();
   /// The three friends at the game table's stand points; false when one is missing.
   bool seatPlayers();
+  /// A prop scene whose task names no prop: it ends at once, not as a fault.
+  void nothingToDo(std::string_view scene);
   /// The handyman's work at the task's prop: the build's (with smoke) or the repair of `type`.
   engine::Routine handymanScene(ActionIDCallback onComplete, bool build, Type_repair type);
 

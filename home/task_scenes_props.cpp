@@ -74,6 +74,13 @@ PropRefs selection(const RoomEditor* editor) {
 
 }  // namespace
 
+void TaskActionManager::nothingToDo(std::string_view scene) {
+  // A task that names no prop (one the card paid as a character's) leaves
+  // the scene nothing to work on: it ends at once, as the hand-offs do.
+  engine::log().info("home: the {} task names no prop; its scene has nothing to do", scene);
+  endScene(false);
+}
+
 engine::Routine TaskActionManager::ChangePropCoroutine(ActionIDCallback) {
   PropEditor* editor = propEditor.get();
   UIController* ui = uiController.get();
@@ -129,8 +136,12 @@ engine::Routine TaskActionManager::ChangePropOneTimeCoroutine(ActionIDCallback o
 engine::Routine TaskActionManager::RemovePropCoroutine(ActionIDCallback onComplete) {
   beginScene(std::move(onComplete));
   PropEditor* editor = propEditor.get();
-  if (!editor || selection(roomEditor.get()).empty()) {
-    endEarly("remove", "no prop selected");
+  if (!editor) {
+    endEarly("remove", "no prop editor");
+    co_return;
+  }
+  if (selection(roomEditor.get()).empty()) {
+    nothingToDo("remove");
     co_return;
   }
   editor->DeleteObject(true);
@@ -142,8 +153,12 @@ engine::Routine TaskActionManager::RemovePropSetDVersionCoroutine(ActionIDCallba
   beginScene(std::move(onComplete));
   PropRefs props = selection(roomEditor.get());
   auto c = [this]() -> TaskCharacters& { return characters(); };
-  if (!propEditor || props.empty()) {
-    endEarly("remove leaving the damaged look", "no prop selected");
+  if (!propEditor) {
+    endEarly("remove leaving the damaged look", "no prop editor");
+    co_return;
+  }
+  if (props.empty()) {
+    nothingToDo("remove leaving the damaged look");
     co_return;
   }
   if (!c().GetNPCPerson(TaskNPC::Redazerer)) {
@@ -188,6 +203,10 @@ engine::Routine TaskActionManager::CleanPropCoroutine(ActionIDCallback onComplet
   constexpr TaskNPC kMain = TaskNPC::Redazerer;
   auto c = [this]() -> TaskCharacters& { return characters(); };
   RoomEditor* rooms = roomEditor.get();
+  if (idTarget == 0) {
+    nothingToDo("clean");
+    co_return;
+  }
   engine::Ref<PropBehaviour> prop(rooms ? rooms->GetPropBehaviour(idTarget) : nullptr);
   if (!prop || !propEditor) {
     endEarly("clean", "the task's prop is not in the open rooms");
@@ -334,6 +353,10 @@ engine::Routine TaskActionManager::handymanScene(ActionIDCallback onComplete, bo
   const char* scene = build ? "build" : "repair";
   auto c = [this]() -> TaskCharacters& { return characters(); };
   RoomEditor* rooms = roomEditor.get();
+  if (idTarget == 0) {
+    nothingToDo(scene);
+    co_return;
+  }
   engine::Ref<PropBehaviour> prop(rooms ? rooms->GetPropBehaviour(idTarget) : nullptr);
   if (!prop || !propEditor) {
     endEarly(scene, "the task's prop is not in the open rooms");

@@ -333,17 +333,19 @@ TEST_F(PropScenes, TheChangeHandOffStopsWaitingWhenTheEditorClosesWithoutAnAnswe
   EXPECT_FALSE(paid());
 }
 
-enum class Fault { noProp, noCharacter, noTool, curtainNeverEnds };
+/// A prop the task names that is not in the open rooms, or (noTarget) a task that names none.
+enum class Fault { noProp, noTarget, noCharacter, noTool, curtainNeverEnds };
 
 struct FaultCase {
   const char* name;
   int code;
   Fault fault;
+  bool early = true;  ///< a fault; a task naming no prop leaves the scene nothing to do
 };
 
 class Faults : public PropScenes, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(Faults, EndTheSceneEarlyWithControlAndZoomBackAndTheCompletionOnce) {
+TEST_P(Faults, EndTheSceneWithControlAndZoomBackAndTheCompletionOnce) {
   const FaultCase& c = GetParam();
   constexpr int kProp = 3;
   damage(*prop(kProp), 2);
@@ -356,6 +358,10 @@ TEST_P(Faults, EndTheSceneEarlyWithControlAndZoomBackAndTheCompletionOnce) {
         auto& open = home.find<RoomManager>()->propsUnlockedInScene;
         std::erase_if(open, [](const engine::Ref<PropBehaviour>& p) { return p && p->propId == 84; });
       }
+      break;
+    case Fault::noTarget:
+      rooms->currentPropSelected.clear();
+      scenes->UpdateTargetID(0);
       break;
     case Fault::noCharacter: npcs->present.clear(); break;
     case Fault::noTool: npcs->tools.clear(); break;
@@ -371,7 +377,7 @@ TEST_P(Faults, EndTheSceneEarlyWithControlAndZoomBackAndTheCompletionOnce) {
   }
   settle(40.f);
   EXPECT_FALSE(scenes->playing()) << c.name;
-  EXPECT_TRUE(scenes->lastEndedEarly()) << c.name;
+  EXPECT_EQ(scenes->lastEndedEarly(), c.early) << c.name;
   EXPECT_EQ(completions, 1) << c.name;
   ASSERT_FALSE(npcs->allowed.empty());
   EXPECT_TRUE(npcs->allowed.back()) << c.name;
@@ -385,8 +391,10 @@ TEST_P(Faults, EndTheSceneEarlyWithControlAndZoomBackAndTheCompletionOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Faults,
-    ::testing::Values(FaultCase{"remove without a prop", 7, Fault::noProp},
-                      FaultCase{"damaged look without a prop", 24, Fault::noProp},
+    ::testing::Values(FaultCase{"remove without a selection", 7, Fault::noTarget, false},
+                      FaultCase{"damaged look without a selection", 24, Fault::noTarget, false},
+                      FaultCase{"repair naming no prop", 20, Fault::noTarget, false},
+                      FaultCase{"clean naming no prop", 19, Fault::noTarget, false},
                       FaultCase{"damaged look without her", 24, Fault::noCharacter},
                       FaultCase{"damaged look, curtain stuck", 24, Fault::curtainNeverEnds},
                       FaultCase{"repair without a prop", 10, Fault::noProp},
