@@ -984,7 +984,7 @@ bool Player::playTap(const Board& board) {
     // A group that works on a piece goal comes first, the larger on a tie.
     int bestScore = 0;
     for (const Group& g : board.groups(minimum)) {
-      const int score = pieceScore(g) + invaderScore(*t, g);
+      const int score = pieceScore(g) + invaderScore(*t, g) + flyingEnemyScore(*t, g);
       if (score > bestScore) {
         bestScore = score;
         choice = g;

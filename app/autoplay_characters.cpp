@@ -7,6 +7,7 @@
 #include "engine/waypoint_follower.h"
 #include "level/block.h"
 #include "level/tower.h"
+#include "obstacles/flying_enemy.h"
 #include "tower_characters/climber_paths.h"
 #include "tower_characters/npc.h"
 
@@ -98,6 +99,18 @@ int invaderScore(const TowerControll& tower, const Group& group) {
     const bool under = std::any_of(group.begin(), group.end(),
                                    [n](const Cell& c) { return c.col == n->col && c.row <= n->ren + 1; });
     if (under) score += 1 + n->ren;
+  }
+  return score;
+}
+
+int flyingEnemyScore(const TowerControll& tower, const Group& group) {
+  int score = 0;
+  for (const auto& ref : tower.flyingVoodieList) {
+    const engine::GameObject* g = ref.get();
+    const FliyingNPC* e = g ? g->getComponent<FliyingNPC>() : nullptr;
+    if (!e || e->dying()) continue;
+    if (std::any_of(group.begin(), group.end(), [e](const Cell& c) { return c.col == e->col && c.row <= e->ren; }))
+      score += 10;
   }
   return score;
 }

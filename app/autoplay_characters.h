@@ -33,4 +33,9 @@ bool opensUnderClimber(const TowerControll& tower, const Group& cells);
 /// at most one row above them), nearer the top counting more; 0 when none.
 int invaderScore(const TowerControll& tower, const Group& group);
 
+/// How much a tap on `group` does against the flying enemies: 10 for each
+/// living one whose column comes down through its cell when the group opens
+/// (a cell of the group in its column at or below it); 0 when none.
+int flyingEnemyScore(const TowerControll& tower, const Group& group);
+
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/touch.h"
 #include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/room_manager.h"
@@ -239,6 +240,13 @@ void CameraControl::ZoomCamera(float zoomSize, float duration, ActionIDCallback 
               .onComplete([this] { settle(size_); });
 }
 
+void CameraControl::ShakeCamera(float duration) {
+  // A shake still running settles first, so the new one swings about the rest position.
+  shake_.kill(true);
+  constexpr glm::vec3 kStrength{0.15f, 0.1f, 0.f};  ///< world units
+  shake_ = world().service<engine::Tweens>().doShakePosition(transform(), duration, kStrength, 10, 90.f, true);
+}
+
 void CameraControl::CallOnCompleteAction() {
   std::vector<ActionIDCallback> run;
   run.swap(pending_);
@@ -339,4 +347,27 @@ void CameraControl::lateUpdate() {
       transform().setPosition(glm::mix(p, to, std::min(1.f, world().deltaTime() * 5.f)));
     }
   if (RoomEditor* e = roomEditor.get()) e->CheckUserInteractionOnPropsInScene();
+}
+
+// --- PinchZoom ---------------------------------------------------------------
+
+void PinchZoom::update() {
+  const auto& fingers = world().service<engine::Fingers>().get(false, false);
+  const engine::Finger* two[2] = {nullptr, nullptr};
+  int down = 0;
+  for (const engine::Finger* f : fingers) {
+    if (!f->set || f->index == engine::Fingers::kMouse) continue;
+    if (down < 2) two[down] = f;
+    ++down;
+  }
+  if (down != 2) return;
+  engine::Camera* cam = engine::Camera::main(world());
+  if (!cam) return;
+  // The previous positions are where each finger was a frame ago.
+  const float lastSpread = glm::distance(two[0]->lastScreenPosition, two[1]->lastScreenPosition);
+  const float spread = glm::distance(two[0]->screenPosition, two[1]->screenPosition);
+  float size = cam->orthographicSize + (lastSpread - spread) * orthoZoomSpeed;
+  if (const TouchCameraZoom* z = cam->gameObject().getComponent<TouchCameraZoom>())
+    size = z->GetClampZoomValue(size);
+  cam->orthographicSize = std::max(kSmallestSize, size);
 }

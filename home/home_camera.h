@@ -110,6 +110,10 @@ class CameraControl : public engine::Component {
   void CenterCamera(const glm::vec2& finalPos, ActionIDCallback completeAction);
   /// Tweens the size, held within the zoom limits.
   void ZoomCamera(float zoomSize, float duration, ActionIDCallback completeAction);
+  /// Shakes the camera's position, fading out over `duration` seconds and
+  /// ending where it started; a new shake replaces a running one.
+  void ShakeCamera(float duration);
+  bool shaking() const { return shake_.isActive(); }
   void CallOnCompleteAction();
   void SetCameraPosition(const glm::vec2& newPos);
   void FollowNPC(engine::GameObject& npc);
@@ -132,5 +136,17 @@ class CameraControl : public engine::Component {
   bool initialised_ = false;
   void settle(engine::TweenHandle& finished);
   std::vector<ActionIDCallback> pending_;
-  engine::TweenHandle move_, size_;
+  engine::TweenHandle move_, size_, shake_;
+};
+
+/// Zooms the main camera by two touches: the size grows by the fingers'
+/// closing in since the last frame, times `orthoZoomSpeed`. It keeps to the
+/// limits of a TouchCameraZoom on the camera's object, and above a small
+/// positive size without one.
+class PinchZoom : public engine::Component {
+ public:
+  static inline float orthoZoomSpeed = 0.05f;  ///< world units of size per pixel of spread
+  static constexpr float kSmallestSize = 0.1f;  ///< world units
+
+  void update() override;
 };

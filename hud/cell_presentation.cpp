@@ -31,7 +31,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 68> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 70> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -104,6 +104,9 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 68> kClips{{
     // The middle turn.
     {"ringSwapperSwapps", &SoundControl::ringSwapperSwapps},
     {"snakeEatBlock", &SoundControl::snakeEatBlock},
+    // The flying enemy.
+    {"flySpawn", &SoundControl::flySpawn},
+    {"flyFlies", &SoundControl::flyFlies},
 }};
 
 constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{

@@ -1,6 +1,9 @@
 #pragma once
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
 namespace tables {
 class TextTable;
 }
@@ -38,6 +41,8 @@ class LevelTutorial {
   virtual void masckTower() {}
   /// The no-characters explanation of a won swipe level with no next level.
   virtual void tutorialExplainNoNPC() {}
+  /// A character pointer is switched on: its portrait and whether it stands on the left.
+  virtual void tutorialMarkPortrait(engine::GameObject& /*portrait*/, bool /*left*/) {}
   /// False once a cell highlight ran in this level: no achievement counts.
   virtual bool allowAchievements() const { return true; }
   /// The step dialogs' table of a language, living as long as the program.

@@ -426,6 +426,13 @@ class TowerControll : public engine::Component {
   virtual void changeChameleonsColor();
   virtual void reduceBBombsTimer();
   virtual void flyingVoodiesFly();
+  // The flying enemies (obstacles/flying_enemy.cpp): made on a cell's block
+  // without touching it, listed in creation order.
+  void addFlyingVoodie(int ro, int co);
+  void addFlyingVoodieRandom();
+  /// An enemy other than `actualFlyingVoodie` belongs to the cell.
+  bool flyingVoodieIn(int aux_ren, int aux_col, const engine::GameObject* actualFlyingVoodie) const;
+  void removeFlyingVoodie(const engine::GameObject* actualFlyingVoodie);
   virtual void increaseDecreaseFrecuency();
   virtual void blockEaterEat();
   virtual void hideMole();

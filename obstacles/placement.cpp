@@ -167,9 +167,7 @@ void TowerControll::addCondition(int cond, int color, int ro, int co) {
     case 30: addVoodieBallonGenerator(ro, co); break;
     case 31: addRandomSecuencer(ro, co, color); break;
     case 32: addRandBObject(ro, co, color); break;
-    case 33:
-      engine::log().debug("tower: a flying enemy at ({}, {}) is not placed: flying enemies have no turn yet", ro, co);
-      break;
+    case 33: addFlyingVoodie(ro, co); break;
     // The power-up pieces: none is planted while the win sequence runs.
     case 34:
       if (!winning) addPup1(ro, co, false);
@@ -698,6 +696,8 @@ void TowerControll::addPiecesRandom() {
       this->*k.counter = 0;
     }
   }
+  // Flying enemies take no piece place: any non-static cell without one.
+  addFlyingVoodieRandom();
 }
 
 // --- pieces on refilled blocks ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "level/level_tutorial.h"
 
 void Neddle::start() {
   if (engine::GameObject* p = portrait.get())
@@ -48,7 +49,9 @@ void Neddle::update() {
 }
 
 void Neddle::needleOn() {
-  // The tutorial's portrait mark is not wired: no level asks for it.
+  // The tutorial decides whether it marks the portrait.
+  if (LevelTutorial* t = levelTutorial())
+    if (engine::GameObject* p = portrait.get()) t->tutorialMarkPortrait(*p, left);
   if (engine::GameObject* a = arrow.get()) a->setActive(true);
   if (engine::GameObject* p = portrait.get()) p->setActive(true);
   neddleIsOn = true;

@@ -27,8 +27,6 @@ bool eraseFrom(List& list, const T& value) {
 
 }  // namespace
 
-void TowerControll::flyingVoodiesFly() {}
-
 void TowerControll::destroyIce(Block* b) {
   if (eraseFrom(iceList, b)) allowIceExpansion = false;
 }

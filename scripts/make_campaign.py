@@ -20,6 +20,7 @@ import campaign_characters
 from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
 from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 from campaign_more import MORE, STARS as MORE_STARS
+from campaign_flying import FLYING, STARS as FLYING_STARS
 
 WIDTH = 30
 LINES = 16
@@ -149,6 +150,7 @@ for level in OBSTACLES:
 
 STARS.update(MIDDLE_STARS)
 STARS.update(MORE_STARS)
+STARS.update(FLYING_STARS)
 
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
@@ -210,7 +212,7 @@ def main():
     STARS.update(campaign_characters.STARS)
     write_stars(os.path.join(root, "stars.csv"))
     campaign_characters.write(root)
-    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE, **MORE}.items()):
+    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE, **MORE, **FLYING}.items()):
         spec = dict(spec)
         if level in TUTORIAL:
             spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}

@@ -49,7 +49,10 @@ KINDS = {
     "cupboard": [("rect", 0.0, 0.0, 1.0, 1.0, 0), ("rect", 0.05, 0.1, 0.48, 0.9, 1), ("rect", 0.52, 0.1, 0.95, 0.9, 1),
                  ("rect", 0.42, 0.4, 0.45, 0.6, 2), ("rect", 0.55, 0.4, 0.58, 0.6, 2)],
     "plant": [("ellipse", 0.05, 0.0, 0.95, 0.55, 5), ("ellipse", 0.2, 0.15, 0.8, 0.62, 5), ("trap", 0.2, 0.6, 0.8, 1.0, 0)],
-    "basket": [("ellipse", 0.0, 0.2, 1.0, 1.0, 0), ("ellipse", 0.1, 0.1, 0.9, 0.6, 1), ("ellipse", 0.2, 0.2, 0.8, 0.5, 4)],
+    # A bath with its shower: the pipe rises at the right end to the head.
+    "shower": [("rect", 0.9, 0.2, 0.96, 0.62, 2), ("ellipse", 0.82, 0.12, 1.0, 0.26, 1),
+               ("rrect", 0.0, 0.55, 1.0, 0.92, 0), ("rect", 0.04, 0.55, 0.96, 0.64, 1), ("rect", 0.08, 0.92, 0.16, 1.0, 2),
+               ("rect", 0.84, 0.92, 0.92, 1.0, 2)],
     "box": [("rect", 0.0, 0.15, 1.0, 1.0, 0), ("rect", 0.0, 0.0, 1.0, 0.2, 1), ("rect", 0.35, 0.02, 0.65, 0.1, 4),
             ("heart", 0.35, 0.4, 0.65, 0.75, 1)],
     "sink": [("rect", 0.35, 0.45, 0.65, 1.0, 1), ("ellipse", 0.0, 0.3, 1.0, 0.6, 1), ("ellipse", 0.1, 0.33, 0.9, 0.5, 3),
@@ -61,7 +64,7 @@ PROPS = {
     1: ("sofa", 220, 110), 2: ("lamp", 60, 170), 3: ("table", 150, 70), 4: ("bookshelf", 120, 200),
     5: ("rug", 260, 40), 6: ("window", 160, 130), 7: ("fridge", 100, 200), 8: ("stove", 110, 100),
     9: ("cupboard", 170, 80), 10: ("kitchen_table", 150, 80), 13: ("plant", 70, 120), 48: ("carpet", 180, 35),
-    57: ("basket", 100, 55), 77: ("game_table", 160, 90), 84: ("box", 90, 80), 124: ("armchair", 110, 110),
+    57: ("shower", 110, 100), 77: ("game_table", 160, 90), 84: ("box", 90, 80), 124: ("armchair", 110, 110),
     251: ("sink", 90, 110),
 }
 
@@ -233,6 +236,31 @@ def decal(kind):
     return img.resize((100, 100), Image.LANCZOS)
 
 
+def effect(kind):
+    """The story's particles, drawn light so that each template tints its own."""
+    s = SCALE
+    rng = random.Random(kind)
+    size = {"Dust": (120, 100), "ShowerWater": (50, 160), "Splash": (80, 45)}[kind]
+    img = Image.new("RGBA", (size[0] * s, size[1] * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    w, h = size
+    if kind == "Dust":  # a cloud of puffs, thicker in the middle
+        for _ in range(14):
+            r = rng.uniform(14, 26)
+            x, y = rng.uniform(r, w - r), rng.uniform(r, h - r)
+            d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=(235, 235, 235, 170))
+    elif kind == "ShowerWater":  # streaks of drops falling from the head at the centre
+        for _ in range(18):
+            x, y = rng.uniform(6, w - 6), rng.uniform(h / 2, h - 12)
+            d.ellipse([(x - 2.5) * s, y * s, (x + 2.5) * s, (y + 10) * s], fill=(245, 250, 255, 210))
+    else:  # a splash: a puddle and drops thrown up around it
+        d.ellipse([4 * s, (h - 16) * s, (w - 4) * s, (h - 2) * s], fill=(240, 248, 255, 200))
+        for _ in range(9):
+            x, y, r = rng.uniform(8, w - 8), rng.uniform(4, h - 20), rng.uniform(2, 4)
+            d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=(245, 250, 255, 220))
+    return img.resize(size, Image.LANCZOS)
+
+
 def pictures():
     """path: picture, for every picture of the flat."""
     out = {}
@@ -249,6 +277,8 @@ def pictures():
     out["PENTHOUSE/Decals/Cracks"] = decal("Cracks")
     out["PENTHOUSE/Buildings"] = buildings()
     out["PENTHOUSE/Cloud"] = cloud()
+    for kind in ("Dust", "ShowerWater", "Splash"):
+        out[f"PENTHOUSE/FX/{kind}"] = effect(kind)
     return out
 
 

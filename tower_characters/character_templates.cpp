@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "level/character_returns.h"
 #include "level/tower.h"
+#include "obstacles/pointer.h"
 #include "obstacles/win_box.h"
 #include "tower_characters/climber_paths.h"
 #include "tower_characters/hint_blink.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr float kOut = 0.14f;   ///< from a cell's walk point out past its face
 constexpr float kReach = 0.06f; ///< the hit volume's centre: inside the column's outer part
+constexpr float kPointerSide = 0.55f;  ///< from the tower's axis to a pointer pivot, sideways
+constexpr float kPointerFront = 1.f; ///< from the axis towards the camera
 
 constexpr std::array<engine::Color, 5> kKindColours = {
     engine::Color{0.85f, 0.85f, 0.9f}, engine::Color{0.35f, 0.7f, 0.3f}, engine::Color{0.65f, 0.45f, 0.25f},
@@ -51,6 +54,28 @@ engine::GameObject& part(engine::GameObject& parent, const char* name, glm::vec3
   g.transform().setLocalScale(scale);
   if (material) g.addComponent<engine::MeshRenderer>().setSharedMaterial(material);
   return g;
+}
+
+/// The character's pointer: two pivots beside the tower (in the camera rig's
+/// frame once the character is on the tower, the camera on local -Z) and the
+/// pointer, an arrow whose tip points out towards the character and its portrait.
+void buildPointer(engine::GameObject& root, NPC& npc) {
+  static const std::shared_ptr<engine::Material> arrowSkin = colourMaterial("PointerArrow", {1.f, 0.9f, 0.3f});
+  engine::World& w = root.world();
+  engine::GameObject& holder = w.createObject("PointerPivots", &root);
+  engine::GameObject& left = part(holder, "LeftPivot", {-kPointerSide, 0.f, -kPointerFront}, glm::vec3(1.f), nullptr);
+  engine::GameObject& right = part(holder, "RightPivot", {kPointerSide, 0.f, -kPointerFront}, glm::vec3(1.f), nullptr);
+  engine::GameObject& g = w.createObject("Pointer", &holder);
+  Neddle& pointer = g.addComponent<Neddle>();
+  pointer.leftPivot = &left;
+  pointer.rightPivot = &right;
+  pointer.extraX = 0.06f;
+  engine::GameObject& arrow = w.createObject("Arrow", &g);
+  part(arrow, "Tip", {0.06f, 0.f, 0.f}, {0.05f, 0.02f, 0.01f}, arrowSkin);
+  pointer.arrow = &arrow;
+  pointer.portrait = &part(g, "Portrait", glm::vec3(0.f), {0.06f, 0.06f, 0.01f}, nullptr);
+  pointer.portrait->addComponent<engine::MeshRenderer>();
+  tower_characters::followWithPointer(pointer, npc);
 }
 
 void buildCharacter(engine::GameObject& root, int kind) {
@@ -92,6 +117,8 @@ void buildCharacter(engine::GameObject& root, int kind) {
     }
   }
   npc.npcModel = &body;
+  npc.portrait = skins[k];
+  buildPointer(root, npc);
   npc.spawnPoint = &part(body, "SpawnPoint", {0.f, 0.06f, -kOut}, glm::vec3(1.f), nullptr);
   npc.actualPosition = &part(root, "ActualPosition", glm::vec3(0.f), glm::vec3(1.f), nullptr);
   npc.wayPoint = &part(root, "WayPoints", glm::vec3(0.f), glm::vec3(1.f), nullptr);

@@ -380,6 +380,12 @@ engine::Routine NPC::deathCoroutine() {
   world().destroy(&gameObject());
 }
 
+void NPC::onDestroy() {
+  Neddle* pointer = dynamic_cast<Neddle*>(npcMarker.get());
+  engine::GameObject* holder = pointer ? pointer->gameObject().parent() : nullptr;
+  if (holder && !holder->isChildOf(gameObject())) world().destroy(holder);
+}
+
 void NPC::spawnUpdateConditionParticle() {
   if (CellPresentation* p = Block::presentation()) p->goalParticle(transform().position());
 }
@@ -419,10 +425,18 @@ void NPC::resetNPCPosition() {
 namespace tower_characters {
 
 void followWithPointer(Neddle& pointer, NPC& npc) {
-  pointer.targetToFollow = &npc.gameObject();
+  // The body climbs; the root stays where the character came in.
+  engine::GameObject* body = npc.npcModel.get();
+  pointer.targetToFollow = body ? body : &npc.gameObject();
   pointer.npcToFollow = &npc;
   pointer.portraitMaterial = npc.portrait;
   npc.npcMarker = &pointer;
+}
+
+void anchorPointer(NPC& npc, engine::GameObject& rig) {
+  Neddle* pointer = dynamic_cast<Neddle*>(npc.npcMarker.get());
+  engine::GameObject* holder = pointer ? pointer->gameObject().parent() : nullptr;
+  if (holder) holder->setParent(&rig, false);
 }
 
 }  // namespace tower_characters

@@ -81,6 +81,8 @@ class NPC : public engine::Component {
 
   // --- engine hooks -------------------------------------------------------------
   void start() override;
+  /// A pointer that stands on the camera rig goes with its character.
+  void onDestroy() override;
 
   // --- operations ---------------------------------------------------------------
   void setSpeed(float movement, float animation);
@@ -150,6 +152,10 @@ inline constexpr std::string_view kFirework = "FX/WinFirework";  ///< set off ov
 
 /// Makes `pointer` follow `npc` with its portrait; its death turns it off.
 void followWithPointer(Neddle& pointer, NPC& npc);
+
+/// Moves the character's pointer, with its two pivots, onto the camera rig:
+/// the pivots then stand left and right of the tower as the player sees it.
+void anchorPointer(NPC& npc, engine::GameObject& rig);
 
 /// Registers the character templates once (a root with its `NPC`; a body with
 /// the animator, trigger collider and way-point follower), gives the tower

@@ -189,6 +189,7 @@ void TowerControll::spawnNewChar(int index, int row, int column, int templateInd
   NPC* npc = obj ? obj->getComponent<NPC>() : nullptr;
   if (!npc) return;
   NpcChars[static_cast<std::size_t>(index)] = npc;
+  if (CameraControll* rig = CameraControll::level()) tower_characters::anchorPointer(*npc, rig->gameObject());
   engine::GameObject* body = npc->npcModel.get();
   if (!conquer && body) {
     const glm::vec3 face = cell->transform().position();

@@ -895,6 +895,10 @@ CORVALIN_FORWARD(masckTower)
 CORVALIN_FORWARD(tutorialExplainNoNPC)
 #undef CORVALIN_FORWARD
 
+void GameTutorialLink::tutorialMarkPortrait(engine::GameObject& portrait, bool left) {
+  if (GameTutorial* t = tutorial.get()) t->tutorialMarkPortrait(portrait, left);
+}
+
 void GameTutorialLink::tutorialCleanPowerUp(std::string_view key) {
   if (GameTutorial* t = tutorial.get()) t->tutorialCleanPowerUp(key);
 }

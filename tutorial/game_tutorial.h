@@ -213,6 +213,7 @@ class GameTutorialLink : public engine::Component, public LevelTutorial {
   void tutorialCleanPowerUp(std::string_view key) override;
   void masckTower() override;
   void tutorialExplainNoNPC() override;
+  void tutorialMarkPortrait(engine::GameObject& portrait, bool left) override;
   bool allowAchievements() const override;
   const tables::TextTable* pombleDialogTable(bool spanish) const override;
 };

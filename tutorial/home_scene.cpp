@@ -29,6 +29,7 @@
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "home/rooms/room_sounds.h"
+#include "home/rooms/version_shine.h"
 #include "home/state_machine_game.h"
 #include "home/task_action_manager.h"
 #include "home/task_actions.h"
@@ -68,6 +69,7 @@ constexpr engine::Color close{0.78f, 0.3f, 0.26f};
 constexpr engine::Color curtain{0.08f, 0.08f, 0.14f};
 constexpr engine::Color notice{0.99f, 0.9f, 0.55f};
 constexpr engine::Color bar{0.95f, 0.75f, 0.2f};
+constexpr engine::Color shine{1.f, 0.95f, 0.7f, 0.35f};
 }  // namespace palette
 
 constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout::palette::ink};
@@ -134,6 +136,7 @@ class FlatCamera : public CharacterCamera {
   engine::Ref<CameraControl> camera;
   engine::Ref<RoomEditor> editor;
   engine::Ref<NPCManager> npcs;
+  engine::Ref<RoomVFXControl> vfx;
   void Init() override {
     if (CameraControl* c = camera.get()) c->Init();
   }
@@ -188,6 +191,13 @@ class FlatCamera : public CharacterCamera {
     const CameraControl* c = camera.get();
     return c ? c->OnScreen(point, left, right, bottom, top) : true;
   }
+  void ShakeCamera(float seconds) override {
+    if (CameraControl* c = camera.get()) c->ShakeCamera(seconds);
+  }
+  /// The home's particle templates are kept under "VFX/".
+  void InstantiateParticle(std::string_view name, const glm::vec3& position, const glm::vec3& rotation) override {
+    if (RoomVFXControl* v = vfx.get()) v->InstantiateParticle("VFX/" + std::string(name), position, rotation);
+  }
   void SaveVersion_D(int propID) override {
     if (PropBehaviour* p = prop(propID)) p->SaveVersion_D();
   }
@@ -226,11 +236,13 @@ std::optional<RoomLayout> flatLayout(const RoomManager& rooms, int roomID) {
     for (PropBehaviour* p : rooms.propsOfRoom(i)) {
       const IsoBox* box = p->gameObject().getComponent<IsoBox>();
       if (!box || p->wallOrFloor || p->version == PropBehaviour::kAbsent) continue;
-      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) continue;  // hung, or a rug walked over
       PropSpot spot;
       spot.propID = p->propId;
       spot.min = {box->origin.x + box->minCorner.x, 0.f};
       spot.max = {spot.min.x + box->size.x, kDepth};
+      // A hung prop or a rug walked over stands in nobody's way: its footprint
+      // lies behind the back wall, while its stand points face it as any prop's.
+      if (box->minCorner.y > 0.05f || box->size.y < RoomManager::kWalkOverHeight) spot.min.y = spot.max.y = kDepth + 1.f;
       for (const float f : {0.2f, 0.5f, 0.8f, 0.35f})
         spot.helpers.push_back({{spot.min.x + box->size.x * f, 0.f, -0.5f}, {1.f, 0.f, 0.f}});
       spot.version = p->version;
@@ -262,6 +274,7 @@ flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManag
   bridge.camera.reset(rooms.camera);
   bridge.editor.reset(rooms.editor);
   bridge.npcs.reset(&npcs);
+  bridge.vfx.reset(rooms.vfx);
   npcs.camera = &bridge;
   return rooms;
 }
@@ -289,6 +302,17 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
     engine::Image& image = picture.addComponent<engine::Image>();
     image.raycastTarget = false;
     version.propImage.reset(&image);
+    // The chosen design's shine, over its picture; it empties and fills while chosen.
+    engine::GameObject& shineObject = uiObject(world, "Shine", b, band(0.f, 1.f, 0.f, 1.f));
+    engine::Image& shine = shineObject.addComponent<engine::Image>();
+    shine.type = engine::ImageType::Filled;
+    shine.color = palette::shine;
+    shine.raycastTarget = false;
+    version.selectedImage.reset(&shine);
+    shineObject.setActive(false);
+    ChosenDesignShine& shining = b.addComponent<ChosenDesignShine>();
+    shining.button.reset(&version);
+    shining.editor.reset(&editor);
     engine::GameObject& marker = panel(world, "SelectedProp", b, band(0.f, 0.12f, 0.f, 1.f), palette::doIt);
     marker.setActive(false);
     version.selectedProp.reset(&marker);

@@ -37,13 +37,13 @@ constexpr PropPlace kProps[] = {
     {2, 0, 5.3f, 0.f, 3},    // lamp
     {3, 0, 3.8f, 0.f, 6},    // table, before the sofa
     {77, 0, 6.8f, 0.f, 4},   // game table
-    // The hall: where donations are handed over, and the cat's corner.
+    // The hall: where donations are handed over.
     {48, 1, 2.0f, 0.f, 1},  // carpet
     {84, 1, 1.0f, 0.f, 3},  // donation box
-    {57, 1, 2.9f, 0.f, 3},  // cat basket
     // The bathroom.
-    {251, 2, 1.3f, 0.f, 3},  // sink
-    {13, 2, 3.1f, 0.f, 3},   // plant
+    {251, 2, 1.2f, 0.f, 3},  // sink
+    {57, 2, 2.3f, 0.f, 3},   // bath with its shower
+    {13, 2, 3.45f, 0.f, 3},  // plant
     // The kitchen, locked until the story opens it.
     {7, 3, 0.7f, 0.f, 3},   // fridge
     {8, 3, 2.0f, 0.f, 3},   // stove

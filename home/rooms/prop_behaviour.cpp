@@ -261,7 +261,8 @@ void PropBehaviour::SaveVersion_D() {
     // it showed when the removal began.
     int before = p.currentVersion;
     if (before < 0 || before > 3) before = p.removedDesign_ >= 0 && p.removedDesign_ <= 3 ? p.removedDesign_ : p.version;
-    engine::prefs().setInt(p.keptVersionKey(), std::clamp(before, 0, 3));
+    // Damaged again (a story line played twice): the design kept the first time stays.
+    if (before != kDamaged) engine::prefs().setInt(p.keptVersionKey(), std::clamp(before, 0, 3));
     p.SetInitialSprite(kDamaged, p.spritesPath, 0);
     p.currentVersion = kDamaged;
     p.store(kDamaged, 0);

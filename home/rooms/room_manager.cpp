@@ -117,7 +117,22 @@ void RoomManager::UnlockAllRoomsTesting() {
   for (int i = GetMaxRoomUnlockedStored() + 1; i < static_cast<int>(rooms.size()); ++i) SetUnlockedRoom(i, true, true);
 }
 
+engine::Routine RoomManager::WaitToDB() {
+  co_await engine::waitSeconds(1.f);
+  Init();
+}
+
 // --- RoomEditor --------------------------------------------------------------
+
+void RoomEditor::UnlockAllProps() {
+  RoomManager* rooms = roomManager.get();
+  if (!rooms) return;
+  for (auto& r : rooms->propsUnlockedInScene)
+    if (PropBehaviour* p = r.get()) {
+      p->ChangeSprite(1);
+      p->SaveChanges();
+    }
+}
 
 PropBehaviour* RoomEditor::propAt(const glm::vec2& screen) const {
   const engine::Camera* cam = engine::Camera::main(world());

@@ -16,6 +16,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/render.h"
+#include "engine/routine.h"
 
 class CameraControl;
 class DataManager;
@@ -50,6 +51,8 @@ class RoomManager : public engine::Component {
   /// The next locked room's helper points; empty when every room is open.
   std::vector<engine::Ref<engine::GameObject>> GetNpcHelpersNewRoomToUnlock() const;
   void UnlockAllRoomsTesting();
+  /// Waits a second, then runs Init(); for a scene whose database opens late.
+  engine::Routine WaitToDB();
   /// Every prop under a room's object.
   std::vector<PropBehaviour*> propsOfRoom(int indexRoom) const;
   /// A standing prop lower than this (a rug) is walked over by the room characters.
@@ -96,6 +99,8 @@ class RoomEditor : public engine::Component {
   void DisableSeletion() { selectionBlocked = true; }
   void AllowUserPropInteraction(bool allow) { allowUserInteraction = allow; }
   void EventPanningOrZoomingUsed() { panningOrZoomingUsed = true; }
+  /// Every reachable prop shows and stores design 1.
+  void UnlockAllProps();
 
  private:
   PropBehaviour* propAt(const glm::vec2& screen) const;

@@ -5,7 +5,9 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "level/game_control.h"
@@ -23,17 +25,55 @@ constexpr RoomClip kRoomClips[] = {
     {"placeProp", 0.5f},     {"deleteProp", 0.5f},   {"openWindow", 0.3f},   {"closeWindow", 0.3f},
 };
 
-// Particles: a short-lived puff of sparks, tinted.
+// Particles: a puff tinted one colour, drawn as a picture of the same colour.
 struct Puff {
   std::string_view path;
   engine::Color color;
-  float life;  ///< seconds
+  float life;                ///< seconds the object lasts; 0 stays until removed
+  int count;                 ///< particles thrown at once
+  std::string_view picture;  ///< drawn at 100 pixels a world unit
+  bool upright;              ///< the picture faces the view whatever way the particle is turned
 };
 constexpr Puff kPuffs[] = {
-    {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f},
-    {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f},
-    {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f},  // stays while the damaged look shows
+    {"VFX/smokeTapPropVersionX", {0.85f, 0.85f, 0.85f, 0.9f}, 0.6f, 6, "FX/Spark", false},
+    {"VFX/smokePlaceProp", {1.f, 0.95f, 0.8f, 0.9f}, 0.7f, 8, "FX/Spark", false},
+    {"VFX/vfxProp_D", {0.55f, 0.6f, 0.7f, 0.8f}, 0.f, 4, "FX/Spark", false},  // stays while the damaged look shows
+    // The story's scenes: a shelf knocked down, the shower left running, the cat out of the bath.
+    {"VFX/smokePropDemolition", {0.72f, 0.64f, 0.54f, 0.95f}, 1.2f, 16, "PENTHOUSE/FX/Dust", true},
+    {"VFX/showerHeadWater", {0.6f, 0.8f, 1.f, 0.9f}, 1.6f, 20, "PENTHOUSE/FX/ShowerWater", true},
+    {"VFX/splashWater", {0.5f, 0.72f, 1.f, 0.9f}, 1.f, 12, "PENTHOUSE/FX/Splash", true},
 };
+
+/// Keeps its object's drawing facing the view: a particle turned to throw
+/// along the floor would show its sprite edge on.
+class Upright : public engine::Component {
+ public:
+  void start() override { transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f)); }
+};
+
+void buildPuff(engine::World& world, engine::GameObject& root, const Puff& puff) {
+  engine::ParticleSystem& ps = root.addComponent<engine::ParticleSystem>();
+  const float life = puff.life > 0.f ? puff.life : 1.f;
+  ps.main.duration = life * 0.5f;
+  ps.main.looping = puff.life <= 0.f;
+  ps.main.startLifetime = life * 0.5f;
+  ps.main.startSpeed = engine::MinMaxCurve::between(0.5f, 1.5f);
+  ps.main.startSize = 0.3f;
+  ps.main.startColor = puff.color;
+  ps.main.maxParticles = puff.count;
+  ps.emission.rateOverTime = 0.f;
+  ps.emission.bursts = {engine::ParticleBurst{0.f, puff.count, 1, 0.01f}};
+  engine::GameObject* drawn = &root;
+  if (puff.upright) {
+    drawn = &world.createObject("Flash", &root);
+    drawn->addComponent<Upright>();
+  }
+  engine::SpriteRenderer& r = drawn->addComponent<engine::SpriteRenderer>();
+  r.sprite = std::string(puff.picture);
+  r.color = puff.color;
+  r.sortingOrder = 50;
+  if (puff.life > 0.f) world.destroy(&root, puff.life);
+}
 
 std::string soundPath(std::string_view name) { return "Sounds/" + std::string(name); }
 
@@ -44,13 +84,8 @@ namespace room_effects {
 void registerTemplates(engine::World& world) {
   for (const Puff& p : kPuffs) {
     const Puff puff = p;
-    world.registerTemplate(std::string(p.path), [puff, &world](engine::GameObject& root) {
-      engine::SpriteRenderer& r = root.addComponent<engine::SpriteRenderer>();
-      r.sprite = "FX/Spark";
-      r.color = puff.color;
-      r.sortingOrder = 50;
-      if (puff.life > 0.f) world.destroy(&root, puff.life);
-    });
+    world.registerTemplate(std::string(p.path),
+                           [puff, &world](engine::GameObject& root) { buildPuff(world, root, puff); });
   }
 }
 

@@ -4,6 +4,8 @@
 // cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/navigation.h"
+#include "engine/particles.h"
+#include "engine/render.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_camera.h"
@@ -21,6 +25,7 @@
 #include "home/rooms/room_manager.h"
 #include "engine/ui.h"
 #include "home_fixture.h"
+#include "story/action_manager.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
 
@@ -80,24 +85,25 @@ TEST_F(Flat, EveryPropHasAPictureOfEachVersionAndEachDesignsIcon) {
     for (int v = 0; v <= 3; ++v) EXPECT_TRUE(engine::resources().loadSprite(prop(room.floorId)->lookPath(v)));
 }
 
-TEST_F(Flat, StoredPropsShowAndSaveEveryVersion) {
-  int stored = 0;
-  for (const flat::PropPlace& place : flat::props()) {
-    if (!row(place.id)) continue;
-    PropBehaviour& p = *prop(place.id);
+TEST_F(Flat, EveryPropAndFloorShowsAndStoresEveryVersion) {
+  std::vector<int> ids;
+  for (const flat::PropPlace& place : flat::props()) ids.push_back(place.id);
+  for (const flat::RoomPlace& room : flat::rooms()) ids.push_back(room.floorId);
+  for (const int id : ids) {
+    ASSERT_TRUE(row(id)) << "prop " << id << " has no stored row: its changes would be lost";
+    PropBehaviour& p = *prop(id);
     for (int v : {1, 2, 3, 0, 4, PropBehaviour::kAbsent, 1}) {
+      if (p.wallOrFloor && v == PropBehaviour::kDamaged) continue;  // walls and floors have no damaged look
       p.ChangeSprite(v);
       if (v != PropBehaviour::kAbsent) {
         EXPECT_EQ(p.lookRenderer()->sprite, p.lookPath(v));
       }
       p.SaveChanges();
-      ASSERT_TRUE(row(place.id));
-      EXPECT_EQ(row(place.id)->SpriteVersion, v) << place.id;
-      EXPECT_EQ(row(place.id)->ReadytoSwap, p.unlock) << place.id;
+      ASSERT_TRUE(row(id));
+      EXPECT_EQ(row(id)->SpriteVersion, v) << id;
+      EXPECT_EQ(row(id)->ReadytoSwap, p.unlock) << id;
     }
-    ++stored;
   }
-  EXPECT_EQ(stored, 10) << "the story's rows: the living room's six props and the kitchen's four";
 }
 
 TEST_F(Flat, TheStoredRowsComeFirstAndTheKitchenWaitsLocked) {
@@ -268,6 +274,13 @@ TEST_F(Flat, TheOpenRoomsGiveTheCharactersTheirFloor) {
       EXPECT_TRUE(floor.walkable({spot.helpers[0].position.x, spot.helpers[0].position.z}, 0.25f)) << "its stand point";
     }
   EXPECT_TRUE(sofaListed);
+  // The story's scenes name these props: hung ones and rugs too, each with a stand point on the floor.
+  for (const int id : {3, 6, 48, 57, 124, 251}) {
+    const PropSpot* spot = npcs->prop(id);
+    ASSERT_NE(spot, nullptr) << id;
+    ASSERT_FALSE(spot->helpers.empty()) << id;
+    EXPECT_TRUE(floor.walkable({spot->helpers[0].position.x, spot->helpers[0].position.z}, 0.25f)) << id;
+  }
   // Once the kitchen opens, the room the characters are given next takes it in.
   rooms->UnlockNewRoom();
   npcs->setRoom(room_layout::layoutOf(1));
@@ -324,6 +337,113 @@ TEST_F(Flat, TheStoryScenesDamageAPropAndAskTheViewThroughTheCharactersCamera) {
   bridge.SaveVersion_D(9999);  // no such prop: nothing happens
   EXPECT_GT(bridge.zoomMin(), 0.f);
   EXPECT_FALSE(bridge.OnScreen(sofa->transform().position() + glm::vec3(1000.f, 0.f, 0.f), 0.f, 0.f, 0.f, 0.f));
+}
+
+}  // namespace
+
+namespace {
+
+// The story's particles are the home's own templates: each plays where the
+// scene asks, faces the view however the scene turns it, and goes when done.
+TEST_F(Flat, TheStoryScenesParticlesPlayAndTheCameraShakes) {
+  CharacterCamera& bridge = *home.find<NPCManager>()->camera;
+  engine::World& world = home.game.world();
+  struct Asked {
+    const char* name;
+    glm::vec3 rotation;
+  };
+  for (const Asked a : {Asked{"smokePropDemolition", {-90.f, 0.f, 0.f}}, Asked{"showerHeadWater", {-270.f, -90.f, 90.f}},
+                        Asked{"splashWater", {90.f, -90.f, 0.f}}}) {
+    const std::size_t before = world.findObjectsOfType<engine::ParticleSystem>().size();
+    bridge.InstantiateParticle(a.name, {3.f, 1.f, 0.f}, a.rotation);
+    const auto systems = world.findObjectsOfType<engine::ParticleSystem>();
+    ASSERT_EQ(systems.size(), before + 1) << a.name;
+    engine::ParticleSystem* made = systems.back();
+    home.game.tick();
+    EXPECT_TRUE(made->isPlaying()) << a.name;
+    EXPECT_NEAR(made->transform().position().x, 3.f, 1e-5f) << a.name;
+    const auto drawn = made->gameObject().getComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(drawn.size(), 1u) << a.name;
+    EXPECT_FALSE(drawn.front()->sprite.empty());
+    const glm::quat facing = drawn.front()->transform().rotation();
+    EXPECT_NEAR(std::fabs(facing.w), 1.f, 1e-4f) << a.name << " is drawn facing the view";
+    engine::Ref<engine::ParticleSystem> ref(made);
+    home.game.runSeconds(2.f);
+    EXPECT_FALSE(ref) << a.name << " is gone once played";
+  }
+  bridge.InstantiateParticle("noSuchParticle", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});  // nothing happens
+
+  bridge.ShakeCamera(1.f);
+  EXPECT_TRUE(camera->shaking());
+  home.game.runSeconds(1.1f);
+  EXPECT_FALSE(camera->shaking());
+}
+
+TEST_F(Flat, OnlyTheChosenDesignsButtonShines) {
+  handOver();
+  editor->PropLoaded({2}, true);
+  home.game.tick();
+  ASSERT_TRUE(home.shown("EditProp"));
+  auto fill = [&](int design) {
+    return propEditor->buttonPropVersions[static_cast<std::size_t>(design - 1)]->selectedImage->fillAmount();
+  };
+  auto lowest = [&](int design) {
+    float low = 1.f;
+    for (int i = 0; i < 12; ++i) {
+      home.game.tick();
+      low = std::min(low, fill(design));
+    }
+    return low;
+  };
+  // The lamp shows its worn look: no design is chosen yet.
+  EXPECT_FLOAT_EQ(lowest(1), 1.f);
+  ASSERT_TRUE(home.press("VersionButton3"));
+  EXPECT_LT(lowest(3), 0.5f);
+  EXPECT_FLOAT_EQ(fill(1), 1.f);
+  ASSERT_TRUE(home.press("VersionButton1"));
+  EXPECT_LT(lowest(1), 0.5f);
+  EXPECT_FLOAT_EQ(fill(3), 1.f) << "the shine left the other button full";
+  EXPECT_TRUE(propEditor->buttonPropVersions[0]->selectedImage->gameObject().activeInHierarchy());
+  EXPECT_FALSE(propEditor->buttonPropVersions[2]->selectedImage->gameObject().activeSelf());
+  ASSERT_TRUE(home.press("CancelPropButton"));
+  home.game.runSeconds(0.5f);
+  EXPECT_FLOAT_EQ(fill(1), 1.f) << "the closed editor leaves every shine full";
+}
+
+}  // namespace
+
+namespace {
+
+// The story's own scenes, played in the shipped home, reach the flat's
+// particles, camera shake and damaged looks.
+TEST_F(Flat, TheStorysScenesPlayTheirParticlesAndShakesInTheFlat) {
+  ActionManager* actions = home.find<ActionManager>();
+  ASSERT_NE(actions, nullptr);
+  engine::World& world = home.game.world();
+  struct Scene {
+    const char* name;
+    int action, helper;
+    const char* particle;  ///< none for a scene without one
+    float shakeAt;         ///< seconds in when the camera shakes
+    int damagedProp;
+  };
+  for (const Scene s : {Scene{"the shelf", 11, 3, "smokePropDemolition", 0.1f, 3},
+                        Scene{"the sink", 11, 251, nullptr, 0.5f, 251}}) {
+    home.game.runSeconds(1.f);
+    actions->updateDataAction(s.action, 1, s.helper);
+    actions->ActionVerification(s.action);
+    home.game.runSeconds(s.shakeAt);
+    EXPECT_TRUE(camera->shaking()) << s.name;
+    if (s.particle) {
+      engine::GameObject* made = world.find(std::string(s.particle) + "(Clone)");
+      ASSERT_NE(made, nullptr) << s.name;
+      EXPECT_TRUE(made->getComponent<engine::ParticleSystem>()->isPlaying()) << s.name;
+    }
+    home.game.runSeconds(2.f);
+    EXPECT_FALSE(actions->lastEndedEarly()) << s.name;
+    EXPECT_EQ(prop(s.damagedProp)->version, PropBehaviour::kDamaged) << s.name;
+    EXPECT_EQ(row(s.damagedProp)->SpriteVersion, PropBehaviour::kDamaged) << s.name << " is stored";
+  }
 }
 
 }  // namespace

@@ -299,3 +299,84 @@ TEST_F(HomeCamera, CloudsDriftLeftAndWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeCamera, AShakeSwingsAboutTheRestAndEndsThere) {
+  make(1080, 1920, 3.f, {1.f, 2.f, -10.f});
+  const glm::vec3 rest = position();
+  control->ShakeCamera(1.f);
+  glm::vec3 widest(0.f);
+  for (int i = 0; i < 30; ++i) {
+    tick();
+    widest = glm::max(widest, glm::abs(position() - rest));
+  }
+  EXPECT_GT(widest.x + widest.y, 0.f);
+  EXPECT_LE(widest.x, 0.15f + 1e-4f);
+  EXPECT_LE(widest.y, 0.1f + 1e-4f);
+  EXPECT_EQ(widest.z, 0.f);
+  // A second shake before the first ends swings about the same rest, not about a swung point.
+  control->ShakeCamera(1.f);
+  tick(70);
+  EXPECT_FALSE(control->shaking());
+  EXPECT_NEAR(glm::distance(position(), rest), 0.f, 1e-5f);
+}
+
+/// The two-touch zoom alone on a camera, with or without the pinch zoom's limits beside it.
+class TwoTouchZoom : public ::testing::Test {
+ protected:
+  void make(bool withLimits) {
+    engine::GameObject& g = world.createObject("Main Camera");
+    g.setTag("MainCamera");
+    cam = &g.addComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 3.f;
+    cam->setScreenSize(1080, 1920);
+    if (withLimits) {
+      TouchCameraZoom& z = g.addComponent<TouchCameraZoom>();
+      z.zoomMin = 1.5f;
+      z.zoomMax = 4.5f;
+    }
+    g.addComponent<PinchZoom>();
+  }
+  engine::World world;
+  engine::Fingers& fingers = world.service<engine::Fingers>();
+  engine::Camera* cam = nullptr;
+};
+
+struct TouchCase {
+  const char* name;
+  int touches;
+  float fromSpread, toSpread;  ///< pixels between the first two touches
+  float shift;                 ///< pixels every touch moves sideways as well
+  float freeSize, limitedSize;
+};
+
+TEST_F(TwoTouchZoom, TheSpreadClosingInGrowsTheSizeWithinLimits) {
+  // Size 3; 0.05 of size a pixel; limits 1.5..4.5 when the pinch zoom is beside it.
+  const std::vector<TouchCase> cases = {
+      {"closing by 100", 2, 200, 100, 0, 8.f, 4.5f},
+      {"opening by 10", 2, 100, 110, 0, 2.5f, 2.5f},
+      {"opening by 200", 2, 100, 300, 0, PinchZoom::kSmallestSize, 1.5f},
+      {"from one point", 2, 0, 100, 0, PinchZoom::kSmallestSize, 1.5f},
+      {"moving together", 2, 100, 100, 80, 3.f, 3.f},
+      {"one touch", 1, 100, 0, 80, 3.f, 3.f},
+      {"three touches", 3, 200, 100, 0, 3.f, 3.f},
+  };
+  for (const bool limited : {false, true})
+    for (const TouchCase& c : cases) {
+      if (engine::GameObject* old = world.find("Main Camera")) world.destroyImmediate(old);
+      make(limited);
+      for (int i = 0; i < c.touches; ++i) fingers.fingerDown(i, {300.f + c.fromSpread * static_cast<float>(i), 900.f});
+      world.tick(kDt);
+      for (int i = 0; i < c.touches; ++i)
+        fingers.fingerMove(i, {300.f + c.shift + c.toSpread * static_cast<float>(i), 900.f});
+      world.tick(kDt);
+      EXPECT_NEAR(cam->orthographicSize, limited ? c.limitedSize : c.freeSize, 1e-4f)
+          << c.name << (limited ? " within limits" : "");
+      for (int i = 0; i < c.touches; ++i) fingers.fingerUp(i, {0.f, 0.f});
+      world.tick(kDt);
+    }
+}
+
+}  // namespace

@@ -59,6 +59,8 @@ TEST_F(Props, TheDamagedLookKeepsTheDesignBeforeAndCleaningBringsItBack) {
   a().SaveChanges();
   a().SaveVersion_D();
   EXPECT_EQ(engine::prefs().getInt("PropVersionBeforeDVersion901", -9), 2);
+  a().SaveVersion_D();  // damaged again: the design from before the first damage stays
+  EXPECT_EQ(engine::prefs().getInt("PropVersionBeforeDVersion901", -9), 2);
   EXPECT_EQ(a().version, 4);
   EXPECT_TRUE(a().decalsVersion_D->activeSelf());
   a().CleanProp();
@@ -187,6 +189,46 @@ TEST_F(Rooms, ThePreviewShowsOneVersionEverywhereInItsOwnRoomSet) {
   a().roomId = 2;
   preview.LoadItems("2");
   EXPECT_EQ(flat.sprite(a()), "PENTHOUSE/Room2/Version_2/901");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Rooms, UnlockingAllPropsGivesEveryReachableOneDesignOne) {
+  RoomManager::SetMaxRoomUnlockedStored(0);
+  flat.rooms->Init();
+  a().currentVersion = PropBehaviour::kDamaged;
+  a().SaveChanges();
+  ASSERT_EQ(a().unlock, 0);
+  b().SetInitialSprite(PropBehaviour::kAbsent, "PENTHOUSE/Room", 0);
+  PropBehaviour& locked = *flat.props[2];
+  locked.ChangeSprite(3);
+  locked.SaveChanges();
+  RoomEditor& editor = flat.world.createObject("RoomEditor").addComponent<RoomEditor>();
+  editor.roomManager.reset(flat.rooms);
+  editor.UnlockAllProps();
+  for (PropBehaviour* p : {&a(), &b()}) {
+    EXPECT_EQ(p->version, 1) << p->propId;
+    EXPECT_EQ(p->unlock, 1) << p->propId;
+    EXPECT_EQ(flat.sprite(*p), "PENTHOUSE/Room1/Version_1/" + std::to_string(p->propId));
+    EXPECT_TRUE(p->gameObject().getComponent<engine::Collider2D>()->enabled()) << "the absent one can be picked again";
+  }
+  EXPECT_EQ(locked.version, 3) << "a prop of a locked room is not reached";
+}
+
+TEST_F(Rooms, WaitingForTheDatabaseAppliesTheStoredRowsASecondLater) {
+  // Prop 1 has a stored row in the story's database: the worn look, free to change.
+  rooms_test::addLooks(1, 1, {0, 1, 2});
+  PropBehaviour& sofa = flat.prop(*flat.rooms->rooms[0].room, 1, {8.f, 0.5f});
+  flat.tick();
+  sofa.SetInitialSprite(2, "PENTHOUSE/Room", 1);
+  flat.rooms->startCoroutine(flat.rooms->WaitToDB());
+  flat.tick(54);
+  EXPECT_EQ(sofa.version, 2);
+  flat.tick(9);
+  EXPECT_EQ(sofa.version, 0);
+  EXPECT_EQ(flat.sprite(sofa), "PENTHOUSE/Room1/Version_0/1");
 }
 
 }  // namespace
