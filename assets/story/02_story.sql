@@ -58,9 +58,6 @@ INSERT INTO Dialogue_Objectives VALUES
 INSERT INTO Prop_Room VALUES
   (1, 1, 0, 1), (2, 1, 0, 1), (3, 1, 0, 1), (4, 1, 0, 1), (5, 1, 0, 1), (6, 1, 0, 0),
   (7, 2, 0, 0), (8, 2, 0, 0), (9, 2, 0, 0), (10, 2, 0, 0);
--- The painting course gives way to an evening at the game table with Revera
--- and Vozov, which the days had no task for.
-UPDATE Dialogue_Objectives SET targetID = 3, actionType = 17 WHERE objectiveID = 29;
 -- The rest of the open rooms start worn and free to change: the living room's
 -- armchair and game table, the hall's carpet and donation box, the bathroom's
 -- sink, bath and plant, and the walls and floors; the kitchen's floor waits locked.
@@ -68,4 +65,7 @@ INSERT INTO Prop_Room VALUES (124, 1, 0, 1), (77, 1, 0, 1);
 INSERT INTO Prop_Room VALUES (48, 1, 0, 1), (84, 1, 0, 1);
 INSERT INTO Prop_Room VALUES (251, 1, 0, 1), (57, 1, 0, 1), (13, 1, 0, 1);
 INSERT INTO Prop_Room VALUES (301, 1, 0, 1), (302, 1, 0, 1), (303, 1, 0, 1), (304, 2, 0, 0);
+-- The painting course gives way to an evening at the game table with Revera
+-- and Vozov, which the days had no task for.
+UPDATE Dialogue_Objectives SET targetID = 3, actionType = 17 WHERE objectiveID = 29;
 COMMIT;
