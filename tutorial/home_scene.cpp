@@ -862,6 +862,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   uiObjectRoot->addComponent<UIHashTable>();
 
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
+  // The backdrop is drawn behind the task list it shades the room for.
+  background.setSiblingIndex(static_cast<std::size_t>(taskView.siblingIndex()));
   background.setActive(false);
   ui->backgroundImage.reset(&background);
 

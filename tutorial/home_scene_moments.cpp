@@ -32,13 +32,13 @@ namespace palette {
 constexpr engine::Color dim{0.f, 0.f, 0.f, 0.55f};
 constexpr engine::Color clear{0.f, 0.f, 0.f, 0.f};
 constexpr engine::Color speech{0.97f, 0.95f, 0.9f};
-constexpr engine::Color guide{0.93f, 0.6f, 0.3f};
 constexpr engine::Color doIt{0.2f, 0.66f, 0.32f};
 constexpr engine::Color close{0.78f, 0.3f, 0.26f};
 constexpr engine::Color hint{0.99f, 0.9f, 0.55f};
 constexpr engine::Color frame{0.98f, 0.96f, 0.9f};
 constexpr engine::Color flash{1.f, 1.f, 1.f, 0.f};
 constexpr engine::Color banner{0.95f, 0.75f, 0.2f};
+constexpr engine::Color bannerBack{0.99f, 0.9f, 0.55f, 0.f};  ///< faded in by the banner
 }  // namespace palette
 
 constexpr layout::TextStyle kSpeech{24, engine::TextAnchor::MiddleCenter, layout::palette::ink};
@@ -102,8 +102,13 @@ void buildTaskNotice(engine::World& world, engine::GameObject& canvas, TutorialM
   engine::GameObject& task = scaledFromZero(panel(world, "TutorialTaskButton", view, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt));
   label(world, "Label", task, layout::kFill, kOnButton).text = inGame("To do");
   a.taskButton = ref(task);
-  a.npcPosition = ref(uiObject(world, "TutorialGuidePosition", view, band(0.2f, 0.42f, 0.06f, 0.34f)));
-  a.npcObject = ref(panel(world, "TutorialGuide", view, band(-0.3f, -0.08f, 0.06f, 0.34f), palette::guide));
+  // The main character rises from below the screen to stand by the instruction.
+  a.npcPosition = ref(uiObject(world, "TutorialGuidePosition", view, band(0.2f, 0.425f, 0.1f, 0.3f)));
+  engine::GameObject& guide = uiObject(world, "TutorialGuide", view, band(-0.3f, -0.075f, 0.1f, 0.3f));
+  engine::Image& figure = guide.addComponent<engine::Image>();
+  figure.sprite = "Characters/Redazerer";
+  figure.raycastTarget = false;
+  a.npcObject = ref(guide);
   engine::GameObject& box = scaledFromZero(panel(world, "TutorialInstructions", view, band(0.22f, 0.4f, 0.36f, 0.95f), palette::speech));
   a.Instructions = ref(box);
   a.txtTutorialOpenTaskManager.reset(&label(world, "Text", box, band(0.05f, 0.95f, 0.04f, 0.96f), kSpeech));
@@ -128,7 +133,9 @@ void buildMakeTask(engine::World& world, engine::GameObject& canvas, TutorialMan
   engine::GameObject& box = panel(world, "TutorialSelectTask", view, band(1.05f, 1.14f, 0.1f, 0.9f), palette::hint);
   a.instrucionMakeTask = ref(box);
   a.txtTutorialSelectTask.reset(&label(world, "Text", box, layout::kFill, kSpeech));
-  a.dialogueball = ref(scaledFromZero(panel(world, "TutorialDialogueBall", view, band(0.86f, 0.9f, 0.84f, 0.9f), palette::speech)));
+  engine::GameObject& ball = scaledFromZero(panel(world, "TutorialDialogueBall", view, band(0.87f, 0.94f, 0.02f, 0.1f), palette::speech));
+  label(world, "Text", ball, layout::kFill, kSpeech).text = "!";
+  a.dialogueball = ref(ball);
   view.setActive(false);
   tutorial.viewMakeTask = ref(view);
 }
@@ -141,7 +148,7 @@ void buildEditorHints(engine::World& world, engine::GameObject& canvas, Tutorial
   engine::GameObject& accept = uiObject(world, "TutorialAceptChange", view);
   label(world, "Text", panel(world, "Box", accept, band(0.26f, 0.32f, 0.7f, 0.97f), palette::hint), layout::kFill,
         kSpeech)
-      .text = inGame("acept");
+      .text = inGame("Accept");
   pointer(world, "Hand", accept, band(0.1f, 0.16f, 0.8f, 0.86f)).setActive(true);
   select.setActive(false);
   accept.setActive(false);
@@ -162,7 +169,7 @@ void buildPlayHints(engine::World& world, engine::GameObject& canvas, TutorialMa
   b.botPos = ref(uiObject(world, "BotPos", banner, band(0.f, 0.1f, 0.f, 1.f)));
   b.LinesTop = ref(panel(world, "LinesTop", banner, band(0.9f, 1.f, 0.f, 1.f), palette::banner));
   b.LinesBottom = ref(panel(world, "LinesBottom", banner, band(0.f, 0.1f, 0.f, 1.f), palette::banner));
-  engine::GameObject& back = panel(world, "BackColor", banner, band(0.1f, 0.9f, 0.f, 1.f), palette::clear);
+  engine::GameObject& back = panel(world, "BackColor", banner, band(0.1f, 0.9f, 0.f, 1.f), palette::bannerBack);
   b.BackColor.reset(back.getComponent<engine::Image>());
   engine::GameObject& coins = panel(world, "TutorialCoinsData", canvas, band(0.8f, 0.88f, 0.6f, 0.95f), palette::hint);
   coins.addComponent<engine::Image>();
@@ -201,29 +208,34 @@ void buildPhotoWindow(engine::World& world, engine::GameObject& root, UIControll
   view.uiController.reset(&ui);
   view.principalRectTransform.reset(window.getComponent<engine::RectTransform>());
   view.stage = std::make_unique<HomePhotoStage>(rooms.camera, rooms.editor, rooms.sounds);
-  engine::GameObject& background = panel(world, "PhotoBackground", window, layout::kFill, palette::dim, layout::Touch::Catch);
+  // The window's shade leaves the frame's opening clear: the room framed by
+  // the camera shows through it, still, until the window closes.
+  engine::GameObject& background = uiObject(world, "PhotoBackground", window);
+  for (const layout::Place& side : {band(0.f, 0.27f, 0.f, 1.f), band(0.73f, 1.f, 0.f, 1.f), band(0.27f, 0.73f, 0.f, 0.06f),
+                                    band(0.27f, 0.73f, 0.94f, 1.f)})
+    panel(world, "Shade", background, side, palette::dim, layout::Touch::Catch);
   background.setActive(false);
   view.backgroundView = ref(background);
 
-  // The photo window: a frame whose opening shows the room the camera framed.
   engine::GameObject& content = uiObject(world, "PhotographyContent", window);
-  engine::GameObject& photo = uiObject(world, "PanelPhoto", content, band(0.3f, 0.72f, 0.08f, 0.92f));
+  for (const layout::Place& edge : {band(0.27f, 0.29f, 0.06f, 0.94f), band(0.71f, 0.73f, 0.06f, 0.94f),
+                                    band(0.29f, 0.71f, 0.06f, 0.08f), band(0.29f, 0.71f, 0.92f, 0.94f)})
+    panel(world, "Frame", content, edge, palette::frame);
+  // Centred on the screen: the framed picture is cut from the screen's centre.
+  engine::GameObject& photo = uiObject(world, "PanelPhoto", content, band(0.29f, 0.71f, 0.08f, 0.92f));
   view.panelPhoto.reset(photo.getComponent<engine::RectTransform>());
-  for (const layout::Place& edge : {band(0.f, 0.04f, 0.f, 1.f), band(0.96f, 1.f, 0.f, 1.f), band(0.f, 1.f, 0.f, 0.04f),
-                                    band(0.f, 1.f, 0.96f, 1.f)})
-    panel(world, "Frame", photo, edge, palette::frame);
-  engine::GameObject& preview = uiObject(world, "PreviewPhoto", photo, band(0.04f, 0.96f, 0.04f, 0.96f));
+  engine::GameObject& preview = uiObject(world, "PreviewPhoto", photo);
   engine::Image& previewImage = layout::panel(preview, palette::clear);
   view.previewPhoto.reset(&previewImage);
   engine::Ref<ShareMomentsView> v(&view);
-  engine::GameObject& share = panel(world, "BtnShare", content, band(0.2f, 0.27f, 0.52f, 0.92f), palette::doIt, layout::Touch::Catch);
+  engine::GameObject& share = panel(world, "BtnShare", content, band(0.17f, 0.24f, 0.52f, 0.92f), palette::doIt, layout::Touch::Catch);
   view.textButton.reset(&label(world, "Label", share, layout::kFill, kOnButton));
   share.addComponent<engine::Button>().onClick.addListener([v] {
     if (ShareMomentsView* s = v.get()) s->SharePhoto();
   });
   view.btnShare = ref(share);
   engine::GameObject& closeButton =
-      panel(world, "BtnCloseWindow", content, band(0.2f, 0.27f, 0.08f, 0.48f), palette::close, layout::Touch::Catch);
+      panel(world, "BtnCloseWindow", content, band(0.17f, 0.24f, 0.08f, 0.48f), palette::close, layout::Touch::Catch);
   label(world, "Label", closeButton, layout::kFill, kOnButton).text = "X";
   closeButton.addComponent<engine::Button>().onClick.addListener([v] {
     if (ShareMomentsView* s = v.get()) s->CloseWindow(true);
