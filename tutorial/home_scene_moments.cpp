@@ -111,7 +111,9 @@ void buildTaskNotice(engine::World& world, engine::GameObject& canvas, TutorialM
   a.npcObject = ref(guide);
   engine::GameObject& box = scaledFromZero(panel(world, "TutorialInstructions", view, band(0.22f, 0.4f, 0.36f, 0.95f), palette::speech));
   a.Instructions = ref(box);
-  a.txtTutorialOpenTaskManager.reset(&label(world, "Text", box, band(0.05f, 0.95f, 0.04f, 0.96f), kSpeech));
+  engine::Text& instruction = label(world, "Text", box, band(0.05f, 0.95f, 0.04f, 0.96f), kSpeech);
+  instruction.text = inGame("TutorialOpenTaskManager");  // and again each time the notice shows
+  a.txtTutorialOpenTaskManager.reset(&instruction);
   a.pointerTask = ref(pointer(world, "TutorialTaskPointer", view, band(0.11f, 0.17f, 0.22f, 0.3f)));
   engine::Ref<TutorialManager> t(&tutorial);
   view.addComponent<engine::Button>().onClick.addListener([t] {
@@ -132,7 +134,9 @@ void buildMakeTask(engine::World& world, engine::GameObject& canvas, TutorialMan
   a.instructionMakePos = ref(uiObject(world, "TutorialSelectTaskPosition", view, band(0.86f, 0.95f, 0.1f, 0.9f)));
   engine::GameObject& box = panel(world, "TutorialSelectTask", view, band(1.05f, 1.14f, 0.1f, 0.9f), palette::hint);
   a.instrucionMakeTask = ref(box);
-  a.txtTutorialSelectTask.reset(&label(world, "Text", box, layout::kFill, kSpeech));
+  engine::Text& instruction = label(world, "Text", box, layout::kFill, kSpeech);
+  instruction.text = inGame("TutorialSelectTask");
+  a.txtTutorialSelectTask.reset(&instruction);
   engine::GameObject& ball = scaledFromZero(panel(world, "TutorialDialogueBall", view, band(0.87f, 0.94f, 0.02f, 0.1f), palette::speech));
   label(world, "Text", ball, layout::kFill, kSpeech).text = "!";
   a.dialogueball = ref(ball);
