@@ -16,6 +16,7 @@
 #include "app/autoplay_boosters.h"
 #include "app/autoplay_characters.h"
 #include "app/autoplay_home.h"
+#include "app/frame_capture.h"
 #include "app/autoplay_tutorial.h"
 #include "app/autoplay_middle.h"
 #include "app/game_scenes.h"
@@ -1315,6 +1316,8 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
         const double ticks = world.timeAsDouble() * static_cast<double>(engine::Device::kTicksPerSecond);
         return epoch + static_cast<long long>(ticks);
       });
+      // Photos are cut from the frame the software renderer draws.
+      app::FrameCaptureService capture(world);
       app::registerGame(world);
       world.service<AdMediation>().setSource(options.ads);
       world.scenes().loadScene(std::string(shell::kSplashScene));

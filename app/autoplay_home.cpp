@@ -21,6 +21,7 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "shell/share_moments_view.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
 
@@ -34,7 +35,54 @@ constexpr int kPaymentFrames = 90;
 constexpr int kWatchFrames = 600;  // 10 s: a patrol decides after 5 s
 constexpr int kHoldFrames = 60;     ///< a long press: 1 s, the gauge fills in 0.675 s
 constexpr int kEditorFrames = 150;  ///< how long the editor may take to show
+constexpr int kHintFrames = 180;    ///< the longest wait for a tutorial hint
 }  // namespace
+
+void HomePlayer::tutorialLine(const char* step) {
+  if (tutorialStep_ == step) return;
+  tutorialStep_ = step;
+  nlohmann::ordered_json line;
+  line["tutorial"] = step;
+  line["day"] = day_;
+  if (onLine_) onLine_(line.dump());
+}
+
+bool HomePlayer::followTutorial() {
+  if (!shown("TutorialCanvas")) return false;
+  if (shown("TaskNewOverlay")) {
+    // The hand shows once the guide has risen; a player taps then.
+    if (!shown("TutorialTaskPointer") && ++hintFrames_ < kHintFrames) return true;
+    hintFrames_ = 0;
+    tutorialLine("taskNew");
+    press("TaskNewOverlay");
+    settle_ = kWindowFrames;
+    return true;
+  }
+  if (shown("TutorialMakeTask") && shown("TaskView")) {
+    if (!shown("TutorialPointer") && ++hintFrames_ < kHintFrames) return true;
+    hintFrames_ = 0;
+    tutorialLine("makeTask");
+  }
+  return false;
+}
+
+bool HomePlayer::photoMoment() {
+  const ShareMomentsView* view = world_.findObjectOfType<ShareMomentsView>();
+  if (!view || !view->running()) return false;
+  // The camera frames, flashes and cuts the photo; the player looks at it a moment.
+  if (!view->framed() || ++photoFrames_ < kWindowFrames) return true;
+  photoFrames_ = 0;
+  const std::string kind = view->typePicture;
+  const bool shared = press("BtnShare");
+  if (!shared) press("BtnCloseWindow");
+  nlohmann::ordered_json line;
+  line["photo"] = kind;
+  line["day"] = day_;
+  line["result"] = shared ? "shared" : "closed";
+  if (onLine_) onLine_(line.dump());
+  settle_ = kWindowFrames;
+  return true;
+}
 
 bool HomePlayer::editProp() {
   engine::Input& input = world_.service<engine::Input>();
@@ -235,12 +283,9 @@ HomePlayer::Step HomePlayer::frame() {
     return Step::Wait;
   }
 
+  if (photoMoment()) return Step::Wait;
   if (smallWindows()) return Step::Wait;
-  if (shown("TaskNewOverlay")) {
-    press("TaskNewOverlay");
-    settle_ = kWindowFrames;
-    return Step::Wait;
-  }
+  if (followTutorial()) return Step::Wait;
   if (shown("NotificationView")) {
     press("NoStarsClose");
     settle_ = kWindowFrames;

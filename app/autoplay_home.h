@@ -8,6 +8,8 @@
 // the header is watched. It writes one JSON line per paid task, per gift
 // video, per booster taken into a level and per finished day. Once a day it
 // changes a prop in the editor with a long press, with a line per prop changed.
+// It follows the home tutorial's overlays (a line per step) and, when a photo
+// task was paid, waits for the framed photo and shares it (a line per photo).
 #include <functional>
 #include <string>
 
@@ -43,6 +45,13 @@ class HomePlayer {
   /// one of them took this frame.
   bool smallWindows();
   bool shown(const char* name) const;
+  /// The tutorial's overlays: the task notice is tapped once its hand shows,
+  /// and a card is paid once the list's hint points at it. True while it waits.
+  bool followTutorial();
+  /// A photo moment: waits for the framed photo, then shares it (or closes
+  /// the window when sharing is not offered). True while one is under way.
+  bool photoMoment();
+  void tutorialLine(const char* step);
   /// Once a day, after the day's first paid task, a long press on a prop the
   /// player may change, a design, and accept. True while it is under way.
   bool editProp();
@@ -79,6 +88,9 @@ class HomePlayer {
   bool boosterDue_ = false;   ///< the next level starts with a booster when one can be had
   bool slotPressed_ = false;  ///< in the level-start window now open
   int settingsDay_ = 0;  ///< the day the settings were last opened
+  int hintFrames_ = 0;   ///< frames waited for the tutorial's hint
+  int photoFrames_ = 0;  ///< frames the framed photo has been shown
+  std::string tutorialStep_;  ///< the last step with a line
   // The day's prop edit.
   enum class Edit { Idle, Pressing, Choosing };
   Edit edit_ = Edit::Idle;

@@ -5,6 +5,7 @@
 
 #include "app/png_writer.h"
 #include "engine/device.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -28,12 +29,44 @@ bool FrameCaptureService::capturePng(const std::filesystem::path& file, int widt
   // A square or a strip asked beyond the frame is cut to it.
   const int w = width <= 0 ? fb.width() : std::min(width, fb.width());
   const int h = height <= 0 ? fb.height() : std::min(height, fb.height());
-  if (w == fb.width()) return writePng(file, w, h, fb.data());
+  if (w == fb.width()) return app::writePng(file, w, h, fb.data());
   crop_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
     std::memcpy(crop_.data() + static_cast<std::size_t>(y) * w * 4, fb.data() + static_cast<std::size_t>(y) * fb.pitch(),
                 static_cast<std::size_t>(w) * 4);
-  return writePng(file, w, h, crop_.data());
+  return app::writePng(file, w, h, crop_.data());
+}
+
+bool FrameCaptureService::capture(services::Picture& out, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    engine::log().warn("capture: an empty rectangle {}x{} was asked", width, height);
+    return false;
+  }
+  const Framebuffer& fb = draw();
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  // Rows are asked from the bottom of the frame; the framebuffer's run from the top.
+  const int left = std::max(0, x), right = std::min(fb.width(), x + width);
+  if (left >= right) return true;
+  for (int row = 0; row < height; ++row) {
+    const int fbRow = fb.height() - 1 - (y + height - 1 - row);
+    if (fbRow < 0 || fbRow >= fb.height()) continue;
+    const std::uint8_t* from = fb.data() + static_cast<std::size_t>(fbRow) * fb.pitch() + static_cast<std::size_t>(left) * 4;
+    std::uint8_t* to = out.rgba.data() + (static_cast<std::size_t>(row) * width + static_cast<std::size_t>(left - x)) * 4;
+    std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
+    for (int i = 0; i < right - left; ++i) to[i * 4 + 3] = 255;
+  }
+  return true;
+}
+
+bool FrameCaptureService::writePng(const std::filesystem::path& file, const services::Picture& picture) {
+  if (picture.empty() || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+    engine::log().warn("capture: the picture for '{}' is empty", file.string());
+    return false;
+  }
+  return app::writePng(file, picture.width, picture.height, picture.rgba.data());
 }
 
 }  // namespace app

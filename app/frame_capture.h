@@ -22,6 +22,8 @@ class FrameCaptureService : public services::FrameCapture {
   bool capturePng(const std::filesystem::path& file, int width = 0, int height = 0) override;
   int frameWidth() const override;
   int frameHeight() const override;
+  bool capture(services::Picture& out, int x, int y, int width, int height) override;
+  bool writePng(const std::filesystem::path& file, const services::Picture& picture) override;
   /// Draws the frame at the screen's size.
   const Framebuffer& draw();
 

@@ -178,6 +178,12 @@ void ResetView::StopInfiniteLives() {
   call(refreshHeader);
 }
 
+void ResetView::TakePhoto() {
+  if (!kEnabled) return;
+  gameObject().setActive(false);
+  call(takePhoto);
+}
+
 void ResetView::ShowVideoAd() {
   if (!kEnabled) return;
   if (auto* ads = world().findObjectOfType<VideoAdManager>()) ads->ShowVideoAd(VideoAdManager::videoPlacement::lifes, nullptr);

@@ -30,6 +30,8 @@ class ResetView : public engine::Component {
   /// The home's parts (silent when unset).
   std::function<void(int)> addStars, addCoins, updateDay, unlockRoom;
   std::function<void()> deleteStars, unlockProps, showID, refreshHeader, resetStory;
+  /// A test photo moment of room 1.
+  std::function<void()> takePhoto;
 
   /// A whole number typed in a field; none for an empty or other text.
   static std::optional<int> number(const engine::Ref<engine::InputField>& field);
@@ -55,6 +57,8 @@ class ResetView : public engine::Component {
   void EnableInfiniteLives();
   void StopInfiniteLives();
   void ShowVideoAd();
+  /// Closes the panel and starts a test photo of room 1.
+  void TakePhoto();
 
  private:
   void showMarks();

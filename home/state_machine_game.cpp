@@ -10,6 +10,7 @@
 #include "home/task_actions.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
+#include "shell/share_moments_view.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -297,14 +298,19 @@ void StateMachineGame::onTaskView() {
   if (ui) ui->CloseDefaulView();
   if (socialTask) {
     socialTask = false;
-    // The sharing window comes with its own work; without it the home goes on.
-    engine::log().info("home: photo task {} of type {} has no sharing window yet", targetId, typeTarget);
-    GetNextState(Views::defaultView);
+    // The photo window reports defaultView when it closes; without it the home goes on.
+    if (ShareMomentsView* photo = on<ShareMomentsView>(shareMomentsView.get()))
+      photo->ShareMoment(typeTarget, targetId, false);
+    else
+      GetNextState(Views::defaultView);
     return;
   }
   if (firstObjective()) {
     if (HomeTutorial* t = tutorial()) t->CloseView();
     tutorialStep(TutorialType::selectedProp);
+  } else if (ui && ui->tutorialCanvas && ui->tutorialCanvas->activeSelf()) {
+    // A first task paid at its card ends the tutorial with the list.
+    ui->TutorialDisable();
   }
   if (actionTaskType != -1) {
     const int code = actionTaskType;

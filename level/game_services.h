@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace services {
 
@@ -63,6 +64,13 @@ class AchievementEvents {
   virtual void achivementShareScore() {}
 };
 
+/// A picture read from the frame: opaque RGBA rows, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
 /// The frame as the window draws it, written as a PNG file. Asked at the end
 /// of a frame. The default draws nothing and writes nothing.
 class FrameCapture {
@@ -79,6 +87,23 @@ class FrameCapture {
   /// The frame's size in pixels.
   virtual int frameWidth() const { return 0; }
   virtual int frameHeight() const { return 0; }
+  /// The frame's `width` x `height` pixels whose lower-left corner is (x, y),
+  /// measured from the frame's lower-left corner as screen points are; what
+  /// lies outside the frame is black. False, logged, when nothing was read.
+  virtual bool capture(Picture& out, int x, int y, int width, int height) {
+    (void)out;
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    return false;
+  }
+  /// A picture written as a PNG file; false, logged, when nothing was written.
+  virtual bool writePng(const std::filesystem::path& file, const Picture& picture) {
+    (void)file;
+    (void)picture;
+    return false;
+  }
 };
 
 /// Photos of a level: kept in the game's cache folder and handed to the share outbox.
@@ -89,6 +114,14 @@ class Sharing {
   virtual bool ScreenShoot() { return false; }
   /// The frame written as "Screenshot.png" and shared with the game's text.
   virtual bool TakeSSAndShare() { return false; }
+  /// `picture` (the whole frame when none) written as "Screenshot.png" and
+  /// shared with `text`, followed by the store's address when asked.
+  virtual bool TakeSSAndShare(std::string_view text, bool includeURLStore, const Picture* picture) {
+    (void)text;
+    (void)includeURLStore;
+    (void)picture;
+    return false;
+  }
 };
 
 Analytics& analytics();

@@ -52,7 +52,6 @@
 #include "story/third_person_character.h"
 #include "story/portraits.h"
 #include "tutorial/attention.h"
-#include "tutorial/tutorial_manager.h"
 
 namespace home_scene {
 namespace {
@@ -877,24 +876,10 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   uiObjectRoot->addComponent<UIHashTable>();
 
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
+  // The backdrop is drawn behind the task list it shades the room for.
+  background.setSiblingIndex(static_cast<std::size_t>(taskView.siblingIndex()));
   background.setActive(false);
   ui->backgroundImage.reset(&background);
-
-  // The tutorial overlay.
-  engine::GameObject& tutorialCanvas = uiObject(world, "TutorialCanvas", root);
-  TutorialManager& tutorial = tutorialCanvas.addComponent<TutorialManager>();
-  tutorial.stateMachine = machineRef;
-  tutorial.taskActions = listRef;
-  engine::GameObject& taskNew = panel(world, "TaskNewOverlay", tutorialCanvas, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Text", taskNew, band(0.45f, 0.6f), kOnCurtain).text = inGame("TutorialOpenTaskManager");
-  engine::Ref<TutorialManager> tutorialRef(&tutorial);
-  taskNew.addComponent<engine::Button>().onClick.addListener([tutorialRef] {
-    if (TutorialManager* t = tutorialRef.get()) t->stepDone();
-  });
-  taskNew.setActive(false);
-  tutorial.taskNewOverlay.reset(&taskNew);
-  tutorialCanvas.setActive(false);
-  ui->tutorialCanvas.reset(&tutorialCanvas);
 
   buildWindows(world, root, *ui);
 
@@ -914,6 +899,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   buildHomeWindows(world, root, *ui, data, machine);
   PropEditor& editor = buildRooms(world, root, *ui, rooms, data, machine, tasks);
   buildTaskScenes(world, rooms, editor, npcs, changeDay, machine, *ui);
+  buildTutorialOverlays(world, root, *ui, machine, list, rooms.sounds);
+  buildPhotoWindow(world, root, *ui, machine, rooms);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }

@@ -11,8 +11,13 @@ class GameObject;
 class Scene;
 class World;
 }  // namespace engine
+namespace flat {
+struct FlatObjects;
+}
 class DataManager;
+class RoomSoundControl;
 class StateMachineGame;
+class TaskActions;
 class UIController;
 
 namespace home_scene {
@@ -23,6 +28,13 @@ void buildHomeObjects(engine::World& world, engine::Scene& scene);
 /// (home_scene_windows.cpp), under the home canvas `root`.
 void buildHomeWindows(engine::World& world, engine::GameObject& root, UIController& ui, DataManager& data,
                       StateMachineGame& machine);
+/// The tutorial's overlays on the tutorial canvas (home_scene_moments.cpp),
+/// over the rooms' editor.
+void buildTutorialOverlays(engine::World& world, engine::GameObject& root, UIController& ui, StateMachineGame& machine,
+                           TaskActions& list, RoomSoundControl* sounds);
+/// The photo window, on the home camera and the rooms.
+void buildPhotoWindow(engine::World& world, engine::GameObject& root, UIController& ui, StateMachineGame& machine,
+                      const flat::FlatObjects& rooms);
 /// Makes the shell's home builder call `buildHomeObjects`.
 void install();
 

@@ -336,6 +336,7 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
       {"Stop infinite", &ResetView::StopInfiniteLives}, {"Add life", &ResetView::AddOneLife},
       {"Spend life", &ResetView::SpendOneLife},  {"Music", &ResetView::EnableDisableMusic},
       {"Sound", &ResetView::EnableDisableSounds}, {"Reset game", &ResetView::ResetGame},
+      {"Take photo", &ResetView::TakePhoto},
   };
   int i = 0;
   for (const Action& a : kActions) {

@@ -37,23 +37,32 @@ bool ShareController::ScreenShoot() {
   return true;
 }
 
-bool ShareController::TakeSSAndShare() {
-  ClearCache();
+bool ShareController::TakeSSAndShare() { return TakeSSAndShare(kText, true, nullptr); }
+
+std::filesystem::path ShareController::GetScreenshotPath() {
   const std::filesystem::path folder = engine::device().cacheFolder();
-  if (folder.empty()) {
+  return folder.empty() ? folder : folder / kScreenshotName;
+}
+
+bool ShareController::TakeSSAndShare(std::string_view text, bool includeURLStore, const services::Picture* picture) {
+  ClearCache();
+  const std::filesystem::path file = GetScreenshotPath();
+  if (file.empty()) {
     engine::log().error("share: the game has no cache folder; nothing is shared");
     return false;
   }
-  const std::filesystem::path file = folder / "Screenshot.png";
-  if (!services::frameCapture().capturePng(file)) {
-    engine::log().error("share: the photo could not be taken; nothing is shared");
+  services::FrameCapture& frames = services::frameCapture();
+  const bool written = picture ? frames.writePng(file, *picture) : frames.capturePng(file);
+  if (!written) {
+    engine::log().error("share: the photo could not be written; nothing is shared");
     return false;
   }
+  const std::string shared = includeURLStore ? std::string(text) + "\n" + GetURLStore() : std::string(text);
   if (outbox_.empty()) {
     engine::log().info("share: '{}' is ready; no data folder keeps the outbox", file.string());
     return true;
   }
-  const nlohmann::ordered_json record = {{"file", file.string()}, {"subject", kSubject}, {"text", shareText()}};
+  const nlohmann::ordered_json record = {{"file", file.string()}, {"subject", kSubject}, {"text", shared}};
   std::ofstream out(outbox_, std::ios::app);
   out << record.dump() << '\n';
   out.flush();

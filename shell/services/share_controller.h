@@ -4,6 +4,7 @@
 // appended to "share_outbox.jsonl" in the data folder.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "level/game_services.h"
 
@@ -13,6 +14,7 @@ class ShareController : public services::Sharing {
  public:
   static constexpr const char* kSubject = "Share";
   static constexpr const char* kText = "¡Acompañame en esta aventura!";
+  static constexpr const char* kScreenshotName = "Screenshot.png";
 
   /// `outbox`: the record file; empty keeps no records.
   explicit ShareController(std::filesystem::path outbox) : outbox_(std::move(outbox)) {}
@@ -24,7 +26,14 @@ class ShareController : public services::Sharing {
   /// Empties the game's cache folder (its regular files only).
   void ClearCache();
   bool ScreenShoot() override;
+  /// The game's text with the store address and the whole frame.
   bool TakeSSAndShare() override;
+  /// Empties the cache, writes `picture` (the whole frame when none) as
+  /// "Screenshot.png" and records the share; false, logged once, when nothing
+  /// was written or recorded.
+  bool TakeSSAndShare(std::string_view text, bool includeURLStore, const services::Picture* picture) override;
+  /// The cache folder joined with "Screenshot.png"; empty without a cache.
+  static std::filesystem::path GetScreenshotPath();
   /// Opens the store page.
   void Rate();
 

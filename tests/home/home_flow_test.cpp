@@ -126,6 +126,7 @@ TEST_F(HomeFlow, ANewGameReadsToTheFirstTaskAndTheTutorialPointsAtIt) {
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(cards[0]->price, 0);
   EXPECT_FALSE(home.shown("CloseButton"));
+  home.game.runSeconds(0.6f);  // the tutorial's hint slides in, then points
   EXPECT_TRUE(home.shown("TutorialPointer"));
   EXPECT_EQ(engine::prefs().getString("objectivesActives"), "1.0,");
 }
@@ -271,14 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"DialogueWindow/DialogueBox/NextButton/Label", "Next"},
                                    {"NotificationView/Title", "No enought stars"},
                                    {"NotificationView/Text", "Beat levels to earn stars!"},
-                                   {"TutorialCanvas/TaskNewOverlay/Text", "Tap here to see your tasks"}}},
+                                   {"TutorialCanvas/TaskNewOverlay/TutorialInstructions/Text", "Tap here to see your tasks"}}},
                       CaptionCase{"Spanish", 1,
                                   {{"DefaultWindow/TaskButton/Label", "Pendientes"},
                                    {"DefaultWindow/PlayButton/Label", "Jugar"},
                                    {"DialogueWindow/DialogueBox/NextButton/Label", "Siguiente"},
                                    {"NotificationView/Title", "No tienes suficientes estrellas"},
                                    {"NotificationView/Text", "¡Supera niveles para ganar estrellas!"},
-                                   {"TutorialCanvas/TaskNewOverlay/Text", "Toca aquí para ver tus tareas"}}}),
+                                   {"TutorialCanvas/TaskNewOverlay/TutorialInstructions/Text", "Toca aquí para ver tus tareas"}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The home tutorial's overlays: the task-notice step's tap reports the step
-// and opens the task list with its pointer; closing hides every overlay.
+// and opens the task list with its pointer; closing hides the step's overlay.
 #include <gtest/gtest.h>
 
 #include "home/home_fixture.h"
@@ -22,9 +22,10 @@ TEST(TutorialManager, TheFirstStepLeadsToTheTaskListAndClosesCleanly) {
   EXPECT_FALSE(home.shown("TaskNewOverlay"));
   EXPECT_EQ(tutorial->turialType(), TutorialType::makeTask);
   EXPECT_TRUE(home.shown("TaskView"));
+  home.game.runSeconds(1.2f);  // the hint slides in, then points at the card
   EXPECT_TRUE(home.shown("TutorialPointer"));
   tutorial->CloseView();
-  EXPECT_FALSE(home.shown("TutorialPointer"));
+  EXPECT_FALSE(home.shown("TutorialMakeTask"));
 }
 
 }  // namespace
