@@ -28,8 +28,9 @@ constexpr glm::vec3 kHandRotation{0.f, 0.f, -180.f};
 /// The duster held up high.
 constexpr glm::vec3 kDusterUpPosition{-0.0291f, -0.0166f, 0.0026f};
 constexpr glm::vec3 kDusterUpRotation{-3.048f, 90.f, -180.f};
-/// The tool box put down beside the handyman (his own frame).
-constexpr glm::vec3 kToolBoxPosition{-0.5f, -0.5f, 0.f};
+/// The tool box put down on the floor beside the handyman (his own frame; the
+/// room's characters stand on their origin, so it keeps his height).
+constexpr glm::vec3 kToolBoxPosition{-0.5f, 0.f, 0.f};
 /// How far behind a stand point a character is put (units along its back axis).
 constexpr float kBehindStandPoint = 0.5f;
 /// How far along its right axis a stand point's facing point lies.
