@@ -145,7 +145,9 @@ class FrameProbe {
 struct AutoplayOptions {
   int level = 1;
   int count = 1;  ///< levels level, level + 1, ...
-  PlayType type = PlayType::Defend;
+  /// Every level played as this type; absent: each level as the home's Play
+  /// opens it (its own templates tell tap, swipe or swap).
+  std::optional<PlayType> type;
   std::uint64_t seed = 1;
   /// Saved progress; empty for a fresh temporary folder, removed afterwards.
   std::string dataDir;

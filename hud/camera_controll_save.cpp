@@ -21,7 +21,7 @@ namespace {
 
 bool isSwipe(const GameControl& gc) { return gc.typeGameplay == GameControl::gamplayType::Conquer; }
 
-std::string_view modeName(const GameControl& gc) { return isSwipe(gc) ? "Conquer" : "Defend"; }
+std::string_view modeName(const GameControl& gc) { return GameControl::modeName(gc.typeGameplay); }
 
 void addCoins(int amount) {
   engine::PreferenceStore& p = engine::prefs();
@@ -168,7 +168,8 @@ void CameraControll::onNext() {
   } else {
     gc->recoverNotSpendedPowerUps();
   }
-  gc->loadLevelAsync(gc->level, modeName(*gc));
+  // The next level may be of another gameplay: its own templates tell.
+  gc->loadLevelAsync(gc->level, GameControl::modeName(gc->gameplayOfLevel(gc->level)));
 }
 
 void CameraControll::onRepeat() {
