@@ -370,7 +370,11 @@ class Player {
   /// What a tap on the group does for the level's piece goals: goal pieces
   /// beside it that its colour hits, bubbles and curtains on it, prisoners
   /// above it; 0 when it does nothing for them.
-  int pieceScore(const Group& group) const;
+  /// `colour`: the group's, when it is not yet the colour on the tower (a swap's).
+  int pieceScore(const Group& group, std::optional<int> colour = std::nullopt) const;
+  /// The swap in `board` whose groups clear most, hit the most goal pieces and
+  /// goal colours; none when no swap forms a group.
+  std::optional<SwapMove> chooseSwap(const Board& board, int minimum) const;
   std::optional<glm::vec2> screenPointIfTouchable(int row, int col) const;
   bool chooseAndPlay();
   bool playTap(const Board& board);
@@ -867,7 +871,7 @@ std::array<int, 6> Player::colourGoals() const {
   return goals;
 }
 
-int Player::pieceScore(const Group& group) const {
+int Player::pieceScore(const Group& group, std::optional<int> groupColour) const {
   const TowerControll* t = tower();
   const GameControl* gc = controller();
   const DataBase* db = gc ? gc->dataBase.get() : nullptr;
@@ -877,7 +881,7 @@ int Player::pieceScore(const Group& group) const {
     return it != db->winConditions.end() && it->second > 0;
   };
   const Block* first = t->blockAt(group.front().row, group.front().col);
-  const int colour = first ? first->color : -1;
+  const int colour = groupColour ? *groupColour : first ? first->color : -1;
   const Block* marker = t->emptyMarker();
   int score = 0;
   std::vector<const Block*> counted;
@@ -1217,13 +1221,44 @@ bool Player::playSwipe(const Board& board) {
   return tapPowerUp();
 }
 
+std::optional<SwapMove> Player::chooseSwap(const Board& board, int minimum) const {
+  const std::array<int, 6> goals = colourGoals();
+  std::optional<SwapMove> best;
+  int bestScore = 0;
+  for (int r = 0; r < board.rows(); ++r)
+    for (int c = 0; c < board.cols(); ++c) {
+      const Cell a{r, c};
+      if (board.colour(a) < 0) continue;
+      for (const Cell b : {board.right(a), board.up(a)}) {
+        if (b == a || board.colour(b) < 0 || board.colour(b) == board.colour(a)) continue;
+        const Board after = board.swapped(a, b);
+        int cleared = 0;
+        int score = 0;
+        for (const Cell moved : {b, a}) {
+          const Group g = after.groupAt(moved);
+          if (static_cast<int>(g.size()) < minimum) continue;
+          const int colour = after.colour(moved);
+          cleared += static_cast<int>(g.size());
+          score += static_cast<int>(g.size()) + pieceScore(g, colour);
+          if (colour >= 0 && colour < 6 && goals[static_cast<std::size_t>(colour)] > 0)
+            score += static_cast<int>(g.size());
+        }
+        if (cleared > 0 && score > bestScore) {
+          bestScore = score;
+          best = SwapMove{a, b, cleared};
+        }
+      }
+    }
+  return best;
+}
+
 bool Player::playSwap(const Board& board) {
   const int minimum = std::max(1, tower()->minimunNumBlockSelection);
-  const std::optional<SwapMove> swap = bestSwap(touchableBoard(board), minimum);
+  const std::optional<SwapMove> swap = chooseSwap(touchableBoard(board), minimum);
   if (!swap) {
     // None in view: the tower turns toward the best one elsewhere, a few times
     // at most. A tap on a power-up only chooses a first block in this type.
-    const std::optional<SwapMove> elsewhere = bestSwap(board, minimum);
+    const std::optional<SwapMove> elsewhere = chooseSwap(board, minimum);
     if (!elsewhere || turnsForTarget_ >= 3) return false;
     ++turnsForTarget_;
     turnToward(elsewhere->first);
