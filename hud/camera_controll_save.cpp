@@ -63,6 +63,12 @@ void CameraControll::exitReferences() {
     }
   } else {
     if (gc->maxLevel == 3) p.setInt("tutorial4", 1);
+    // A climbing level met on the campaign's road (the highest reached)
+    // unlocks the next one as a tap or swap level does; a replay unlocks nothing.
+    if (gc->level == gc->maxLevel && !gc->specialEvent && !gc->dlcMap) {
+      ++gc->maxLevel;
+      p.setInt("maxLevelPP", gc->maxLevel);
+    }
     const std::string starsKey = "stars" + std::to_string(gc->level);
     if (p.getInt(starsKey) < gc->stars) p.setInt(starsKey, gc->stars);
     addCoins(gc->coinsCount);

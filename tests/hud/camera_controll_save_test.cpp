@@ -141,6 +141,21 @@ TEST_P(SaveSwipeWin, KeepsTheBestStarsAndBooksPickedAndExtraCoins) {
 INSTANTIATE_TEST_SUITE_P(Stars, SaveSwipeWin,
                          ::testing::Values(SwipeWinCase{3, 3}, SwipeWinCase{1, 2}, SwipeWinCase{0, 2}));
 
+TEST(SaveSwipeWin, TheHighestLevelReachedUnlocksTheNextOne) {
+  for (const bool bonusMap : {false, true}) {
+    SCOPED_TRACE(bonusMap ? "bonus map" : "normal map");
+    RigWorld w(Gameplay::Conquer);
+    w.gc->dlcMap = bonusMap;
+    w.gc->level = 69;
+    w.gc->maxLevel = 69;
+    endLevel(w, true);
+    w.rig->saveData();
+    EXPECT_EQ(w.gc->maxLevel, bonusMap ? 69 : 70);
+    EXPECT_EQ(engine::prefs().getInt("maxLevelPP", -1), bonusMap ? -1 : 70);
+    EXPECT_EQ(w.gc->level, 69) << "the next button counts it on";
+  }
+}
+
 TEST(SaveSwipeWinTutorial, TheThirdLevelMarksTheTutorial) {
   RigWorld w(Gameplay::Conquer);
   w.gc->maxLevel = 3;
