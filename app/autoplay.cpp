@@ -851,8 +851,7 @@ Board Player::readBoard() const {
       const Block* b = t->blockAt(r, c);
       const bool resting = b && b != marker && !b->isBussyFalling && !b->isDetached && !b->open && !b->staticBlock &&
                            t->isPlayableBlock(r, c);
-      const bool usable =
-          resting && (b->hasPowerUp() ? swap : b->color >= 0 && b->color < 6);
+      const bool usable = resting && (b->hasPowerUp() ? swap : b->color >= 0 && b->color < 6);
       board.setColour({r, c}, usable ? b->color : -1);
     }
   return board;

@@ -9,7 +9,7 @@
 // the finger goes down on a block of it that faces the camera, turning the
 // tower first by a drag when none does. The swipe type runs a finger along
 // the largest group in view, the swap type exchanges the two neighbours in
-// view that clear most.
+// view whose groups clear most (goal pieces and goal colours first).
 #include <array>
 #include <cstdint>
 #include <functional>
