@@ -363,7 +363,8 @@ std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std:
   }
   if (grid) {
     const GameControl* gc = controller();
-    const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer && asset.find("/tc") != std::string_view::npos;
+    // A swipe template (the goal preview reads one at home too) has no tower health.
+    const bool conquer = asset.find("/tc") != std::string_view::npos;
     const int level = gc ? gc->level : 1;
     const auto fallbacks = tables::levelsDefendData();
     const std::size_t entry = level >= 1 && level <= tables::fallbackLevelCount ? static_cast<std::size_t>(level - 1) : 0;
@@ -628,7 +629,10 @@ std::int32_t DataBase::getGridData(int row, int column, int ren) const {
 bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
   const GameControl* gc = controller();
   const std::string_view prefix = gc && gc->specialEvent ? "tdse1 - " : gc && gc->dlcMap ? "tddlc1 - " : "td1 - ";
-  const std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  // A climbing level of the normal map has only its swipe template.
+  if (prefix == "td1 - " && !engine::resources().exists(asset) && hasOwnTemplate(level, true))
+    asset = fmt::format("TowerTemplates/tc1 - {}", level);
   if (!engine::resources().exists(asset)) {
     engine::log().warn("Level data: no template \"{}\" for the goal preview of level {}", asset, level);
     return false;
