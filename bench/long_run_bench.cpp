@@ -78,14 +78,14 @@ int main(int argc, char** argv) {
     o.level = 1;
     o.count = std::min(campaign, total - played);
     o.seed = pass + 1;
-    o.type = app::PlayType::Defend;  // the type the home's Play starts the campaign's levels in
+    // No type: each level is played as the home's Play opens it.
     app::runAutoplay(o, [&](const app::LevelReport& r) {
       ++played;
       if (r.result == "win") ++wins;
       if (r.result == "error" || r.result == "refused") {
         ++broken;
         std::printf("long run: level %d (pass %llu, %s) ended in '%s'\n", r.level,
-                    static_cast<unsigned long long>(pass + 1), std::string(app::playTypeName(o.type)).c_str(),
+                    static_cast<unsigned long long>(pass + 1), std::string(app::playTypeName(r.type)).c_str(),
                     r.result.c_str());
       }
       if (played % 100 == 0) {
