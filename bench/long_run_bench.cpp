@@ -44,12 +44,16 @@ long peakResidentKiB() {
   return usage.ru_maxrss;  // KiB on this system
 }
 
-/// Levels 1, 2, ... as far as their templates run without a gap.
+/// Levels 1, 2, ... as far as their templates run without a gap; a level is
+/// a tap or swap template ("td1") or a climbing one ("tc1").
 int campaignLevels() {
   const std::filesystem::path folder = engine::resources().root() / "TowerTemplates";
+  const auto exists = [&](const char* prefix, int level) {
+    std::error_code ec;
+    return std::filesystem::exists(folder / (prefix + std::to_string(level) + ".csv"), ec);
+  };
   int n = 0;
-  std::error_code ec;
-  while (std::filesystem::exists(folder / ("td1 - " + std::to_string(n + 1) + ".csv"), ec)) ++n;
+  while (exists("td1 - ", n + 1) || exists("tc1 - ", n + 1)) ++n;
   return n;
 }
 
