@@ -71,6 +71,7 @@ struct SdlPainter::Impl {
     SDL_Texture* texture = nullptr;     ///< an image's texture of its own, once known
     float area = 0.f;                   ///< of its bounds, in viewports
     bool translucent = false;
+    SDL_FPoint lo{0.f, 0.f}, hi{0.f, 0.f};  ///< its bounds, in pixels
   };
 
   SDL_Renderer* renderer = nullptr;
@@ -302,7 +303,25 @@ struct SdlPainter::Impl {
       return false;
     }
     const float area = (hi.x - lo.x) * (hi.y - lo.y) / std::max(width * height, 1.f);
-    commands.push_back({first, static_cast<std::uint32_t>(vertices.size() - first), image, own, area, translucent});
+    if (!image && translucent && area > kSmallFlat && clearPending && overliesNothing(lo, hi)) {
+      // Over the clear colour only: its blend with it is one colour, painted opaque.
+      SDL_Color& c = vertices[first].color;
+      const int keep = 255 - c.a;
+      const SDL_Color flat{static_cast<Uint8>(mul255(c.r, c.a) + mul255(clearColor.r, keep)),
+                           static_cast<Uint8>(mul255(c.g, c.a) + mul255(clearColor.g, keep)),
+                           static_cast<Uint8>(mul255(c.b, c.a) + mul255(clearColor.b, keep)), 255};
+      for (std::size_t k = first; k < vertices.size(); ++k) vertices[k].color = flat;
+      translucent = false;
+    }
+    commands.push_back(
+        {first, static_cast<std::uint32_t>(vertices.size() - first), image, own, area, translucent, lo, hi});
+    return true;
+  }
+
+  // Whether no command so far reaches into the bounds from `lo` to `hi`.
+  bool overliesNothing(const SDL_FPoint& lo, const SDL_FPoint& hi) const {
+    for (const Command& c : commands)
+      if (c.lo.x < hi.x && lo.x < c.hi.x && c.lo.y < hi.y && lo.y < c.hi.y) return false;
     return true;
   }
 };

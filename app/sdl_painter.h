@@ -10,7 +10,8 @@
 // keyed by their serial, and dropped when unused for a while. The clear waits
 // for the first submission: an opaque polygon over the whole viewport takes
 // its place, and a black veil over it darkens the colours beneath instead of
-// blending every pixel once more.
+// blending every pixel once more; a large translucent panel over the clear
+// colour alone is painted opaque in its blend with it.
 #include <cstdint>
 #include <memory>
 

@@ -155,6 +155,21 @@ TEST_F(SdlPainterTest, PolygonsOverTheWholeViewportPaintWhatBlendingThemWould) {
   }
 }
 
+TEST_F(SdlPainterTest, TranslucentPanelsOverTheClearAloneArePaintedAsTheirBlend) {
+  // Two panels side by side over nothing but the clear, then one across both.
+  frame([&](app::Painter& p) {
+    p.fillConvex(square(10.f, 10.f, 80.f), engine::Color{0.1f, 0.2f, 0.6f, 0.85f});
+    p.fillConvex(square(110.f, 10.f, 80.f), engine::Color{0.9f, 0.5f, 0.1f, 0.6f});
+    p.fillConvex(square(50.f, 50.f, 100.f), engine::Color{1.f, 1.f, 1.f, 0.5f});
+  });
+  for (const glm::ivec2 at : {glm::ivec2(20, 20), glm::ivec2(180, 20), glm::ivec2(70, 70), glm::ivec2(130, 70),
+                              glm::ivec2(100, 120), glm::ivec2(5, 195)})
+    EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
+        << "at " << at.x << "," << at.y << ": " << show(window(at.x, at.y)) << " against " << show(fb.pixel(at.x, at.y));
+  // The first two share one opaque submission; the third over them blends.
+  EXPECT_EQ(painter->batches(), 2);
+}
+
 TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {
   // Each frame draws twelve images of the atlas's largest height, more than
   // it holds at once, in a grid of cells, and one image whose pixels change.
