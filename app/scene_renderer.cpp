@@ -739,15 +739,25 @@ struct SceneRenderer::Impl {
                           toPixels(space, t.transformPoint({r.x + r.width, r.y + r.height, 0.f}), c[2]) &&
                           toPixels(space, t.transformPoint({r.x, r.y + r.height, 0.f}), c[3]);
       if (inView) {
-        if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled())
+        if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled()) {
+          // A skeleton's own picture moves as its figure would.
+          if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
+            c = swayCorners(c, swayRig(*skeleton), (c[0] + c[1]) * 0.5f, glm::length(c[3] - c[0]));
           drawImage(*image, c, r, alpha);
+        }
         if (const auto* label = obj.getComponent<engine::Text>(); label && label->enabled())
           drawText(*label, c, r, alpha);
       }
     }
     for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha);
     if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
-      if (const auto* rt = obj.getComponent<engine::RectTransform>()) drawUiRig(*skeleton, *rt, space, alpha);
+      if (const auto* rt = obj.getComponent<engine::RectTransform>(); rt && !hasPicture(obj))
+        drawUiRig(*skeleton, *rt, space, alpha);
+  }
+
+  static bool hasPicture(const engine::GameObject& obj) {
+    const auto* image = obj.getComponent<engine::Image>();
+    return image && image->enabled();
   }
 
   // An interface skeleton's figure stands at the bottom middle of its rect,

@@ -25,6 +25,34 @@ SDL_Color toSdl(const engine::Color& c) {
   return {b.r, b.g, b.b, b.a};
 }
 
+// x * y / 255, rounded, for bytes: as the software painter blends.
+Uint8 mul255(int x, int y) {
+  const int t = x * y + 128;
+  return static_cast<Uint8>((t + (t >> 8)) >> 8);
+}
+
+// Whether a convex polygon (either winding) holds the whole `width` x `height` viewport.
+bool coversViewport(std::span<const glm::vec2> points, float width, float height) {
+  float twice = 0.f;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec2& a = points[i];
+    const glm::vec2& b = points[(i + 1) % points.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  if (twice == 0.f) return false;
+  const float winding = twice > 0.f ? 1.f : -1.f;
+  const glm::vec2 corners[4] = {{0.f, 0.f}, {width, 0.f}, {width, height}, {0.f, height}};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec2& a = points[i];
+    const glm::vec2 edge = points[(i + 1) % points.size()] - a;
+    // A hair of slack: a polygon drawn exactly on the viewport's edges covers it.
+    const float slack = 1e-3f * glm::length(edge);
+    for (const glm::vec2& p : corners)
+      if (winding * (edge.x * (p.y - a.y) - edge.y * (p.x - a.x)) < -slack) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct SdlPainter::Impl {
@@ -43,6 +71,7 @@ struct SdlPainter::Impl {
     SDL_Texture* texture = nullptr;     ///< an image's texture of its own, once known
     float area = 0.f;                   ///< of its bounds, in viewports
     bool translucent = false;
+    SDL_FPoint lo{0.f, 0.f}, hi{0.f, 0.f};  ///< its bounds, in pixels
   };
 
   SDL_Renderer* renderer = nullptr;
@@ -60,6 +89,11 @@ struct SdlPainter::Impl {
   SDL_Texture* batchTexture = nullptr;
   bool batchBlends = true;
   bool wholeTarget = false;
+  int width = 0, height = 0;  ///< the viewport's
+  // The frame's clear waits until the first submission: a polygon over the
+  // whole viewport changes it instead of painting every pixel again.
+  bool clearPending = false;
+  SDL_Color clearColor{0, 0, 0, 255};
   std::uint64_t frame = 0;
   int batches = 0;
   bool warned = false;
@@ -181,7 +215,36 @@ struct SdlPainter::Impl {
     batchBlends = blends;
   }
 
+  void clearNow() {
+    clearPending = false;
+    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    if (wholeTarget) {
+      SDL_RenderClear(renderer);
+      return;
+    }
+    // Filling the viewport only, so letterbox bars keep their colour.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    const SDL_Rect all{0, 0, width, height};
+    SDL_RenderFillRect(renderer, &all);
+  }
+
+  // Everything painted so far, and the clear, seen through a black veil of
+  // opacity `alpha`: darkening their colours paints the same pixels as
+  // blending the veil over the whole viewport, at no cost per pixel.
+  void veil(Uint8 alpha) {
+    const int keep = 255 - alpha;
+    for (SDL_Vertex& v : vertices) {
+      v.color.r = mul255(v.color.r, keep);
+      v.color.g = mul255(v.color.g, keep);
+      v.color.b = mul255(v.color.b, keep);
+    }
+    clearColor.r = mul255(clearColor.r, keep);
+    clearColor.g = mul255(clearColor.g, keep);
+    clearColor.b = mul255(clearColor.b, keep);
+  }
+
   void submit() {
+    if (clearPending) clearNow();
     if (commands.empty()) return;
     placeImages();
     constexpr float kAtlasUnit = 1.f / kAtlasSize;
@@ -240,7 +303,25 @@ struct SdlPainter::Impl {
       return false;
     }
     const float area = (hi.x - lo.x) * (hi.y - lo.y) / std::max(width * height, 1.f);
-    commands.push_back({first, static_cast<std::uint32_t>(vertices.size() - first), image, own, area, translucent});
+    if (!image && translucent && area > kSmallFlat && clearPending && overliesNothing(lo, hi)) {
+      // Over the clear colour only: its blend with it is one colour, painted opaque.
+      SDL_Color& c = vertices[first].color;
+      const int keep = 255 - c.a;
+      const SDL_Color flat{static_cast<Uint8>(mul255(c.r, c.a) + mul255(clearColor.r, keep)),
+                           static_cast<Uint8>(mul255(c.g, c.a) + mul255(clearColor.g, keep)),
+                           static_cast<Uint8>(mul255(c.b, c.a) + mul255(clearColor.b, keep)), 255};
+      for (std::size_t k = first; k < vertices.size(); ++k) vertices[k].color = flat;
+      translucent = false;
+    }
+    commands.push_back(
+        {first, static_cast<std::uint32_t>(vertices.size() - first), image, own, area, translucent, lo, hi});
+    return true;
+  }
+
+  // Whether no command so far reaches into the bounds from `lo` to `hi`.
+  bool overliesNothing(const SDL_FPoint& lo, const SDL_FPoint& hi) const {
+    for (const Command& c : commands)
+      if (c.lo.x < hi.x && lo.x < c.hi.x && c.lo.y < hi.y && lo.y < c.hi.y) return false;
     return true;
   }
 };
@@ -258,6 +339,9 @@ void SdlPainter::begin(int width, int height, bool wholeTarget) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   impl_->wholeTarget = wholeTarget;
+  impl_->width = width_;
+  impl_->height = height_;
+  impl_->clearPending = false;
   ++impl_->frame;
   impl_->batches = 0;
   impl_->commands.clear();
@@ -278,23 +362,29 @@ void SdlPainter::finish() {
 }
 
 void SdlPainter::clear(const engine::Color& c) {
-  impl_->submit();
-  const Rgba8 b = toRgba8(c);
-  SDL_SetRenderDrawColor(impl_->renderer, b.r, b.g, b.b, b.a);
-  if (impl_->wholeTarget) {
-    SDL_RenderClear(impl_->renderer);
-    return;
-  }
-  // Filling the viewport only, so letterbox bars keep their colour.
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
-  const SDL_Rect all{0, 0, width_, height_};
-  SDL_RenderFillRect(impl_->renderer, &all);
+  // What was painted before is painted over: dropped, not drawn.
+  impl_->commands.clear();
+  impl_->vertices.clear();
+  impl_->clearPending = true;
+  impl_->clearColor = toSdl(c);
 }
 
 void SdlPainter::fillConvex(std::span<const glm::vec2> points, const engine::Color& c) {
   if (points.size() < 3 || c.a <= 0.f) return;
   const SDL_Color color = toSdl(c);
   Impl& m = *impl_;
+  if (coversViewport(points, static_cast<float>(width_), static_cast<float>(height_))) {
+    // An opaque one hides all before it: it is the frame's clear. A black
+    // veil darkens what is under it.
+    if (color.a == 255) {
+      clear(c);
+      return;
+    }
+    if (m.clearPending && color.r == 0 && color.g == 0 && color.b == 0) {
+      m.veil(color.a);
+      return;
+    }
+  }
   const auto first = static_cast<std::uint32_t>(m.vertices.size());
   for (const glm::vec2& p : points) m.vertices.push_back({{p.x, p.y}, color, {0.f, 0.f}});
   m.record(first, nullptr, nullptr, color.a < 255, static_cast<float>(width_), static_cast<float>(height_));

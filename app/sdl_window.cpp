@@ -128,6 +128,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
   }
   auto impl = std::make_unique<Impl>();
   impl->logical = glm::max(logicalSize, glm::ivec2(1));
+  // The renderer draws in painting order: a depth buffer would only be memory to keep.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (impl->window) {

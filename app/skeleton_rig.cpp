@@ -22,25 +22,44 @@ glm::vec2 along(const glm::vec2& from, float length, float angle) {
   return from + length * glm::vec2(std::sin(angle), std::cos(angle));
 }
 
-}  // namespace
-
-RigPose poseRig(const engine::SkeletonAnimation& skeleton) {
-  // How the animation moves: a phase through its play and, from its name,
-  // how far each part swings and how often in a play.
+// How the animation moves: a phase through its play and, from its name, how
+// far each part swings and how often in a play.
+struct Motion {
   float phase = 0.f;
   std::uint32_t h = 0;
   bool moving = false;
-  if (const engine::TrackEntry* e = skeleton.current(0); e && e->animationDuration > 0.f) {
-    phase = e->animationTime() / e->animationDuration;
-    h = hashName(e->animationName);
-    moving = true;
+  float cycles = 0.f;
+
+  explicit Motion(const engine::SkeletonAnimation& skeleton) {
+    if (const engine::TrackEntry* e = skeleton.current(0); e && e->animationDuration > 0.f) {
+      phase = e->animationTime() / e->animationDuration;
+      h = hashName(e->animationName);
+      moving = true;
+      cycles = 1.f + static_cast<float>(h % 3);
+    }
   }
-  const float cycles = moving ? 1.f + static_cast<float>(h % 3) : 0.f;
-  const auto wave = [&](float amplitude, float offset) {
+  float wave(float amplitude, float offset) const {
     return moving ? amplitude * std::sin(kTau * (cycles * phase + offset)) : 0.f;
-  };
-  const float bob = std::fabs(wave(pick(h, 0, 0.02f, 0.06f), 0.f));
-  const float lean = wave(pick(h, 8, 0.05f, 0.25f), 0.1f);
+  }
+  float bob() const { return std::fabs(wave(pick(h, 0, 0.02f, 0.06f), 0.f)); }
+  float lean() const { return wave(pick(h, 8, 0.05f, 0.25f), 0.1f); }
+};
+
+}  // namespace
+
+RigSway swayRig(const engine::SkeletonAnimation& skeleton) {
+  const Motion m(skeleton);
+  // A breath in and out each cycle, deeper for the livelier clips.
+  const float breath = m.wave(pick(m.h, 16, 0.02f, 0.06f), 0.35f);
+  return {m.bob(), m.lean(), 1.f + breath};
+}
+
+RigPose poseRig(const engine::SkeletonAnimation& skeleton) {
+  const Motion m(skeleton);
+  const auto wave = [&](float amplitude, float offset) { return m.wave(amplitude, offset); };
+  const std::uint32_t h = m.h;
+  const float bob = m.bob();
+  const float lean = m.lean();
   const float armSwing = pick(h, 16, 0.4f, 1.4f);
   const float legSwing = pick(h, 24, 0.1f, 0.5f);
 

@@ -4,6 +4,8 @@
 // bones its own way, by its name, through one cycle per play; with nothing
 // playing the figure stands still.
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 #include <glm/glm.hpp>
 
@@ -28,6 +30,32 @@ using RigPose = std::array<RigBone, kRigBones>;
 
 /// The figure's bones, back to front, as the model's first track poses it now.
 RigPose poseRig(const engine::SkeletonAnimation& skeleton);
+
+/// How the figure moves as a whole now: a skeleton with a picture of its own
+/// moves the picture so, instead of drawing bones over it.
+struct RigSway {
+  float lift = 0.f;     ///< in the frame's height
+  float lean = 0.f;     ///< radians, about the feet; positive leans left
+  float stretch = 1.f;  ///< of the height, the width the other way
+};
+RigSway swayRig(const engine::SkeletonAnimation& skeleton);
+
+/// `corners` (the picture's, in pixels, y down) moved by `sway` about `feet`,
+/// with `height` the picture's height in pixels.
+template <std::size_t N>
+std::array<glm::vec2, N> swayCorners(const std::array<glm::vec2, N>& corners, const RigSway& sway,
+                                     const glm::vec2& feet, float height) {
+  const float c = std::cos(sway.lean), s = std::sin(sway.lean);
+  std::array<glm::vec2, N> out;
+  for (std::size_t i = 0; i < N; ++i) {
+    const glm::vec2 d = corners[i] - feet;
+    const glm::vec2 scaled{d.x / sway.stretch, d.y * sway.stretch};
+    // Pixels run downwards: a positive lean turns the top to the left.
+    out[i] = feet + glm::vec2(c * scaled.x + s * scaled.y, -s * scaled.x + c * scaled.y) -
+             glm::vec2(0.f, sway.lift * height);
+  }
+  return out;
+}
 
 /// The two halves of a bone as quads, the lit side first then the shaded
 /// one, through `toPixels` (frame point to pixels).

@@ -2,13 +2,17 @@
 // draw list built, submitted through SDL's renderer and presented, against the
 // software path (the framebuffer painted, uploaded and presented) in the same
 // run, at 540x960 and at the phone's 1080x1920. Mean and 95th percentile in
-// milliseconds, with the draw list alone (built, painted nowhere). Needs a
-// display: run it under `xvfb-run -a`. `--window-only` skips the software
+// milliseconds, with the draw list alone (built, painted nowhere), the CPU
+// time of every thread over the window's frame (a software renderer's own
+// threads included), and the area the draw list covers. Needs a display: run
+// it under `xvfb-run -a`. `--window-only` skips the software
 // path, for profiling the window's own frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,6 +41,14 @@ double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
+// What every thread of the process has run, in milliseconds: on a shared
+// machine it varies less than the wall time.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Takes the draw list and keeps nothing: what building it costs.
 class NoPainter final : public app::Painter {
  public:
@@ -53,11 +65,54 @@ class NoPainter final : public app::Painter {
   int height_;
 };
 
+// Adds up the area each kind of item covers, in viewports: what a renderer
+// that fills pixels pays for.
+class AreaPainter final : public app::Painter {
+ public:
+  AreaPainter(int width, int height) : width_(width), height_(height) {}
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void clear(const engine::Color&) override { cleared += 1.0; }
+  void fillConvex(std::span<const glm::vec2> points, const engine::Color& c) override {
+    (c.a < 1.f ? flatBlended : flatOpaque) += area(points);
+  }
+  void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const app::PixelImage&,
+                 const engine::Color&) override {
+    const glm::vec2 corners[4] = {origin, origin + axisU, origin + axisU + axisV, origin + axisV};
+    images += area(corners);
+  }
+  double cleared = 0, flatOpaque = 0, flatBlended = 0, images = 0;
+
+ private:
+  // Of the part inside the viewport, roughly: the bounds clipped, scaled by
+  // how much of its bounds the polygon fills.
+  double area(std::span<const glm::vec2> p) const {
+    double twice = 0;
+    glm::vec2 lo = p[0], hi = p[0];
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const glm::vec2& a = p[i];
+      const glm::vec2& b = p[(i + 1) % p.size()];
+      twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+      lo = glm::min(lo, a);
+      hi = glm::max(hi, a);
+    }
+    const double whole = std::abs(twice) / 2.0;
+    const double bounds = static_cast<double>(hi.x - lo.x) * (hi.y - lo.y);
+    if (bounds <= 0) return 0;
+    const glm::vec2 clo = glm::max(lo, glm::vec2(0.f)), chi = glm::min(hi, glm::vec2(width_, height_));
+    if (chi.x <= clo.x || chi.y <= clo.y) return 0;
+    const double inside = static_cast<double>(chi.x - clo.x) * (chi.y - clo.y);
+    return whole * inside / bounds / (static_cast<double>(width_) * height_);
+  }
+  int width_;
+  int height_;
+};
+
 // Each level frame is drawn both ways, in turns, so both see the same scenes.
 class BothPaths : public app::FrameProbe {
  public:
   BothPaths(app::SdlWindow& window, int width, int height, bool software)
-      : software(software), window_(window), framebuffer_(width, height), none_(width, height) {}
+      : software(software), area(width, height), window_(window), framebuffer_(width, height), none_(width, height) {}
 
   bool afterFrame(engine::World& world, bool inLevel) override {
     if (!inLevel) return true;
@@ -69,9 +124,12 @@ class BothPaths : public app::FrameProbe {
     listOnly_.render(world, none_);
     listMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     start = Clock::now();
+    const double cpuStart = processCpuMs();
     window_.present(world, renderer_);
     windowMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    windowCpuMs.push_back(processCpuMs() - cpuStart);
     batches += window_.batches();
+    if (frames_ % kAreaEvery == 0) listOnly_.render(world, area);
     if (!software) return frames_ < kWarmUp + kFrames;
     start = Clock::now();
     software_.render(world, framebuffer_);
@@ -82,11 +140,14 @@ class BothPaths : public app::FrameProbe {
 
   static constexpr int kWarmUp = 30;
   static constexpr int kFrames = 600;
+  static constexpr int kAreaEvery = 10;
   std::vector<double> listMs;
   std::vector<double> windowMs;
+  std::vector<double> windowCpuMs;  ///< of every thread, the renderer's own included
   std::vector<double> softwareMs;
   const bool software;
   long batches = 0;
+  AreaPainter area;
 
  private:
   app::SdlWindow& window_;
@@ -107,7 +168,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: run under xvfb-run -a\n");
     return 1;
   }
-  std::printf("%-10s %-9s %9s %9s\n", "size", "path", "mean ms", "p95 ms");
+  std::printf("%-10s %-10s %9s %9s\n", "size", "path", "mean ms", "p95 ms");
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
     std::unique_ptr<app::SdlWindow> window = app::SdlWindow::open(w, h, "bench", {1080, 1920}, false);
     if (!window) return 1;
@@ -116,11 +177,16 @@ int main(int argc, char** argv) {
     options.probe = &probe;
     app::runAutoplay(options);
     const auto row = [&](const char* path, const std::vector<double>& v) {
-      std::printf("%4dx%-5d %-9s %9.3f %9.3f\n", w, h, path, mean(v), percentile(v, 0.95));
+      std::printf("%4dx%-5d %-10s %9.3f %9.3f\n", w, h, path, mean(v), percentile(v, 0.95));
     };
     row("draw list", probe.listMs);
     row("window", probe.windowMs);
+    row("window cpu", probe.windowCpuMs);
     if (software) row("software", probe.softwareMs);
+    const double sampled = static_cast<double>(probe.windowMs.size() / BothPaths::kAreaEvery);
+    std::printf("  painted a frame, in viewports: clears %.2f, opaque flat %.2f, blended flat %.2f, images %.2f\n",
+                probe.area.cleared / sampled, probe.area.flatOpaque / sampled, probe.area.flatBlended / sampled,
+                probe.area.images / sampled);
     std::printf("  (%zu frames each; vsync %s; %.1f submissions a window frame)\n", probe.windowMs.size(),
                 window->vsync() ? "on" : "off",
                 static_cast<double>(probe.batches) / static_cast<double>(std::max<std::size_t>(1, probe.windowMs.size())));

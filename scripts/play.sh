@@ -4,4 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec "$root/build/corvalin" --assets "$root/assets" "$@"
+# The build folder links the assets beside the story template it makes.
+exec "$root/build/corvalin" --assets "$root/build/assets" "$@"

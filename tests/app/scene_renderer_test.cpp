@@ -649,6 +649,42 @@ TEST_P(RigTest, AFigureIsDrawnWhereTheSkeletonIsAndMovesWithItsAnimation) {
   EXPECT_EQ(countNonBlack(), 0);
 }
 
+using SkeletonPictureTest = CanvasFixture;
+
+TEST_F(SkeletonPictureTest, ASkeletonsOwnPictureMovesWithItsAnimationInsteadOfBones) {
+  image->color = engine::Color::clear;
+  // The widget spans x 50..150 and y 480-300..480-100 in framebuffer pixels.
+  engine::GameObject& g = widget("Mascot", *canvasObject, {200.f, 400.f}, {400.f, 800.f});
+  g.addComponent<engine::Image>().color = engine::Color{0.f, 1.f, 0.f};
+  engine::SkeletonAnimation& skeleton = g.addComponent<engine::SkeletonAnimation>();
+  skeleton.ui = true;
+  skeleton.addAnimation("Idle", 1.f);
+  const auto picture = [&] {
+    render();
+    return std::vector<std::uint8_t>(fb.data(), fb.data() + fb.pitch() * fb.height());
+  };
+  const auto onlyGreen = [&] { return countWhere([](int, int, const Rgba8& p) { return p.r || p.b; }) == 0; };
+  const std::vector<std::uint8_t> still = picture();
+  EXPECT_EQ(renderer.stats().rigs, 0) << "no bones over the picture";
+  EXPECT_TRUE(onlyGreen());
+  EXPECT_EQ(fb.pixel(52, 180).g, 255) << "nothing plays: the picture fills its rect";
+  EXPECT_EQ(fb.pixel(147, 377).g, 255);
+
+  ASSERT_NE(skeleton.setAnimation(0, "Idle", true), nullptr);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int i = 0; i < 4; ++i) {
+    skeleton.advance(0.15f);
+    frames.push_back(picture());
+    EXPECT_TRUE(onlyGreen());
+    // It sways and hops a little: its middle stays covered, a margin round its rect stays clear.
+    EXPECT_EQ(fb.pixel(100, 280).g, 255) << "at " << i;
+    EXPECT_EQ(countWhere([](int x, int y, const Rgba8& p) { return p.g && (x < 20 || x > 180 || y < 150 || y > 390); }),
+              0)
+        << "at " << i;
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_NE(frames[i], i == 0 ? still : frames[i - 1]) << "at " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, RigTest, testing::Values(RigCase{"on_a_canvas", true}, RigCase{"in_the_scene", false}),
                          [](const testing::TestParamInfo<RigCase>& info) { return std::string(info.param.name); });
 

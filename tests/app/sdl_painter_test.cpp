@@ -10,6 +10,7 @@
 #include <string>
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,8 +111,63 @@ TEST_F(SdlPainterTest, OverlappingItemsKeepThePaintingOrderHoweverTheyAreGrouped
   for (const glm::ivec2& at : points)
     EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
         << "at " << at.x << "," << at.y << ": " << show(window(at.x, at.y)) << " against " << show(fb.pixel(at.x, at.y));
-  // The large polygons keep submissions of their own; the small items between them share the atlas's.
-  EXPECT_EQ(painter->batches(), 4);
+  // The first polygon, over the whole viewport, is the clear; the other large
+  // ones keep submissions of their own; the small items between them share the atlas's.
+  EXPECT_EQ(painter->batches(), 3);
+}
+
+TEST_F(SdlPainterTest, PolygonsOverTheWholeViewportPaintWhatBlendingThemWould) {
+  const app::PixelImage green = solid(8, 8, {0, 200, 0, 255});
+  const std::array<glm::vec2, 4> whole = square(0.f, 0.f, 200.f);
+  // Larger than the viewport, turned a little: still over all of it.
+  const std::array<glm::vec2, 4> tilted = {glm::vec2(-60.f, -20.f), glm::vec2(240.f, -60.f), glm::vec2(260.f, 240.f),
+                                           glm::vec2(-40.f, 260.f)};
+  // One corner of the viewport left out.
+  const std::array<glm::vec2, 4> almost = {glm::vec2(0.f, 0.f), glm::vec2(200.f, 0.f), glm::vec2(200.f, 190.f),
+                                           glm::vec2(0.f, 200.f)};
+  struct Case {
+    const char* name;
+    std::span<const glm::vec2> cover;
+    engine::Color color;
+    int batches;  ///< of the frame: the items under it, then what is over it
+  };
+  const Case cases[] = {
+      {"an opaque one hides what is under it", whole, engine::Color{0.2f, 0.3f, 0.4f}, 1},
+      {"a black veil darkens what is under it", whole, engine::Color{0.f, 0.f, 0.f, 0.45f}, 3},
+      {"a tilted veil beyond the edges", tilted, engine::Color{0.f, 0.f, 0.f, 0.6f}, 3},
+      {"a coloured veil is blended", whole, engine::Color{0.2f, 0.f, 0.5f, 0.5f}, 4},
+      {"a veil short of a corner is blended", almost, engine::Color{0.f, 0.f, 0.f, 0.5f}, 4},
+  };
+  for (const Case& c : cases) {
+    frame([&](app::Painter& p) {
+      p.fillConvex(square(20.f, 20.f, 120.f), engine::Color{0.9f, 0.6f, 0.1f});
+      p.fillConvex(square(60.f, 60.f, 40.f), engine::Color{1.f, 1.f, 1.f, 0.5f});
+      p.drawImage({100.f, 100.f}, {60.f, 0.f}, {0.f, 60.f}, green, engine::Color{1.f, 1.f, 1.f, 0.75f});
+      p.fillConvex(c.cover, c.color);
+      p.fillConvex(square(150.f, 20.f, 30.f), engine::Color{0.1f, 0.2f, 0.9f});  // over the veil
+    });
+    for (const glm::ivec2 at : {glm::ivec2(5, 5), glm::ivec2(30, 30), glm::ivec2(80, 80), glm::ivec2(120, 120),
+                                glm::ivec2(190, 195), glm::ivec2(165, 35)})
+      EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
+          << c.name << ", at " << at.x << "," << at.y << ": " << show(window(at.x, at.y)) << " against "
+          << show(fb.pixel(at.x, at.y));
+    EXPECT_EQ(painter->batches(), c.batches) << c.name;
+  }
+}
+
+TEST_F(SdlPainterTest, TranslucentPanelsOverTheClearAloneArePaintedAsTheirBlend) {
+  // Two panels side by side over nothing but the clear, then one across both.
+  frame([&](app::Painter& p) {
+    p.fillConvex(square(10.f, 10.f, 80.f), engine::Color{0.1f, 0.2f, 0.6f, 0.85f});
+    p.fillConvex(square(110.f, 10.f, 80.f), engine::Color{0.9f, 0.5f, 0.1f, 0.6f});
+    p.fillConvex(square(50.f, 50.f, 100.f), engine::Color{1.f, 1.f, 1.f, 0.5f});
+  });
+  for (const glm::ivec2 at : {glm::ivec2(20, 20), glm::ivec2(180, 20), glm::ivec2(70, 70), glm::ivec2(130, 70),
+                              glm::ivec2(100, 120), glm::ivec2(5, 195)})
+    EXPECT_TRUE(near(window(at.x, at.y), fb.pixel(at.x, at.y)))
+        << "at " << at.x << "," << at.y << ": " << show(window(at.x, at.y)) << " against " << show(fb.pixel(at.x, at.y));
+  // The first two share one opaque submission; the third over them blends.
+  EXPECT_EQ(painter->batches(), 2);
 }
 
 TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {
