@@ -17,6 +17,7 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "shell/back_key.h"
+#include "shell/home_sounds.h"
 #include "shell/online.h"
 #include "shell/play_game_view.h"
 #include "shell/ui_controller.h"
@@ -358,6 +359,7 @@ void DefaultWindowManager::OpenTask() {
   show(taskNotification, false);
   if (UIController* c = ui()) {
     c->activeImageBackground();
+    shell::homeSounds(world()).PlayOpenTaskManager();
     c->OpenTaskView();
   }
 }
@@ -368,6 +370,7 @@ void DefaultWindowManager::OpenLivesView() {
     if (UIController* c = ui()) c->openBuyLives();
     return;
   }
+  shell::homeSounds(world()).PlayCancelSound();
   if (engine::Button* bar = livesBar.get())
     engine::tweens().doPunchPosition(bar->gameObject().transform(), glm::vec3(30.f, 0.f, 0.f), 0.5f, 9, 1.f);
 }
@@ -378,7 +381,7 @@ void DefaultWindowManager::openSettingsView() {
   if (UIController* c = ui(); c && c->settingsView) c->openSettings();
 }
 
-void DefaultWindowManager::AddLives() {}
+void DefaultWindowManager::AddLives() { shell::homeSounds(world()).PlayButtonSound(); }
 
 void DefaultWindowManager::ActiveVideo() {
   show(giftButton, false);

@@ -39,6 +39,7 @@
 #include "level/level_data.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
+#include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
@@ -700,6 +701,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->stateMachineObject.reset(&machine.gameObject());
   ui->npcManagerObject.reset(&npcs.gameObject());
   const flat::FlatObjects rooms = buildFlatFor(world, data, npcs);
+  // The home windows' clips and the music's ducking.
+  if (rooms.sounds) world.service<HomeSounds>().install(*rooms.sounds);
   buildRoomCharacters(world, npcs);
 
   engine::GameObject& root = world.createObject("HomeCanvas");

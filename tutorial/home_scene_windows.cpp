@@ -346,10 +346,9 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
     });
     ++i;
   }
-  button(world, "CloseButton", f.body, band(0.02f, 0.08f, 0.05f, 0.45f), palette::close, "Close",
-         [g = engine::Ref<engine::GameObject>(&f.root)] {
-           if (engine::GameObject* o = g.get()) o->setActive(false);
-         });
+  button(world, "CloseButton", f.body, band(0.02f, 0.08f, 0.05f, 0.45f), palette::close, "Close", [rv] {
+    if (ResetView* v = rv.get()) v->closeView();
+  });
   Frame confirm = frame(world, "ConfirmReset", f.root, band(0.4f, 0.6f, 0.1f, 0.9f));
   label(world, "Question", confirm.body, band(0.55f, 0.95f)).text = "Reset all progress?";
   button(world, "Yes", confirm.body, band(0.08f, 0.45f, 0.55f, 0.95f), palette::close, "Reset", [rv] {
