@@ -122,6 +122,7 @@ void DefaultWindowManager::onEnable() {
   giftVideoRule();
   setText(currentStars, std::to_string(stored("starsWon")));
   setText(currentCoins, std::to_string(stored("coins")));
+  shownCoins_ = stored("coins");
 }
 
 void DefaultWindowManager::onDisable() {
@@ -225,7 +226,14 @@ void DefaultWindowManager::stopRoutines() {
   timer_ = {};
 }
 
+void DefaultWindowManager::noteCount(int now, int& shown, engine::Event<>& gained) {
+  const bool more = shown >= 0 && now > shown;
+  shown = now;
+  if (more) gained.invoke();
+}
+
 int DefaultWindowManager::showLives() {
+  noteCount(LivesSystem::GetTotalLives(), shownLives_, onLivesGained);
   if (LivesSystem::IsInfiniteLivesAvailable()) {
     if (engine::Text* t = timerLives.get()) t->gameObject().setActive(false);
     if (engine::Image* icon = infinityIcon.get()) icon->gameObject().setActive(true);
@@ -308,11 +316,15 @@ engine::Routine DefaultWindowManager::countStarsAfterSell(int price) {
 }
 
 void DefaultWindowManager::updateTexts() {
+  noteCount(stored("coins"), shownCoins_, onCoinsGained);
   if (engine::Text* t = currentStars.get()) engine::tweens().doCounter(*t, std::atoi(t->text.c_str()), stored("starsWon"), 0.1f, true);
   if (engine::Text* t = currentCoins.get()) engine::tweens().doCounter(*t, std::atoi(t->text.c_str()), stored("coins"), 0.1f, true);
 }
 
-void DefaultWindowManager::updateCoinsAfterUpdateValue() { startCoroutine(countCoins()); }
+void DefaultWindowManager::updateCoinsAfterUpdateValue() {
+  noteCount(stored("coins"), shownCoins_, onCoinsGained);
+  startCoroutine(countCoins());
+}
 
 engine::Routine DefaultWindowManager::countCoins() {
   co_await engine::waitSeconds(0.3f);

@@ -904,6 +904,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   buildTaskScenes(world, rooms, editor, npcs, changeDay, machine, *ui);
   buildTutorialOverlays(world, root, *ui, machine, list, rooms.sounds);
   buildPhotoWindow(world, root, *ui, machine, rooms);
+  buildPickups(world, root, *ui);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }
