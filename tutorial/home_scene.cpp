@@ -432,9 +432,17 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   lives.onClick.addListener([hRef] {
     if (DefaultWindowManager* m = hRef.get()) m->OpenLivesView();
   });
+  engine::Button& plusLives = button(world, "AddLives", lives.gameObject(), band(0.15f, 0.85f, 0.86f, 0.99f), palette::doIt, "+");
+  plusLives.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->AddLives();
+  });
+  h.addlives = ref(plusLives.gameObject());
   engine::Button& coins = bar("CoinsBar", 0.36f, 0.62f, palette::bar);
   h.coinsBar = ref(coins);
   h.currentCoins = ref(label(world, "Coins", coins.gameObject(), layout::kFill, kTitle));
+  engine::GameObject& plusCoins = panel(world, "AddCoins", coins.gameObject(), band(0.15f, 0.85f, 0.84f, 0.99f), palette::doIt);
+  label(world, "Label", plusCoins, layout::kFill, kOnButton).text = "+";
+  h.addCoins = ref(plusCoins);
   engine::Button& stars = bar("StarsBar", 0.64f, 0.84f, palette::notice);
   h.starsBar = ref(stars);
   h.currentStars = ref(label(world, "Stars", stars.gameObject(), layout::kFill, kTitle));
@@ -454,6 +462,19 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.starsInit = marker(world, "StarsInit", top, band(1.5f, 2.3f, 0.64f, 0.84f));
   h.settingsInit = marker(world, "SettingsInit", top, band(1.5f, 2.3f, 0.86f, 0.99f));
   h.currentLevelGame = ref(label(world, "LevelText", header, band(0.84f, 0.89f, 0.3f, 0.7f), kTitle));
+  // Raise or lower the highest level by one, once the story has no line left.
+  engine::Button& lower = button(world, "DecreaseLevel", header, band(0.84f, 0.89f, 0.2f, 0.28f), palette::close, "-");
+  lower.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->removeLevel();
+  });
+  engine::Button& raise = button(world, "IncreaseLevel", header, band(0.84f, 0.89f, 0.72f, 0.8f), palette::doIt, "+");
+  raise.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->addLevel();
+  });
+  lower.gameObject().setActive(false);
+  raise.gameObject().setActive(false);
+  h.decreaseButton = ref(lower.gameObject());
+  h.increaseButton = ref(raise.gameObject());
 
   // Play and Task along the bottom.
   engine::Button& taskButton = button(world, "TaskButton", header, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt, inGame("To do"));
@@ -465,6 +486,11 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
     if (DefaultWindowManager* m = hRef.get()) m->OpenPlayGameView();
   });
   h.taskButton = ref(taskButton);
+  // The badge that tells of a new task.
+  engine::GameObject& badge = panel(world, "TaskBadge", taskButton.gameObject(), band(0.6f, 1.1f, 0.88f, 1.02f), palette::close);
+  label(world, "Label", badge, layout::kFill, kOnButton).text = "!";
+  badge.setActive(false);
+  h.taskNotification = ref(badge);
   h.playButton = ref(playButton);
   h.taskPosition = marker(world, "TaskPosition", header, band(0.03f, 0.11f, 0.05f, 0.47f));
   h.playPosition = marker(world, "PlayPosition", header, band(0.03f, 0.11f, 0.53f, 0.95f));

@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     showHeader(t);
                   },
                   [](WindowSounds& t) { t.header().OpenLivesView(); }, {"open"}},
-        SoundCase{"HeaderLivesPlus", showHeader, [](WindowSounds& t) { t.header().AddLives(); }, {"button"}},
+        SoundCase{"HeaderLivesPlus", showHeader,
+                  [](WindowSounds& t) { ASSERT_TRUE(t.press("DefaultWindow/TopBar/LivesBar/AddLives")); }, {"button"}},
         SoundCase{"LevelStartOpen", nullptr, [](WindowSounds& t) { t.ui().playViewOpen(); }, {"open"}},
         SoundCase{"LevelStartClose", [](WindowSounds& t) { t.ui().playViewOpen(); },
                   [](WindowSounds& t) { ASSERT_TRUE(t.press("PlayView/Window/PlayCloseButton")); }, {"close"}}),
