@@ -10,9 +10,9 @@ HomeSoundControl& silent() {
 }
 }  // namespace
 
-HomeSoundControl* HomeSounds::resolve() const { return dynamic_cast<HomeSoundControl*>(control_.get()); }
+HomeSoundControl* HomeSoundService::resolve() const { return dynamic_cast<HomeSoundControl*>(control_.get()); }
 
-HomeSoundControl& HomeSounds::control() const {
+HomeSoundControl& HomeSoundService::control() const {
   HomeSoundControl* c = resolve();
   return c ? *c : silent();
 }
@@ -20,12 +20,12 @@ HomeSoundControl& HomeSounds::control() const {
 namespace shell {
 
 HomeSoundControl& homeSounds(engine::World& world) {
-  const HomeSounds* s = world.findService<HomeSounds>();
+  const HomeSoundService* s = world.findService<HomeSoundService>();
   return s ? s->control() : silent();
 }
 
 bool atHome(engine::World& world) {
-  const HomeSounds* s = world.findService<HomeSounds>();
+  const HomeSoundService* s = world.findService<HomeSoundService>();
   return s && s->installed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the home's windows play through the home's sound control, and its music
 // ducking. The rooms' sound registry (home) implements HomeSoundControl; the
-// home scene builder installs it in the world's HomeSounds. Without one (a
+// home scene builder installs it in the world's HomeSoundService. Without one (a
 // level, a test world) every call goes to a silent control, and windows that
 // also live in a level play the level's clips instead (`installed()` false).
 // Volumes are 0..1, times seconds of game time.
@@ -36,9 +36,9 @@ class HomeSoundControl {
   virtual float giftDailyLength() const { return 0.f; }
 };
 
-class HomeSounds : public engine::Service {
+class HomeSoundService : public engine::Service {
  public:
-  explicit HomeSounds(engine::World&) {}
+  explicit HomeSoundService(engine::World&) {}
 
   /// The home's control; `control` must implement HomeSoundControl. It is
   /// forgotten with its object.

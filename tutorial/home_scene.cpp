@@ -36,7 +36,9 @@
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
+#include "level/hint.h"
 #include "level/level_data.h"
+#include "level/zelvo_tween.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
 #include "shell/home_sounds.h"
@@ -408,6 +410,32 @@ Window window(engine::World& world, const char* name, engine::GameObject& parent
   return {root, body, *root.getComponent<engine::Image>()};
 }
 
+/// Four goal widgets side by side (icon, amount, the achieved tick) that a
+/// window fills with a level's goals.
+HintsManager& goalRow(engine::World& world, engine::GameObject& parent, const layout::Place& at) {
+  engine::GameObject& row = uiObject(world, "Goals", parent, at);
+  HintsManager& goals = row.addComponent<HintsManager>();
+  for (int i = 0; i < 4; ++i) {
+    const float left = 0.25f * static_cast<float>(i);
+    engine::GameObject& w = uiObject(world, "Goal", row, band(0.f, 1.f, left + 0.02f, left + 0.23f));
+    w.addComponent<engine::Image>().raycastTarget = false;
+    w.addComponent<ZelvoTween>();
+    Hint& hint = w.addComponent<Hint>();
+    engine::Image& icon = uiObject(world, "Icon", w, band(0.3f, 1.f, 0.1f, 0.9f)).addComponent<engine::Image>();
+    icon.raycastTarget = false;
+    hint.m_icon = ref(icon);
+    hint.m_amountText = ref(label(world, "Amount", w, band(0.f, 0.3f, 0.f, 1.f), kTitle));
+    engine::GameObject& tick = uiObject(world, "Tick", w, band(0.f, 0.4f, 0.6f, 1.f));
+    engine::Image& tickImage = tick.addComponent<engine::Image>();
+    tickImage.sprite = "GUI/Tick";
+    tickImage.raycastTarget = false;
+    tick.setActive(false);
+    hint.m_achievedIcon = ref(tickImage);
+    goals.m_hintsArray.emplace_back(&hint);
+  }
+  return goals;
+}
+
 /// The header: lives, coins, stars, settings, level, Play, Task, gift video.
 void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
   engine::Ref<UIController> uiRef(&ui);
@@ -528,12 +556,13 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   view.window = ref(play.body);
   view.panel = ref(play.dim);
   view.levelname = ref(label(world, "LevelName", play.body, band(0.82f, 0.96f), kTitle));
-  view.InfoView = ref(label(world, "Info", play.body, band(0.7f, 0.8f), kBody));
+  view.InfoView = ref(label(world, "Info", play.body, band(0.74f, 0.82f), kBody));
+  view.hints = ref(goalRow(world, play.body, band(0.64f, 0.74f, 0.1f, 0.9f)));
   static constexpr const char* kSlots[] = {"BoosterCombos", "BoosterMoves", "BoosterHelmet"};
   static constexpr const char* kIcons[] = {"x2", "+5", "()"};
   for (int i = 0; i < 3; ++i) {
     const float left = 0.06f + 0.31f * static_cast<float>(i);
-    engine::GameObject& slot = uiObject(world, kSlots[i], play.body, band(0.32f, 0.66f, left, left + 0.26f));
+    engine::GameObject& slot = uiObject(world, kSlots[i], play.body, band(0.3f, 0.62f, left, left + 0.26f));
     BoosterBehaviour& b = slot.addComponent<BoosterBehaviour>();
     b.typeBooster = i + 1;
     engine::GameObject& bg = panel(world, "Background", slot, layout::kFill, palette::notice, layout::Touch::Catch);
@@ -728,7 +757,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->npcManagerObject.reset(&npcs.gameObject());
   const flat::FlatObjects rooms = buildFlatFor(world, data, npcs);
   // The home windows' clips and the music's ducking.
-  if (rooms.sounds) world.service<HomeSounds>().install(*rooms.sounds);
+  if (rooms.sounds) world.service<HomeSoundService>().install(*rooms.sounds);
   buildRoomCharacters(world, npcs);
 
   engine::GameObject& root = world.createObject("HomeCanvas");

@@ -20,7 +20,7 @@ class RecordingSounds : public engine::Component, public HomeSoundControl {
   /// Installed on an object of its own in `world`.
   static RecordingSounds& install(engine::World& world) {
     RecordingSounds& r = world.createObject("RecordingSounds").addComponent<RecordingSounds>();
-    world.service<HomeSounds>().install(r);
+    world.service<HomeSoundService>().install(r);
     return r;
   }
 
