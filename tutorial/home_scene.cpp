@@ -514,8 +514,6 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
     if (DefaultWindowManager* m = hRef.get()) m->OpenPlayGameView();
   });
   h.taskButton = ref(taskButton);
-  // The highest level's goals, above the Play button.
-  h.hints = ref(goalRow(world, header, band(0.115f, 0.17f, 0.57f, 0.91f)));
   // The badge that tells of a new task.
   engine::GameObject& badge = panel(world, "TaskBadge", taskButton.gameObject(), band(0.6f, 1.1f, 0.88f, 1.02f), palette::close);
   label(world, "Label", badge, layout::kFill, kOnButton).text = "!";

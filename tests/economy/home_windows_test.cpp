@@ -85,26 +85,22 @@ TEST_F(HomeWindows, PlaySpendsOneLifeAndArmsTheChosenBoosterOnceHoweverOftenItIs
   EXPECT_EQ(home.game.gc()->comingFrom, u'R') << "the level is on its way";
 }
 
-TEST_F(HomeWindows, TheHeaderAndTheLevelStartWindowShowTheGoalsOfTheHighestLevel) {
+TEST_F(HomeWindows, TheLevelStartWindowShowsTheGoalsOfTheHighestLevel) {
   home.game.gc()->maxLevel = 3;
   GoalSlots expected{};
   ASSERT_TRUE(home.game.gc()->dataBase->readConditionsForLevel(3, &expected));
-  home.ui()->defaultWindow->setActive(true);
   home.ui()->playViewOpen();
   run(1.f);
-  for (const char* row : {"DefaultWindow/Goals", "PlayView/Window/Goals"}) {
-    SCOPED_TRACE(row);
-    const auto& goals = object(row)->children();
-    ASSERT_EQ(goals.size(), expected.size());
-    int shown = 0;
-    for (std::size_t i = 0; i < goals.size(); ++i) {
-      if (!goals[i]->activeSelf()) continue;
-      ++shown;
-      EXPECT_FALSE(goals[i]->findChild("Icon")->getComponent<engine::Image>()->sprite.empty());
-      EXPECT_EQ(goals[i]->findChild("Amount")->getComponent<engine::Text>()->text, std::to_string(expected[i].value));
-    }
-    EXPECT_GT(shown, 0);
+  const auto& goals = object("PlayView/Window/Goals")->children();
+  ASSERT_EQ(goals.size(), expected.size());
+  int shown = 0;
+  for (std::size_t i = 0; i < goals.size(); ++i) {
+    if (!goals[i]->activeSelf()) continue;
+    ++shown;
+    EXPECT_FALSE(goals[i]->findChild("Icon")->getComponent<engine::Image>()->sprite.empty());
+    EXPECT_EQ(goals[i]->findChild("Amount")->getComponent<engine::Text>()->text, std::to_string(expected[i].value));
   }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(HomeWindows, AnEmptySlotOpensTheShopWhichAddsToTheStockOncePerOpening) {
