@@ -13,9 +13,9 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/global.h"
+#include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/ui_controller.h"
-#include "shell/sound_control.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ std::string text(std::string_view key) {
 
 void setText(const engine::Ref<engine::Text>& t, std::string_view s) {
   if (engine::Text* w = t.get()) w->text = std::string(s);
-}
-
-void playWindowSound(bool open) {
-  SoundControl* s = SoundControl::current();
-  if (!s) return;
-  const GameHuds* huds = GameHuds::current();
-  s->playOneShot(open ? s->openWindow : s->closeWindow, huds ? huds->openCloseWindowVolumen : 0.5f);
 }
 
 struct BoosterInfo {
@@ -107,7 +100,7 @@ void BoosterStore::onEnable() {
     });
   }
   if (engine::GameObject* m = behindMask.get()) m->setActive(false);
-  playWindowSound(true);
+  shell::playWindowSound(world(), true);
 }
 
 bool BoosterStore::UpdateCostBuy(int spendConins) {
@@ -148,7 +141,7 @@ void BoosterStore::closeWindow() {
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
   if (engine::GameObject* b = coinBar.get()) engine::tweens().doScale(b->transform(), 0.f, 0.05f);
-  playWindowSound(false);
+  shell::playWindowSound(world(), false);
   engine::Ref<BoosterStore> self(this);
   const auto closed = [self] {
     BoosterStore* store = self.get();

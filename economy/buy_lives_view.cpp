@@ -19,6 +19,7 @@
 #include "level/level_data.h"
 #include "shell/back_key.h"
 #include "shell/default_window_manager.h"
+#include "shell/home_sounds.h"
 #include "shell/online.h"
 #include "shell/ui_controller.h"
 #include "shell/window_animation.h"
@@ -224,6 +225,7 @@ void BuyLivesView::GiveFreeLive() {
 void BuyLivesView::OpenView() {
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
+  shell::homeSounds(world()).openWindowSound();
   if (engine::GameObject* body = window.get()) {
     body->transform().setLocalScale(glm::vec3(0.f));
     engine::Ref<engine::GameObject> ref(body);
@@ -246,6 +248,7 @@ void BuyLivesView::CloseView() {
   closing_ = true;
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.f, 0.25f);
+  shell::homeSounds(world()).closeWindowSound();
   if (DefaultWindowManager* h = header()) h->RestoreCoinsBar();
   engine::Ref<BuyLivesView> self(this);
   const auto closed = [self] {

@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/home_sounds.h"
 #include "shell/rate_us_system.h"
 
 namespace {
@@ -159,6 +160,11 @@ void DailyRewardController::showWindow() {
   engine::PreferenceStore& p = engine::prefs();
   claimed_ = false;
   shown_ = true;
+  // The music steps back while the gift clip plays.
+  HomeSoundControl& sounds = shell::homeSounds(world());
+  sounds.SetMusicVolume(0.2f);
+  sounds.OpenGift();
+  sounds.SetDefaultMusicVolume(sounds.giftDailyLength());
   setActive(panelShadowObject, true);
   if (engine::GameObject* w = DailyWindow.get()) {
     w->setActive(true);
@@ -242,6 +248,7 @@ void DailyRewardController::Claim() {
 }
 
 engine::Routine DailyRewardController::closeRoutine() {
+  shell::homeSounds(world()).closeWindowSound();
   if (engine::GameObject* w = DailyWindow.get()) {
     engine::tweens().doScale(w->transform(), 1.1f, 0.15f);
     co_await engine::waitSeconds(0.15f);

@@ -13,7 +13,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "shell/default_window_manager.h"
+#include "shell/home_sounds.h"
 #include "shell/settings_view.h"
+#include "shell/ui_controller.h"
 
 namespace {
 
@@ -39,6 +42,22 @@ void ResetView::start() {
   if (engine::InputField* t = timeInput.get()) t->setText("1800");
   showMarks();
   if (engine::GameObject* c = confirmReset.get()) c->setActive(false);
+}
+
+void ResetView::onEnable() { openView(); }
+
+void ResetView::openView() { shell::homeSounds(world()).PlayButtonSound(); }
+
+void ResetView::closeView() {
+  gameObject().setActive(false);
+  const GameControl* gc = GameControl::Instance();
+  const engine::GameObject* ui = gc ? gc->uiController.get() : nullptr;
+  const UIController* c = ui ? ui->getComponent<UIController>() : nullptr;
+  engine::GameObject* header = c ? c->defaultWindow.get() : nullptr;
+  if (auto* h = header ? header->getComponent<DefaultWindowManager>() : nullptr) {
+    h->ShowHeader();
+    h->ShowTask_Play();
+  }
 }
 
 void ResetView::showMarks() {

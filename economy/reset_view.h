@@ -37,6 +37,12 @@ class ResetView : public engine::Component {
   static std::optional<int> number(const engine::Ref<engine::InputField>& field);
 
   void start() override;
+  void onEnable() override;  ///< openView
+
+  /// The home's button click as the panel opens.
+  void openView();
+  /// Hides the panel; the header slides back in.
+  void closeView();
   /// Asks first: shows the confirmation panel.
   void ResetGame();
   /// The confirmation: every preference but the consent answer goes, the

@@ -12,6 +12,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/default_window_manager.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -44,6 +45,7 @@ void WindowGiftVideo::onEnable() {
 
 engine::Routine WindowGiftVideo::present() {
   co_await engine::waitSeconds(0.4f);
+  shell::homeSounds(world()).OpenGift();
   if (engine::GameObject* box = rewardImage.get()) {
     engine::Ref<engine::GameObject> ref(box);
     engine::tweens().doScale(box->transform(), 1.2f, 0.2f).onComplete([ref] {
@@ -64,6 +66,7 @@ engine::Routine WindowGiftVideo::present() {
   engine::GameObject* icon = iconReward.get();
   if (icon && barPosition) engine::tweens().doMove(icon->transform(), barPosition->transform().position(), 0.4f).setEase(engine::Ease::InQuad);
   if (icon) engine::tweens().doScale(icon->transform(), 0.f, 0.8f);
+  shell::homeSounds(world()).GetCoins(0.25f);
   co_await engine::waitSeconds(0.8f);
   const GameControl* gc = GameControl::Instance();
   engine::GameObject* uiObject = gc ? gc->uiController.get() : nullptr;

@@ -17,6 +17,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
 import pictures_rooms
+import pictures_windows
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -267,7 +268,7 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
-    for path, make in sorted(pictures_characters.pictures().items()):
+    for path, make in sorted({**pictures_characters.pictures(), **pictures_windows.pictures()}.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:
             if not os.path.exists(out):

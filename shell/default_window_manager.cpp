@@ -17,6 +17,7 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "shell/back_key.h"
+#include "shell/home_sounds.h"
 #include "shell/online.h"
 #include "shell/play_game_view.h"
 #include "shell/ui_controller.h"
@@ -121,6 +122,7 @@ void DefaultWindowManager::onEnable() {
   giftVideoRule();
   setText(currentStars, std::to_string(stored("starsWon")));
   setText(currentCoins, std::to_string(stored("coins")));
+  shownCoins_ = stored("coins");
 }
 
 void DefaultWindowManager::onDisable() {
@@ -224,7 +226,14 @@ void DefaultWindowManager::stopRoutines() {
   timer_ = {};
 }
 
+void DefaultWindowManager::noteCount(int now, int& shown, engine::Event<>& gained) {
+  const bool more = shown >= 0 && now > shown;
+  shown = now;
+  if (more) gained.invoke();
+}
+
 int DefaultWindowManager::showLives() {
+  noteCount(LivesSystem::GetTotalLives(), shownLives_, onLivesGained);
   if (LivesSystem::IsInfiniteLivesAvailable()) {
     if (engine::Text* t = timerLives.get()) t->gameObject().setActive(false);
     if (engine::Image* icon = infinityIcon.get()) icon->gameObject().setActive(true);
@@ -307,11 +316,15 @@ engine::Routine DefaultWindowManager::countStarsAfterSell(int price) {
 }
 
 void DefaultWindowManager::updateTexts() {
+  noteCount(stored("coins"), shownCoins_, onCoinsGained);
   if (engine::Text* t = currentStars.get()) engine::tweens().doCounter(*t, std::atoi(t->text.c_str()), stored("starsWon"), 0.1f, true);
   if (engine::Text* t = currentCoins.get()) engine::tweens().doCounter(*t, std::atoi(t->text.c_str()), stored("coins"), 0.1f, true);
 }
 
-void DefaultWindowManager::updateCoinsAfterUpdateValue() { startCoroutine(countCoins()); }
+void DefaultWindowManager::updateCoinsAfterUpdateValue() {
+  noteCount(stored("coins"), shownCoins_, onCoinsGained);
+  startCoroutine(countCoins());
+}
 
 engine::Routine DefaultWindowManager::countCoins() {
   co_await engine::waitSeconds(0.3f);
@@ -358,6 +371,7 @@ void DefaultWindowManager::OpenTask() {
   show(taskNotification, false);
   if (UIController* c = ui()) {
     c->activeImageBackground();
+    shell::homeSounds(world()).PlayOpenTaskManager();
     c->OpenTaskView();
   }
 }
@@ -368,6 +382,7 @@ void DefaultWindowManager::OpenLivesView() {
     if (UIController* c = ui()) c->openBuyLives();
     return;
   }
+  shell::homeSounds(world()).PlayCancelSound();
   if (engine::Button* bar = livesBar.get())
     engine::tweens().doPunchPosition(bar->gameObject().transform(), glm::vec3(30.f, 0.f, 0.f), 0.5f, 9, 1.f);
 }
@@ -378,7 +393,7 @@ void DefaultWindowManager::openSettingsView() {
   if (UIController* c = ui(); c && c->settingsView) c->openSettings();
 }
 
-void DefaultWindowManager::AddLives() {}
+void DefaultWindowManager::AddLives() { shell::homeSounds(world()).PlayButtonSound(); }
 
 void DefaultWindowManager::ActiveVideo() {
   show(giftButton, false);

@@ -14,6 +14,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/ui.h"
 
 namespace engine {
 class Button;
@@ -44,6 +45,10 @@ class DefaultWindowManager : public engine::Component {
   std::string fullLives;
   int countSeconds = 0;
   bool stopLifeTimer = false;
+  /// Raised when a redraw finds more lives, or more coins, than the header
+  /// showed last (a refill, a gift, a life regained at home); the scene plays
+  /// the pickups on them.
+  engine::Event<> onLivesGained, onCoinsGained;
 
   void start() override;
   void onEnable() override;
@@ -95,5 +100,10 @@ class DefaultWindowManager : public engine::Component {
   int showLives();
   void stopRoutines();
 
+  /// Raises the event when `now` is above the count shown last, then keeps it.
+  static void noteCount(int now, int& shown, engine::Event<>& gained);
+
   engine::RoutineHandle timer_;
+  int shownLives_ = -1;  ///< none shown yet
+  int shownCoins_ = -1;
 };

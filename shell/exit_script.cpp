@@ -14,6 +14,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/back_key.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -61,6 +62,7 @@ void ExitView::OpenView() {
   closing_ = false;
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
+  shell::homeSounds(world()).openWindowSound();
   if (engine::GameObject* body = window.get()) {
     body->transform().setLocalScale(glm::vec3(0.f));
     engine::Ref<engine::GameObject> ref(body);

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 #include "shell/window_back.h"
 
@@ -30,6 +31,7 @@ void NotificationManager::onEnable() {
   setText(informationText, "EarnStars");
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
+  shell::homeSounds(world()).PlayButtonSound();
   if (engine::GameObject* b = window.get()) {
     b->transform().setLocalScale(glm::vec3(0.f));
     engine::Ref<engine::GameObject> ref(b);

@@ -17,7 +17,7 @@
 #include "shell/booster_slot.h"
 #include "shell/button_beat.h"
 #include "shell/default_window_manager.h"
-#include "shell/sound_control.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -32,13 +32,6 @@ std::string text(std::string_view key) {
   if (!db) return {};
   auto t = db->getInGameText(key);
   return t ? std::string(*t) : std::string();
-}
-
-void playWindowSound(bool open) {
-  SoundControl* s = SoundControl::current();
-  if (!s) return;
-  const GameHuds* huds = GameHuds::current();
-  s->playOneShot(open ? s->openWindow : s->closeWindow, huds ? huds->openCloseWindowVolumen : 0.5f);
 }
 
 UIController* viewController() {
@@ -132,7 +125,7 @@ void PlayGameView::OpenView() {
   playing_ = false;
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
-  playWindowSound(true);
+  shell::playWindowSound(world(), true);
   if (engine::GameObject* body = window.get()) {
     engine::Ref<engine::GameObject> ref(body);
     tw.doScale(body->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
@@ -154,7 +147,7 @@ void PlayGameView::OpenView() {
 void PlayGameView::CloseView() {
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
-  playWindowSound(false);
+  shell::playWindowSound(world(), false);
   hideboosters();
   UIController* ui = viewController();
   if (ui && !CameraControll::level())

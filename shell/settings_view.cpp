@@ -13,6 +13,7 @@
 #include "shell/services/cloud_tools.h"
 #include "shell/services/code_apply_mgr.h"
 #include "shell/services/share_controller.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 #include "shell/window_back.h"
 
@@ -119,6 +120,7 @@ void settingsView::onEnable() {
       if (settingsView* s = self.get()) s->StatusRedeem(ok);
     };
   }
+  shell::homeSounds(world()).openWindowSound();
   popIn(panel, window, closeButton, 0.5f);
 }
 
@@ -170,6 +172,7 @@ void settingsView::EnableDisableMusic() {
 }
 
 void settingsView::activeNotifications() {
+  shell::homeSounds(world()).PlayButtonSound();
   const engine::Toggle* t = notificationToggle.get();
   if (t && setNotificationsActive) setNotificationsActive(t->isOn());
 }
@@ -195,18 +198,24 @@ void settingsView::editProfileView() {
     notAvailable();
     return;
   }
+  shell::homeSounds(world()).PlayButtonSound();
   if (userNameView* n = nameView.get()) n->SetNameUser();
   CloseView(true);
 }
 
 void settingsView::rateUSView() {
+  shell::homeSounds(world()).PlayButtonSound();
   const std::string url = shell::ShareController::GetURLStore();
   if (!url.empty()) engine::device().openURL(url);
 }
 
-void settingsView::GameCenter() { notAvailable(); }
+void settingsView::GameCenter() {
+  if (consent()) shell::homeSounds(world()).PlayButtonSound();
+  notAvailable();
+}
 
 void settingsView::notAvailable() {
+  shell::homeSounds(world()).PlayCancelSound();
   engine::Text* t = notAvailableFunction.get();
   if (!t) return;
   stopCoroutine(notice_);
@@ -282,6 +291,7 @@ engine::Routine settingsView::closeRoutine(bool profile) {
     t->gameObject().setActive(false);
     t->color = kOrange;
   }
+  shell::homeSounds(world()).closeWindowSound();
   co_await popOut(panel, window);
   UIController* ui = uiController.get();
   if (ui) ui->closeSimpleView(&gameObject(), Views::settingsView);
@@ -300,6 +310,7 @@ void userNameView::onEnable() {
   closing_ = false;
   setActive(closeButton, isEditionName);
   ChangeValue();
+  shell::homeSounds(world()).openWindowSound();
   popIn(panel, window, closeButton, 0.5f);
 }
 
@@ -324,6 +335,7 @@ void userNameView::DoneUpdateName() {
   if (closing_) return;
   const engine::InputField* f = username.get();
   if (!f || f->text().empty()) return;
+  shell::homeSounds(world()).PlayButtonSound();
   std::string name = f->text() == " " ? text("Default_Username") : shell::cleanUserName(f->text());
   if (name.empty()) name = text("Default_Username");
   engine::prefs().setString("UserName", name);
@@ -342,6 +354,7 @@ void userNameView::CloseView() {
 }
 
 engine::Routine userNameView::closeRoutine() {
+  shell::homeSounds(world()).closeWindowSound();
   co_await popOut(panel, window);
   isEditionName = false;
   if (UIController* ui = uiController.get()) ui->closeSimpleView(&gameObject(), Views::userNameView);

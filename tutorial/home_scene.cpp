@@ -36,9 +36,12 @@
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
+#include "level/hint.h"
 #include "level/level_data.h"
+#include "level/zelvo_tween.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
+#include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
 #include "shell/scenes.h"
@@ -407,6 +410,32 @@ Window window(engine::World& world, const char* name, engine::GameObject& parent
   return {root, body, *root.getComponent<engine::Image>()};
 }
 
+/// Four goal widgets side by side (icon, amount, the achieved tick) that a
+/// window fills with a level's goals.
+HintsManager& goalRow(engine::World& world, engine::GameObject& parent, const layout::Place& at) {
+  engine::GameObject& row = uiObject(world, "Goals", parent, at);
+  HintsManager& goals = row.addComponent<HintsManager>();
+  for (int i = 0; i < 4; ++i) {
+    const float left = 0.25f * static_cast<float>(i);
+    engine::GameObject& w = uiObject(world, "Goal", row, band(0.f, 1.f, left + 0.02f, left + 0.23f));
+    w.addComponent<engine::Image>().raycastTarget = false;
+    w.addComponent<ZelvoTween>();
+    Hint& hint = w.addComponent<Hint>();
+    engine::Image& icon = uiObject(world, "Icon", w, band(0.3f, 1.f, 0.1f, 0.9f)).addComponent<engine::Image>();
+    icon.raycastTarget = false;
+    hint.m_icon = ref(icon);
+    hint.m_amountText = ref(label(world, "Amount", w, band(0.f, 0.3f, 0.f, 1.f), kTitle));
+    engine::GameObject& tick = uiObject(world, "Tick", w, band(0.f, 0.4f, 0.6f, 1.f));
+    engine::Image& tickImage = tick.addComponent<engine::Image>();
+    tickImage.sprite = "GUI/Tick";
+    tickImage.raycastTarget = false;
+    tick.setActive(false);
+    hint.m_achievedIcon = ref(tickImage);
+    goals.m_hintsArray.emplace_back(&hint);
+  }
+  return goals;
+}
+
 /// The header: lives, coins, stars, settings, level, Play, Task, gift video.
 void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
   engine::Ref<UIController> uiRef(&ui);
@@ -431,9 +460,17 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   lives.onClick.addListener([hRef] {
     if (DefaultWindowManager* m = hRef.get()) m->OpenLivesView();
   });
+  engine::Button& plusLives = button(world, "AddLives", lives.gameObject(), band(0.15f, 0.85f, 0.86f, 0.99f), palette::doIt, "+");
+  plusLives.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->AddLives();
+  });
+  h.addlives = ref(plusLives.gameObject());
   engine::Button& coins = bar("CoinsBar", 0.36f, 0.62f, palette::bar);
   h.coinsBar = ref(coins);
   h.currentCoins = ref(label(world, "Coins", coins.gameObject(), layout::kFill, kTitle));
+  engine::GameObject& plusCoins = panel(world, "AddCoins", coins.gameObject(), band(0.15f, 0.85f, 0.84f, 0.99f), palette::doIt);
+  label(world, "Label", plusCoins, layout::kFill, kOnButton).text = "+";
+  h.addCoins = ref(plusCoins);
   engine::Button& stars = bar("StarsBar", 0.64f, 0.84f, palette::notice);
   h.starsBar = ref(stars);
   h.currentStars = ref(label(world, "Stars", stars.gameObject(), layout::kFill, kTitle));
@@ -453,6 +490,19 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.starsInit = marker(world, "StarsInit", top, band(1.5f, 2.3f, 0.64f, 0.84f));
   h.settingsInit = marker(world, "SettingsInit", top, band(1.5f, 2.3f, 0.86f, 0.99f));
   h.currentLevelGame = ref(label(world, "LevelText", header, band(0.84f, 0.89f, 0.3f, 0.7f), kTitle));
+  // Raise or lower the highest level by one, once the story has no line left.
+  engine::Button& lower = button(world, "DecreaseLevel", header, band(0.84f, 0.89f, 0.2f, 0.28f), palette::close, "-");
+  lower.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->removeLevel();
+  });
+  engine::Button& raise = button(world, "IncreaseLevel", header, band(0.84f, 0.89f, 0.72f, 0.8f), palette::doIt, "+");
+  raise.onClick.addListener([hRef] {
+    if (DefaultWindowManager* m = hRef.get()) m->addLevel();
+  });
+  lower.gameObject().setActive(false);
+  raise.gameObject().setActive(false);
+  h.decreaseButton = ref(lower.gameObject());
+  h.increaseButton = ref(raise.gameObject());
 
   // Play and Task along the bottom.
   engine::Button& taskButton = button(world, "TaskButton", header, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt, inGame("To do"));
@@ -464,6 +514,11 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
     if (DefaultWindowManager* m = hRef.get()) m->OpenPlayGameView();
   });
   h.taskButton = ref(taskButton);
+  // The badge that tells of a new task.
+  engine::GameObject& badge = panel(world, "TaskBadge", taskButton.gameObject(), band(0.6f, 1.1f, 0.88f, 1.02f), palette::close);
+  label(world, "Label", badge, layout::kFill, kOnButton).text = "!";
+  badge.setActive(false);
+  h.taskNotification = ref(badge);
   h.playButton = ref(playButton);
   h.taskPosition = marker(world, "TaskPosition", header, band(0.03f, 0.11f, 0.05f, 0.47f));
   h.playPosition = marker(world, "PlayPosition", header, band(0.03f, 0.11f, 0.53f, 0.95f));
@@ -501,12 +556,13 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   view.window = ref(play.body);
   view.panel = ref(play.dim);
   view.levelname = ref(label(world, "LevelName", play.body, band(0.82f, 0.96f), kTitle));
-  view.InfoView = ref(label(world, "Info", play.body, band(0.7f, 0.8f), kBody));
+  view.InfoView = ref(label(world, "Info", play.body, band(0.74f, 0.82f), kBody));
+  view.hints = ref(goalRow(world, play.body, band(0.64f, 0.74f, 0.1f, 0.9f)));
   static constexpr const char* kSlots[] = {"BoosterCombos", "BoosterMoves", "BoosterHelmet"};
   static constexpr const char* kIcons[] = {"x2", "+5", "()"};
   for (int i = 0; i < 3; ++i) {
     const float left = 0.06f + 0.31f * static_cast<float>(i);
-    engine::GameObject& slot = uiObject(world, kSlots[i], play.body, band(0.32f, 0.66f, left, left + 0.26f));
+    engine::GameObject& slot = uiObject(world, kSlots[i], play.body, band(0.3f, 0.62f, left, left + 0.26f));
     BoosterBehaviour& b = slot.addComponent<BoosterBehaviour>();
     b.typeBooster = i + 1;
     engine::GameObject& bg = panel(world, "Background", slot, layout::kFill, palette::notice, layout::Touch::Catch);
@@ -700,6 +756,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->stateMachineObject.reset(&machine.gameObject());
   ui->npcManagerObject.reset(&npcs.gameObject());
   const flat::FlatObjects rooms = buildFlatFor(world, data, npcs);
+  // The home windows' clips and the music's ducking.
+  if (rooms.sounds) world.service<HomeSoundService>().install(*rooms.sounds);
   buildRoomCharacters(world, npcs);
 
   engine::GameObject& root = world.createObject("HomeCanvas");
@@ -901,6 +959,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   buildTaskScenes(world, rooms, editor, npcs, changeDay, machine, *ui);
   buildTutorialOverlays(world, root, *ui, machine, list, rooms.sounds);
   buildPhotoWindow(world, root, *ui, machine, rooms);
+  buildPickups(world, root, *ui);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }

@@ -35,6 +35,9 @@ void buildTutorialOverlays(engine::World& world, engine::GameObject& root, UICon
 /// The photo window, on the home camera and the rooms.
 void buildPhotoWindow(engine::World& world, engine::GameObject& root, UIController& ui, StateMachineGame& machine,
                       const flat::FlatObjects& rooms);
+/// The heart and coin pickups over the windows, played by the header's
+/// lives and coins gains (home_scene_pickups.cpp).
+void buildPickups(engine::World& world, engine::GameObject& root, UIController& ui);
 /// Makes the shell's home builder call `buildHomeObjects`.
 void install();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "economy/badge_promotion.h"
 #include "economy/daily_reward_controller.h"
 #include "economy/gifts_manager.h"
 #include "economy/notifications_system.h"
@@ -145,6 +146,14 @@ void buildCalendar(engine::World& world, engine::GameObject& root, engine::GameO
   calendar.DailyWindow.reset(&window);
   calendar.Tittle.reset(&label(world, "Title", window, band(0.88f, 0.98f), kTitle));
   calendar.PlayEveryDay.reset(&label(world, "Info", window, band(0.8f, 0.88f)));
+  // The tier's badge in the title's corner.
+  engine::GameObject& badgeObject = uiObject(world, "Badge", window, band(0.86f, 0.99f, 0.02f, 0.15f));
+  engine::Image& badgeImage = badgeObject.addComponent<engine::Image>();
+  badgeImage.raycastTarget = false;
+  BadgePromotion& badge = badgeObject.addComponent<BadgePromotion>();
+  for (int tier = 1; tier <= DailyRewardController::maxLevel; ++tier)
+    badge.badgeIcons.push_back("GUI/Badges/Badge" + std::to_string(tier));
+  badge.bagdeImage = ref(badgeImage);
   // Cards 0-3 on the upper row, 4-6 below; the seventh card's three gifts share it.
   for (int i = 0; i < DailyRewardController::NumberOfUIElements; ++i) {
     const bool upper = i < 4;
@@ -346,10 +355,9 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
     });
     ++i;
   }
-  button(world, "CloseButton", f.body, band(0.02f, 0.08f, 0.05f, 0.45f), palette::close, "Close",
-         [g = engine::Ref<engine::GameObject>(&f.root)] {
-           if (engine::GameObject* o = g.get()) o->setActive(false);
-         });
+  button(world, "CloseButton", f.body, band(0.02f, 0.08f, 0.05f, 0.45f), palette::close, "Close", [rv] {
+    if (ResetView* v = rv.get()) v->closeView();
+  });
   Frame confirm = frame(world, "ConfirmReset", f.root, band(0.4f, 0.6f, 0.1f, 0.9f));
   label(world, "Question", confirm.body, band(0.55f, 0.95f)).text = "Reset all progress?";
   button(world, "Yes", confirm.body, band(0.08f, 0.45f, 0.55f, 0.95f), palette::close, "Reset", [rv] {

@@ -24,6 +24,8 @@ constexpr RoomClip kRoomClips[] = {
     {"button_click", 0.2f},  {"acceptChange", 0.6f}, {"cancelChange", 0.4f}, {"changePropVersion", 0.3f},
     {"placeProp", 0.5f},     {"deleteProp", 0.5f},   {"openWindow", 0.3f},   {"closeWindow", 0.3f},
     {"building", 2.4f},      {"cleaning", 2.f},
+    // The windows' and the task list's.
+    {"openTaskManagerWindow", 0.4f}, {"closeTaskManagerWindow", 0.4f}, {"giftDaily", 2.f}, {"CoinsGift", 0.8f},
 };
 
 // Particles: a puff tinted one colour, drawn as a picture of the same colour.
@@ -163,6 +165,45 @@ engine::Routine RoomSoundControl::restoreMusic(float delay) {
           },
           defaultMusicVolume, 0.4f)
       .setTarget(m);
+}
+
+bool RoomSoundControl::muted() const { return world().service<engine::Audio>().listener.pause; }
+
+void RoomSoundControl::openWindowSound() {
+  if (!muted()) InstantiatePlaySound("openWindow", 0.3f);
+}
+
+void RoomSoundControl::closeWindowSound() {
+  if (!muted()) InstantiatePlaySound("closeWindow", 0.3f);
+}
+
+void RoomSoundControl::PlayButtonSound() {
+  if (!muted()) PlaySound("button_click", 0.5f);
+}
+
+void RoomSoundControl::PlayCancelSound() {
+  if (!muted()) PlaySound("cancelChange", 0.9f);
+}
+
+void RoomSoundControl::PlayOpenTaskManager() {
+  if (!muted()) InstantiatePlaySound("openTaskManagerWindow", 1.f);
+}
+
+void RoomSoundControl::PlayCloseTaskManager() {
+  if (!muted()) InstantiatePlaySound("closeTaskManagerWindow", 1.f);
+}
+
+void RoomSoundControl::OpenGift() {
+  if (!muted()) InstantiatePlaySound("giftDaily", 1.f);
+}
+
+void RoomSoundControl::GetCoins(float timeDelay) {
+  if (!muted()) PlayClipDelayed("CoinsGift", timeDelay, 1.f);
+}
+
+float RoomSoundControl::giftDailyLength() const {
+  const engine::AudioClip* c = clip("giftDaily");
+  return c ? c->length : 0.f;
 }
 
 engine::GameObject* RoomVFXControl::InstantiateParticle(std::string_view path, const glm::vec3& position,

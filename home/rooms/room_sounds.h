@@ -10,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "shell/home_sounds.h"
 
 namespace engine {
 struct AudioClip;
@@ -18,7 +19,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-class RoomSoundControl : public engine::Component {
+class RoomSoundControl : public engine::Component, public HomeSoundControl {
  public:
   engine::Ref<engine::AudioSource> general;  ///< the shared source
   /// The music being ducked; the game controller's music when unset.
@@ -35,18 +36,30 @@ class RoomSoundControl : public engine::Component {
   void PlaySound(std::string_view name, float volume) { PlaySound(clip(name), volume); }
   void InstantiatePlaySound(std::string_view name, float volume) { InstantiatePlaySound(clip(name), volume); }
   void PlayClipDelayed(std::string_view name, float timeDelay, float volume) { PlayClipDelayed(clip(name), timeDelay, volume); }
-  void PlayButtonSound() { PlaySound("button_click", 0.5f); }
   void stopPlay();
 
   /// Ducks the music to `percentage` of the volume it had before any duck;
   /// ducks nest: only the first records that volume.
-  void SetMusicVolume(float percentage);
+  void SetMusicVolume(float percentage) override;
   /// After `delay` seconds ends one duck; the last one fades the music back
   /// over 0.4 s.
-  void SetDefaultMusicVolume(float delay);
+  void SetDefaultMusicVolume(float delay) override;
   int duckDepth() const { return duckDepth_; }
 
+  // The windows' sounds; none while the player's sound switch is off.
+  void openWindowSound() override;
+  void closeWindowSound() override;
+  void PlayButtonSound() override;
+  void PlayCancelSound() override;
+  void PlayOpenTaskManager() override;
+  void PlayCloseTaskManager() override;
+  void OpenGift() override;
+  void GetCoins(float timeDelay) override;
+  float giftDailyLength() const override;
+
  private:
+  /// The listener is paused: the player switched sound off.
+  bool muted() const;
   engine::AudioSource* musicSource() const;
   engine::Routine delayed(const engine::AudioClip* clip, float delay, float volume);
   engine::Routine restoreMusic(float delay);

@@ -9,6 +9,8 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/world.h"
+#include "shell/home_sounds.h"
 
 namespace shell {
 
@@ -86,6 +88,7 @@ void CodeApplyMgr::verifyApplyCode() {
     store.setInt("coinsAux", coins);
     store.setInt("coins", coins + static_cast<int>(granted));
     batch.commit();
+    if (engine::World* w = engine::World::currentOrNull()) shell::homeSounds(*w).GetCoins(0.25f);
     if (updateCoinsAfterUpdateValue) updateCoinsAfterUpdateValue();
   }
   if (StatusRedeem) StatusRedeem(true);

@@ -10,6 +10,8 @@
 #include "economy/lives_system.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
+#include "engine/ui.h"
+#include "level/level_data.h"
 #include "home/home_fixture.h"
 #include "shell/default_window_manager.h"
 #include "shell/play_game_view.h"
@@ -81,6 +83,24 @@ TEST_F(HomeWindows, PlaySpendsOneLifeAndArmsTheChosenBoosterOnceHoweverOftenItIs
   EXPECT_EQ(prefs.getInt("GOPlayOldMaxLevel"), home.game.gc()->maxLevel);
   run(0.4f);
   EXPECT_EQ(home.game.gc()->comingFrom, u'R') << "the level is on its way";
+}
+
+TEST_F(HomeWindows, TheLevelStartWindowShowsTheGoalsOfTheHighestLevel) {
+  home.game.gc()->maxLevel = 3;
+  GoalSlots expected{};
+  ASSERT_TRUE(home.game.gc()->dataBase->readConditionsForLevel(3, &expected));
+  home.ui()->playViewOpen();
+  run(1.f);
+  const auto& goals = object("PlayView/Window/Goals")->children();
+  ASSERT_EQ(goals.size(), expected.size());
+  int shown = 0;
+  for (std::size_t i = 0; i < goals.size(); ++i) {
+    if (!goals[i]->activeSelf()) continue;
+    ++shown;
+    EXPECT_FALSE(goals[i]->findChild("Icon")->getComponent<engine::Image>()->sprite.empty());
+    EXPECT_EQ(goals[i]->findChild("Amount")->getComponent<engine::Text>()->text, std::to_string(expected[i].value));
+  }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(HomeWindows, AnEmptySlotOpensTheShopWhichAddsToTheStockOncePerOpening) {

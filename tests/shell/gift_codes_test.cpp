@@ -11,6 +11,8 @@
 
 #include "engine/device.h"
 #include "engine/prefs.h"
+#include "engine/world.h"
+#include "shell/recording_sounds.h"
 #include "shell/services/cloud_store.h"
 #include "shell/services/code_apply_mgr.h"
 
@@ -202,6 +204,8 @@ class CodeManagerTest : public ::testing::Test {
 };
 
 TEST_F(CodeManagerTest, CoinsAreGrantedOnceOnTheMainLoopAfterTheUseIsTaken) {
+  engine::World world;
+  sound_test::RecordingSounds& sounds = sound_test::RecordingSounds::install(world);
   ASSERT_TRUE(store->addCode({"GIFT50", "", "coins", "50", "3"}));
   prefs.setInt("coins", 120);
   EXPECT_FALSE(mgr->aplicarCodigoStr("GIFT50"));  // no user id yet
@@ -217,6 +221,7 @@ TEST_F(CodeManagerTest, CoinsAreGrantedOnceOnTheMainLoopAfterTheUseIsTaken) {
   EXPECT_EQ(statuses, std::vector<bool>{true});
   EXPECT_EQ(mgr->lastMessage(), "Agregaron 50 monedas");
   EXPECT_EQ(store->users("GIFT50"), std::vector<std::string>{mgr->idUserCloud});
+  EXPECT_EQ(sounds.calls, std::vector<std::string>{"coins@0.25"}) << "the home's coin sound";
 
   mgr->verifyApplyCode();  // the outcome is reported once
   ASSERT_TRUE(mgr->aplicarCodigoStr("GIFT50"));
@@ -224,6 +229,7 @@ TEST_F(CodeManagerTest, CoinsAreGrantedOnceOnTheMainLoopAfterTheUseIsTaken) {
   EXPECT_EQ(prefs.getInt("coins"), 170);
   EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
   EXPECT_EQ(mgr->lastMessage(), "El código ya fue utilizado");
+  EXPECT_EQ(sounds.calls.size(), 1u);
 }
 
 TEST_F(CodeManagerTest, NothingOfARequestCarriesOverToTheNext) {
