@@ -270,6 +270,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+GameControl::gamplayType gameplayOf(PlayType type) {
+  switch (type) {
+    case PlayType::Conquer:
+      return GameControl::gamplayType::Conquer;
+    case PlayType::Match:
+      return GameControl::gamplayType::Match;
+    case PlayType::Defend:
+      break;
+  }
+  return GameControl::gamplayType::Defend;
+}
+
 /// 1 March 2021, 9:00 local time: the device clock of every run starts here.
 long long runEpochTicks() { return engine::Device::toTicks(2021, 3, 1, 9, 0); }
 
@@ -333,6 +345,8 @@ class Player {
   bool homeReady() const;
   /// False when the home refuses the level.
   bool pressPlay();
+  /// The gameplay the controller has set: the level's as the road decided it.
+  PlayType levelType() const;
   /// The game mode at home; false ends the run.
   bool homeFrame(double now);
   void readyLevel();
@@ -356,7 +370,11 @@ class Player {
   /// What a tap on the group does for the level's piece goals: goal pieces
   /// beside it that its colour hits, bubbles and curtains on it, prisoners
   /// above it; 0 when it does nothing for them.
-  int pieceScore(const Group& group) const;
+  /// `colour`: the group's, when it is not yet the colour on the tower (a swap's).
+  int pieceScore(const Group& group, std::optional<int> colour = std::nullopt) const;
+  /// The swap in `board` whose groups clear most, hit the most goal pieces and
+  /// goal colours; none when no swap forms a group.
+  std::optional<SwapMove> chooseSwap(const Board& board, int minimum) const;
   std::optional<glm::vec2> screenPointIfTouchable(int row, int col) const;
   bool chooseAndPlay();
   bool playTap(const Board& board);
@@ -430,13 +448,12 @@ bool Player::homeReady() const { return app::homeReady(world_); }
 
 bool Player::pressPlay() {
   const int level = options_.level + levelIndex_;
-  const bool pressed =
-      app::pressPlay(level, options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
-                            : options_.type == PlayType::Match ? GameControl::gamplayType::Match
-                                                               : GameControl::gamplayType::Defend);
+  std::optional<GameControl::gamplayType> type;
+  if (options_.type) type = gameplayOf(*options_.type);
+  const bool pressed = app::pressPlay(level, type);
   current_ = LevelReport{};
   current_.level = level;
-  current_.type = options_.type;
+  current_.type = levelType();
   return pressed;
 }
 
@@ -446,12 +463,11 @@ void Player::readyLevel() {
   const int level = options_.level + levelIndex_;
   gc->maxLevel = level;
   engine::prefs().setInt("maxLevelPP", level);
-  gc->typeGameplay = options_.type == PlayType::Conquer ? GameControl::gamplayType::Conquer
-                     : options_.type == PlayType::Match ? GameControl::gamplayType::Match
-                                                        : GameControl::gamplayType::Defend;
+  // Without a type of its own the player meets the level as the home's Play opens it.
+  if (options_.type) gc->typeGameplay = gameplayOf(*options_.type);
   current_ = LevelReport{};
   current_.level = level;
-  current_.type = options_.type;
+  current_.type = levelType();
 }
 
 bool Player::homeFrame(double now) {
@@ -512,7 +528,7 @@ bool Player::afterFrame() {
                             options_.roadSeconds, world_.scenes().activeSceneName());
         current_ = LevelReport{};
         current_.level = options_.level + levelIndex_;
-        current_.type = options_.type;
+        current_.type = levelType();
         finishLevel("error");
         return false;
       }
@@ -547,7 +563,7 @@ bool Player::afterFrame() {
           // The next level cannot be reached.
           current_ = LevelReport{};
           current_.level = options_.level + levelIndex_;
-          current_.type = options_.type;
+          current_.type = levelType();
           finishLevel("error");
         }
         return false;
@@ -582,7 +598,7 @@ int Player::movesLeft() const {
 bool Player::settled() const {
   const TowerControll* t = tower();
   if (!t || !t->getTouchCoolDown()) return false;
-  const bool swipe = options_.type == PlayType::Conquer;
+  const bool swipe = current_.type == PlayType::Conquer;
   if (swipe && !climbersResting(*t)) return false;
   const Block* marker = t->emptyMarker();
   // A piece that keeps its place holds up its column: the cells below it stay
@@ -606,8 +622,23 @@ bool Player::settled() const {
   return true;
 }
 
+PlayType Player::levelType() const {
+  const GameControl* gc = controller();
+  if (!gc) return options_.type.value_or(PlayType::Defend);
+  switch (gc->typeGameplay) {
+    case GameControl::gamplayType::Conquer:
+      return PlayType::Conquer;
+    case GameControl::gamplayType::Match:
+      return PlayType::Match;
+    case GameControl::gamplayType::Defend:
+      break;
+  }
+  return PlayType::Defend;
+}
+
 void Player::startLevel() {
   phase_ = Phase::Playing;
+  current_.type = levelType();
   levelStartTime_ = world_.timeAsDouble();
   levelStartFrame_ = frame_;
   levelStartWall_ = Clock::now();
@@ -711,7 +742,7 @@ void Player::playFrame() {
   if (++settledFrames_ < 3) return;
   if (startMoves_ < 0) startMoves_ = movesLeft();
   // A Conquer level counts no moves: it ends when a climber is up or none is left.
-  if (movesLeft() < 1 && options_.type != PlayType::Conquer) {
+  if (movesLeft() < 1 && current_.type != PlayType::Conquer) {
     // The end check decides within a few seconds once the last move has
     // settled; a level without moves to spend never ends.
     if (settledFrames_ * options_.step > kNoMovesSeconds) {
@@ -733,7 +764,7 @@ void Player::playFrame() {
     settledFrames_ = 0;
     return;
   }
-  if (!chooseAndPlay() && options_.type != PlayType::Conquer) {
+  if (!chooseAndPlay() && current_.type != PlayType::Conquer) {
     engine::log().info("autoplay: level {}: no move left on the tower", current_.level);
     pendingResult_ = "stuck";
     leaveLevel();
@@ -812,11 +843,15 @@ Board Player::readBoard() const {
   // The hidden spawning row is never played.
   Board board(t->ren - 1, t->col);
   const Block* marker = t->emptyMarker();
+  // A swap moves a power-up like any block, and power-ups side by side form a
+  // group of their own colour; a tap fires it instead.
+  const bool swap = current_.type == PlayType::Match;
   for (int r = 0; r < board.rows(); ++r)
     for (int c = 0; c < board.cols(); ++c) {
       const Block* b = t->blockAt(r, c);
-      const bool usable = b && b != marker && !b->isBussyFalling && !b->isDetached && !b->open && !b->staticBlock &&
-                          !b->hasPowerUp() && t->isPlayableBlock(r, c) && b->color >= 0 && b->color < 6;
+      const bool resting = b && b != marker && !b->isBussyFalling && !b->isDetached && !b->open && !b->staticBlock &&
+                           t->isPlayableBlock(r, c);
+      const bool usable = resting && (b->hasPowerUp() ? swap : b->color >= 0 && b->color < 6);
       board.setColour({r, c}, usable ? b->color : -1);
     }
   return board;
@@ -835,7 +870,7 @@ std::array<int, 6> Player::colourGoals() const {
   return goals;
 }
 
-int Player::pieceScore(const Group& group) const {
+int Player::pieceScore(const Group& group, std::optional<int> groupColour) const {
   const TowerControll* t = tower();
   const GameControl* gc = controller();
   const DataBase* db = gc ? gc->dataBase.get() : nullptr;
@@ -845,7 +880,7 @@ int Player::pieceScore(const Group& group) const {
     return it != db->winConditions.end() && it->second > 0;
   };
   const Block* first = t->blockAt(group.front().row, group.front().col);
-  const int colour = first ? first->color : -1;
+  const int colour = groupColour ? *groupColour : first ? first->color : -1;
   const Block* marker = t->emptyMarker();
   int score = 0;
   std::vector<const Block*> counted;
@@ -947,7 +982,7 @@ std::optional<Cell> Player::touchableCellOf(const Group& group) const {
 bool Player::chooseAndPlay() {
   const Board board = readBoard();
   movesBeforeTouch_ = movesLeft();
-  switch (options_.type) {
+  switch (current_.type) {
     case PlayType::Defend:
       return playTap(board);
     case PlayType::Conquer:
@@ -1185,10 +1220,50 @@ bool Player::playSwipe(const Board& board) {
   return tapPowerUp();
 }
 
+std::optional<SwapMove> Player::chooseSwap(const Board& board, int minimum) const {
+  const std::array<int, 6> goals = colourGoals();
+  std::optional<SwapMove> best;
+  int bestScore = 0;
+  for (int r = 0; r < board.rows(); ++r)
+    for (int c = 0; c < board.cols(); ++c) {
+      const Cell a{r, c};
+      if (board.colour(a) < 0) continue;
+      for (const Cell b : {board.right(a), board.up(a)}) {
+        if (b == a || board.colour(b) < 0 || board.colour(b) == board.colour(a)) continue;
+        const Board after = board.swapped(a, b);
+        int cleared = 0;
+        int score = 0;
+        for (const Cell moved : {b, a}) {
+          const Group g = after.groupAt(moved);
+          if (static_cast<int>(g.size()) < minimum) continue;
+          const int colour = after.colour(moved);
+          cleared += static_cast<int>(g.size());
+          score += static_cast<int>(g.size()) + pieceScore(g, colour);
+          if (colour >= 0 && colour < 6 && goals[static_cast<std::size_t>(colour)] > 0)
+            score += static_cast<int>(g.size());
+        }
+        if (cleared > 0 && score > bestScore) {
+          bestScore = score;
+          best = SwapMove{a, b, cleared};
+        }
+      }
+    }
+  return best;
+}
+
 bool Player::playSwap(const Board& board) {
   const int minimum = std::max(1, tower()->minimunNumBlockSelection);
-  const std::optional<SwapMove> swap = bestSwap(touchableBoard(board), minimum);
-  if (!swap) return tapPowerUp();
+  const std::optional<SwapMove> swap = chooseSwap(touchableBoard(board), minimum);
+  if (!swap) {
+    // None in view: the tower turns toward the best one elsewhere, a few times
+    // at most. A tap on a power-up only chooses a first block in this type.
+    const std::optional<SwapMove> elsewhere = chooseSwap(board, minimum);
+    if (!elsewhere || turnsForTarget_ >= 3) return false;
+    ++turnsForTarget_;
+    turnToward(elsewhere->first);
+    return true;
+  }
+  turnsForTarget_ = 0;
   const glm::vec2 a = *screenPointIfTouchable(swap->first.row, swap->first.col);
   const glm::vec2 b = *screenPointIfTouchable(swap->second.row, swap->second.col);
   // Two taps: the first block, then its neighbour.

@@ -9,7 +9,7 @@
 // the finger goes down on a block of it that faces the camera, turning the
 // tower first by a drag when none does. The swipe type runs a finger along
 // the largest group in view, the swap type exchanges the two neighbours in
-// view that clear most.
+// view whose groups clear most (goal pieces and goal colours first).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -145,7 +145,9 @@ class FrameProbe {
 struct AutoplayOptions {
   int level = 1;
   int count = 1;  ///< levels level, level + 1, ...
-  PlayType type = PlayType::Defend;
+  /// Every level played as this type; absent: each level as the home's Play
+  /// opens it (its own templates tell tap, swipe or swap).
+  std::optional<PlayType> type;
   std::uint64_t seed = 1;
   /// Saved progress; empty for a fresh temporary folder, removed afterwards.
   std::string dataDir;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "no window, even when a display is available");
   app.add_option("--screenshot", screenshot, "PNG file of the last frame (needs --frames N)");
   app::AutoplayOptions autoplay;
-  std::string autoplayType = "defend";
+  std::string autoplayType;
   CLI::App* autoplayCommand =
       app.add_subcommand("autoplay", "the scripted player: plays levels through the game, one JSON line per level");
   autoplayCommand->add_option("--level", autoplay.level, "first level to play (default 1)")->check(CLI::PositiveNumber);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                             "the whole game: levels for stars, the day's tasks paid at home, days ended");
   autoplayCommand->add_option("--days", autoplay.days, "days the game mode plays (default 1)")
       ->check(CLI::PositiveNumber);
-  autoplayCommand->add_option("--type", autoplayType, "gameplay type")
+  autoplayCommand->add_option("--type", autoplayType, "gameplay type of every level (default: each level's own)")
       ->check(CLI::IsMember({"defend", "conquer", "match"}));
   autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator");
   autoplayCommand->add_option("--count", autoplay.count, "levels to play, from --level on")
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   }
   if (*autoplayCommand) {
     engine::resources().setRoot(assets);
-    autoplay.type = app::parsePlayType(autoplayType).value_or(app::PlayType::Defend);
+    autoplay.type = app::parsePlayType(autoplayType);
     autoplay.step = step;
     autoplay.ads = parseAdSource(autoplayAds).value_or(AdSource::House);
     autoplayView.window = !autoplayHeadless;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
       const GameControl* gc = GameControl::Instance();
       const int level = playLevel > 0 ? playLevel : std::max(1, gc->maxLevel);
       playLevel = 0;
-      app::pressPlay(level, GameControl::gamplayType::Defend);
+      app::pressPlay(level);
     }
     wasHome = home;
     return true;

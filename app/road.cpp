@@ -42,9 +42,10 @@ bool homeReady(engine::World& world) {
   return gc && gc->uiController && onlyScene(world, "RoomTest") && fadeClear();
 }
 
-bool pressPlay(int level, GameControl::gamplayType type) {
+bool pressPlay(int level, std::optional<GameControl::gamplayType> chosen) {
   GameControl* gc = GameControl::Instance();
   if (!gc) return false;
+  const GameControl::gamplayType type = chosen.value_or(gc->gameplayOfLevel(level));
   if (!gc->levelCanBeBuilt(level, type)) {
     engine::log().warn("home: level {} cannot be built; Play is not offered", level);
     return false;

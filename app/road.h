@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the game's road that the home's own buttons will take once the
 // home has them; until then the executable and the scripted player take them.
+#include <optional>
 #include <string_view>
 
 #include "level/game_control.h"
@@ -21,9 +22,10 @@ bool onlyScene(engine::World& world, std::string_view name);
 bool fadeClear();
 /// The home is loaded, bound to the controller and not fading.
 bool homeReady(engine::World& world);
-/// The home's Play, on `level` of that gameplay: the loading screen plays the
-/// highest level reached, so the level is made that. False (logged, nothing
-/// changed) for a level the game cannot build, which the home does not offer.
-bool pressPlay(int level, GameControl::gamplayType type);
+/// The home's Play, on `level` of that gameplay (absent: the level's own, as
+/// the home's Play decides it): the loading screen plays the highest level
+/// reached, so the level is made that. False (logged, nothing changed) for a
+/// level the game cannot build, which the home does not offer.
+bool pressPlay(int level, std::optional<GameControl::gamplayType> type = std::nullopt);
 
 }  // namespace app

@@ -44,12 +44,16 @@ long peakResidentKiB() {
   return usage.ru_maxrss;  // KiB on this system
 }
 
-/// Levels 1, 2, ... as far as their templates run without a gap.
+/// Levels 1, 2, ... as far as their templates run without a gap; a level is
+/// a tap or swap template ("td1") or a climbing one ("tc1").
 int campaignLevels() {
   const std::filesystem::path folder = engine::resources().root() / "TowerTemplates";
+  const auto exists = [&](const char* prefix, int level) {
+    std::error_code ec;
+    return std::filesystem::exists(folder / (prefix + std::to_string(level) + ".csv"), ec);
+  };
   int n = 0;
-  std::error_code ec;
-  while (std::filesystem::exists(folder / ("td1 - " + std::to_string(n + 1) + ".csv"), ec)) ++n;
+  while (exists("td1 - ", n + 1) || exists("tc1 - ", n + 1)) ++n;
   return n;
 }
 
@@ -78,14 +82,14 @@ int main(int argc, char** argv) {
     o.level = 1;
     o.count = std::min(campaign, total - played);
     o.seed = pass + 1;
-    o.type = app::PlayType::Defend;  // the type the home's Play starts the campaign's levels in
+    // No type: each level is played as the home's Play opens it.
     app::runAutoplay(o, [&](const app::LevelReport& r) {
       ++played;
       if (r.result == "win") ++wins;
       if (r.result == "error" || r.result == "refused") {
         ++broken;
         std::printf("long run: level %d (pass %llu, %s) ended in '%s'\n", r.level,
-                    static_cast<unsigned long long>(pass + 1), std::string(app::playTypeName(o.type)).c_str(),
+                    static_cast<unsigned long long>(pass + 1), std::string(app::playTypeName(r.type)).c_str(),
                     r.result.c_str());
       }
       if (played % 100 == 0) {

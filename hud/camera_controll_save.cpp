@@ -21,7 +21,7 @@ namespace {
 
 bool isSwipe(const GameControl& gc) { return gc.typeGameplay == GameControl::gamplayType::Conquer; }
 
-std::string_view modeName(const GameControl& gc) { return isSwipe(gc) ? "Conquer" : "Defend"; }
+std::string_view modeName(const GameControl& gc) { return GameControl::modeName(gc.typeGameplay); }
 
 void addCoins(int amount) {
   engine::PreferenceStore& p = engine::prefs();
@@ -63,6 +63,12 @@ void CameraControll::exitReferences() {
     }
   } else {
     if (gc->maxLevel == 3) p.setInt("tutorial4", 1);
+    // A climbing level met on the campaign's road (the highest reached)
+    // unlocks the next one as a tap or swap level does; a replay unlocks nothing.
+    if (gc->level == gc->maxLevel && !gc->specialEvent && !gc->dlcMap) {
+      ++gc->maxLevel;
+      p.setInt("maxLevelPP", gc->maxLevel);
+    }
     const std::string starsKey = "stars" + std::to_string(gc->level);
     if (p.getInt(starsKey) < gc->stars) p.setInt(starsKey, gc->stars);
     addCoins(gc->coinsCount);
@@ -168,7 +174,8 @@ void CameraControll::onNext() {
   } else {
     gc->recoverNotSpendedPowerUps();
   }
-  gc->loadLevelAsync(gc->level, modeName(*gc));
+  // The next level may be of another gameplay: its own templates tell.
+  gc->loadLevelAsync(gc->level, GameControl::modeName(gc->gameplayOfLevel(gc->level)));
 }
 
 void CameraControll::onRepeat() {

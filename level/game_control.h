@@ -219,7 +219,9 @@ class GameControl : public engine::Component {
 
   /// Play at home: arrival code 'R' and the fade into "IntroGame".
   void loadingScene();
-  /// Replays a level straight through the fade; `mode` "Conquer" or "Defend".
+  /// Replays a level straight through the fade; `mode` "Conquer", "Defend" or
+  /// "Match" (any other reads "Defend"; the special-event and bonus maps always
+  /// play "Defend").
   void loadLevel(int levelNum, std::string_view mode);
   /// Leaves for a level through the loading screen "LoadingGame".
   void loadLevelAsync(int levelNum, std::string_view mode);
@@ -241,6 +243,14 @@ class GameControl : public engine::Component {
   /// there is no level data to ask. The loads above refuse any other level
   /// with a log line and go (or stay) home, having spent nothing.
   bool levelCanBeBuilt(int levelNum, gamplayType type) const;
+  /// The gameplay a level of the normal map is met as, from its own templates:
+  /// a tap template whose "gameplay" cell is 2 makes a swap level, any other
+  /// tap template a tap level, a swipe template alone a swipe level. The
+  /// special-event and bonus maps, and a level without a template, keep
+  /// `typeGameplay`. The home's Play and the level end's next level ask it.
+  gamplayType gameplayOfLevel(int levelNum) const;
+  /// The mode string of a gameplay type for `loadLevel` and `loadLevelAsync`.
+  static std::string_view modeName(gamplayType type);
   /// At the level start: the level's template (unless it is refused), else its
   /// fallback parameters. False (logged) when it has neither; the level then
   /// fades back to the home.
@@ -397,6 +407,8 @@ class GameControl : public engine::Component {
   /// more, so that the cascade of the last move settles first.
   engine::Routine waitForOpenInput();
   void levelCleared();
+  /// The type a load's mode string gives on the current map.
+  gamplayType modeType(std::string_view mode) const;
   void fadeInto(const std::string& sceneName);
   /// `dataBase`, or the component beside the controller before the first
   /// re-binding has found it.

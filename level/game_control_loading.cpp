@@ -26,6 +26,33 @@ void logRefusal(int levelNum) {
 }
 }  // namespace
 
+GameControl::gamplayType GameControl::modeType(std::string_view mode) const {
+  if (specialEvent || dlcMap) return gamplayType::Defend;
+  if (mode == "Conquer") return gamplayType::Conquer;
+  return mode == "Match" ? gamplayType::Match : gamplayType::Defend;
+}
+
+std::string_view GameControl::modeName(gamplayType type) {
+  switch (type) {
+    case gamplayType::Conquer:
+      return "Conquer";
+    case gamplayType::Match:
+      return "Match";
+    case gamplayType::Defend:
+      break;
+  }
+  return "Defend";
+}
+
+GameControl::gamplayType GameControl::gameplayOfLevel(int levelNum) const {
+  const DataBase* db = levelData();
+  if (!db || specialEvent || dlcMap) return typeGameplay;
+  if (db->templateGameplay(levelNum) == static_cast<int>(gamplayType::Match)) return gamplayType::Match;
+  if (db->hasOwnTemplate(levelNum, false)) return gamplayType::Defend;
+  if (db->hasOwnTemplate(levelNum, true)) return gamplayType::Conquer;
+  return typeGameplay;
+}
+
 bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {
   const DataBase* db = levelData();
   return !db || db->canBuildLevel(levelNum, type == gamplayType::Conquer);
@@ -42,8 +69,7 @@ bool GameControl::prepareLevelData() {
 }
 
 void GameControl::loadLevel(int levelNum, std::string_view mode) {
-  const gamplayType type =
-      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  const gamplayType type = modeType(mode);
   if (!levelCanBeBuilt(levelNum, type)) {
     logRefusal(levelNum);
     return;
@@ -61,8 +87,7 @@ void GameControl::loadLevel(int levelNum, std::string_view mode) {
 }
 
 void GameControl::loadLevelAsync(int levelNum, std::string_view mode) {
-  const gamplayType type =
-      specialEvent || dlcMap || mode != "Conquer" ? gamplayType::Defend : gamplayType::Conquer;
+  const gamplayType type = modeType(mode);
   if (!levelCanBeBuilt(levelNum, type)) {
     logRefusal(levelNum);
     return;

@@ -36,6 +36,9 @@ constexpr int kEndlessStarPoints = 7000;  // points per star of an endless level
 constexpr int kStarColumns = 3;
 constexpr int kSpawnerRow = 4;
 constexpr int kAttemptsRow = 2;  // cell [2, 0] of a "b" template: first attempts it plays
+constexpr int kGameplayRow = 5;  // cell [5, 0]: the level's gameplay (a line the reader left unread)
+constexpr int kGameplayColumn = 0;
+constexpr int kSwapGameplay = 2;
 
 enum class Reading : std::uint8_t { AsIs, ZeroIsNone };
 
@@ -228,6 +231,8 @@ const ValueRange kValueRanges[] = {
     // Endless levels of kind 1 have unlimited moves and do not read the cell.
     {"moves", 0, 7, 1, kNoMax, &tables::FallbackLevel::moves, Applies::CountedMoves},
     {"arcade", 1, 3, 0, 2, nullptr, Applies::Always},
+    // 2 a swap level, 1 a tap level, 0 as the file's name says (older files).
+    {"gameplay", kGameplayRow, kGameplayColumn, 0, 2, nullptr, Applies::Always},
 };
 
 constexpr bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -358,7 +363,8 @@ std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std:
   }
   if (grid) {
     const GameControl* gc = controller();
-    const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer && asset.find("/tc") != std::string_view::npos;
+    // A swipe template (the goal preview reads one at home too) has no tower health.
+    const bool conquer = asset.find("/tc") != std::string_view::npos;
     const int level = gc ? gc->level : 1;
     const auto fallbacks = tables::levelsDefendData();
     const std::size_t entry = level >= 1 && level <= tables::fallbackLevelCount ? static_cast<std::size_t>(level - 1) : 0;
@@ -461,6 +467,20 @@ bool DataBase::hasOwnTemplate(int level, bool conquer) const {
   if (conquer || specialEvent || dlc)
     prefix = specialEvent ? (conquer ? "tcse1 - " : "tdse1 - ") : dlc ? (conquer ? "tcdlc1 - " : "tddlc1 - ") : "tc1 - ";
   return engine::resources().exists(fmt::format("TowerTemplates/{}{}", prefix, level));
+}
+
+int DataBase::templateGameplay(int level) const {
+  const GameControl* gc = controller();
+  if (gc && (gc->specialEvent || gc->dlcMap)) return 0;
+  const std::string asset = fmt::format("TowerTemplates/td1 - {}", level);
+  if (!engine::resources().exists(asset)) return 0;
+  const std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
+  // A file that cannot be read is logged when the level loads it.
+  if (!cells || static_cast<int>(cells->size()) <= kGameplayRow) return 0;
+  const std::vector<std::string>& line = (*cells)[kGameplayRow];
+  if (line.size() <= static_cast<std::size_t>(kGameplayColumn)) return 0;
+  const std::optional<int> value = CSVtoData::parseInteger(line[kGameplayColumn]);
+  return value && *value == kSwapGameplay ? kSwapGameplay : 0;
 }
 
 bool DataBase::canBuildLevel(int level, bool conquer) const {
@@ -609,7 +629,10 @@ std::int32_t DataBase::getGridData(int row, int column, int ren) const {
 bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
   const GameControl* gc = controller();
   const std::string_view prefix = gc && gc->specialEvent ? "tdse1 - " : gc && gc->dlcMap ? "tddlc1 - " : "td1 - ";
-  const std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
+  // A climbing level of the normal map has only its swipe template.
+  if (prefix == "td1 - " && !engine::resources().exists(asset) && hasOwnTemplate(level, true))
+    asset = fmt::format("TowerTemplates/tc1 - {}", level);
   if (!engine::resources().exists(asset)) {
     engine::log().warn("Level data: no template \"{}\" for the goal preview of level {}", asset, level);
     return false;

@@ -116,6 +116,10 @@ class DataBase : public engine::Component {
   /// Whether the level has a template of its own in the controller's map for
   /// that gameplay (the asset `readTowerTemplate` reads when no variant is drawn).
   bool hasOwnTemplate(int level, bool conquer) const;
+  /// 2 when the level's tap template of the normal map names it a swap level
+  /// (its "gameplay" cell, line 6 cell 1), else 0: older files, a tap level,
+  /// no such template, or the special-event and bonus maps.
+  int templateGameplay(int level) const;
   /// A template of its own or fallback parameters: the level can be built.
   bool canBuildLevel(int level, bool conquer) const;
   /// The level plays its fallback parameters until a template is read: the

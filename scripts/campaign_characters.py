@@ -9,16 +9,18 @@ in all (cell 4) and one wave (cell 5); a climber at the top wins.
 """
 import os
 
+from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
+
 WIDTH = 30
 LINES = 16
 
 # level: colours, moves, characters, waves, tower health, kill goal, armour period.
 DEFEND = {
-    61: dict(colours=3, moves=30, chars=4, waves=2, health=3, kills=3, ironclad=0),
-    62: dict(colours=3, moves=30, chars=6, waves=3, health=3, kills=4, ironclad=0),
+    61: dict(colours=3, moves=6, chars=4, waves=2, health=3, kills=4, ironclad=0),
+    62: dict(colours=3, moves=9, chars=6, waves=3, health=3, kills=4, ironclad=0),
     63: dict(colours=4, moves=32, chars=6, waves=2, health=3, kills=4, ironclad=0),
     64: dict(colours=4, moves=32, chars=6, waves=3, health=3, kills=5, ironclad=3),
-    65: dict(colours=4, moves=32, chars=8, waves=4, health=4, kills=6, ironclad=0),
+    65: dict(colours=4, moves=15, chars=8, waves=4, health=4, kills=6, ironclad=0),
     66: dict(colours=4, moves=34, chars=8, waves=2, health=4, kills=6, ironclad=4),
     67: dict(colours=5, moves=35, chars=8, waves=4, health=4, kills=6, ironclad=3),
     68: dict(colours=5, moves=40, chars=10, waves=5, health=5, kills=6, ironclad=4),
@@ -36,7 +38,8 @@ CONQUER = {
 }
 
 STARS = {level: (1500, 3000, 5000) for level in DEFEND}
-STARS.update({level: (1500, 3500, 6000) for level in CONQUER})
+# A climbing win scores 1200 points or more (seeds 1 to 10): each earns a star.
+STARS.update({level: (1200, 3500, 6000) for level in CONQUER})
 
 
 def _blank():
@@ -50,10 +53,10 @@ def _text(grid):
     return "".join(",".join(line) + "\n" for line in grid)
 
 
-def defend_template(colours, moves, chars, waves, health, kills, ironclad):
+def defend_template(colours, moves, chars, waves, health, kills, ironclad, level=0):
     grid = _blank()
     row0 = grid[0]
-    row0[0] = "3"
+    row0[0] = str(minimum(level))
     row0[1] = str(colours)
     row0[4] = str(chars)
     row0[5] = str(waves)
@@ -62,6 +65,9 @@ def defend_template(colours, moves, chars, waves, health, kills, ironclad):
     grid[1][4] = str(kills)
     if ironclad:
         grid[1][5] = str(ironclad)
+    # A tutorial level's lesson cells (tower row r is template line 15 - r).
+    for (r, c), code in tutorial_cells(level, colours).items():
+        grid[15 - r][c] = str(code)
     return _text(grid)
 
 
@@ -82,7 +88,7 @@ def write(root):
     """Writes the levels' templates under `root`; their star lines are in STARS."""
     for level, spec in sorted(DEFEND.items()):
         with open(os.path.join(root, f"td1 - {level}.csv"), "w", newline="\n") as f:
-            f.write(defend_template(**spec))
+            f.write(defend_template(**spec, level=level))
     for level, spec in sorted(CONQUER.items()):
         with open(os.path.join(root, f"tc1 - {level}.csv"), "w", newline="\n") as f:
             f.write(conquer_template(**spec))

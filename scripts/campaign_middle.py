@@ -30,11 +30,11 @@ def at(code, *places):
 
 MIDDLE = {
     # Rings: one row turns left after every move.
-    51: dict(colours=4, moves=20, goals={0: 16, 1: 16}, meta={RING_LEFT: rows(3)}),
+    51: dict(colours=4, moves=8, goals={0: 18, 1: 18}, meta={RING_LEFT: rows(3)}),
     # Automatic lasers clear their rows every third turn end.
-    52: dict(colours=4, moves=18, goals={2: 26, 3: 26}, pieces={**at(280, (2, 4)), **at(281, (5, 16))}),
+    52: dict(colours=5, moves=8, goals={2: 30, 3: 30}, pieces={**at(280, (2, 4)), **at(281, (5, 16))}),
     # Manual lasers fire after three groups beside them.
-    53: dict(colours=4, moves=24, goals={}, pieces={**at(260, (2, 6), (5, 18)), **at(460, (3, 12))},
+    53: dict(colours=4, moves=18, goals={}, pieces={**at(260, (2, 6), (5, 18)), **at(460, (3, 12))},
              meta={LASER_MANUALS: 3}),
     # Boxes open into pieces; the big ones may trap balloons.
     54: dict(colours=4, moves=24, goals={}, pieces={**at(140, (1, 3), (3, 11), (5, 19)), **at(320, (2, 7), (4, 15))},
@@ -42,7 +42,7 @@ MIDDLE = {
     # Cakes turn the blocks around them into their colour every third hit.
     55: dict(colours=4, moves=20, goals={0: 30, 2: 30}, pieces=at(381, (2, 5), (2, 17)) | at(383, (4, 11))),
     # Eaters wall the tower in, a cell each turn.
-    56: dict(colours=4, moves=22, goals={1: 24, 3: 22}, pieces=at(98, (3, 4), (3, 16))),
+    56: dict(colours=4, moves=19, goals={1: 24, 3: 22}, pieces=at(98, (3, 4), (3, 16))),
     # Rings both ways and a column laser.
     57: dict(colours=4, moves=15, goals={0: 32, 2: 32}, pieces=at(480, (2, 8)),
              meta={RING_LEFT: rows(1), RING_RIGHT: rows(4)}),
@@ -61,3 +61,4 @@ MIDDLE = {
 # Points for one, two and three stars, set from the scripted player's wins on
 # seeds 1 to 10 (4000 to 21000 points): every win earns a star, three are rare.
 STARS = {level: (2400, 9000, 14000) for level in MIDDLE}
+STARS[51] = (2200, 4000, 5400)  # few moves: its wins scored 2400 to 5500

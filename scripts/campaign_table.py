@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Plays every campaign level with the scripted player on the seeds 1 to 10
-(at most six games side by side) and writes docs/campaign.md: per level its
-type, goals, moves, pieces and wins out of ten. Usage:
+(at most six games side by side) and writes docs/campaign.md: per level the
+type the home's Play opens it as, its goals, moves, pieces and wins out of
+ten. Usage:
 
     scripts/campaign_table.py [--game build/corvalin] [--jobs 6] [--out docs/campaign.md]
 
-A game that logs a warning or an error, or ends other than won or lost, is
-named under the table.
+A game that logs a warning or an error, ends other than won or lost, or is
+played as another type than the table's, is named under the table.
 """
 import argparse
 import concurrent.futures
@@ -25,16 +26,35 @@ SEEDS = range(1, 11)
 LAST_LEVEL = 9999
 COLOURS = ("yellow", "red", "blue", "purple", "green")  # colour codes 0 to 4
 POWER_UPS = {22: "rockets", 23: "bombs", 24: "colour rollers"}  # line 0 cell -> fired pieces
+GAMEPLAY_CELL = (5, 0)  # a tap template's gameplay: 2 a swap level
+REPORTED = {"defend": "tap", "conquer": "swipe", "match": "swap"}  # the scripted player's type names
+
+
+def gameplay(path):
+    """"swap" or "tap" for a tap template, by its gameplay cell."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    line, col = GAMEPLAY_CELL
+    cells = lines[line].split(",") if line < len(lines) else []
+    return "swap" if col < len(cells) and number(cells[col]) == 2 else "tap"
 
 
 def levels():
-    """(level, type, file) of every campaign template, by level."""
-    found = []
+    """(level, type, file) of every campaign level, by level: the type the
+    home's Play opens it as. A tap template makes a tap or swap level; a swipe
+    template alone a swipe level (one beside a tap template is never opened)."""
+    files = {}
     for name in os.listdir(TEMPLATES):
         m = re.fullmatch(r"(td1|tc1) - (\d+)\.csv", name)
         if m and int(m.group(2)) <= LAST_LEVEL:
-            found.append((int(m.group(2)), "tap" if m.group(1) == "td1" else "swipe", name))
-    return sorted(found)
+            files.setdefault(int(m.group(2)), {})[m.group(1)] = name
+    found = []
+    for level, names in sorted(files.items()):
+        if "td1" in names:
+            found.append((level, gameplay(os.path.join(TEMPLATES, names["td1"])), names["td1"]))
+        else:
+            found.append((level, "swipe", names["tc1"]))
+    return found
 
 
 def number(cell):
@@ -89,10 +109,8 @@ def describe(path, kind):
 
 
 def play(game, level, kind, seed):
-    """(result, points, warning lines) of one game."""
+    """(result, points, warning lines) of one game, played as the home opens the level."""
     args = [game, "autoplay", "--headless", "--level", str(level), "--count", "1", "--seed", str(seed)]
-    if kind == "swipe":
-        args += ["--type", "conquer"]
     run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
     result, points = f"exit {run.returncode}", 0
     warnings = []
@@ -104,6 +122,9 @@ def play(game, level, kind, seed):
                 continue
             if report.get("level") == level:
                 result, points = report.get("result", result), report.get("points", 0)
+                played = REPORTED.get(report.get("type"), report.get("type"))
+                if played != kind:
+                    warnings.append(f"played as {played}, not {kind}")
         elif "[warning]" in line or "[error]" in line:
             warnings.append(line.strip())
     return result, points, warnings
@@ -145,6 +166,8 @@ def main():
         f.write("# The campaign\n\n")
         f.write("Written by `scripts/campaign_table.py`: each level played alone by the scripted player\n"
                 "(`corvalin autoplay --headless --level N --count 1 --seed S`) on the seeds 1 to 10.\n"
+                "The type is the one the home's Play opens the level as: tap (a group per tap), swipe\n"
+                "(a chain per swipe, climbers to the crown) or swap (two neighbours exchanged).\n"
                 "Wins count the seeds won; points are the lowest and highest scores of the wins.\n"
                 "Cells are tower cell codes (piece code times ten plus its digit) with their counts.\n\n")
         f.write("| Level | Type | Goals | Moves | Pieces | Wins | Points of the wins |\n")

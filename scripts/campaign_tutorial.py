@@ -36,6 +36,10 @@ TUTORIAL = {
     # A row of 4 above two darts.
     31: dict(groups=[(1, [(5, c) for c in (23, 0, 1, 2)])], pieces={(4, 0): 82, (4, 1): 82}),
     37: dict(groups=[(1, [(r, c) for r in (5, 6) for c in (23, 0, 1, 2)])]),
+    # Colour legos (the lesson's buttons) above a group of their colour, and
+    # the group the second step taps below it once the first has cleared.
+    68: dict(groups=[(1, [(4, 23), (4, 0), (4, 1)]), (2, [(3, 23), (3, 0), (3, 1)])],
+             pieces={(5, 23): 31, (5, 0): 31}),
 }
 
 ROWS = 9

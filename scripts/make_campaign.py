@@ -21,6 +21,7 @@ from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
 from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 from campaign_more import MORE, STARS as MORE_STARS
 from campaign_flying import FLYING, STARS as FLYING_STARS
+from campaign_swap import SWAP_LEVELS, STARS as SWAP_STARS
 
 WIDTH = 30
 LINES = 16
@@ -109,7 +110,7 @@ def spread(code, rows, every, offset=0):
 # `kinds` give per key (goal, random count, spawn period): a goal of 0 is no
 # goal, the kind is only on the tower.
 OBSTACLES = {
-    31: dict(colours=4, moves=14, goals={0: 10}, pieces=spread(82, [2], 6),
+    31: dict(colours=4, moves=6, goals={0: 10}, pieces=spread(82, [2], 6),
              kinds={"balls": (3, 2, 0)}),
     32: dict(colours=4, moves=30, goals={},
              pieces={**cells(270, (1, 10)), **cells(92, (4, 4)), **cells(290, (1, 16)), **cells(300, (0, 21))},
@@ -126,7 +127,7 @@ OBSTACLES = {
              kinds={"clams": (2, 3, 0), "targets": (3, 3, 0), "ballons": (2, 0, 0)}),
     38: dict(colours=4, moves=30, goals={}, pieces={**cells(221, (2, 3)), **cells(222, (2, 11)), **cells(223, (2, 19))},
              kinds={"curtains": (5, 6, 0), "secuencers": (3, 0, 0), "jellys": (0, 2, 0)}),
-    39: dict(colours=4, moves=30, goals={}, pieces={**cells(200, (2, 5)), **cells(240, (4, 9), (4, 15))},
+    39: dict(colours=4, moves=10, goals={}, pieces={**cells(200, (2, 5)), **cells(240, (4, 9), (4, 15))},
              kinds={"sewingMachines": (3, 0, 0), "sandClocks": (0, 2, 0), "magnets": (3, 3, 0),
                     "toasters": (3, 3, 0)}),
     40: dict(colours=4, moves=15, goals={}, pieces=cells(310, (3, 13), (3, 21)),
@@ -144,13 +145,17 @@ for first, last, points in ((1, 7, (2500, 3800, 5200)), (8, 10, (2400, 3500, 480
 for level in POWER_UP_LEVELS:
     STARS[level] = (2200, 3000, 4000)
 
-# Obstacle levels: their wins (seeds 1 to 10) scored 5700 to 23000 points.
+# Obstacle levels: their wins (seeds 1 to 10) scored 5700 to 23000 points;
+# levels 31 and 39, with few moves, 2200 to 9300.
 for level in OBSTACLES:
     STARS[level] = (2400, 10000, 16000)
+STARS[31] = (2000, 3500, 4200)
+STARS[39] = (2400, 6000, 9000)
 
 STARS.update(MIDDLE_STARS)
 STARS.update(MORE_STARS)
 STARS.update(FLYING_STARS)
+STARS.update(SWAP_STARS)
 
 # No characters yet: a tower health that none can reach.
 TOWER_HEALTH = 3
@@ -212,7 +217,7 @@ def main():
     STARS.update(campaign_characters.STARS)
     write_stars(os.path.join(root, "stars.csv"))
     campaign_characters.write(root)
-    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE, **MORE, **FLYING}.items()):
+    for level, spec in sorted({**CAMPAIGN, **OBSTACLES, **MIDDLE, **MORE, **FLYING, **SWAP_LEVELS}.items()):
         spec = dict(spec)
         if level in TUTORIAL:
             spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}

@@ -29,7 +29,8 @@ void LoadLevel::click() {
   maxLevel = gc->maxLevel;
   if (numberLvl > maxLevel + 1) return;
   // Checked before any booster is taken, so a refused level spends nothing.
-  if (!gc->levelCanBeBuilt(numberLvl, GameControl::gamplayType::Defend)) {
+  const GameControl::gamplayType type = gc->gameplayOfLevel(numberLvl);
+  if (!gc->levelCanBeBuilt(numberLvl, type)) {
     engine::log().warn("level button: level {} cannot be built; nothing is spent", numberLvl);
     return;
   }
@@ -53,5 +54,5 @@ void LoadLevel::click() {
     engine::log().error("level button: the level has no HUD to play it again");
     return;
   }
-  gc->loadLevelAsync(numberLvl, "Defend");
+  gc->loadLevelAsync(numberLvl, GameControl::modeName(type));
 }

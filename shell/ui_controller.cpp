@@ -201,7 +201,12 @@ void UIController::closeSimpleView(engine::GameObject* view, Views nameView) {
 }
 
 void UIController::onPlay() {
-  if (GameControl* gc = GameControl::Instance()) gc->loadingScene();
+  GameControl* gc = GameControl::Instance();
+  if (!gc) return;
+  // The loading screen plays the highest level reached as the type set here:
+  // the level's own templates tell whether it is a tap, swipe or swap level.
+  gc->typeGameplay = gc->gameplayOfLevel(gc->maxLevel);
+  gc->loadingScene();
 }
 
 void UIController::OpenEditWindow() {

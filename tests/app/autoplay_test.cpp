@@ -294,9 +294,12 @@ TEST_F(AutoplayRunTest, TheSameSeedPlaysTheSameLevelTheSameWay) {
 }
 
 /// Registers a level template in memory: `rows` are the tower rows from the
-/// hidden top row (8) down to row 0, 24 cell codes each.
-void registerLevel(int level, int colours, int moves, int redGoal, const std::vector<std::vector<int>>& rows) {
+/// hidden top row (8) down to row 0, 24 cell codes each; `gameplay` 2 makes a
+/// swap level.
+void registerLevel(int level, int colours, int moves, int redGoal, const std::vector<std::vector<int>>& rows,
+                   int gameplay = 0) {
   std::vector<std::vector<std::string>> grid(16, std::vector<std::string>(30, ""));
+  if (gameplay) grid[5][0] = std::to_string(gameplay);
   grid[0][0] = "3";
   grid[0][1] = std::to_string(colours);
   grid[0][6] = "3";
@@ -331,6 +334,18 @@ TEST_F(AutoplayRunTest, ALostLevelRefusesTheExtraMovesAndTheNextLevelIsPlayedAft
   EXPECT_EQ(reports[1].level, 942);
   EXPECT_EQ(reports[1].movesUsed, 1);
   EXPECT_EQ(stored("maxLevelPP"), 942) << "a loss leaves the highest level where Play found it";
+}
+
+TEST_F(AutoplayRunTest, ASwapLevelIsPlayedBySwapsAndTheTapLevelAfterItByTaps) {
+  registerLevel(961, 4, 20, 12, {}, 2);
+  registerLevel(962, 4, 20, 12, {});
+  const std::vector<app::LevelReport> reports = play(961, 2, 2);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].type, app::PlayType::Match);
+  EXPECT_EQ(reports[0].result, "win");
+  EXPECT_GT(reports[0].movesUsed, 0);
+  EXPECT_EQ(reports[1].type, app::PlayType::Defend);
+  EXPECT_EQ(reports[1].result, "win");
 }
 
 TEST_F(AutoplayRunTest, TheTowerIsTurnedToAGroupThatFacesAway) {

@@ -14,6 +14,7 @@
 #include "camera_controll_fixture.h"
 #include "economy/lives_system.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace {
 
@@ -139,6 +140,21 @@ TEST_P(SaveSwipeWin, KeepsTheBestStarsAndBooksPickedAndExtraCoins) {
 
 INSTANTIATE_TEST_SUITE_P(Stars, SaveSwipeWin,
                          ::testing::Values(SwipeWinCase{3, 3}, SwipeWinCase{1, 2}, SwipeWinCase{0, 2}));
+
+TEST(SaveSwipeWin, TheHighestLevelReachedUnlocksTheNextOne) {
+  for (const bool bonusMap : {false, true}) {
+    SCOPED_TRACE(bonusMap ? "bonus map" : "normal map");
+    RigWorld w(Gameplay::Conquer);
+    w.gc->dlcMap = bonusMap;
+    w.gc->level = 69;
+    w.gc->maxLevel = 69;
+    endLevel(w, true);
+    w.rig->saveData();
+    EXPECT_EQ(w.gc->maxLevel, bonusMap ? 69 : 70);
+    EXPECT_EQ(engine::prefs().getInt("maxLevelPP", -1), bonusMap ? -1 : 70);
+    EXPECT_EQ(w.gc->level, 69) << "the next button counts it on";
+  }
+}
 
 TEST(SaveSwipeWinTutorial, TheThirdLevelMarksTheTutorial) {
   RigWorld w(Gameplay::Conquer);
@@ -292,15 +308,35 @@ struct NextCase {
   bool won;
   Gameplay loadedType;
   int loadedLevel;
+  int level = 12;  ///< the level ended; 970 and up are these cases' own files
 };
+
+/// A tap file of level `level` whose gameplay cell is `gameplay` ("" for none),
+/// or a swipe file.
+void levelFile(int level, bool swipe, const char* gameplay = "") {
+  std::string text;
+  for (int line = 0; line < 16; ++line) {
+    for (int c = 0; c < 30; ++c) {
+      if (c) text += ',';
+      if (line >= 7) text += '0';
+      else if (line == 0 && c < 8) text += c == 0 ? "3" : c == 1 ? "4" : c == 6 ? "3" : c == 7 ? "20" : "";
+      else if (line == 5 && c == 0) text += gameplay;
+    }
+    text += '\n';
+  }
+  engine::resources().addText(std::string("TowerTemplates/") + (swipe ? "tc1 - " : "td1 - ") + std::to_string(level),
+                              text);
+}
 
 class LeaveByNext : public ::testing::TestWithParam<NextCase> {};
 
 TEST_P(LeaveByNext, LoadsTheNextLevelAfterAWinAndTheSameOneAfterALoss) {
+  levelFile(971, false, "2");
+  levelFile(973, true);
   const NextCase& k = GetParam();
   RigWorld w(k.type);
-  w.gc->level = 12;
-  w.gc->maxLevel = 12;
+  w.gc->level = k.level;
+  w.gc->maxLevel = k.level;
   endLevel(w, k.won);
   w.rig->onNext();
   EXPECT_EQ(w.gc->level, k.loadedLevel);
@@ -308,12 +344,17 @@ TEST_P(LeaveByNext, LoadsTheNextLevelAfterAWinAndTheSameOneAfterALoss) {
   EXPECT_TRUE(w.rig->execReferencesOnce);
 }
 
+// After a win the next level's own templates tell its gameplay (level 13 is
+// a tap level); a loss replays the level as it was played.
 INSTANTIATE_TEST_SUITE_P(Outcomes, LeaveByNext,
                          ::testing::Values(NextCase{Gameplay::Defend, true, Gameplay::Defend, 13},
                                            NextCase{Gameplay::Defend, false, Gameplay::Defend, 12},
                                            NextCase{Gameplay::Match, true, Gameplay::Defend, 13},
-                                           NextCase{Gameplay::Conquer, true, Gameplay::Conquer, 13},
-                                           NextCase{Gameplay::Conquer, false, Gameplay::Conquer, 12}));
+                                           NextCase{Gameplay::Conquer, true, Gameplay::Defend, 13},
+                                           NextCase{Gameplay::Conquer, false, Gameplay::Conquer, 12},
+                                           NextCase{Gameplay::Defend, true, Gameplay::Match, 971, 970},
+                                           NextCase{Gameplay::Match, false, Gameplay::Match, 971, 971},
+                                           NextCase{Gameplay::Conquer, true, Gameplay::Conquer, 973, 972}));
 
 TEST(LeaveBySkip, ASwipeLevelIsReplayedAsATapLevelAndATapLevelIsLeft) {
   {

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/resources.h"
+#include "level/level_data.h"
 #include "game_control_fixture.h"
 
 namespace {
@@ -87,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeCase{"ConquerOnTheNormalMap", false, false, "Conquer", Type::Conquer, "Conquer1", Type::Conquer},
                       ModeCase{"DefendOnTheNormalMap", false, false, "Defend", Type::Defend, "Conquer1", Type::Defend},
                       ModeCase{"UnknownModeDefends", false, false, "Swap", Type::Defend, "Conquer1", Type::Defend},
+                      ModeCase{"MatchOnTheNormalMap", false, false, "Match", Type::Match, "Conquer1", Type::Match},
+                      ModeCase{"MatchOnTheBonusMap", false, true, "Match", Type::Defend, "Conquer1", Type::Defend},
                       ModeCase{"ConquerOnTheBonusMap", false, true, "Conquer", Type::Defend, "Conquer1", Type::Defend},
                       ModeCase{"ConquerInASpecialEvent", true, false, "Conquer", Type::Defend, "ConquerSpecialEvent",
                                Type::Defend}),
@@ -98,6 +103,90 @@ TEST_F(LoadingTest, PlayAtHomeKeepsTheGameplayTypeLastSet) {
   gc->loadLevelAsync(gc->maxLevel, static_cast<int>(Type::Defend));
   EXPECT_EQ(gc->typeGameplay, Type::Conquer);
   EXPECT_EQ(gc->level, 8);
+}
+
+// The gameplay a level is met as, from its own templates. Levels 960 to 969
+// are this table's: a tap file ("td1 - N") whose line 6 cell 1 may name the
+// gameplay, a swipe file ("tc1 - N"), both or neither.
+struct GameplayCase {
+  std::string name;
+  int level;
+  const char* tapGameplayCell;  // nullptr: no tap file; "" an older file without the cell
+  bool swipeFile;
+  bool dlcMap;
+  Type before;
+  Type met;
+};
+
+std::string levelFile(const char* gameplayCell) {
+  std::string text;
+  for (int line = 0; line < 16; ++line) {
+    std::vector<std::string> cells(30, line >= 7 ? "0" : "");
+    if (line == 0) {
+      cells[0] = "3";
+      cells[1] = "4";
+      cells[6] = "3";
+      cells[7] = "20";
+      cells[8] = "10";
+    }
+    if (line == 5) cells[0] = gameplayCell;
+    for (std::size_t c = 0; c < cells.size(); ++c) text += (c ? "," : "") + cells[c];
+    text += "\n";
+  }
+  return text;
+}
+
+class GameplayOfLevelTest : public LoadingTest, public ::testing::WithParamInterface<GameplayCase> {};
+
+TEST_P(GameplayOfLevelTest, TheLevelsOwnTemplatesTell) {
+  const GameplayCase& c = GetParam();
+  if (c.tapGameplayCell)
+    engine::resources().addText("TowerTemplates/td1 - " + std::to_string(c.level), levelFile(c.tapGameplayCell));
+  if (c.swipeFile) engine::resources().addText("TowerTemplates/tc1 - " + std::to_string(c.level), levelFile(""));
+  gc->dlcMap = c.dlcMap;
+  gc->typeGameplay = c.before;
+  EXPECT_EQ(gc->gameplayOfLevel(c.level), c.met);
+
+  if (c.dlcMap) return;
+  // The level end's next level and replay carry the type as their mode.
+  gc->loadLevel(c.level, GameControl::modeName(c.met));
+  EXPECT_EQ(gc->typeGameplay, c.met);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameplayOfLevelTest,
+    ::testing::Values(GameplayCase{"OlderTapFile", 960, "", false, false, Type::Match, Type::Defend},
+                      GameplayCase{"TapFileNamedTap", 961, "1", false, false, Type::Conquer, Type::Defend},
+                      GameplayCase{"SwapFile", 962, "2", false, false, Type::Defend, Type::Match},
+                      GameplayCase{"SwapFileBesideASwipeFile", 963, "2", true, false, Type::Conquer, Type::Match},
+                      GameplayCase{"SwipeFileAlone", 964, nullptr, true, false, Type::Defend, Type::Conquer},
+                      GameplayCase{"TapFileBesideASwipeFile", 965, "", true, false, Type::Conquer, Type::Defend},
+                      GameplayCase{"AValueOutOfRangeIsATapLevel", 966, "7", false, false, Type::Match, Type::Defend},
+                      GameplayCase{"NoFileKeepsTheTypeLastSet", 967, nullptr, false, false, Type::Match, Type::Match},
+                      GameplayCase{"TheBonusMapKeepsTheTypeLastSet", 968, "2", false, true, Type::Conquer,
+                                   Type::Conquer}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LoadingTest, ASwapLevelReadsWithoutAWarningAndABadGameplayValueIsNamed) {
+  engine::resources().addText("TowerTemplates/td1 - 969", levelFile("2"));
+  gc->typeGameplay = Type::Match;
+  gc->level = 969;
+  DataBase* db = gc->gameObject().getComponent<DataBase>();
+  const auto gameplayWarnings = [](const engine::LogCapture& log) {
+    int n = 0;
+    for (const std::string& line : log.warnings()) n += line.find("\"gameplay\"") != std::string::npos;
+    return n;
+  };
+  {
+    engine::LogCapture log;
+    ASSERT_TRUE(db->readTowerTemplate());
+    EXPECT_EQ(gameplayWarnings(log), 0);
+  }
+  engine::resources().addText("TowerTemplates/td1 - 969", levelFile("-3"));
+  engine::LogCapture log;
+  ASSERT_TRUE(db->readTowerTemplate());
+  EXPECT_EQ(gameplayWarnings(log), 1);
+  EXPECT_TRUE(log.contains("\"gameplay\" is -3"));
 }
 
 TEST_F(LoadingTest, ABackgroundLoadWaitsReadyUntilItIsLetGo) {

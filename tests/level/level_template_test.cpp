@@ -511,4 +511,13 @@ TEST_F(TemplateReaderTest, GoalPreviewFillsTheWidgetsWithThePreviewedGoals) {
   EXPECT_EQ(moves(), 25);
 }
 
+TEST_F(TemplateReaderTest, GoalPreviewOfAClimbingLevelReadsItsSwipeTemplate) {
+  registerTemplate("tc1 - 778", templateText({{0, 0, "3"}, {0, 1, "2"}, {0, 4, "6"}, {0, 5, "1"}, {0, 7, "30"}}));
+  GoalSlots widgets{};
+  engine::LogCapture log;
+  ASSERT_TRUE(db->readConditionsForLevel(778, &widgets));
+  for (const std::string& line : log.warnings()) ADD_FAILURE() << line;
+  EXPECT_EQ(db->towerTemplateGrid.at(0, 4), 6);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/csv.h"
@@ -270,21 +271,19 @@ TEST(ShippedLevels, PassTheValueChecksWithoutALine) {
   DataBase& db = gc.gameObject().addComponent<DataBase>();
   engine::LogCapture log;
   int read = 0;
-  for (const auto& [level, type] : std::vector<std::pair<int, Type>>{{1, Type::Conquer}, {3, Type::Conquer}}) {
-    gc.level = level;
-    gc.typeGameplay = type;
-    read += db.readTowerTemplate();
-  }
-  gc.typeGameplay = Type::Defend;
-  for (int level = 1; level <= 30; ++level) {
-    gc.level = level;
-    read += db.readTowerTemplate();
-  }
+  // The climbing levels, the starter levels and the swap levels.
+  for (const auto& [first, last, type] :
+       std::vector<std::tuple<int, int, Type>>{{69, 75, Type::Conquer}, {1, 30, Type::Defend}, {101, 104, Type::Match}})
+    for (int level = first; level <= last; ++level) {
+      gc.level = level;
+      gc.typeGameplay = type;
+      read += db.readTowerTemplate();
+    }
   for (const char* variant : {"TowerTemplates/td1 - 10000", "TowerTemplates/td1 - 10000a"}) {
     gc.level = 10000;
     if (const auto text = engine::resources().loadText(variant)) read += db.castToInt(engine::splitCsvGrid(*text), variant);
   }
-  EXPECT_EQ(read, 34);
+  EXPECT_EQ(read, 43);
   for (const std::string& line : log.lines())
     EXPECT_TRUE(line.find("outside") == std::string::npos && line.find("unknown") == std::string::npos) << line;
   engine::setCurrentPrefs(nullptr);

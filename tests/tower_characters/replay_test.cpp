@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
     testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 8",
                            R"({"level":70,"type":"conquer","result":"win","stars":1,"points":3125,"moves_used":0,"game_seconds":56.417,"frames":3385})"},
-                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 1",
-                           R"({"level":61,"type":"defend","result":"win","stars":3,"points":12752,"moves_used":6,"game_seconds":40.318,"frames":1825})"}),
+                    Replay{"InvaderLevelWon", "--type defend --level 61 --seed 4",
+                           R"({"level":61,"type":"defend","result":"win","stars":2,"points":3208,"moves_used":5,"game_seconds":21.647,"frames":1123})"}),
     [](const testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 #endif
 
