@@ -10,6 +10,9 @@
 // prop or helper point, a refused walk or a wait past its time-out ends it
 // early with interaction and zoom restored and its completion run. One scene
 // plays at a time: a dispatch while one plays waits for it to end.
+//
+// In a scene routine a callback is named before the co_await that takes it:
+// the compiler destroys a closure made inside a co_await expression twice.
 #include <array>
 #include <cstdint>
 #include <deque>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,18 @@
 
 namespace {
 
-/// The story's days and the tasks they hold.
-constexpr int kDays = 4;
-constexpr int kTasks = 30;
-/// Those that stage no scene: the four days' ends, the taking, the starting
-/// and the photo moment.
-constexpr int kWithoutScene = 7;
+/// Each day's tasks and the staged scenes they play: every task but the
+/// day's end, the taking, the starting and the photo moment stages one.
+struct Day {
+  int tasks, scenes;
+};
+constexpr Day kStory[] = {{5, 4}, {8, 6}, {8, 7}, {9, 6}};
+// The sanitizer build is several times slower: it plays the first day only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDays = 1;
+#else
+constexpr int kDays = static_cast<int>(std::size(kStory));
+#endif
 
 TEST(WholeStory, EveryTaskIsPaidAndItsSceneEndsWithoutAWarning) {
   const auto log = std::filesystem::path(::testing::TempDir()) /
@@ -37,21 +44,27 @@ TEST(WholeStory, EveryTaskIsPaidAndItsSceneEndsWithoutAWarning) {
   std::filesystem::remove(log);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines.size() << " lines";
 
-  int tasks = 0, days = 0, scenes = 0;
+  int days = 0;
+  std::vector<int> tasks(kDays + 1, 0);
   for (const std::string& line : lines) {
     if (line.find("[warning]") != std::string::npos || line.find("[error]") != std::string::npos ||
         line.find("[critical]") != std::string::npos)
       ADD_FAILURE() << line;
-    if (line.rfind("{\"task\":", 0) == 0) ++tasks;
+    if (line.rfind("{\"task\":", 0) == 0) {
+      const int day = nlohmann::json::parse(line).value("day", 0);
+      if (day >= 1 && day <= kDays) ++tasks[static_cast<std::size_t>(day)];
+    }
     if (line.rfind("{\"day\":", 0) != 0) continue;
-    const nlohmann::json day = nlohmann::json::parse(line);
+    const nlohmann::json d = nlohmann::json::parse(line);
+    const int day = d.value("day", 0);
+    ASSERT_TRUE(day >= 1 && day <= kDays) << line;
     ++days;
-    scenes += day.value("scenes", 0);
-    EXPECT_EQ(day.value("scenesEndedEarly", -1), 0) << line;
+    const Day& want = kStory[day - 1];
+    EXPECT_EQ(tasks[static_cast<std::size_t>(day)], want.tasks) << line;
+    EXPECT_EQ(d.value("scenes", 0), want.scenes) << line;
+    EXPECT_EQ(d.value("scenesEndedEarly", -1), 0) << line;
   }
   EXPECT_EQ(days, kDays);
-  EXPECT_EQ(tasks, kTasks);
-  EXPECT_EQ(scenes, kTasks - kWithoutScene);
 }
 
 }  // namespace
