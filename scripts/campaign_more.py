@@ -71,8 +71,11 @@ MORE = {
                                                                                 "legos": (2, 2, 0)}),
     92: dict(colours=4, moves=26, goals={0: 16}, pups={3: 1}, pieces=at(140, (1, 3), (3, 11)),
              kinds={"ices": (3, 4, 0)}),
-    93: dict(colours=4, moves=22, goals={3: 20}, meta={RING_RIGHT: ring(3)}, pieces=at(115, (2, 8)),
-             kinds={"bbombs": (1, 0, 0), "jellys": (0, 3, 0), "jails": (3, 3, 0)}),
+    # A lesson plants random boxes on (6, 0) and (6, 23): the jails stand in
+    # fixed cells so that no random piece takes those cells first.
+    93: dict(colours=4, moves=22, goals={3: 20}, meta={RING_RIGHT: ring(3)},
+             pieces=at(115, (2, 8)) | at(41, (2, 14)) | at(42, (3, 4)) | at(43, (4, 18)),
+             kinds={"bbombs": (1, 0, 0), "jails": (3, 0, 0)}),
     94: dict(colours=5, moves=22, goals={4: 16}, pieces=at(481, (2, 8)) | at(60, (2, 16)),
              kinds={"prisoners": (1, 0, 0), "lightSeries": (3, 3, 0)}),
     95: dict(colours=5, moves=20, goals={0: 16, 2: 16}, pups={1: 1}, walls=walls([0], 8),

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "engine/log.h"
+#include "obstacles/win_condition.h"
+
 #include "tutorial/level_tutorial_fixture.h"
 
 namespace {
@@ -75,6 +78,23 @@ TEST(CellHighlightsStop, AnEndedScriptOnlySwitchesAchievementsOff) {
   EXPECT_FALSE(t->allowAchievements);
   EXPECT_FLOAT_EQ(l.tower()->blockAt(4, 0)->transform().localScale().x, 1.f);
   EXPECT_FALSE(t->markedCell());
+}
+
+// The lesson of level 93 plants random boxes on two cells after the level's
+// own pieces are placed: whatever the seed, those cells must be free for them.
+TEST(CellHighlightsPlacement, TheRandomBoxLessonFindsItsCellsFreeOnEverySeed) {
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    engine::LogCapture log;
+    TutorialLevel l(93, engine::SystemLanguage::English, seed);
+    ASSERT_TRUE(l.started()) << "seed " << seed;
+    EXPECT_FALSE(log.contains("already holds a piece")) << "seed " << seed;
+    for (const glm::ivec2 cell : {glm::ivec2(6, 0), glm::ivec2(6, 23)}) {
+      const Block* b = l.tower()->blockAt(cell.x, cell.y);
+      ASSERT_NE(b, nullptr);
+      ASSERT_NE(b->winConditionInstance, nullptr) << "seed " << seed << " cell " << cell.x << "," << cell.y;
+      EXPECT_EQ(b->winConditionInstance->typeCondition, WinCondition::conditionType::randObject) << "seed " << seed;
+    }
+  }
 }
 
 }  // namespace

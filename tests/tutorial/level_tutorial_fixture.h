@@ -25,10 +25,11 @@ namespace tutorial_test {
 
 class TutorialLevel {
  public:
-  explicit TutorialLevel(int level, engine::SystemLanguage language = engine::SystemLanguage::English) {
+  explicit TutorialLevel(int level, engine::SystemLanguage language = engine::SystemLanguage::English,
+                         std::uint64_t seed = 0) {
     engine::device().setSystemLanguage(language);
     // The refills and the randomly placed pieces follow one seed, whatever ran before.
-    engine::random().seed(static_cast<std::uint64_t>(level));
+    engine::random().seed(seed ? seed : static_cast<std::uint64_t>(level));
     game.store.setInt("maxLevelPP", level);
     game.load("Conquer1");
     game.world->tick(scenes_test::kStep);
