@@ -1,5 +1,5 @@
 #pragma once
-// The sounds of the home's curtain, task notice, task cards and prop gauge, by
+// The sounds of the home's curtain, task notice, task cards, task bar and prop gauge, by
 // name under "Sounds/". The home scene registers them; the components play
 // them through the world's audio service.
 #include <string_view>
@@ -21,7 +21,7 @@ inline constexpr Clip kClips[] = {
     {"fadeIn", 0.6f},          {"FadeInText", 0.4f},        {"FadeOut", 0.6f},
     {"startDay", 2.2f},        {"task_show_npcType", 0.7f}, {"task_show_propType", 0.7f},
     {"task_show_endDayType", 0.9f}, {"task_hide", 0.4f},    {"star_spend", 0.5f},
-    {"propLoader", 1.5f},      {"propNotAvailable", 0.4f},
+    {"propLoader", 1.5f},      {"propNotAvailable", 0.4f},  {"fillBar", 0.5f},
 };
 
 /// Registers every clip of kClips with the world's audio service.

@@ -10,11 +10,13 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
+#include "home/home_clips.h"
 #include "home/state_machine_game.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -147,7 +149,8 @@ engine::Routine TaskActions::completeRoutine(engine::Ref<engine::GameObject> car
   updateProgress(true);
 }
 
-void TaskActions::updateProgress(bool /*playFillBarClip*/) {
+void TaskActions::updateProgress(bool playFillBarClip) {
+  if (playFillBarClip) home_clips::play(world(), "fillBar", 0.1f);
   TaskManager* tasks = taskManager.get();
   const float ratio = tasks ? tasks->getProgress() : 0.f;
   if (engine::Slider* s = progress.get()) s->setValue(ratio);
@@ -184,9 +187,11 @@ void TaskActions::CloseViewTask() {
 }
 
 engine::Routine TaskActions::closeRoutine(bool afterPayment) {
-  // The window's pop-out: 0.1 s up, 0.15 s down. The window is hidden after
-  // the routine, not from inside it.
-  co_await engine::waitSeconds(0.25f);
+  // The window's pop-out: 0.1 s up, 0.15 s down, its closing sound between
+  // the two. The window is hidden after the routine, not from inside it.
+  co_await engine::waitSeconds(0.1f);
+  shell::homeSounds(world()).PlayCloseTaskManager();
+  co_await engine::waitSeconds(0.15f);
   pendingClose_ = afterPayment ? PendingClose::afterPayment : PendingClose::toRoom;
 }
 

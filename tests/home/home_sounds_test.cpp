@@ -178,6 +178,21 @@ TEST_F(TaskCardMotion, ThePaymentsStarFliesFromTheBarToTheCardsButton) {
   EXPECT_LT(star.localScale().x, 0.5f);  // shrinking as it lands
 }
 
+TEST_F(TaskCardMotion, TheBarFillsWithItsSoundAndTheListClosesWithItsOwn) {
+  ASSERT_TRUE(firstCard());
+  TaskActions* list = home.list();
+  audio().clearLog();
+  list->updateProgress(false);
+  EXPECT_TRUE(played().empty());
+  list->updateProgress(true);
+  EXPECT_EQ(played(), (std::vector<std::string>{"fillBar@0.10"}));
+  audio().clearLog();
+  list->CloseView();
+  home.game.runSeconds(0.3f);
+  const std::vector<std::string> closing = played();
+  EXPECT_EQ(std::count(closing.begin(), closing.end(), "closeTaskManagerWindow@1.00"), 1);
+}
+
 TEST_F(TaskCardMotion, TooFewStarsShakeTheCardBackToItsPlace) {
   TaskBehaviour* card = firstCard();
   ASSERT_TRUE(card);
