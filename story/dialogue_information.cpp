@@ -16,6 +16,7 @@
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/default_window_manager.h"
 #include "shell/ui_controller.h"
 #include "shell/user_name.h"
 #include "story/action_manager.h"
@@ -133,6 +134,14 @@ void DialogueInformation::leaveToHome() {
   }
 }
 
+namespace {
+/// The home header of the window's view controller, when it has one.
+DefaultWindowManager* header(const UIController* ui) {
+  engine::GameObject* g = ui ? ui->defaultWindow.get() : nullptr;
+  return g ? g->getComponent<DefaultWindowManager>() : nullptr;
+}
+}  // namespace
+
 void DialogueInformation::ConversionData() {
   DataManager* d = dataManager.get();
   if (!d || !listDialogues) return;
@@ -144,8 +153,10 @@ void DialogueInformation::ConversionData() {
     line = responseValue_;
   }
   if (listDialogues->empty() || !DataManager::reached(line, listDialogues->back().DialogueID)) {
-    // The story has run out: the room is the player's.
+    // The story has run out: the room is the player's, and the header offers
+    // the level buttons.
     leaveToHome();
+    if (DefaultWindowManager* h = header(uiController.get())) h->EnableIncreaseDecreaseButtons();
     return;
   }
   const auto found = std::find_if(listDialogues->begin(), listDialogues->end(),
@@ -192,6 +203,7 @@ void DialogueInformation::ConversionData() {
       haveResponse = false;
       response = getResponse(DialogueComponents[1]);
     }
+    if (DefaultWindowManager* h = header(uiController.get())) h->UpdateNotification();
     haveObjetive = UpdateDataObjetive(l.ObjetiveID, task, response);
   }
   ActionManager* actions = actionManager.get();

@@ -13,6 +13,7 @@
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/portraits.h"
+#include "shell/default_window_manager.h"
 
 namespace {
 
@@ -66,6 +67,22 @@ class DialogueWindow : public ::testing::Test {
   std::string shown() { return window()->dilogueTextNPC->text; }
   std::unique_ptr<home_test::HomeWorld> home;
 };
+
+TEST_F(DialogueWindow, AnObjectiveLineRaisesTheTaskBadgeAndTheStoryEndOffersTheLevelButtons) {
+  // Parts of the header, which the dialogue window covers while it is open.
+  UIController* ui = home->ui();
+  ASSERT_TRUE(ui->defaultWindow);
+  DefaultWindowManager* header = ui->defaultWindow->getComponent<DefaultWindowManager>();
+  ASSERT_TRUE(header);
+  const auto raised = [](const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); };
+  EXPECT_FALSE(raised(header->taskNotification));
+  ASSERT_TRUE(open(1.5f));
+  EXPECT_TRUE(raised(header->taskNotification));
+  EXPECT_FALSE(raised(header->increaseButton));
+  open(100.f);  // past the last line: the window offers no Next
+  EXPECT_TRUE(raised(header->increaseButton));
+  EXPECT_TRUE(raised(header->decreaseButton));
+}
 
 TEST_F(DialogueWindow, TheMarkupChoosesWhatIsShownAndWhatAnswers) {
   struct Case {
