@@ -15,6 +15,7 @@
 #include "home/change_day.h"
 #include "home/home_camera.h"
 #include "home/rooms/prop_behaviour.h"
+#include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "home/state_machine_game.h"
 #include "home/task_action_manager.h"
@@ -142,6 +143,33 @@ bool HomePlayer::editProp() {
     }
   }
   return false;
+}
+
+bool HomePlayer::taskEditor() {
+  const PropEditor* editor = world_.findObjectOfType<PropEditor>();
+  if (!editor || !(editor->isChangePropTask || editor->isBuildPropTask) || !shown("EditProp")) {
+    taskEditorFrames_ = 0;
+    return false;
+  }
+  if (++taskEditorFrames_ < kWindowFrames) return true;
+  taskEditorFrames_ = 0;
+  const RoomEditor* rooms = world_.findObjectOfType<RoomEditor>();
+  const PropBehaviour* prop =
+      rooms && !rooms->currentPropSelected.empty() ? rooms->currentPropSelected.front().get() : nullptr;
+  // The next design after the one the prop shows, so the task changes it.
+  const int shownDesign = prop ? prop->currentVersion : 0;
+  const int design = shownDesign >= 1 && shownDesign <= 3 ? shownDesign % 3 + 1 : 1;
+  const std::string button = "VersionButton" + std::to_string(design);
+  const bool accepted = press(button.c_str()) && press("AcceptPropButton");
+  if (!accepted) press("CancelPropButton");
+  nlohmann::ordered_json line;
+  line["taskProp"] = prop ? prop->propId : 0;
+  line["design"] = design;
+  line["day"] = day_;
+  line["result"] = accepted ? "changed" : "cancelled";
+  if (onLine_) onLine_(line.dump());
+  settle_ = kWindowFrames;
+  return true;
 }
 
 bool HomePlayer::shown(const char* name) const {
@@ -283,6 +311,7 @@ HomePlayer::Step HomePlayer::frame() {
     return Step::Wait;
   }
 
+  if (taskEditor()) return Step::Wait;
   if (photoMoment()) return Step::Wait;
   if (smallWindows()) return Step::Wait;
   if (followTutorial()) return Step::Wait;

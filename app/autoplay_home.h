@@ -7,7 +7,8 @@
 // stock) and, when no life is left, the lives window. A gift video on offer in
 // the header is watched. It writes one JSON line per paid task, per gift
 // video, per booster taken into a level and per finished day. Once a day it
-// changes a prop in the editor with a long press, with a line per prop changed.
+// changes a prop in the editor with a long press, with a line per prop changed;
+// a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
 #include <functional>
@@ -55,6 +56,9 @@ class HomePlayer {
   /// Once a day, after the day's first paid task, a long press on a prop the
   /// player may change, a design, and accept. True while it is under way.
   bool editProp();
+  /// A task that opened the editor (a change or a build): a design other
+  /// than the one shown, then accept. True while the editor is open for it.
+  bool taskEditor();
   std::string progressKey() const;
   void checkDay();
   /// Reads the line shown: Next, or Play when the line's Next starts a level.
@@ -98,6 +102,7 @@ class HomePlayer {
   int editFrames_ = 0;      ///< frames into the current step
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
+  int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
 };
 
 }  // namespace app

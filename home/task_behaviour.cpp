@@ -6,6 +6,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "home/home_clips.h"
+#include "home/rooms/prop_behaviour.h"
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "engine/ui.h"
@@ -23,6 +24,24 @@ std::string inGameText(std::string_view key) {
   const DataBase* t = gc ? gc->dataBase.get() : nullptr;
   const auto text = t ? t->getInGameText(key) : std::nullopt;
   return text ? std::string(*text) : std::string(key);
+}
+RoomEditor* roomEditor() {
+  GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->roomEditor.get() : nullptr;
+  return g ? g->getComponent<RoomEditor>() : nullptr;
+}
+
+/// A prop task's picture: the prop's first design, or its second when the
+/// first has none or the prop is gone.
+std::string propIcon(int id) {
+  const RoomEditor* rooms = roomEditor();
+  const PropBehaviour* prop = rooms ? rooms->GetPropBehaviour(id) : nullptr;
+  if (!prop) return {};
+  bool isIcon = false;
+  std::string sprite;
+  if (prop->version != PropBehaviour::kAbsent) sprite = rooms->GetPropSprite(*prop, 0, isIcon);
+  if (sprite.empty()) sprite = rooms->GetPropSprite(*prop, 1, isIcon);
+  return sprite;
 }
 }  // namespace
 
@@ -66,7 +85,8 @@ void TaskBehaviour::setIconTask(int id) {
     case 3: iconSprite = "CompleteDay"; break;
     case 4: case 5: case 6: case 7: iconSprite = "camera"; break;
     case 8: iconSprite = "UnlockNewRoom"; break;
-    default: break;  // props take their picture from the room editor
+    case 2: iconSprite = propIcon(id); break;
+    default: break;
   }
   if (engine::Text* t = iconName.get()) t->text = iconSprite;
 }
@@ -109,9 +129,7 @@ void TaskBehaviour::narrativeRule(int pendingBefore) {
 void TaskBehaviour::handToEditor() {
   // The task's props become the room editor's selection and the editor holds
   // the task, so the scene's change pays for it.
-  GameControl* gc = GameControl::Instance();
-  engine::GameObject* g = gc ? gc->roomEditor.get() : nullptr;
-  RoomEditor* rooms = g ? g->getComponent<RoomEditor>() : nullptr;
+  RoomEditor* rooms = roomEditor();
   if (!rooms) return;
   if (propId != 0)
     rooms->doingTask(propId);

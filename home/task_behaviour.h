@@ -50,7 +50,8 @@ class TaskBehaviour : public engine::Component {
   void SetTask(int propId, int price, int typePrice, const std::string& nameTask);
   /// The card grows in and gives a small bounce.
   void ScaleCard();
-  /// The icon's sprite name by target type ("NPC/<id>", "CompleteDay", "camera", "UnlockNewRoom").
+  /// The icon's sprite name by target type ("NPC/<id>", the prop's picture,
+  /// "CompleteDay", "camera", "UnlockNewRoom").
   void setIconTask(int propId);
   std::string iconSprite;
   void DoitTask();

@@ -1,6 +1,6 @@
 """The flat's pictures: every prop in each of its versions (0 the worn
-initial look, 1-3 the three designs, 4 damaged), the design icons for the
-editor, the rooms' walls and floors, the decals, the buildings behind the
+initial look, 1-3 the three designs, 4 damaged), the icons of the designs
+and of the worn look for the editor and the task cards (floors too), the rooms' walls and floors, the decals, the buildings behind the
 flat and a cloud. Drawn from rectangles and ellipses; nothing is copied.
 
 make_pictures.py calls `pictures(root)`; sizes are pixels at 100 a world unit.
@@ -185,6 +185,12 @@ def walls(width, version, seed):
     return img
 
 
+def floor_corner(room):
+    """A room's corner, wall above floor, square: the floor's icon."""
+    h = room.size[1]
+    return room.crop((0, 0, min(room.size[0], h), h))
+
+
 def buildings():
     w, h = 3000, 1200
     img = Image.new("RGBA", (w, h), (0, 0, 0, 255))
@@ -268,11 +274,13 @@ def pictures():
         for v in range(5):
             pic = prop_picture(kind, w, h, v, pid * 10 + v)
             out[f"{ROOM_SET}/Version_{v}/{pid}"] = pic
-            if 1 <= v <= 3:
+            if v <= 3:  # the worn look too: a task card shows it
                 out[f"{ROOM_SET}/Iconos/Version_{v}/{pid}"] = icon(pic)
     for fid, width in FLOORS.items():
         for v in range(4):
-            out[f"{ROOM_SET}/Version_{v}/{fid}"] = walls(width, v, fid + v)
+            pic = walls(width, v, fid + v)
+            out[f"{ROOM_SET}/Version_{v}/{fid}"] = pic
+            out[f"{ROOM_SET}/Iconos/Version_{v}/{fid}"] = icon(floor_corner(pic))
     out["PENTHOUSE/Decals/Dust"] = decal("Dust")
     out["PENTHOUSE/Decals/Cracks"] = decal("Cracks")
     out["PENTHOUSE/Buildings"] = buildings()

@@ -68,4 +68,23 @@ INSERT INTO Prop_Room VALUES (301, 1, 0, 1), (302, 1, 0, 1), (303, 1, 0, 1), (30
 -- The painting course gives way to an evening at the game table with Revera
 -- and Vozov, which the days had no task for.
 UPDATE Dialogue_Objectives SET targetID = 3, actionType = 17 WHERE objectiveID = 29;
+-- The prop tasks aim at the props their lines name: the living room's floor,
+-- sofa, lamp, bookshelf and window; the kitchen's cupboard, table and stove,
+-- the hall's donation box and the bathroom's sink; on the last day the rug,
+-- the armchair, the plant and the table the aquarium stands on.
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 301 WHERE objectiveID = 2;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 1 WHERE objectiveID = 3;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 2 WHERE objectiveID = 4;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 4 WHERE objectiveID = 7;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 6 WHERE objectiveID = 11;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 9 WHERE objectiveID = 15;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 84 WHERE objectiveID = 16;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 10 WHERE objectiveID = 17;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 8 WHERE objectiveID = 18;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 251 WHERE objectiveID = 19;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 9 WHERE objectiveID = 20;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 5 WHERE objectiveID = 22;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 124 WHERE objectiveID = 23;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 13 WHERE objectiveID = 24;
+UPDATE Dialogue_Objectives SET targetType = 2, targetID = 3 WHERE objectiveID = 25;
 COMMIT;

@@ -24,7 +24,7 @@
 namespace DataSqlite {
 
 /// The version of the story data this build ships.
-inline constexpr float DB_VERSION = 3.f;
+inline constexpr float DB_VERSION = 4.f;
 inline constexpr std::string_view kDatabaseFile = "BrisvaneDataBase.sqlite";
 
 struct Dialogues {

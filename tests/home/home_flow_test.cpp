@@ -72,6 +72,25 @@ class HomeFlow : public ::testing::Test {
     home.game.runSeconds(1.2f);
     return true;
   }
+  /// A prop task's change is paid in the editor: a design, then accept.
+  bool acceptInEditor(int design = 2) {
+    if (home.game.runUntil([&] { return home.shown("EditProp"); }, 2.f) < 0) return false;
+    home.game.runSeconds(0.5f);
+    const std::string button = "VersionButton" + std::to_string(design);
+    const bool accepted = home.press(button.c_str()) && home.press("AcceptPropButton");
+    home.game.runSeconds(0.5f);
+    return accepted;
+  }
+  /// Pays a task and sees its prop work through: the editor's accept when
+  /// it opens, then the scene until the home or the story is back.
+  void payAndFinish(int objective) {
+    const TaskBehaviour* c = card(objective);
+    const bool propTask = c && c->targetType == 2;
+    pay(objective);
+    if (!propTask) return;
+    if (home.shown("EditProp")) acceptInEditor();
+    home.game.runUntil([&] { return home.shown("DefaultWindow") || home.shown("DialogueWindow"); }, 40.f);
+  }
   /// Reads and pays the first unpaid task until the day changes (the first
   /// task must be paid already); the paid objectives in order.
   std::vector<int> payTheDay() {
@@ -81,7 +100,7 @@ class HomeFlow : public ::testing::Test {
       for (TaskBehaviour* c : openList())
         if (!c->isDone) {
           paid.push_back(c->objectiveId);
-          pay(c->objectiveId);
+          payAndFinish(c->objectiveId);
           break;
         }
       if (home.shown("TaskView")) {
@@ -163,6 +182,9 @@ TEST_F(HomeFlow, ADoubleTapPaysOnce) {
   sofa->DoitTask();
   home.game.tick();
   sofa->DoitTask();
+  // The sofa is a prop task: its star goes at the editor's accept, once.
+  EXPECT_EQ(engine::prefs().getInt("starsWon"), 5);
+  ASSERT_TRUE(acceptInEditor());
   EXPECT_EQ(engine::prefs().getInt("starsWon"), 4);
   EXPECT_EQ(home.tasks()->PendingTask, pending - 1);
   EXPECT_EQ(done(3), 1);
