@@ -139,6 +139,11 @@ void TaskBehaviour::handToEditor() {
     editor->responsePropEditor = response;
     editor->updateInfObjective(objectiveId, price, actionType, blockTask);
   }
+  // Selecting a prop the player may change opens the editor; only the change
+  // and build tasks are done in it (their scenes open it again), the other
+  // scenes play without its panel, whose accept would pay the task early.
+  const bool inEditor = actionType == 1 || actionType == 2 || actionType == 26 || actionType == 14;
+  if (UIController* ui = uiController.get(); ui && !inEditor) ui->CloseEditorWindow();
 }
 
 void TaskBehaviour::responseStep() {
