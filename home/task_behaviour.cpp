@@ -25,14 +25,15 @@ std::string inGameText(std::string_view key) {
   const auto text = t ? t->getInGameText(key) : std::nullopt;
   return text ? std::string(*text) : std::string(key);
 }
+
 RoomEditor* roomEditor() {
   GameControl* gc = GameControl::Instance();
   engine::GameObject* g = gc ? gc->roomEditor.get() : nullptr;
   return g ? g->getComponent<RoomEditor>() : nullptr;
 }
 
-/// A prop task's picture: the prop's first design, or its second when the
-/// first has none or the prop is gone.
+/// A prop task's picture: the prop's worn look, or its first design when
+/// that has no picture or the prop is gone; none for a prop not in an open room.
 std::string propIcon(int id) {
   const RoomEditor* rooms = roomEditor();
   const PropBehaviour* prop = rooms ? rooms->GetPropBehaviour(id) : nullptr;
