@@ -4,6 +4,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "home/home_clips.h"
+#include "home/task_behaviour.h"
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -28,7 +29,8 @@ void NotificationTaskBehaviour::setIconTask(int propId) {
     case 3: iconSprite = "CompleteDay"; break;
     case 4: case 5: case 6: case 7: iconSprite = "camera"; break;
     case 8: iconSprite = "UnlockNewRoom"; break;
-    default: break;  // props take their picture from the room editor
+    case 2: iconSprite = TaskBehaviour::propIcon(propId); break;
+    default: break;
   }
   if (engine::Text* t = iconName.get()) t->text = iconSprite;
 }

@@ -32,9 +32,9 @@ RoomEditor* roomEditor() {
   return g ? g->getComponent<RoomEditor>() : nullptr;
 }
 
-/// A prop task's picture: the prop's worn look, or its first design when
-/// that has no picture or the prop is gone; none for a prop not in an open room.
-std::string propIcon(int id) {
+}  // namespace
+
+std::string TaskBehaviour::propIcon(int id) {
   const RoomEditor* rooms = roomEditor();
   const PropBehaviour* prop = rooms ? rooms->GetPropBehaviour(id) : nullptr;
   if (!prop) return {};
@@ -44,7 +44,6 @@ std::string propIcon(int id) {
   if (sprite.empty()) sprite = rooms->GetPropSprite(*prop, 1, isIcon);
   return sprite;
 }
-}  // namespace
 
 void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::string& nameTask) {
   if (engine::Text* t = toDoTex.get()) t->text = inGameText("Do It");

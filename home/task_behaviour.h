@@ -53,6 +53,9 @@ class TaskBehaviour : public engine::Component {
   /// The icon's sprite name by target type ("NPC/<id>", the prop's picture,
   /// "CompleteDay", "camera", "UnlockNewRoom").
   void setIconTask(int propId);
+  /// A prop task's picture: the prop's worn look, or its first design when
+  /// that has no picture or the prop is gone; none for a prop not in an open room.
+  static std::string propIcon(int id);
   std::string iconSprite;
   void DoitTask();
   void taskComplete();

@@ -16,6 +16,7 @@
 #include "home/rooms/prop_editor.h"
 #include "home/rooms/room_manager.h"
 #include "home/storage/story_database.h"
+#include "home/notification_task_behaviour.h"
 #include "home/task_action_manager.h"
 #include "home/task_behaviour.h"
 #include "home_fixture.h"
@@ -136,7 +137,7 @@ struct IconCase {
   std::string icon;
 };
 
-TEST_F(StoryPropsHome, APropTaskCardShowsThePropsPicture) {
+TEST_F(StoryPropsHome, APropTaskCardAndItsNoticeShowThePropsPicture) {
   const std::vector<IconCase> cases = {
       {"a prop's worn look", 1, false, "PENTHOUSE/Room1/Iconos/Version_0/1"},
       {"a floor's worn look", 301, false, "PENTHOUSE/Room1/Iconos/Version_0/301"},
@@ -146,10 +147,14 @@ TEST_F(StoryPropsHome, APropTaskCardShowsThePropsPicture) {
   engine::GameObject& holder = home.game.world().createObject("Card");
   TaskBehaviour& card = holder.addComponent<TaskBehaviour>();
   card.targetType = 2;
+  NotificationTaskBehaviour& notice = holder.addComponent<NotificationTaskBehaviour>();
+  notice.typeTarget = 2;
   for (const IconCase& c : cases) {
     if (PropBehaviour* p = rooms->GetPropBehaviour(c.propId); p && c.removed) p->version = PropBehaviour::kAbsent;
     card.setIconTask(c.propId);
     EXPECT_EQ(card.iconSprite, c.icon) << c.name;
+    notice.setIconTask(c.propId);
+    EXPECT_EQ(notice.iconSprite, c.icon) << "notice: " << c.name;
   }
 }
 
