@@ -27,22 +27,10 @@ constexpr layout::TextStyle kOnButton{22, engine::TextAnchor::MiddleCenter, layo
 
 constexpr layout::Place band(float bottom, float top, float left, float right) { return {{left, bottom}, {right, top}}; }
 
-engine::GameObject& node(engine::World& w, const char* name, engine::GameObject& parent, const layout::Place& at) {
-  engine::GameObject& g = w.createObject(name, &parent);
-  g.addComponent<engine::RectTransform>();
-  layout::place(g, at);
-  return g;
-}
-
-engine::GameObject& panel(engine::World& w, const char* name, engine::GameObject& parent, const layout::Place& at,
-                          engine::Color color, layout::Touch touch = layout::Touch::Ignore) {
-  engine::GameObject& g = node(w, name, parent, at);
-  layout::panel(g, color, touch);
-  return g;
-}
+using layout::panel;
 
 engine::Text& label(engine::World& w, engine::GameObject& parent, const layout::TextStyle& style, const char* text) {
-  engine::Text& t = node(w, "Label", parent, layout::kFill).addComponent<engine::Text>();
+  engine::Text& t = layout::uiObject(w, "Label", parent, layout::kFill).addComponent<engine::Text>();
   layout::style(t, style);
   t.text = text;
   return t;
@@ -53,7 +41,7 @@ void slot(engine::World& w, engine::GameObject& body, PlayGameView& view, int in
   static constexpr std::array<const char*, 3> kIcons{"x2", "+5", "()"};
   const auto i = static_cast<std::size_t>(index);
   const float left = 0.06f + 0.31f * static_cast<float>(index);
-  engine::GameObject& root = node(w, kNames[i], body, band(0.24f, 0.385f, left, left + 0.26f));
+  engine::GameObject& root = layout::uiObject(w, kNames[i], body, band(0.24f, 0.385f, left, left + 0.26f));
   BoosterBehaviour& b = root.addComponent<BoosterBehaviour>();
   b.typeBooster = index + 1;
   engine::GameObject& bg = panel(w, "Background", root, layout::kFill, kNotice, layout::Touch::Catch);
@@ -71,7 +59,7 @@ void slot(engine::World& w, engine::GameObject& body, PlayGameView& view, int in
   engine::GameObject& icon = panel(w, "Icon", bg, band(0.3f, 0.9f, 0.15f, 0.85f), kBar);
   label(w, icon, kCount, kIcons[i]);
   b.IconBooster.reset(icon.getComponent<engine::Image>());
-  b.numberBooster.reset(&label(w, node(w, "Count", bg, band(0.f, 0.3f, 0.55f, 1.f)), kCount, ""));
+  b.numberBooster.reset(&label(w, layout::uiObject(w, "Count", bg, band(0.f, 0.3f, 0.55f, 1.f)), kCount, ""));
   engine::GameObject& add = panel(w, "Add", bg, band(0.f, 0.3f, 0.f, 0.4f), kDoIt);
   label(w, add, kOnButton, "+");
   b.addBooster.reset(&add);

@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 
 namespace shell::layout {
 
@@ -49,6 +50,27 @@ void style(engine::Text& text, const TextStyle& s) {
   text.alignment = s.alignment;
   text.color = s.color;
   text.raycastTarget = false;
+}
+
+engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent, const Place& at) {
+  engine::GameObject& g = world.createObject(name, &parent);
+  g.addComponent<engine::RectTransform>();
+  place(g, at);
+  return g;
+}
+
+engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent, const Place& at,
+                          engine::Color color, Touch touch) {
+  engine::GameObject& g = uiObject(world, name, parent, at);
+  panel(g, color, touch);
+  return g;
+}
+
+engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const Place& at,
+                    const TextStyle& s) {
+  engine::Text& t = uiObject(world, name, parent, at).addComponent<engine::Text>();
+  style(t, s);
+  return t;
 }
 
 void checkBox(engine::Toggle& toggle, engine::GameObject& box, engine::GameObject& mark) {

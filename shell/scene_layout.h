@@ -18,6 +18,7 @@ class Image;
 class SkeletonAnimation;
 class Text;
 class Toggle;
+class World;
 }  // namespace engine
 
 namespace shell::layout {
@@ -58,6 +59,16 @@ struct TextStyle {
 };
 /// Styles a caption; captions never catch touches.
 void style(engine::Text& text, const TextStyle& s);
+
+/// An interface object made under `parent` (already laid out) and put at `at`.
+engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent,
+                             const Place& at = kFill);
+/// An interface object that is a flat panel.
+engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent, const Place& at,
+                          engine::Color color, Touch touch = Touch::Ignore);
+/// An interface object that is a styled caption.
+engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const Place& at,
+                    const TextStyle& style);
 
 /// A toggle's face: a box at its left with a mark shown while it is on, and
 /// room for the caption to its right (`captionPlace`).

@@ -88,12 +88,7 @@ engine::GameObject& backdrop(engine::World& world, const char* name, engine::Gam
   return g;
 }
 
-engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                    const layout::TextStyle& style) {
-  engine::Text& t = uiObject(world, name, &parent, at).addComponent<engine::Text>();
-  layout::style(t, style);
-  return t;
-}
+using layout::label;
 
 /// A button drawn as a panel that catches the presses.
 engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,

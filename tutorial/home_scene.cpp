@@ -79,27 +79,9 @@ constexpr layout::TextStyle kBody{20, engine::TextAnchor::MiddleLeft, layout::pa
 constexpr layout::TextStyle kOnButton{22, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
 constexpr layout::TextStyle kOnCurtain{40, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
 
-engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent,
-                             const layout::Place& at = layout::kFill) {
-  engine::GameObject& g = world.createObject(name, &parent);
-  g.addComponent<engine::RectTransform>();
-  layout::place(g, at);
-  return g;
-}
-
-engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                          engine::Color color, layout::Touch touch = layout::Touch::Ignore) {
-  engine::GameObject& g = uiObject(world, name, parent, at);
-  layout::panel(g, color, touch);
-  return g;
-}
-
-engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                    const layout::TextStyle& style) {
-  engine::Text& t = uiObject(world, name, parent, at).addComponent<engine::Text>();
-  layout::style(t, style);
-  return t;
-}
+using layout::label;
+using layout::panel;
+using layout::uiObject;
 
 engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
                        engine::Color color, const std::string& caption) {

@@ -48,27 +48,9 @@ constexpr layout::Place band(float bottom, float top, float left = 0.05f, float 
   return {{left, bottom}, {right, top}};
 }
 
-engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent,
-                             const layout::Place& at = layout::kFill) {
-  engine::GameObject& g = world.createObject(name, &parent);
-  g.addComponent<engine::RectTransform>();
-  layout::place(g, at);
-  return g;
-}
-
-engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                          engine::Color color, layout::Touch touch = layout::Touch::Ignore) {
-  engine::GameObject& g = uiObject(world, name, parent, at);
-  layout::panel(g, color, touch);
-  return g;
-}
-
-engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
-                    const layout::TextStyle& style) {
-  engine::Text& t = uiObject(world, name, parent, at).addComponent<engine::Text>();
-  layout::style(t, style);
-  return t;
-}
+using layout::label;
+using layout::panel;
+using layout::uiObject;
 
 std::string inGame(std::string_view key) {
   GameControl* gc = GameControl::Instance();

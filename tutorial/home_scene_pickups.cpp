@@ -72,8 +72,8 @@ PickupCoinAnimation& coin(engine::World& world, engine::GameObject& g) {
   return c;
 }
 
-engine::GameObject& uiObject(engine::World& world, const char* name, engine::GameObject& parent,
-                             const layout::Place& at) {
+engine::GameObject& hiddenObject(engine::World& world, const char* name, engine::GameObject& parent,
+                                 const layout::Place& at) {
   engine::GameObject& g = world.createObject(name, &parent);
   g.setActive(false);  // built before it plays
   g.addComponent<engine::RectTransform>();
@@ -94,7 +94,7 @@ void buildPickups(engine::World& world, engine::GameObject& root, UIController& 
   MapGUIVFXController& vfx = controllerObject.addComponent<MapGUIVFXController>();
 
   // The heart: shown, then put away towards the lives bar.
-  engine::GameObject& heartObject = uiObject(world, "PickupHeart", controllerObject, layout::kFill);
+  engine::GameObject& heartObject = hiddenObject(world, "PickupHeart", controllerObject, layout::kFill);
   heartObject.addComponent<engine::Animator>(flightClips());
   PickupHeartAnimation& heart = heartObject.addComponent<PickupHeartAnimation>();
   heart.hasText = false;
@@ -106,7 +106,7 @@ void buildPickups(engine::World& world, engine::GameObject& root, UIController& 
   vfx.heartGO.reset(&heart);
 
   // The leading coin and the template of those that follow it.
-  engine::GameObject& leadObject = uiObject(world, "PickupCoin", controllerObject, layout::kFill);
+  engine::GameObject& leadObject = hiddenObject(world, "PickupCoin", controllerObject, layout::kFill);
   PickupCoinAnimation& lead = coin(world, leadObject);
   lead.disableInstead = true;
   lead.finalPosGO.reset(&header->coinsBar->gameObject());
