@@ -174,8 +174,9 @@ std::vector<Group> HintSearch::suggest(const Board& board, const std::array<int,
 
 // ================================== swap and swipe ==================================
 
-std::optional<SwapMove> bestSwap(const Board& board, int minimum) {
+std::optional<SwapMove> bestSwap(const Board& board, int minimum, const SwapGroupScore& score) {
   std::optional<SwapMove> best;
+  int bestScore = 0;
   for (int r = 0; r < board.rows(); ++r)
     for (int c = 0; c < board.cols(); ++c) {
       const Cell a{r, c};
@@ -185,11 +186,17 @@ std::optional<SwapMove> bestSwap(const Board& board, int minimum) {
         if (b == a || board.colour(b) < 0 || board.colour(b) == board.colour(a)) continue;
         const Board after = board.swapped(a, b);
         int cleared = 0;
+        int worth = 0;
         for (const Cell moved : {b, a}) {
-          const int n = static_cast<int>(after.groupAt(moved).size());
-          if (n >= minimum) cleared += n;
+          const Group g = after.groupAt(moved);
+          if (static_cast<int>(g.size()) < minimum) continue;
+          cleared += static_cast<int>(g.size());
+          worth += score ? score(after, g, after.colour(moved)) : static_cast<int>(g.size());
         }
-        if (cleared > 0 && (!best || cleared > best->cleared)) best = SwapMove{a, b, cleared};
+        if (cleared > 0 && worth > bestScore) {
+          bestScore = worth;
+          best = SwapMove{a, b, cleared};
+        }
       }
     }
   return best;
@@ -1222,33 +1229,11 @@ bool Player::playSwipe(const Board& board) {
 
 std::optional<SwapMove> Player::chooseSwap(const Board& board, int minimum) const {
   const std::array<int, 6> goals = colourGoals();
-  std::optional<SwapMove> best;
-  int bestScore = 0;
-  for (int r = 0; r < board.rows(); ++r)
-    for (int c = 0; c < board.cols(); ++c) {
-      const Cell a{r, c};
-      if (board.colour(a) < 0) continue;
-      for (const Cell b : {board.right(a), board.up(a)}) {
-        if (b == a || board.colour(b) < 0 || board.colour(b) == board.colour(a)) continue;
-        const Board after = board.swapped(a, b);
-        int cleared = 0;
-        int score = 0;
-        for (const Cell moved : {b, a}) {
-          const Group g = after.groupAt(moved);
-          if (static_cast<int>(g.size()) < minimum) continue;
-          const int colour = after.colour(moved);
-          cleared += static_cast<int>(g.size());
-          score += static_cast<int>(g.size()) + pieceScore(g, colour);
-          if (colour >= 0 && colour < 6 && goals[static_cast<std::size_t>(colour)] > 0)
-            score += static_cast<int>(g.size());
-        }
-        if (cleared > 0 && score > bestScore) {
-          bestScore = score;
-          best = SwapMove{a, b, cleared};
-        }
-      }
-    }
-  return best;
+  return bestSwap(board, minimum, [&](const Board&, const Group& g, int colour) {
+    int worth = static_cast<int>(g.size()) + pieceScore(g, colour);
+    if (colour >= 0 && colour < 6 && goals[static_cast<std::size_t>(colour)] > 0) worth += static_cast<int>(g.size());
+    return worth;
+  });
 }
 
 bool Player::playSwap(const Board& board) {

@@ -101,9 +101,13 @@ struct SwapMove {
   Cell second;
   int cleared = 0;
 };
-/// The swap that clears the most blocks (only groups of at least `minimum`
-/// count); none when no swap clears anything.
-std::optional<SwapMove> bestSwap(const Board& board, int minimum);
+/// What a group a swap forms is worth: the board after the swap, the group
+/// and the colour it has.
+using SwapGroupScore = std::function<int(const Board& after, const Group& group, int colour)>;
+/// The swap whose groups (only those of at least `minimum` count) score the
+/// most, by default the swap that clears the most blocks; none when no swap
+/// clears anything.
+std::optional<SwapMove> bestSwap(const Board& board, int minimum, const SwapGroupScore& score = {});
 
 /// A path for a swipe through a group, from its first cell over side
 /// neighbours, each cell once; the longest one a bounded search finds.
