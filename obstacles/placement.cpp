@@ -642,7 +642,10 @@ const RandomKind kRandomKinds[] = {
     // The random pool ball always asks for yellow.
     {&TowerControll::poolColorCounter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addPoolColor(b.ren, b.col, 1); }, "poolColors"},
     {&TowerControll::pool8Counter, 1, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addPool8(b.ren, b.col); }, "pool8s"},
-    // The power-up pieces of the pre-level boosters ("pup1" to "pup3") are placed by the power-ups.
+    // The power-up pieces: the pre-level boosters' and the template's counts.
+    {&TowerControll::pup1Counter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addPup1(b.ren, b.col, false); }, "pup1"},
+    {&TowerControll::pup2Counter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addPup2(b.ren, b.col, false); }, "pup2"},
+    {&TowerControll::pup3Counter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addPup3(b.ren, b.col, false); }, "pup3"},
     {&TowerControll::ballonCounter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addBallon(b.ren, b.col, false, true); }, "ballons"},
     {&TowerControll::voodieBallonCounter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addVoodieBallon(b.ren, b.col, false, true); }, "voodieBallons"},
     {&TowerControll::randBObjectCounter, 0, CellTest::Piece, nullptr, [](TowerControll& t, Block& b) { t.addRandBObject(b.ren, b.col, 0); }, "randBObjects"},

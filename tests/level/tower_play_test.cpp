@@ -377,13 +377,19 @@ TEST(TowerLevelStart, GameSpeedPreference) {
   engine::prefs().deleteAll();
 }
 
-TEST_F(TowerPlay, BoxBoosterGivesOneRollerPieceAndIsDisarmed) {
+TEST_F(TowerPlay, PreLevelBoostersPlaceTheirPiecesAndAreDisarmed) {
   engine::prefs().setInt("BoxPowerActive", 1);
   engine::prefs().setInt("ArrowPowerActive", 1);
   start(LevelSetup{});
-  EXPECT_EQ(tower->pup3Counter, 1);
-  EXPECT_EQ(tower->pup1Counter, 1) << "the arrow booster gives a rocket piece";
-  EXPECT_EQ(tower->pup2Counter, 1) << "and a bomb piece";
+  // The roller, and the arrow booster's rocket and bomb, stand on the tower.
+  int pieces = 0;
+  for (int r = 0; r < tower->ren; ++r)
+    for (int c = 0; c < tower->col; ++c)
+      if (const Block* b = at(r, c); b && b->hasPowerUp()) ++pieces;
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(tower->pup1Counter, 0);
+  EXPECT_EQ(tower->pup2Counter, 0);
+  EXPECT_EQ(tower->pup3Counter, 0);
   EXPECT_TRUE(gc->initialBooster3);
   EXPECT_EQ(gc->initialPU3, 0);
   EXPECT_EQ(engine::prefs().getInt("BoxPowerActive"), 0);
