@@ -233,13 +233,19 @@ void SdlWindow::pumpEvents(engine::World& world) {
 }
 
 void SdlWindow::present(engine::World& world, SceneRenderer& renderer) {
+  draw(world, renderer);
+  show();
+}
+
+void SdlWindow::draw(engine::World& world, SceneRenderer& renderer) {
   Impl& w = *impl_;
   const Letterbox box = w.beginFrame();
   w.painter->begin(box.size.x, box.size.y, box.size == w.output());
   renderer.render(world, *w.painter);
   w.painter->finish();
-  SDL_RenderPresent(w.renderer);
 }
+
+void SdlWindow::show() { SDL_RenderPresent(impl_->renderer); }
 
 void SdlWindow::present(const Framebuffer& framebuffer) {
   if (framebuffer.width() == 0) return;

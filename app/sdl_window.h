@@ -89,6 +89,9 @@ class SdlWindow {
   void pumpEvents(engine::World& world);
   /// Draws the world through the renderer into the letterbox and shows it.
   void present(engine::World& world, SceneRenderer& renderer);
+  /// The two halves of `present`: the picture submitted, then shown.
+  void draw(engine::World& world, SceneRenderer& renderer);
+  void show();
   /// Shows a software framebuffer stretched over the letterbox.
   void present(const Framebuffer& framebuffer);
   /// The device screen the letterbox shows from now on.

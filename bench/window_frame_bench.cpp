@@ -2,7 +2,8 @@
 // draw list built, submitted through SDL's renderer and presented, against the
 // software path (the framebuffer painted, uploaded and presented) in the same
 // run, at 540x960 and at the phone's 1080x1920. Mean and 95th percentile in
-// milliseconds, with the draw list alone (built, painted nowhere), the CPU
+// milliseconds, with the draw list alone (built, painted nowhere), the window
+// frame's submission and its presentation apart, the CPU
 // time of every thread over the window's frame (a software renderer's own
 // threads included), and the area the draw list covers. Needs a display: run
 // it under `xvfb-run -a`. `--window-only` skips the software
@@ -125,8 +126,13 @@ class BothPaths : public app::FrameProbe {
     listMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     start = Clock::now();
     const double cpuStart = processCpuMs();
-    window_.present(world, renderer_);
-    windowMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    window_.draw(world, renderer_);
+    const auto drawn = Clock::now();
+    window_.show();
+    const auto shown = Clock::now();
+    windowMs.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
+    submitMs.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
+    presentMs.push_back(std::chrono::duration<double, std::milli>(shown - drawn).count());
     windowCpuMs.push_back(processCpuMs() - cpuStart);
     batches += window_.batches();
     if (frames_ % kAreaEvery == 0) listOnly_.render(world, area);
@@ -143,6 +149,8 @@ class BothPaths : public app::FrameProbe {
   static constexpr int kAreaEvery = 10;
   std::vector<double> listMs;
   std::vector<double> windowMs;
+  std::vector<double> submitMs;   ///< the window frame's draw list painted and submitted
+  std::vector<double> presentMs;  ///< the rest: shown (a software renderer rasterises here)
   std::vector<double> windowCpuMs;  ///< of every thread, the renderer's own included
   std::vector<double> softwareMs;
   const bool software;
@@ -181,6 +189,8 @@ int main(int argc, char** argv) {
     };
     row("draw list", probe.listMs);
     row("window", probe.windowMs);
+    row("  submit", probe.submitMs);
+    row("  present", probe.presentMs);
     row("window cpu", probe.windowCpuMs);
     if (software) row("software", probe.softwareMs);
     const double sampled = static_cast<double>(probe.windowMs.size() / BothPaths::kAreaEvery);
