@@ -18,30 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path p = base / ("corvalin-fuzz-analytics-" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
+  static const fs::path path = fuzz::scratchFolder("analytics");
   return path;
 }
 
-std::string_view piece(std::string_view& rest) {
-  const std::size_t cut = rest.find('\0');
-  const std::string_view out = rest.substr(0, cut);
-  rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
-  return out;
-}
+std::string_view piece(std::string_view& rest) { return fuzz::takeUntil(rest, '\0'); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder();
   return 0;
 }
 

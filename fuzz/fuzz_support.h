@@ -1,9 +1,16 @@
 #pragma once
-// Shared by the fuzz targets: quiet logging and a typed reader over the input bytes.
+// Shared by the fuzz targets: quiet logging, a scratch folder, and readers over the
+// input bytes.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -34,6 +41,34 @@ class Bytes {
 
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+/// The text up to the first `separator` (all of it when there is none); `rest`
+/// keeps what follows the separator.
+inline std::string_view takeUntil(std::string_view& rest, char separator) {
+  const std::size_t cut = rest.find(separator);
+  const std::string_view out = rest.substr(0, cut);
+  rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+  return out;
+}
+
+/// A folder of this process for a target's files, made at once and removed at
+/// exit; on a memory file system where there is one, since the stores sync
+/// their writes.
+inline std::filesystem::path scratchFolder(std::string_view name) {
+  namespace fs = std::filesystem;
+  static std::vector<fs::path> folders;
+  if (folders.empty())
+    std::atexit([] {
+      std::error_code ec;
+      for (const fs::path& f : folders) fs::remove_all(f, ec);
+    });
+  std::error_code ec;
+  const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  fs::path p = base / ("corvalin-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
+  fs::create_directories(p, ec);
+  folders.push_back(p);
+  return p;
 }
 
 }  // namespace fuzz

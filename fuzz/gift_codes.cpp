@@ -17,30 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path p = base / ("corvalin-fuzz-codes-" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
+  static const fs::path path = fuzz::scratchFolder("codes");
   return path;
 }
 
-std::string_view line(std::string_view& rest) {
-  const std::size_t newline = rest.find('\n');
-  const std::string_view out = rest.substr(0, newline);
-  rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
-  return out;
-}
+std::string_view line(std::string_view& rest) { return fuzz::takeUntil(rest, '\n'); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder();
   return 0;
 }
 

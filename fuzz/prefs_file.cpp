@@ -14,14 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    // A memory file system where there is one: the store syncs its writes.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path p = base / ("corvalin-fuzz-prefs-" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
+  static const fs::path path = fuzz::scratchFolder("prefs");
   return path;
 }
 
@@ -33,10 +26,7 @@ void write(const fs::path& p, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder();
   return 0;
 }
 

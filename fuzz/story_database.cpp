@@ -19,13 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path p = base / ("corvalin-fuzz-story-" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
+  static const fs::path path = fuzz::scratchFolder("story");
   return path;
 }
 
@@ -59,10 +53,7 @@ void write(const fs::path& p, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder();
   writeTemplate();
   DataManager::setDataFolder(folder());
   return 0;
