@@ -1,5 +1,6 @@
 #include "app/autoplay_home.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/change_day.h"
+#include "home/data_manager.h"
 #include "home/home_camera.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/prop_editor.h"
@@ -232,7 +235,26 @@ std::string HomePlayer::progressKey() const {
          std::to_string(p.getInt("currentDay", 1)) + "/" + p.getString("objectivesActives");
 }
 
+void HomePlayer::reportPaidTasks() {
+  if (unpaidTasks_.empty()) return;
+  DataManager* data = world_.findObjectOfType<DataManager>();
+  if (!data || !data->query) return;
+  try {
+    SQLite::Statement done(data->query->db(), "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    std::erase_if(unpaidTasks_, [&](const std::pair<int, std::string>& task) {
+      done.reset();
+      done.bind(1, task.first);
+      if (!done.executeStep() || done.getColumn(0).getInt() < 1) return false;
+      if (onLine_) onLine_(task.second);
+      return true;
+    });
+  } catch (const std::exception& e) {
+    engine::log().error("autoplay: cannot read the tasks' payments ({})", e.what());
+  }
+}
+
 void HomePlayer::checkDay() {
+  reportPaidTasks();
   const int day = engine::prefs().getInt("currentDay", 1);
   if (day_ == 0) day_ = day;
   if (day == day_) return;
@@ -338,7 +360,8 @@ HomePlayer::Step HomePlayer::frame() {
       line["day"] = day_;
       line["price"] = card->price;
       line["stars"] = engine::prefs().getInt("starsWon");
-      if (onLine_) onLine_(line.dump());
+      unpaidTasks_.emplace_back(card->objectiveId, line.dump());
+      reportPaidTasks();
       ++tasksInDay_;
       listFrames_ = 0;
       settle_ = kPaymentFrames;

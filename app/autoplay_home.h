@@ -13,6 +13,8 @@
 // task was paid, waits for the framed photo and shares it (a line per photo).
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class World;
@@ -60,6 +62,9 @@ class HomePlayer {
   /// than the one shown, then accept. True while the editor is open for it.
   bool taskEditor();
   std::string progressKey() const;
+  /// Prints the lines of chosen tasks whose payment the story database now
+  /// holds: a prop task is paid by its scene or the editor, after the card.
+  void reportPaidTasks();
   void checkDay();
   /// Reads the line shown: Next, or Play when the line's Next starts a level.
   Step readLine();
@@ -79,6 +84,8 @@ class HomePlayer {
   int daysDone_ = 0;
   int tasksInDay_ = 0;
   int levelsInDay_ = 0;
+  /// Chosen tasks not yet paid in the store: the objective and its line.
+  std::vector<std::pair<int, std::string>> unpaidTasks_;
   int listFrames_ = 0;        ///< frames the task list has been open
   std::string checkedKey_;    ///< progress at which the list had nothing to pay
   bool nothingListed_ = false;

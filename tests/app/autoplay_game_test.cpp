@@ -2,10 +2,16 @@
 // own controls, the same lines for the same seed.
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "engine/game_object.h"
+#include "home/data_manager.h"
+#include "level/game_control.h"
 
 namespace {
 
@@ -50,6 +56,31 @@ TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel
   EXPECT_EQ(videos, 1) << "the gift video is offered once a run";
   EXPECT_GE(boosters, 1);
   EXPECT_EQ(lines.back().rfind("{\"day\":3,", 0), 0u) << lines.back();
+}
+
+// A task's line acknowledges its payment: a prop task is paid by its scene or
+// the editor after the card was pressed, and a crash in between must not leave
+// a printed task open in the store.
+TEST(AutoplayGame, ATaskIsPrintedOnlyOnceTheStoreHoldsItsPayment) {
+  app::AutoplayOptions o;
+  o.game = true;
+  o.days = 1;
+  o.seed = 2;
+  int checked = 0;
+  o.onGameLine = [&checked](const std::string& line) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    if (!j.contains("task")) return;
+    const GameControl* gc = GameControl::Instance();
+    DataManager* data = gc && gc->dataManager ? gc->dataManager->getComponent<DataManager>() : nullptr;
+    ASSERT_TRUE(data && data->query);
+    SQLite::Statement done(data->query->db(), "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    done.bind(1, j["task"].get<int>());
+    ASSERT_TRUE(done.executeStep());
+    EXPECT_GE(done.getColumn(0).getInt(), 1) << line;
+    ++checked;
+  };
+  app::runAutoplay(o, [](const app::LevelReport&) {});
+  EXPECT_EQ(checked, 5);
 }
 
 }  // namespace
