@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,12 @@ inline std::string_view takeUntil(std::string_view& rest, char separator) {
   const std::string_view out = rest.substr(0, cut);
   rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
   return out;
+}
+
+/// Replaces the file's bytes with `bytes`.
+inline void writeFile(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// A folder of this process for a target's files, made at once and removed at

@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path file = folder() / "cloud.sqlite";
   std::error_code ec;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(fs::path(file).concat(suffix), ec);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-  }
+  fuzz::writeFile(file, rest);
 
   shell::CloudStore store(file);
   if (!store.open()) return 0;

@@ -17,11 +17,6 @@ const fs::path& folder() {
   static const fs::path path = fuzz::scratchFolder("prefs");
   return path;
 }
-
-void write(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -39,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path file = folder() / "prefs.db";
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder(), ec)) fs::remove(entry.path(), ec);
-  write(file, rest.substr(0, rest.size() - wal));
-  if (wal > 0) write(file.string() + "-wal", rest.substr(rest.size() - wal));
+  fuzz::writeFile(file, rest.substr(0, rest.size() - wal));
+  if (wal > 0) fuzz::writeFile(file.string() + "-wal", rest.substr(rest.size() - wal));
   {
     engine::PreferenceStore store(file);
     (void)store.getInt("maxLevelPP");

@@ -44,11 +44,6 @@ void writeTemplate() {
       "INSERT INTO Dialogue_Objectives VALUES (1, 2, 5, 1, 0, 1, 0, 1, 0, 2, 1), (2, 3, 0, 1, 0, 1, 0, 1, 0, 5, 1);"
       "INSERT INTO Prop_Room VALUES (5, 1, 0, 0), (6, 1, 1, 1);");
 }
-
-void write(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -72,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path copy = DataManager::workingCopyPath();
   std::error_code ec;
   for (const char* suffix : {"-wal", "-shm", "-journal", ".tmp"}) fs::remove(fs::path(copy).concat(suffix), ec);
-  write(copy, file);
+  fuzz::writeFile(copy, file);
 
   {
     DataManager data;
