@@ -228,11 +228,7 @@ void BuyLivesView::OpenView() {
   shell::homeSounds(world()).openWindowSound();
   if (engine::GameObject* body = window.get()) {
     body->transform().setLocalScale(glm::vec3(0.f));
-    engine::Ref<engine::GameObject> ref(body);
-    tw.doScale(body->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
-      if (engine::GameObject* g = ref.get())
-        engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
-    });
+    swellInWindow(body);
   }
   if (engine::GameObject* b = closeButton.get()) {
     engine::Ref<engine::GameObject> ref(b);

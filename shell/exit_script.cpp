@@ -8,7 +8,6 @@
 #include "engine/ease.h"
 #include "engine/game_object.h"
 #include "engine/tween.h"
-#include "shell/window_animation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_control.h"
@@ -16,6 +15,7 @@
 #include "shell/back_key.h"
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 
 namespace {
 
@@ -65,11 +65,7 @@ void ExitView::OpenView() {
   shell::homeSounds(world()).openWindowSound();
   if (engine::GameObject* body = window.get()) {
     body->transform().setLocalScale(glm::vec3(0.f));
-    engine::Ref<engine::GameObject> ref(body);
-    tw.doScale(body->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
-      if (engine::GameObject* g = ref.get())
-        engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
-    });
+    swellInWindow(body);
   }
   if (engine::GameObject* b = closeButton.get()) {
     b->transform().setLocalScale(glm::vec3(0.f));

@@ -9,6 +9,7 @@
 #include "level/level_data.h"
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 #include "shell/window_back.h"
 
 namespace {
@@ -34,10 +35,7 @@ void NotificationManager::onEnable() {
   shell::homeSounds(world()).PlayButtonSound();
   if (engine::GameObject* b = window.get()) {
     b->transform().setLocalScale(glm::vec3(0.f));
-    engine::Ref<engine::GameObject> ref(b);
-    tw.doScale(b->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
-      if (engine::GameObject* g = ref.get()) engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
-    });
+    swellInWindow(b);
   }
   if (engine::GameObject* c = closeButton.get()) {
     c->transform().setLocalScale(glm::vec3(0.f));

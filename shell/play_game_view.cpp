@@ -5,7 +5,6 @@
 #include "engine/prefs.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "shell/window_animation.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
@@ -19,6 +18,7 @@
 #include "shell/default_window_manager.h"
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 
 namespace {
 
@@ -127,11 +127,7 @@ void PlayGameView::OpenView() {
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
   shell::playWindowSound(world(), true);
   if (engine::GameObject* body = window.get()) {
-    engine::Ref<engine::GameObject> ref(body);
-    tw.doScale(body->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
-      if (engine::GameObject* g = ref.get())
-        engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
-    });
+    swellInWindow(body);
   }
   if (engine::GameObject* b = closeButton.get()) {
     engine::Ref<engine::GameObject> ref(b);

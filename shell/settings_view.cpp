@@ -15,6 +15,7 @@
 #include "shell/services/share_controller.h"
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 #include "shell/window_back.h"
 
 namespace {
@@ -51,10 +52,7 @@ void popIn(const engine::Ref<engine::Image>& panel, const engine::Ref<engine::Ga
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
   if (engine::GameObject* b = body.get()) {
     b->transform().setLocalScale(glm::vec3(0.f));
-    engine::Ref<engine::GameObject> ref(b);
-    tw.doScale(b->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
-      if (engine::GameObject* g = ref.get()) engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
-    });
+    swellInWindow(b);
   }
   if (engine::GameObject* c = closeButton.get()) {
     c->transform().setLocalScale(glm::vec3(0.f));

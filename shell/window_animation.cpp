@@ -189,6 +189,14 @@ engine::Routine WindowAnimation::scaleWindow(glm::vec3 from, glm::vec3 to) {
   gameObject().setActive(stayActive);
 }
 
+void swellInWindow(engine::GameObject* body) {
+  if (!body) return;
+  engine::Ref<engine::GameObject> ref(body);
+  engine::tweens().doScale(body->transform(), 1.01f, 0.25f).setDelay(0.2f).setEase(engine::Ease::OutBack).onComplete([ref] {
+    if (engine::GameObject* g = ref.get()) engine::tweens().doScale(g->transform(), 1.f, 0.1f).setEase(engine::Ease::OutCirc);
+  });
+}
+
 void popOutWindow(engine::GameObject* body, std::function<void()> closed) {
   if (!body) {
     if (closed) closed();

@@ -94,6 +94,9 @@ class WindowAnimation : public engine::Component {
   bool listedInExit_ = false;
 };
 
+/// A window's body swells in after 0.2 s, a little past its size, and settles.
+void swellInWindow(engine::GameObject* body);
+
 /// A window's body swells a little and shrinks away, then `closed` runs; with
 /// no body `closed` runs at once.
 void popOutWindow(engine::GameObject* body, std::function<void()> closed);
