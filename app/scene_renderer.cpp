@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -411,6 +412,96 @@ Drawables drawablesOf(const engine::GameObject& obj) {
   return d;
 }
 
+// A frame's world matrices, each computed once from its parent's: the
+// transforms walk their parent chain on every call. Stamped by frame, so
+// starting a frame clears nothing and allocates nothing.
+class WorldMatrices {
+ public:
+  WorldMatrices() { slots_.resize(kFirstSize); }
+
+  void nextFrame() {
+    ++frame_;
+    used_ = 0;
+  }
+
+  const glm::mat4& of(const engine::Transform& t) {
+    if (Slot* slot = find(&t); slot->frame == frame_) return slot->matrix;
+    const engine::Transform* parent = t.parent();
+    const glm::mat4 m = parent ? of(*parent) * t.localMatrix() : t.localMatrix();
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    Slot* slot = find(&t);  // the parent's entry may have moved it
+    *slot = {&t, frame_, m};
+    ++used_;
+    return slot->matrix;
+  }
+
+  /// As Transform::position, from the parent's matrix.
+  glm::vec3 position(const engine::Transform& t) {
+    const engine::Transform* parent = t.parent();
+    return parent ? glm::vec3(of(*parent) * glm::vec4(t.localPosition(), 1.f)) : t.localPosition();
+  }
+
+ private:
+  static constexpr std::size_t kFirstSize = 2048;  // a power of two
+  struct Slot {
+    const engine::Transform* key = nullptr;
+    std::uint64_t frame = 0;
+    glm::mat4 matrix{1.f};
+  };
+
+  // The slot holding `t` this frame, or the free one where it would go.
+  Slot* find(const engine::Transform* t) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (slots_[i].frame == frame_ && slots_[i].key != t) i = (i + 1) & mask;
+    return &slots_[i];
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.frame == frame_) *find(slot.key) = slot;
+  }
+
+  std::vector<Slot> slots_;
+  std::uint64_t frame_ = 1;
+  std::size_t used_ = 0;
+};
+
+// What a widget draws with, from one pass over its components.
+struct WidgetParts {
+  const engine::CanvasGroup* group = nullptr;
+  const engine::RectTransform* rect = nullptr;
+  const engine::Image* image = nullptr;
+  const engine::Text* text = nullptr;
+  const engine::SkeletonAnimation* skeleton = nullptr;
+};
+
+WidgetParts widgetPartsOf(const engine::GameObject& obj) {
+  static_assert(std::is_final_v<engine::CanvasGroup> && std::is_final_v<engine::RectTransform> &&
+                std::is_final_v<engine::Image> && std::is_final_v<engine::Text> &&
+                std::is_final_v<engine::SkeletonAnimation>);
+  WidgetParts w;
+  for (const std::unique_ptr<engine::Component>& owned : obj.components()) {
+    const engine::Component* c = owned.get();
+    if (c->destroyed()) continue;
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(engine::RectTransform)) {
+      if (!w.rect) w.rect = static_cast<const engine::RectTransform*>(c);
+    } else if (type == typeid(engine::Image)) {
+      if (!w.image) w.image = static_cast<const engine::Image*>(c);
+    } else if (type == typeid(engine::Text)) {
+      if (!w.text) w.text = static_cast<const engine::Text*>(c);
+    } else if (type == typeid(engine::CanvasGroup)) {
+      if (!w.group) w.group = static_cast<const engine::CanvasGroup*>(c);
+    } else if (type == typeid(engine::SkeletonAnimation)) {
+      if (!w.skeleton) w.skeleton = static_cast<const engine::SkeletonAnimation*>(c);
+    }
+  }
+  return w;
+}
+
 }  // namespace
 
 // ---- the renderer -----------------------------------------------------------
@@ -430,6 +521,14 @@ struct SceneRenderer::Impl {
   std::vector<SceneNode> nodes;
   const engine::World* nodesWorld = nullptr;
   std::uint64_t nodesVersion = 0;
+  struct ActiveNode {
+    std::uint32_t node;
+    std::uint32_t end;  ///< the index in `active` after its tree's
+  };
+  std::vector<ActiveNode> active;  ///< the nodes active in the hierarchy, in walk order
+  std::vector<std::uint32_t> open;
+  bool activeValid = false;
+  std::uint64_t activeVersion = 0;
   std::vector<DrawItem> items;
   std::vector<Polygon> polygons;
   std::vector<Glyph> glyphs;
@@ -437,6 +536,13 @@ struct SceneRenderer::Impl {
   std::vector<SpriteQuad> sprites;
   std::vector<Label> labels;
   std::vector<CanvasLayer> canvases;
+  WorldMatrices worlds;
+  struct TextSize {
+    int pixels;
+    std::uint64_t frame;    ///< when drawn last
+    std::uint64_t changed;  ///< when its size last changed; 0: not while drawn in a row
+  };
+  std::unordered_map<const void*, TextSize> textSizes;
 
   struct SpriteEntry {
     std::optional<engine::Sprite> info;
@@ -496,15 +602,20 @@ struct SceneRenderer::Impl {
     for (const auto& [root, index] : rootScratch) roots.push_back(root);
   }
 
-  // Lists, in the walk's order, the objects that may draw, active or not.
+  // Lists, in the walk's order, the objects that may draw, active or not,
+  // and the objects above them, so an inactive one hides its whole tree.
   void listNodes(engine::GameObject& obj) {
     const std::size_t at = nodes.size();
     const Drawables d = drawablesOf(obj);
     const Marker* marker = markerFor(obj);
     const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || marker;
-    if (draws) nodes.push_back({&obj, d, marker, 0});
+    nodes.push_back({&obj, d, marker, 0});
     for (engine::GameObject* child : obj.children()) listNodes(*child);
-    if (draws) nodes[at].end = static_cast<std::uint32_t>(nodes.size());
+    if (!draws && nodes.size() == at + 1) {
+      nodes.pop_back();
+      return;
+    }
+    nodes[at].end = static_cast<std::uint32_t>(nodes.size());
   }
 
   // The walk of the scene's trees changes only with the hierarchy; activity
@@ -517,22 +628,53 @@ struct SceneRenderer::Impl {
     for (engine::GameObject* root : roots) listNodes(*root);
     nodesWorld = &world;
     nodesVersion = version;
+    activeValid = false;
+  }
+
+  // The nodes active in the hierarchy change only when some object is
+  // activated or deactivated; most frames walk only those, as most of a
+  // level's drawable objects wait inactive.
+  void refreshActive() {
+    const std::uint64_t version = engine::GameObject::activityVersion();
+    if (activeValid && activeVersion == version) return;
+    active.clear();
+    open.clear();
+    const auto closeUpTo = [&](std::size_t i) {
+      while (!open.empty() && nodes[active[open.back()].node].end <= i) {
+        active[open.back()].end = static_cast<std::uint32_t>(active.size());
+        open.pop_back();
+      }
+    };
+    for (std::size_t i = 0; i < nodes.size();) {
+      closeUpTo(i);
+      if (!nodes[i].obj->activeInHierarchy()) {
+        i = nodes[i].end;
+        continue;
+      }
+      open.push_back(static_cast<std::uint32_t>(active.size()));
+      active.push_back({static_cast<std::uint32_t>(i), 0});
+      ++i;
+    }
+    closeUpTo(std::numeric_limits<std::size_t>::max());
+    activeValid = true;
+    activeVersion = version;
   }
 
   // What the walk meets: an inactive or dying object hides its tree, an
   // enabled canvas draws its own.
   void walkScene() {
-    for (std::size_t i = 0; i < nodes.size();) {
-      const SceneNode& node = nodes[i];
+    refreshActive();
+    for (std::size_t i = 0; i < active.size();) {
+      const SceneNode& node = nodes[active[i].node];
       const engine::GameObject& obj = *node.obj;
-      if (!obj.activeInHierarchy() || obj.isDestroying()) {
-        i = node.end;
+      if (obj.isDestroying()) {
+        i = active[i].end;
         continue;
       }
       const Drawables& d = node.d;
       if (d.canvas && d.canvas->enabled()) {
         addCanvas(*d.canvas);
-        i = node.end;
+        i = active[i].end;
         continue;
       }
       if (view) {
@@ -562,7 +704,7 @@ struct SceneRenderer::Impl {
         push(0, canvas.planeDistance, canvas.sortingOrder, ItemKind::Canvas, index);
         break;
       case engine::RenderMode::WorldSpace:
-        if (view) push(0, view->toView(canvas.transform().position()).z, canvas.sortingOrder, ItemKind::Canvas, index);
+        if (view) push(0, view->toView(worlds.position(canvas.transform())).z, canvas.sortingOrder, ItemKind::Canvas, index);
         break;
     }
   }
@@ -591,7 +733,7 @@ struct SceneRenderer::Impl {
         {4, 5, 7, 6},
         {0, 2, 3, 1},
     }};
-    const glm::mat4 m = obj.transform().localToWorldMatrix();
+    const glm::mat4& m = worlds.of(obj.transform());
     std::array<glm::vec3, 8> world;
     for (int c = 0; c < 8; ++c) {
       const glm::vec3 local{(c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f};
@@ -643,7 +785,7 @@ struct SceneRenderer::Impl {
     }
     const float fx = renderer.flipX ? -1.f : 1.f;
     const float fy = renderer.flipY ? -1.f : 1.f;
-    const glm::mat4 m = obj.transform().localToWorldMatrix();
+    const glm::mat4& m = worlds.of(obj.transform());
     const glm::vec2 h = size * 0.5f;
     const std::array<glm::vec2, 4> local = {glm::vec2(-h.x * fx, h.y * fy), glm::vec2(h.x * fx, h.y * fy),
                                             glm::vec2(h.x * fx, -h.y * fy), glm::vec2(-h.x * fx, -h.y * fy)};
@@ -660,7 +802,7 @@ struct SceneRenderer::Impl {
 
   void addLabel(const engine::TextMesh& mesh) {
     if (mesh.text.empty() || mesh.color.a <= 0.f) return;
-    const glm::vec3 v = view->toView(mesh.transform().position());
+    const glm::vec3 v = view->toView(worlds.position(mesh.transform()));
     if (v.z < view->nearClip || v.z > view->farClip) return;
     const float points = static_cast<float>(mesh.fontSize > 0 ? mesh.fontSize : kTextMeshDefaultPoints);
     const float worldHeight =
@@ -672,7 +814,7 @@ struct SceneRenderer::Impl {
   }
 
   void addGlyph(const engine::GameObject& obj, const Marker& marker) {
-    const glm::vec3 v = view->toView(obj.transform().position());
+    const glm::vec3 v = view->toView(worlds.position(obj.transform()));
     if (v.z < view->nearClip || v.z > view->farClip) return;
     const glm::vec3 s = glm::abs(obj.transform().lossyScale());
     const float worldRadius = kGlyphRadius * std::max({s.x, s.y, s.z});
@@ -722,57 +864,55 @@ struct SceneRenderer::Impl {
     if (space.projected && !view) return;
     space.sx = static_cast<float>(fb->width()) / static_cast<float>(std::max(1, engine::device().screenWidth()));
     space.sy = static_cast<float>(fb->height()) / static_cast<float>(std::max(1, engine::device().screenHeight()));
-    drawWidgets(layer.canvas->gameObject(), space, 1.f);
+    const engine::GameObject& root = layer.canvas->gameObject();
+    const engine::Transform* parent = root.transform().parent();
+    drawWidgets(root, space, 1.f, parent ? &worlds.of(*parent) : nullptr);
   }
 
-  void drawWidgets(const engine::GameObject& obj, const WidgetSpace& space, float alpha) {
+  // `parentWorld` is the parent's world matrix, null for a root: a widget
+  // tree is walked once, so each matrix is one product.
+  void drawWidgets(const engine::GameObject& obj, const WidgetSpace& space, float alpha, const glm::mat4* parentWorld) {
     if (!obj.activeInHierarchy() || obj.isDestroying()) return;
-    if (const auto* group = obj.getComponent<engine::CanvasGroup>(); group && group->enabled())
-      alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    const WidgetParts parts = widgetPartsOf(obj);
+    if (parts.group && parts.group->enabled()) alpha *= std::clamp(parts.group->alpha, 0.f, 1.f);
     if (alpha <= 0.f) return;
-    if (const auto* rt = obj.getComponent<engine::RectTransform>()) {
-      const engine::Rect r = rt->rect();
-      const engine::Transform& t = obj.transform();
+    const glm::mat4 local = obj.transform().localMatrix();
+    const glm::mat4 world = parentWorld ? *parentWorld * local : local;
+    const auto at = [&world](float x, float y) { return glm::vec3(world * glm::vec4(x, y, 0.f, 1.f)); };
+    const bool picture = parts.image && parts.image->enabled();
+    const bool skeleton = parts.skeleton && parts.skeleton->enabled();
+    if (parts.rect) {
+      const engine::Rect r = parts.rect->rect();
       std::array<glm::vec2, 4> c;  // bottom-left, bottom-right, top-right, top-left
-      const bool inView = toPixels(space, t.transformPoint({r.x, r.y, 0.f}), c[0]) &&
-                          toPixels(space, t.transformPoint({r.x + r.width, r.y, 0.f}), c[1]) &&
-                          toPixels(space, t.transformPoint({r.x + r.width, r.y + r.height, 0.f}), c[2]) &&
-                          toPixels(space, t.transformPoint({r.x, r.y + r.height, 0.f}), c[3]);
+      const bool inView = toPixels(space, at(r.x, r.y), c[0]) && toPixels(space, at(r.x + r.width, r.y), c[1]) &&
+                          toPixels(space, at(r.x + r.width, r.y + r.height), c[2]) &&
+                          toPixels(space, at(r.x, r.y + r.height), c[3]);
       if (inView) {
-        if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled()) {
+        if (picture) {
           // A skeleton's own picture moves as its figure would.
-          if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
-            c = swayCorners(c, swayRig(*skeleton), (c[0] + c[1]) * 0.5f, glm::length(c[3] - c[0]));
-          drawImage(*image, c, r, alpha);
+          if (skeleton) c = swayCorners(c, swayRig(*parts.skeleton), (c[0] + c[1]) * 0.5f, glm::length(c[3] - c[0]));
+          drawImage(*parts.image, c, r, alpha);
         }
-        if (const auto* label = obj.getComponent<engine::Text>(); label && label->enabled())
-          drawText(*label, c, r, alpha);
+        if (parts.text && parts.text->enabled()) drawText(*parts.text, c, r, alpha);
       }
     }
-    for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha);
-    if (const auto* skeleton = obj.getComponent<engine::SkeletonAnimation>(); skeleton && skeleton->enabled())
-      if (const auto* rt = obj.getComponent<engine::RectTransform>(); rt && !hasPicture(obj))
-        drawUiRig(*skeleton, *rt, space, alpha);
-  }
-
-  static bool hasPicture(const engine::GameObject& obj) {
-    const auto* image = obj.getComponent<engine::Image>();
-    return image && image->enabled();
+    for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha, &world);
+    if (skeleton && parts.rect && !picture) drawUiRig(*parts.skeleton, *parts.rect, world, space, alpha);
   }
 
   // An interface skeleton's figure stands at the bottom middle of its rect,
   // over what the rect holds, a little under half its height.
-  void drawUiRig(const engine::SkeletonAnimation& skeleton, const engine::RectTransform& rt, const WidgetSpace& space,
-                 float alpha) {
+  void drawUiRig(const engine::SkeletonAnimation& skeleton, const engine::RectTransform& rt, const glm::mat4& world,
+                 const WidgetSpace& space, float alpha) {
     const engine::Rect r = rt.rect();
     const float unit = std::min(std::fabs(r.height) * 0.45f, std::fabs(r.width) * 0.6f);
     if (unit <= 0.f) return;
-    const engine::Transform& t = rt.transform();
     const glm::vec2 foot{r.x + r.width * 0.5f, r.y};
     bool inView = true;
     const auto toPx = [&](const glm::vec2& p) {
       glm::vec2 out{0.f};
-      inView = toPixels(space, t.transformPoint({foot.x + p.x * unit, foot.y + p.y * unit, 0.f}), out) && inView;
+      const glm::vec4 local{foot.x + p.x * unit, foot.y + p.y * unit, 0.f, 1.f};
+      inView = toPixels(space, glm::vec3(world * local), out) && inView;
       return out;
     };
     rigQuads(poseRig(skeleton), toPx, [&](const std::array<glm::vec2, 4>& quad, const engine::Color& color) {
@@ -783,12 +923,12 @@ struct SceneRenderer::Impl {
 
   // A scene skeleton's figure is one unit tall on its object, facing the camera's way.
   void addRig(const engine::GameObject& obj, const engine::SkeletonAnimation& skeleton) {
-    const engine::Transform& t = obj.transform();
-    const glm::vec3 centre = view->toView(t.position());
+    const glm::vec3 centre = view->toView(worlds.position(obj.transform()));
     if (centre.z < view->nearClip || centre.z > view->farClip) return;
+    const glm::mat4& world = worlds.of(obj.transform());
     bool inView = true;
     const auto toPx = [&](const glm::vec2& p) {
-      const glm::vec3 v = view->toView(t.transformPoint({p.x, p.y, 0.f}));
+      const glm::vec3 v = view->toView(glm::vec3(world * glm::vec4(p.x, p.y, 0.f, 1.f)));
       inView = inView && v.z >= view->nearClip;
       return inView ? view->project(v) : glm::vec2(0.f);
     };
@@ -869,11 +1009,31 @@ struct SceneRenderer::Impl {
                     : anchor.x == 1.f ? TextAlignment::Right
                                       : TextAlignment::Center;
     request.color = toRgba8(label.color.withAlpha(1.f));
-    const PixelImage* image = text.render(request, frame);
+    request.sizeMoving = sizeMoving(&label, pixels);
+    float drawnScale = 1.f;
+    const PixelImage* image = text.render(request, frame, drawnScale);
     if (!image) return;
-    const glm::vec2 at = glm::round(lo + (hi - lo - glm::vec2(image->width, image->height)) * anchor);
-    fb->drawImage(at, {image->width, 0.f}, {0.f, image->height}, *image, engine::Color::white.withAlpha(a));
+    const glm::vec2 size = glm::vec2(image->width, image->height) * drawnScale;
+    const glm::vec2 at = glm::round(lo + (hi - lo - size) * anchor);
+    fb->drawImage(at, {size.x, 0.f}, {0.f, size.y}, *image, engine::Color::white.withAlpha(a));
     ++stats.widgets;
+  }
+
+  // Whether a text's size changed in the last few frames it was drawn in a
+  // row: a tween scaling it, whose sizes need not each be drawn anew (an
+  // easing one may hold a size for a frame or two).
+  bool sizeMoving(const void* label, int pixels) {
+    constexpr std::uint64_t kSettleFrames = 8;
+    const auto [it, fresh] = textSizes.try_emplace(label, TextSize{pixels, frame, 0});
+    TextSize& t = it->second;
+    if (fresh || t.frame + 1 != frame) {
+      t = {pixels, frame, 0};
+      return false;
+    }
+    if (t.pixels != pixels) t.changed = frame;
+    t.pixels = pixels;
+    t.frame = frame;
+    return t.changed != 0 && t.changed + kSettleFrames > frame;
   }
 
   void drawLabel(const Label& label) {
@@ -888,11 +1048,13 @@ struct SceneRenderer::Impl {
     request.italic = mesh.fontStyle == engine::FontStyle::Italic || mesh.fontStyle == engine::FontStyle::BoldAndItalic;
     request.align = mesh.alignment;
     request.color = toRgba8(mesh.color.withAlpha(1.f));
-    const PixelImage* image = text.render(request, frame);
+    request.sizeMoving = sizeMoving(&mesh, label.pixelSize);
+    float scale = 1.f;
+    const PixelImage* image = text.render(request, frame, scale);
     if (!image) return;
-    const glm::vec2 at =
-        glm::round(label.anchorPoint - glm::vec2(image->width, image->height) * anchorFraction(mesh.anchor));
-    fb->drawImage(at, {image->width, 0.f}, {0.f, image->height}, *image, engine::Color::white.withAlpha(mesh.color.a));
+    const glm::vec2 size = glm::vec2(image->width, image->height) * scale;
+    const glm::vec2 at = glm::round(label.anchorPoint - size * anchorFraction(mesh.anchor));
+    fb->drawImage(at, {size.x, 0.f}, {0.f, size.y}, *image, engine::Color::white.withAlpha(mesh.color.a));
     ++stats.labels;
   }
 
@@ -935,6 +1097,7 @@ struct SceneRenderer::Impl {
     sprites.clear();
     labels.clear();
     canvases.clear();
+    worlds.nextFrame();
     order = 0;
     view.reset();
     if (const engine::Camera* cam = engine::Camera::main(world)) {
@@ -955,6 +1118,9 @@ struct SceneRenderer::Impl {
     });
     for (const DrawItem& item : items) paint(item);
     text.evict(frame);
+    constexpr std::uint64_t kForgetFrames = 120;
+    if (frame % kForgetFrames == 0)
+      std::erase_if(textSizes, [this](const auto& e) { return e.second.frame + kForgetFrames < frame; });
     fb = nullptr;
   }
 };

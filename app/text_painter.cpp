@@ -1,6 +1,10 @@
 #include "app/text_painter.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +37,12 @@ constexpr FontFile kChain[] = {
 
 // Frames a rendered text stays cached without being drawn.
 constexpr std::uint64_t kCacheFrames = 120;
+constexpr int kSmallest = 4;  ///< pixels
+constexpr int kLargest = 256;
+// A text whose size moves is drawn this much larger than asked, and stands
+// in down to that size; and a little smaller, up to this much.
+constexpr float kAhead = 1.5f;
+constexpr float kNearAbove = 1.1f;
 // The size of the fonts asked which characters they have.
 constexpr int kProbePoints = 16;
 
@@ -99,6 +109,7 @@ struct FontKey {
   int file;
   int pixels;
   int style;
+  bool hinted = true;  ///< fitted to the pixel grid: sharper, and dear to open at each size
   bool operator==(const FontKey&) const = default;
 };
 
@@ -252,6 +263,7 @@ struct TextPainter::Impl {
   struct OpenFont {
     FontKey key;
     TTF_Font* font;
+    std::uint64_t lastUsed = 0;
   };
   struct Entry {
     PixelImage image;
@@ -263,13 +275,31 @@ struct TextPainter::Impl {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
 
+  // A font file mapped into memory: the font engine reads its glyphs from
+  // there instead of seeking and reading the file for each.
+  struct Mapped {
+    void* data = nullptr;
+    std::size_t size = 0;
+  };
+
   State state = State::Unknown;
   bool initialised = false;
   std::vector<int> files;           ///< chain indices whose files exist
+  std::vector<Mapped> mapped;       ///< one per entry of `files`; empty where the mapping failed
   std::vector<TTF_Font*> probes;    ///< one per entry of `files`
   std::vector<OpenFont> fonts;
   std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> cache;
+  // The last size drawn of each text and look, by everything of the key but
+  // the size: a moving size's stand-in.
+  struct Drawn {
+    std::string key;
+    int pixelSize = 0;
+    int wrap = 0;
+  };
+  std::unordered_map<std::string, Drawn, StringHash, std::equal_to<>> lastDrawn;
   std::string key;
+  std::string look;
+  std::uint64_t now = 0;  ///< the frame being drawn
   std::vector<RichRun> runs;
   std::vector<Piece> pieces;
   std::vector<Line> lines;
@@ -279,6 +309,30 @@ struct TextPainter::Impl {
     for (OpenFont& f : fonts) TTF_CloseFont(f.font);
     for (TTF_Font* f : probes) TTF_CloseFont(f);
     if (initialised) TTF_Quit();
+    for (const Mapped& m : mapped)
+      if (m.data) munmap(m.data, m.size);
+  }
+
+  static Mapped map(const char* path) {
+    Mapped m;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return m;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) m = {data, static_cast<std::size_t>(st.st_size)};
+    }
+    ::close(fd);
+    return m;
+  }
+
+  // From its mapping where it has one, else from the file.
+  TTF_Font* open(std::size_t fileIndex, int pixels) {
+    const FontFile& file = kChain[files[fileIndex]];
+    const Mapped& m = mapped[fileIndex];
+    if (!m.data) return TTF_OpenFontIndex(file.path, pixels, file.face);
+    SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size));
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixels, file.face) : nullptr;
   }
 
   void fail(const std::string& why) {
@@ -300,12 +354,16 @@ struct TextPainter::Impl {
         engine::log().info("font '{}' is not installed: its scripts fall to the next font", f.path);
         continue;
       }
-      TTF_Font* probe = TTF_OpenFontIndex(f.path, kProbePoints, f.face);
+      files.push_back(static_cast<int>(i));
+      mapped.push_back(map(f.path));
+      TTF_Font* probe = open(files.size() - 1, kProbePoints);
       if (!probe) {
         engine::log().warn("font '{}' did not open ({})", f.path, TTF_GetError());
+        if (mapped.back().data) munmap(mapped.back().data, mapped.back().size);
+        mapped.pop_back();
+        files.pop_back();
         continue;
       }
-      files.push_back(static_cast<int>(i));
       probes.push_back(probe);
     }
     if (files.empty()) {
@@ -324,17 +382,21 @@ struct TextPainter::Impl {
   }
 
   TTF_Font* font(const FontKey& k) {
-    for (const OpenFont& f : fonts)
-      if (f.key == k) return f.font;
+    for (OpenFont& f : fonts)
+      if (f.key == k) {
+        f.lastUsed = now;
+        return f.font;
+      }
     const FontFile& file = kChain[files[static_cast<std::size_t>(k.file)]];
-    TTF_Font* f = TTF_OpenFontIndex(file.path, k.pixels, file.face);
+    TTF_Font* f = open(static_cast<std::size_t>(k.file), k.pixels);
     if (!f) {
       engine::log().warn("font '{}' did not open at {} px ({})", file.path, k.pixels, TTF_GetError());
       return nullptr;
     }
     TTF_SetFontStyle(f, k.style);
+    if (!k.hinted) TTF_SetFontHinting(f, TTF_HINTING_NONE);
     if (file.script) TTF_SetFontScriptName(f, file.script);
-    fonts.push_back({k, f});
+    fonts.push_back({k, f, now});
     return f;
   }
 
@@ -354,6 +416,9 @@ struct TextPainter::Impl {
       runs.front().text = r.text;
     }
     int lastFont = 0;
+    // A moving size is seen only in passing: its fonts skip the hinting,
+    // which runs each font's programs anew at every size.
+    const bool hinted = !r.sizeMoving;
     for (const RichRun& run : runs) {
       const int pixels = std::clamp(
           run.points > 0.f ? static_cast<int>(std::lround(run.points * r.pixelsPerPoint)) : r.pixelSize, 4, 256);
@@ -367,7 +432,7 @@ struct TextPainter::Impl {
         if (c == '\r') continue;
         if (c == '\n') {
           if (pieces.empty() || pieces.back().newline)
-            pieces.push_back({"", {lastFont, pixels, style}, color, true});
+            pieces.push_back({"", {lastFont, pixels, style, hinted}, color, true});
           pieces.back().newline = true;
           continue;
         }
@@ -375,7 +440,7 @@ struct TextPainter::Impl {
         int f = blank ? lastFont : fontFor(c);
         if (f < 0) f = lastFont;  // drawn as the font's missing-glyph box
         lastFont = f;
-        const FontKey key{f, pixels, style};
+        const FontKey key{f, pixels, style, hinted};
         const bool wide = breaksAnywhere(c);
         Piece* back = pieces.empty() || pieces.back().newline ? nullptr : &pieces.back();
         // A piece is a word, its blanks, or one East Asian character; a word
@@ -442,21 +507,87 @@ struct TextPainter::Impl {
     }
   }
 
-  const PixelImage* render(const TextRequest& r, std::uint64_t frame);
+  const PixelImage* render(const TextRequest& r, std::uint64_t frame, float& scale);
+  const PixelImage* draw(const TextRequest& r, int pixelSize, int wrap, std::uint64_t frame);
+
+  // The last size drawn of the same text and look, when it is near enough
+  // to be scaled to `pixelSize` and its line breaks fall about where this
+  // size's would.
+  const PixelImage* standIn(int pixelSize, int wrap, std::uint64_t frame, float& scale) {
+    const auto drawn = lastDrawn.find(std::string_view(look));
+    if (drawn == lastDrawn.end()) return nullptr;
+    const Drawn& d = drawn->second;
+    const float ratio = static_cast<float>(pixelSize) / static_cast<float>(d.pixelSize);
+    if (ratio < 1.f / kAhead || ratio > kNearAbove) return nullptr;
+    if ((d.wrap == 0) != (wrap == 0)) return nullptr;
+    if (wrap != 0) {
+      constexpr float kSlack = 0.05f;
+      const float wraps = static_cast<float>(wrap) / (static_cast<float>(d.wrap) * ratio);
+      if (std::fabs(wraps - 1.f) > kSlack) return nullptr;
+    }
+    const auto it = cache.find(std::string_view(d.key));
+    if (it == cache.end() || it->second.empty) return nullptr;
+    it->second.lastUsed = frame;
+    scale = ratio;
+    return &it->second.image;
+  }
+
+  void makeKey(int pixelSize, float pixelsPerPoint, int wrap) {
+    key.clear();
+    fmt::format_to(std::back_inserter(key), "{}|{}|{}|", pixelSize, pixelsPerPoint, wrap);
+    key.append(look);
+  }
+
+  const PixelImage* drawAndKeep(const TextRequest& r, int pixelSize, int wrap, std::uint64_t frame) {
+    const PixelImage* image = draw(r, pixelSize, wrap, frame);
+    if (image) {
+      Drawn& d = lastDrawn[look];
+      d.key = key;
+      d.pixelSize = pixelSize;
+      d.wrap = wrap;
+    }
+    return image;
+  }
 };
 
-const PixelImage* TextPainter::Impl::render(const TextRequest& r, std::uint64_t frame) {
+const PixelImage* TextPainter::Impl::render(const TextRequest& r, std::uint64_t frame, float& scale) {
+  scale = 1.f;
+  now = frame;
   if (r.text.empty() || !start()) return nullptr;
-  const int pixelSize = std::clamp(r.pixelSize, 4, 256);
+  const int pixelSize = std::clamp(r.pixelSize, kSmallest, kLargest);
   const int wrap = std::max(r.wrapWidth, 0);
-  key.clear();
-  fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", pixelSize, r.pixelsPerPoint, r.richText,
-                 r.bold, r.italic, wrap, static_cast<int>(r.align), r.color.r, r.color.g, r.color.b, r.color.a);
-  key.append(r.text);
+  look.clear();
+  fmt::format_to(std::back_inserter(look), "{}|{}|{}|{}|{}|{}|{}|{}|", r.richText, r.bold, r.italic,
+                 static_cast<int>(r.align), r.color.r, r.color.g, r.color.b, r.color.a);
+  look.append(r.text);
+  makeKey(pixelSize, r.pixelsPerPoint, wrap);
   if (auto it = cache.find(std::string_view(key)); it != cache.end()) {
     it->second.lastUsed = frame;
     return it->second.empty ? nullptr : &it->second.image;
   }
+  if (!r.sizeMoving) return drawAndKeep(r, pixelSize, wrap, frame);
+  if (const PixelImage* image = standIn(pixelSize, wrap, frame, scale)) return image;
+  // A growing text is drawn ahead of its size, so that the next frames'
+  // sizes find it near; a shrinking one at its size.
+  const auto drawn = lastDrawn.find(std::string_view(look));
+  if (drawn != lastDrawn.end() && drawn->second.pixelSize > pixelSize) return drawAndKeep(r, pixelSize, wrap, frame);
+  const int ahead = std::min(kLargest, static_cast<int>(std::lround(static_cast<float>(pixelSize) * kAhead)));
+  const float grown = static_cast<float>(ahead) / static_cast<float>(pixelSize);
+  TextRequest big = r;
+  big.pixelsPerPoint = r.pixelsPerPoint * grown;
+  const int bigWrap = wrap == 0 ? 0 : std::max(1, static_cast<int>(std::lround(static_cast<float>(wrap) * grown)));
+  makeKey(ahead, big.pixelsPerPoint, bigWrap);
+  if (auto it = cache.find(std::string_view(key)); it != cache.end() && !it->second.empty) {
+    it->second.lastUsed = frame;
+    scale = 1.f / grown;
+    return &it->second.image;
+  }
+  const PixelImage* image = drawAndKeep(big, ahead, bigWrap, frame);
+  if (image) scale = 1.f / grown;
+  return image;
+}
+
+const PixelImage* TextPainter::Impl::draw(const TextRequest& r, int pixelSize, int wrap, std::uint64_t frame) {
   Entry& entry = cache[key];
   entry.lastUsed = frame;
   entry.empty = true;
@@ -557,9 +688,27 @@ char32_t TextPainter::missingGlyph(std::string_view text) {
 }
 
 void TextPainter::evict(std::uint64_t frame) {
+  const std::size_t before = impl_->cache.size();
   std::erase_if(impl_->cache, [frame](const auto& e) { return e.second.lastUsed + kCacheFrames < frame; });
+  if (impl_->cache.size() != before)
+    std::erase_if(impl_->lastDrawn, [this](const auto& e) { return !impl_->cache.contains(e.second.key); });
+  // A size passed through once keeps no font open: the images are copies.
+  std::erase_if(impl_->fonts, [frame](const Impl::OpenFont& f) {
+    if (f.lastUsed + kCacheFrames >= frame) return false;
+    TTF_CloseFont(f.font);
+    return true;
+  });
 }
 
-const PixelImage* TextPainter::render(const TextRequest& r, std::uint64_t frame) { return impl_->render(r, frame); }
+const PixelImage* TextPainter::render(const TextRequest& r, std::uint64_t frame) {
+  float scale = 1.f;
+  TextRequest exact = r;
+  exact.sizeMoving = false;
+  return impl_->render(exact, frame, scale);
+}
+
+const PixelImage* TextPainter::render(const TextRequest& r, std::uint64_t frame, float& scale) {
+  return impl_->render(r, frame, scale);
+}
 
 }  // namespace app

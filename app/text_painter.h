@@ -54,6 +54,10 @@ struct TextRequest {
   int wrapWidth = 0;  ///< pixels; 0: lines break only at '\n'
   engine::TextAlignment align = engine::TextAlignment::Left;
   Rgba8 color{255, 255, 255, 255};  ///< of runs without a colour tag
+  /// Its size changes from frame to frame (a text scaled by a tween): the
+  /// last size drawn of the same text may stand in, scaled, rather than
+  /// opening and drawing the fonts at every size it passes through.
+  bool sizeMoving = false;
 };
 
 class TextPainter {
@@ -69,6 +73,9 @@ class TextPainter {
   /// The text as an image (straight alpha, rows top-down); null when it is
   /// empty, only blanks, or cannot be drawn. Valid until `evict`.
   const PixelImage* render(const TextRequest& request, std::uint64_t frame);
+  /// As `render`; `scale` is what the image's size is to be multiplied by: 1
+  /// unless a stand-in for a moving size was given.
+  const PixelImage* render(const TextRequest& request, std::uint64_t frame, float& scale);
   /// The first character of `text` no font of the chain has; 0 when each has one.
   char32_t missingGlyph(std::string_view text);
   /// Drops the texts not drawn for a while.

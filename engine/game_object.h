@@ -125,6 +125,9 @@ class GameObject : public Object {
   /// moved in a hierarchy, or gains or loses a component (not when one is
   /// activated or enabled): a drawing cache built at one value still holds.
   static std::uint64_t hierarchyVersion() { return hierarchyVersion_.load(std::memory_order_relaxed); }
+  /// Moves on whenever any object is activated or deactivated: with the
+  /// hierarchy's version, which objects are active in the hierarchy still holds.
+  static std::uint64_t activityVersion() { return activityVersion_.load(std::memory_order_relaxed); }
 
  private:
   friend class World;
@@ -135,6 +138,7 @@ class GameObject : public Object {
   static void hierarchyChanged() { hierarchyVersion_.fetch_add(1, std::memory_order_relaxed); }
 
   static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
+  static inline std::atomic<std::uint64_t> activityVersion_{0};
 
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {

@@ -46,9 +46,13 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+glm::mat4 Transform::localMatrix() const {
+  return glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+         glm::scale(glm::mat4(1.f), localScale_);
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
+  const glm::mat4 local = localMatrix();
   if (auto* p = parent()) return p->localToWorldMatrix() * local;
   return local;
 }

@@ -42,6 +42,8 @@ class Transform {
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
+  /// Relative to the parent: what the parent's world matrix multiplies.
+  glm::mat4 localMatrix() const;
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   glm::vec3 transformPoint(const glm::vec3& p) const;

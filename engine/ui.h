@@ -155,7 +155,7 @@ class Canvas final : public Component {
 /// it is enabled (one without catches them always).
 class GraphicRaycaster : public Component {};
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1.f;  ///< multiplies the alpha of every widget below it
   bool interactable = true;
@@ -173,7 +173,7 @@ class Graphic : public Component {
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   std::string sprite;  ///< sprite resource name; empty for none
   ImageType type = ImageType::Simple;
@@ -188,7 +188,7 @@ class Image : public Graphic {
   float fillAmount_ = 1.f;
 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   std::string text;
   bool richText = true;

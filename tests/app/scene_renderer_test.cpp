@@ -314,6 +314,15 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ChangeCase{"siblings_reordered", [](SceneChanges& t) { t.canvases[1]->gameObject().setSiblingIndex(0); }},
         ChangeCase{"parent_deactivated", [](SceneChanges& t) { t.parent->setActive(false); }},
+        ChangeCase{"box_deactivated", [](SceneChanges& t) { t.left->setActive(false); }},
+        ChangeCase{"inactive_parent_activated", [](SceneChanges& t) { t.hidden->setActive(true); }},
+        ChangeCase{"parent_moved", [](SceneChanges& t) { t.parent->transform().setPosition({0.f, -1.f, 0.f}); }},
+        ChangeCase{"active_again_elsewhere",
+                   [](SceneChanges& t) {
+                     t.left->setActive(false);
+                     t.left->transform().setPosition({0.f, 1.5f, 6.f});
+                     t.left->setActive(true);
+                   }},
         ChangeCase{"canvas_disabled", [](SceneChanges& t) { t.canvases[1]->setEnabled(false); }}),
     [](const auto& info) { return info.param.name; });
 
@@ -572,6 +581,47 @@ TEST_F(TextTest, ATextIsDrawnInsideItsRectWithoutItsTags) {
   canvasObject->addComponent<engine::CanvasGroup>().alpha = 0.f;
   render();
   EXPECT_EQ(countNonBlack(), 0);
+}
+
+// A text scaled by a tween (a window swelling in) shows about its size on
+// every frame, and once its size holds it is drawn as a new renderer draws it.
+TEST_F(TextTest, ATextScaledByATweenShowsItsSizeAndIsDrawnExactlyOnceItHolds) {
+  if (!renderer.textAvailable()) GTEST_SKIP() << "no font on this machine";
+  image->color = engine::Color::clear;
+  auto& text = panel->addComponent<engine::Text>();
+  text.text = "Objectives";
+  text.fontSize = 120;
+  text.alignment = engine::TextAnchor::MiddleCenter;
+  text.color = engine::Color::white;
+  const auto drawnHeight = [](const app::Framebuffer& f) {
+    int top = f.height(), bottom = -1;
+    for (int y = 0; y < f.height(); ++y)
+      for (int x = 0; x < f.width(); ++x)
+        if (f.pixel(x, y).r > 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  };
+  const auto asNew = [&] {
+    app::SceneRenderer fresh;
+    fresh.background = renderer.background;
+    app::Framebuffer expected(fb.width(), fb.height());
+    fresh.render(world, expected);
+    return expected;
+  };
+  constexpr int kGrowing = 14;
+  for (int i = 0; i <= kGrowing + 10; ++i) {
+    const float t = std::min(1.f, static_cast<float>(i) / kGrowing);
+    panel->transform().setLocalScale(glm::vec3(0.4f + 0.6f * (1.f - (1.f - t) * (1.f - t))));
+    render();
+    const app::Framebuffer expected = asNew();
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    EXPECT_NEAR(drawnHeight(fb), drawnHeight(expected), 0.15 * drawnHeight(expected) + 1);
+    if (i == kGrowing + 10) {
+      EXPECT_TRUE(std::equal(fb.data(), fb.data() + fb.pitch() * fb.height(), expected.data()));
+    }
+  }
 }
 
 TEST_F(BoxesTest, AWorldTextIsDrawnAtItsPosition) {

@@ -1,5 +1,6 @@
 #include "app/text_painter.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,61 @@ TEST(RichTextTest, TagsSplitTheTextIntoRunsOfTheirLook) {
       }
       EXPECT_EQ(runs[i].points, c.runs[i].points) << c.in;
     }
+  }
+}
+
+// A text whose size moves (a tween scaling it) is given a near drawing,
+// scaled, instead of a drawing at every size it passes; once its size holds,
+// it is drawn at that size.
+TEST_F(TextPainterTest, AMovingSizeIsStoodInForByANearDrawingUntilItHolds) {
+  struct Step {
+    int size;
+    bool moving;
+    int wrap;
+    const char* drawing;  ///< the name of the drawing given; a new name is a new drawing
+    float scale;
+  };
+  const Step steps[] = {
+      {20, false, 0, "a", 1.f},          // held: drawn at its size
+      {21, true, 0, "a", 21.f / 20.f},   // a little larger: stood in for
+      {30, true, 0, "b", 30.f / 45.f},   // growing past it: drawn ahead, at half as large again
+      {40, true, 0, "b", 40.f / 45.f},   // still under the drawing ahead
+      {26, true, 0, "c", 1.f},           // shrunk far below it: drawn at its size
+      {40, false, 0, "d", 1.f},          // held again: drawn at its size
+      {40, false, 300, "e", 1.f},        // wrapped at 300
+      {42, true, 315, "e", 42.f / 40.f}, // the wrap grows with it: the breaks fall alike
+      {41, true, 150, "f", 41.f / 62.f}, // the wrap does not: drawn anew, ahead
+  };
+  std::map<std::string, const app::PixelImage*> drawings;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.size << (step.moving ? " moving" : " held") << " wrap " << step.wrap);
+    app::TextRequest r;
+    r.text = "Objectives";
+    r.pixelSize = step.size;
+    r.pixelsPerPoint = static_cast<float>(step.size) / 10.f;
+    r.wrapWidth = step.wrap;
+    r.sizeMoving = step.moving;
+    float scale = 0.f;
+    const app::PixelImage* image = painter.render(r, ++frame, scale);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NEAR(scale, step.scale, 1e-4f);
+    const auto [it, fresh] = drawings.try_emplace(step.drawing, image);
+    EXPECT_EQ(it->second, image) << "a stand-in is the drawing named " << step.drawing;
+    if (fresh) {
+      for (const auto& [name, other] : drawings) {
+        if (name != step.drawing) {
+          EXPECT_NE(other, image) << "drawing " << step.drawing << " is " << name;
+        }
+      }
+    }
+    // Whatever stands in shows about the size asked.
+    app::TextPainter exact;
+    app::TextRequest held = r;
+    held.sizeMoving = false;
+    const app::PixelImage* asked = exact.render(held, 1);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_NEAR(static_cast<float>(image->height) * scale, static_cast<float>(asked->height),
+                0.12f * static_cast<float>(asked->height));
   }
 }
 
