@@ -371,15 +371,19 @@ void stripRichText(std::string_view text, std::string& out) {
 
 namespace {
 
-// What an object draws, from one pass over its components: the drawing
-// types are final, so an exact type check is the cast.
+// What an object draws with, in the scene or as a widget, from one pass
+// over its components: the drawing types are final, so an exact type check
+// is the cast.
 struct Drawables {
   const engine::Canvas* canvas = nullptr;
   const engine::TextMesh* label = nullptr;
   const engine::MeshRenderer* mesh = nullptr;
   const engine::SpriteRenderer* sprite = nullptr;
   const engine::SkeletonAnimation* skeleton = nullptr;
-  bool rect = false;
+  const engine::RectTransform* rect = nullptr;
+  const engine::CanvasGroup* group = nullptr;
+  const engine::Image* image = nullptr;
+  const engine::Text* text = nullptr;
 };
 
 struct SceneNode {
@@ -390,24 +394,27 @@ struct SceneNode {
 };
 
 Drawables drawablesOf(const engine::GameObject& obj) {
+  static_assert(std::is_final_v<engine::Canvas> && std::is_final_v<engine::TextMesh> &&
+                std::is_final_v<engine::MeshRenderer> && std::is_final_v<engine::SpriteRenderer> &&
+                std::is_final_v<engine::SkeletonAnimation> && std::is_final_v<engine::RectTransform> &&
+                std::is_final_v<engine::CanvasGroup> && std::is_final_v<engine::Image> && std::is_final_v<engine::Text>);
   Drawables d;
+  const auto first = [](auto*& slot, const engine::Component* c) {
+    if (!slot) slot = static_cast<std::remove_reference_t<decltype(slot)>>(c);
+  };
   for (const std::unique_ptr<engine::Component>& owned : obj.components()) {
     const engine::Component* c = owned.get();
     if (c->destroyed()) continue;
     const std::type_info& type = typeid(*c);
-    if (type == typeid(engine::MeshRenderer)) {
-      if (!d.mesh) d.mesh = static_cast<const engine::MeshRenderer*>(c);
-    } else if (type == typeid(engine::RectTransform)) {
-      d.rect = true;
-    } else if (type == typeid(engine::SpriteRenderer)) {
-      if (!d.sprite) d.sprite = static_cast<const engine::SpriteRenderer*>(c);
-    } else if (type == typeid(engine::TextMesh)) {
-      if (!d.label) d.label = static_cast<const engine::TextMesh*>(c);
-    } else if (type == typeid(engine::Canvas)) {
-      if (!d.canvas) d.canvas = static_cast<const engine::Canvas*>(c);
-    } else if (type == typeid(engine::SkeletonAnimation)) {
-      if (!d.skeleton) d.skeleton = static_cast<const engine::SkeletonAnimation*>(c);
-    }
+    if (type == typeid(engine::MeshRenderer)) first(d.mesh, c);
+    else if (type == typeid(engine::RectTransform)) first(d.rect, c);
+    else if (type == typeid(engine::Image)) first(d.image, c);
+    else if (type == typeid(engine::Text)) first(d.text, c);
+    else if (type == typeid(engine::SpriteRenderer)) first(d.sprite, c);
+    else if (type == typeid(engine::TextMesh)) first(d.label, c);
+    else if (type == typeid(engine::Canvas)) first(d.canvas, c);
+    else if (type == typeid(engine::CanvasGroup)) first(d.group, c);
+    else if (type == typeid(engine::SkeletonAnimation)) first(d.skeleton, c);
   }
   return d;
 }
@@ -469,38 +476,6 @@ class WorldMatrices {
   std::size_t used_ = 0;
 };
 
-// What a widget draws with, from one pass over its components.
-struct WidgetParts {
-  const engine::CanvasGroup* group = nullptr;
-  const engine::RectTransform* rect = nullptr;
-  const engine::Image* image = nullptr;
-  const engine::Text* text = nullptr;
-  const engine::SkeletonAnimation* skeleton = nullptr;
-};
-
-WidgetParts widgetPartsOf(const engine::GameObject& obj) {
-  static_assert(std::is_final_v<engine::CanvasGroup> && std::is_final_v<engine::RectTransform> &&
-                std::is_final_v<engine::Image> && std::is_final_v<engine::Text> &&
-                std::is_final_v<engine::SkeletonAnimation>);
-  WidgetParts w;
-  for (const std::unique_ptr<engine::Component>& owned : obj.components()) {
-    const engine::Component* c = owned.get();
-    if (c->destroyed()) continue;
-    const std::type_info& type = typeid(*c);
-    if (type == typeid(engine::RectTransform)) {
-      if (!w.rect) w.rect = static_cast<const engine::RectTransform*>(c);
-    } else if (type == typeid(engine::Image)) {
-      if (!w.image) w.image = static_cast<const engine::Image*>(c);
-    } else if (type == typeid(engine::Text)) {
-      if (!w.text) w.text = static_cast<const engine::Text*>(c);
-    } else if (type == typeid(engine::CanvasGroup)) {
-      if (!w.group) w.group = static_cast<const engine::CanvasGroup*>(c);
-    } else if (type == typeid(engine::SkeletonAnimation)) {
-      if (!w.skeleton) w.skeleton = static_cast<const engine::SkeletonAnimation*>(c);
-    }
-  }
-  return w;
-}
 
 }  // namespace
 
@@ -873,7 +848,7 @@ struct SceneRenderer::Impl {
   // tree is walked once, so each matrix is one product.
   void drawWidgets(const engine::GameObject& obj, const WidgetSpace& space, float alpha, const glm::mat4* parentWorld) {
     if (!obj.activeInHierarchy() || obj.isDestroying()) return;
-    const WidgetParts parts = widgetPartsOf(obj);
+    const Drawables parts = drawablesOf(obj);
     if (parts.group && parts.group->enabled()) alpha *= std::clamp(parts.group->alpha, 0.f, 1.f);
     if (alpha <= 0.f) return;
     const glm::mat4 local = obj.transform().localMatrix();
