@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -318,7 +319,8 @@ struct TextPainter::Impl {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return m;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    // The font engine reads memory through an int-sized stream.
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
       void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
       if (data != MAP_FAILED) m = {data, static_cast<std::size_t>(st.st_size)};
     }
