@@ -19,14 +19,6 @@
 
 namespace {
 
-std::string text(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  if (!db) return {};
-  auto t = db->getInGameText(key);
-  return t ? std::string(*t) : std::string();
-}
-
 void setText(const engine::Ref<engine::Text>& t, std::string_view s) {
   if (engine::Text* w = t.get()) w->text = std::string(s);
 }
@@ -70,7 +62,7 @@ void BoosterStore::updateInfo(int typeBooster) {
   BoosterType = normalType(typeBooster);
   const BoosterInfo& info = kBoosters[BoosterType - 1];
   if (engine::Image* img = boosterImage.get()) img->sprite = imageBooster[static_cast<std::size_t>(BoosterType - 1)];
-  setText(infoBooster, text(info.description));
+  setText(infoBooster, GameControl::inGameText(info.description));
   costBoosterx1 = info.priceOne;
   costBoosterx3 = info.priceThree;
   setText(costForOne, std::to_string(costBoosterx1));
@@ -78,10 +70,10 @@ void BoosterStore::updateInfo(int typeBooster) {
 }
 
 void BoosterStore::start() {
-  setText(TitleWindow, text("BoosterTitle"));
-  setText(buyOneWord, text("BuyText") + " 1x ");
-  setText(buyThreeWord, text("BuyText") + " 3x ");
-  setText(tagText, text("BestTag"));
+  setText(TitleWindow, GameControl::inGameText("BoosterTitle"));
+  setText(buyOneWord, GameControl::inGameText("BuyText") + " 1x ");
+  setText(buyThreeWord, GameControl::inGameText("BuyText") + " 3x ");
+  setText(tagText, GameControl::inGameText("BestTag"));
 }
 
 void BoosterStore::onEnable() {

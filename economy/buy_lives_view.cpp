@@ -26,13 +26,6 @@
 
 namespace {
 
-std::string inGameText(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string(key);
-}
-
 void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
   if (engine::Text* w = t.get()) w->text = s;
 }
@@ -103,17 +96,17 @@ void BuyLivesView::UpdateUIInformation() {
   const bool full = LivesSystem::GetTotalLives() >= LivesSystem::maximumLives;
   showText(AdiotionalInformation, !full);
   showText(txtRemainingTime, !full);
-  if (full) setText(liveInformation, inGameText("FullLives"));
-  else setText(liveInformation, inGameText("Proxima vida"));
+  if (full) setText(liveInformation, GameControl::inGameTextOrKey("FullLives"));
+  else setText(liveInformation, GameControl::inGameTextOrKey("Proxima vida"));
   if (engine::Button* b = BuyLivesButton.get()) b->interactable = !full;
   if (engine::Button* b = videoButton.get()) b->interactable = !full;
 }
 
 void BuyLivesView::UpdateTextView() {
-  setText(Title, inGameText("More lives"));
-  setText(BuyButton, inGameText("Fill"));
-  setText(AdiotionalInformation, inGameText("InfoMoreLives"));
-  setText(videoButtonText, inGameText("seeVideo"));
+  setText(Title, GameControl::inGameTextOrKey("More lives"));
+  setText(BuyButton, GameControl::inGameTextOrKey("Fill"));
+  setText(AdiotionalInformation, GameControl::inGameTextOrKey("InfoMoreLives"));
+  setText(videoButtonText, GameControl::inGameTextOrKey("seeVideo"));
 }
 
 void BuyLivesView::UpdateVideoAdsButtonStatus() {

@@ -44,13 +44,6 @@ constexpr const char* kProgress = "DailyLevelProgress";
 constexpr const char* kWeeks = "WeekCount";
 constexpr const char* kAtMax = "atMaxDailyLevel";
 
-std::string text(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string(key);
-}
-
 void setText(const engine::Ref<engine::Text>& t, std::string s) {
   if (engine::Text* label = t.get()) label->text = std::move(s);
 }
@@ -171,9 +164,9 @@ void DailyRewardController::showWindow() {
     w->transform().setLocalScale(glm::vec3(0.f));
     engine::tweens().doScale(w->transform(), 1.f, 0.15f).setDelay(0.3f);
   }
-  setText(Tittle, text("RewardsUI"));
-  setText(PlayEveryDay, text("RewardsInfo"));
-  setText(ClaimText, text("Claim"));
+  setText(Tittle, GameControl::inGameTextOrKey("RewardsUI"));
+  setText(PlayEveryDay, GameControl::inGameTextOrKey("RewardsInfo"));
+  setText(ClaimText, GameControl::inGameTextOrKey("Claim"));
   for (int i = 0; i < NumberOfGifts; ++i) setText(QuantityText[std::size_t(i)], *Gifts[std::size_t(i)].desText);
 
   const int progress = p.getInt(kProgress);
@@ -185,10 +178,10 @@ void DailyRewardController::showWindow() {
     setActive(ShinePanel[c], i == progress);
     setActive(ClaimPanel[c], i > progress);
     if (i == progress) {
-      setText(DayText[c], text("loyaltyToday"));
+      setText(DayText[c], GameControl::inGameTextOrKey("loyaltyToday"));
     } else {
       const std::string n = std::to_string(weekDays[c] + 7 * weeks);
-      setText(DayText[c], numberFirst ? n + " " + text("loyaltyDay") : text("loyaltyDay") + " " + n);
+      setText(DayText[c], numberFirst ? n + " " + GameControl::inGameTextOrKey("loyaltyDay") : GameControl::inGameTextOrKey("loyaltyDay") + " " + n);
     }
   }
   setClaimable(ClaimButton, true);
@@ -204,8 +197,8 @@ engine::Routine DailyRewardController::resetRoutine(int from) {
     co_await engine::waitSeconds(1.f);
     const std::size_t c = std::size_t(i);
     setActive(ClaimPanel[c], false);
-    setText(DayText[c], text("Day") + " " + std::to_string(i));
-    setText(DayText[i > 0 ? c - 1 : 0], text("Today"));
+    setText(DayText[c], GameControl::inGameTextOrKey("Day") + " " + std::to_string(i));
+    setText(DayText[i > 0 ? c - 1 : 0], GameControl::inGameTextOrKey("Today"));
   }
   setClaimable(ClaimButton, true);
 }

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string inGameText(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string(key);
-}
-
 std::string minutesSeconds(int seconds) {
   if (seconds < 0) seconds = 0;
   char out[16];
@@ -92,8 +85,8 @@ void GiftVideoBehaviour::periodEnded() {
 
 void VideoCardBehaviour::ScaleCard() {
   asked_ = false;
-  if (engine::Text* t = nameTest.get()) t->text = inGameText("GiftTaskCard");
-  if (engine::Text* t = textButton.get()) t->text = inGameText("getTaskCard");
+  if (engine::Text* t = nameTest.get()) t->text = GameControl::inGameTextOrKey("GiftTaskCard");
+  if (engine::Text* t = textButton.get()) t->text = GameControl::inGameTextOrKey("getTaskCard");
   if (engine::GameObject* card = cardVideo.get()) {
     engine::Ref<engine::GameObject> ref(card);
     engine::tweens().doScale(card->transform(), 1.f, 0.1f).onComplete([ref] {

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string inGameText(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string();
-}
-
 void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
   if (engine::Text* w = t.get()) w->text = s;
 }
@@ -86,8 +79,8 @@ void PowerUpActivation::checkActivations() {
     show(*s.timer, free);
     if (!free) showCount(type);
   }
-  setText(textBuy1, inGameText("comprar") + " 1");
-  setText(textBuy2, inGameText("comprar") + " 3");
+  setText(textBuy1, GameControl::inGameText("comprar") + " 1");
+  setText(textBuy2, GameControl::inGameText("comprar") + " 3");
   if (tutorialBoost()) show(palomitaBomba, true);
 }
 
@@ -131,8 +124,8 @@ void PowerUpActivation::openMiniShop(int type) {
   if (engine::Image* img = itemPower.get()) img->sprite = *slot(t).sprite;
   setText(costPower, std::to_string(kMiniPrices[t - 1][0]));
   setText(costPower2, std::to_string(kMiniPrices[t - 1][1]));
-  setText(tittle, inGameText(keys.title));
-  setText(descripcion, inGameText(keys.description));
+  setText(tittle, GameControl::inGameText(keys.title));
+  setText(descripcion, GameControl::inGameText(keys.description));
   WindowAnimation* window = store.get();
   if (!window) return;
   // The booster shop sells it; its own prices are the shop's.
@@ -155,7 +148,7 @@ void GetInitialPower::start() {
 void SetConditions::forceLevel() {
   const GameControl* gc = GameControl::Instance();
   level_ = gc ? gc->level : 0;
-  setText(txtLvl, inGameText("LeadLevel") + " " + std::to_string(level_));
+  setText(txtLvl, GameControl::inGameText("LeadLevel") + " " + std::to_string(level_));
 }
 
 void SetConditions::set() {

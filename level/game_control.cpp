@@ -19,6 +19,20 @@ engine::Ref<GameControl> GameControl::instance;
 GameControl* GameControl::Instance() { return instance.get(); }
 
 namespace {
+std::optional<std::string_view> findInGameText(std::string_view key) {
+  const GameControl* gc = GameControl::Instance();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  return db ? db->getInGameText(key) : std::nullopt;
+}
+}  // namespace
+
+std::string GameControl::inGameText(std::string_view key) { return std::string(findInGameText(key).value_or("")); }
+
+std::string GameControl::inGameTextOrKey(std::string_view key) {
+  return std::string(findInGameText(key).value_or(key));
+}
+
+namespace {
 
 // A scene reference of a manager whose class does not exist yet: its object.
 void bindObject(engine::World& world, std::string_view name, engine::Ref<engine::GameObject>& field) {

@@ -44,6 +44,10 @@ class GameControl : public engine::Component {
 
   /// The one controller; absent only before the first copy was created.
   static GameControl* Instance();
+  /// The running game's in-game text of `key`: empty when there is no game,
+  /// no table or no such row; or the key itself, so a missing row shows.
+  static std::string inGameText(std::string_view key);
+  static std::string inGameTextOrKey(std::string_view key);
 
   // ============================ instance and services ============================
 

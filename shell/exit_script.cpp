@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string inGameText(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string();
-}
-
 void setText(const engine::Ref<engine::Text>& t, std::string_view s) {
   if (engine::Text* w = t.get()) w->text = std::string(s);
 }
@@ -43,10 +36,10 @@ UIController* viewController() {
 void ExitView::start() { Localization(); }
 
 void ExitView::Localization() {
-  setText(titleWindow, inGameText("TE_TI_Exit"));
-  setText(descriptionText, inGameText("TE_DE_Exit"));
-  setText(yesText, inGameText("TE_Yes"));
-  setText(noText, inGameText("TE_No"));
+  setText(titleWindow, GameControl::inGameText("TE_TI_Exit"));
+  setText(descriptionText, GameControl::inGameText("TE_DE_Exit"));
+  setText(yesText, GameControl::inGameText("TE_Yes"));
+  setText(noText, GameControl::inGameText("TE_No"));
 }
 
 void ExitView::onEnable() {

@@ -27,13 +27,6 @@ DataBase* levelData() {
   return gc ? gc->dataBase.get() : nullptr;
 }
 
-std::string text(std::string_view key) {
-  const DataBase* db = levelData();
-  if (!db) return {};
-  auto t = db->getInGameText(key);
-  return t ? std::string(*t) : std::string();
-}
-
 UIController* viewController() {
   const GameControl* gc = GameControl::Instance();
   engine::GameObject* g = gc ? gc->uiController.get() : nullptr;
@@ -68,10 +61,10 @@ void PlayGameView::update() {
 }
 
 void PlayGameView::UpdatetextView() {
-  TitleView = text("Level");
-  if (engine::Text* t = InfoView.get()) t->text = text("SelectBoosters");
-  if (engine::Text* t = txtPlay.get()) t->text = text("PlayUI");
-  if (engine::Text* t = txtPlayVideo.get()) t->text = text("PlayUI");
+  TitleView = GameControl::inGameText("Level");
+  if (engine::Text* t = InfoView.get()) t->text = GameControl::inGameText("SelectBoosters");
+  if (engine::Text* t = txtPlay.get()) t->text = GameControl::inGameText("PlayUI");
+  if (engine::Text* t = txtPlayVideo.get()) t->text = GameControl::inGameText("PlayUI");
 }
 
 void PlayGameView::levelInformation() {

@@ -14,14 +14,6 @@
 
 namespace {
 
-/// The in-game text of `key`; the key itself when the table lacks it.
-std::string inGame(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
-  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 void show(const engine::Ref<engine::GameObject>& g, bool on) {
   if (engine::GameObject* o = g.get()) o->setActive(on);
 }
@@ -43,7 +35,7 @@ void ShareMomentsView::UpdatetextView() {
   const bool consent = gc && gc->allowDataCollection();
   show(btnShare, consent);
   if (consent)
-    if (engine::Text* t = textButton.get()) t->text = inGame("ShareUI");
+    if (engine::Text* t = textButton.get()) t->text = GameControl::inGameTextOrKey("ShareUI");
 }
 
 void ShareMomentsView::setTarget(int typeTarget, int targetId) {

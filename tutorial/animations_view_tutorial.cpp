@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string inGame(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
-  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 engine::Transform* tf(const engine::Ref<engine::GameObject>& g) {
   engine::GameObject* o = g.get();
   return o ? &o->transform() : nullptr;
@@ -81,7 +74,7 @@ void fade(engine::Tweens& tw, const engine::Ref<engine::Image>& image, float alp
 
 void animationsViewTutorial::AnimationTaskTutorial() {
   // Looked up anew each time: a language change shows in the next overlay.
-  if (engine::Text* t = txtTutorialOpenTaskManager.get()) t->text = inGame("TutorialOpenTaskManager");
+  if (engine::Text* t = txtTutorialOpenTaskManager.get()) t->text = GameControl::inGameTextOrKey("TutorialOpenTaskManager");
   engine::Tweens& tw = engine::tweens(world());
   scale(tw, taskButton, 1.f, 0.2f);
   engine::Ref<animationsViewTutorial> self(this);
@@ -94,7 +87,7 @@ void animationsViewTutorial::AnimationTaskTutorial() {
 }
 
 void animationsViewTutorial::AnimationMakeTask() {
-  if (engine::Text* t = txtTutorialSelectTask.get()) t->text = inGame("TutorialSelectTask");
+  if (engine::Text* t = txtTutorialSelectTask.get()) t->text = GameControl::inGameTextOrKey("TutorialSelectTask");
   engine::Tweens& tw = engine::tweens(world());
   engine::Ref<animationsViewTutorial> self(this);
   moveToHeightOf(tw, instrucionMakeTask, instructionMakePos, 0.3f, 0.8f, [self, &tw] {
