@@ -19,17 +19,6 @@ fs::path& folderOverride() {
   return folder;
 }
 
-const DataBase* texts() {
-  GameControl* gc = GameControl::Instance();
-  return gc ? gc->dataBase.get() : nullptr;
-}
-
-std::string inGameText(std::string_view key) {
-  const DataBase* t = texts();
-  const auto text = t ? t->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string();
-}
-
 /// Whether "objectivesActives" already lists `entry` ("id.done,").
 bool listed(const std::string& text, const std::string& entry) {
   for (std::size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1))
@@ -65,7 +54,7 @@ void DataManager::CreateStoredPreferences() {
   for (const IntDefault& d : {IntDefault{"currentDay", 1}, {"starsWon", 0}, {"coins", 0}, {"lives", 5},
                               {"idObjetivoMin", 0}, {"idObjetivoMax", 0}})
     if (!p.hasKey(d.key)) p.setInt(d.key, d.value);
-  if (!p.hasKey("UserName")) p.setString("UserName", inGameText("Default_Username"));
+  if (!p.hasKey("UserName")) p.setString("UserName", GameControl::inGameText("Default_Username"));
   if (!p.hasKey("DefaultLanguage")) {
     p.setInt("DefaultLanguage", 0);
     p.setInt("SelectedLanguage", 0);
@@ -342,7 +331,7 @@ std::vector<std::string>& DataManager::GetNamePropsVersion(int idProp) {
 std::string DataManager::ActionObjectiveName(int actionType) const {
   const std::string_view key = DataSqlite::actionVerbKey(actionType);
   if (key == "Sin Accion") return std::string(key);
-  return inGameText(key);
+  return GameControl::inGameText(key);
 }
 
 void DataManager::UpdateDay(int nDay) {

@@ -19,15 +19,6 @@
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 
-namespace {
-std::string inGameText(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* t = gc ? gc->dataBase.get() : nullptr;
-  const auto text = t ? t->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-}  // namespace
-
 std::string TaskActions::percentText(float ratio) {
   return std::to_string(static_cast<int>(std::nearbyint(ratio * 100.f))) + "%";
 }
@@ -72,8 +63,8 @@ void TaskActions::cleanView() {
 }
 
 void TaskActions::UpdatetextView() {
-  dayText = inGameText("Day");
-  if (engine::Text* t = txtTasks.get()) t->text = inGameText("To do");
+  dayText = GameControl::inGameTextOrKey("Day");
+  if (engine::Text* t = txtTasks.get()) t->text = GameControl::inGameTextOrKey("To do");
 }
 
 void TaskActions::updateCurrentDay() {

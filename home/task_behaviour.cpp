@@ -19,13 +19,6 @@
 #include "shell/ui_controller.h"
 
 namespace {
-std::string inGameText(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* t = gc ? gc->dataBase.get() : nullptr;
-  const auto text = t ? t->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 RoomEditor* roomEditor() {
   GameControl* gc = GameControl::Instance();
   engine::GameObject* g = gc ? gc->roomEditor.get() : nullptr;
@@ -46,7 +39,7 @@ std::string TaskBehaviour::propIcon(int id) {
 }
 
 void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::string& nameTask) {
-  if (engine::Text* t = toDoTex.get()) t->text = inGameText("Do It");
+  if (engine::Text* t = toDoTex.get()) t->text = GameControl::inGameTextOrKey("Do It");
   if (engine::Text* t = priceText.get()) t->text = std::to_string(cost);
   if (engine::Text* t = costTask.get()) t->text = "-" + std::to_string(cost);
   price = cost;

@@ -24,15 +24,8 @@ constexpr engine::Color kOrange{202.f / 255.f, 89.f / 255.f, 33.f / 255.f, 1.f};
 constexpr engine::Color kGreen{51.f / 255.f, 148.f / 255.f, 15.f / 255.f, 1.f};
 constexpr engine::Color kRed{1.f, 0.f, 0.f, 1.f};
 
-std::string text(std::string_view key) {
-  const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
-  const auto t = db ? db->getInGameText(key) : std::nullopt;
-  return t ? std::string(*t) : std::string(key);
-}
-
 void setText(const engine::Ref<engine::Text>& t, std::string_view key) {
-  if (engine::Text* label = t.get()) label->text = text(key);
+  if (engine::Text* label = t.get()) label->text = GameControl::inGameTextOrKey(key);
 }
 
 void setActive(const engine::Ref<engine::GameObject>& g, bool on) {
@@ -109,7 +102,7 @@ void settingsView::onEnable() {
   setText(languajesText, "Language");
   setText(codePromoTitleText, "redeem_safe");
   if (engine::InputField* f = inputCode.get())
-    if (engine::Text* p = f->placeholder.get()) p->text = text("redeem_title");
+    if (engine::Text* p = f->placeholder.get()) p->text = GameControl::inGameTextOrKey("redeem_title");
   if (UIController* ui = uiController.get())
     if (HomeCharacters* c = ui->characters()) c->EnableOrDisableCharacters(false);
   if (shell::CloudTools* cloud = shell::CloudTools::Instance(); cloud && cloud->codeApply) {
@@ -249,7 +242,7 @@ void settingsView::redeemCode() {
   setActive(lockPanel, true);
   if (engine::Text* t = notificationText.get()) {
     t->gameObject().setActive(true);
-    t->text = text("redeem_wait");
+    t->text = GameControl::inGameTextOrKey("redeem_wait");
   }
   // A request refused before it starts ends at once, so the window never
   // stays locked.
@@ -260,7 +253,7 @@ void settingsView::StatusRedeem(bool isSucess) {
   setActive(lockPanel, false);
   if (engine::Text* t = notificationText.get()) {
     t->gameObject().setActive(true);
-    t->text = text(isSucess ? "redeem_Sucess" : "redeem_result");
+    t->text = GameControl::inGameTextOrKey(isSucess ? "redeem_Sucess" : "redeem_result");
     t->color = isSucess ? kGreen : kRed;
   }
   if (engine::InputField* f = inputCode.get()) f->setText("");
@@ -334,8 +327,8 @@ void userNameView::DoneUpdateName() {
   const engine::InputField* f = username.get();
   if (!f || f->text().empty()) return;
   shell::homeSounds(world()).PlayButtonSound();
-  std::string name = f->text() == " " ? text("Default_Username") : shell::cleanUserName(f->text());
-  if (name.empty()) name = text("Default_Username");
+  std::string name = f->text() == " " ? GameControl::inGameTextOrKey("Default_Username") : shell::cleanUserName(f->text());
+  if (name.empty()) name = GameControl::inGameTextOrKey("Default_Username");
   engine::prefs().setString("UserName", name);
   if (isEditionName) {
     isEditionName = false;

@@ -90,15 +90,6 @@ engine::Button& button(engine::World& world, const char* name, engine::GameObjec
   return g.addComponent<engine::Button>();
 }
 
-/// The in-game text of a key in the language in force; the key itself when
-/// the table lacks it, so a missing row shows rather than an empty caption.
-std::string inGame(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
-  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
   return {{left, bottom}, {right, top}};
 }
@@ -312,13 +303,13 @@ PropEditor& buildPropEditor(engine::World& world, engine::GameObject& root, UICo
   block.setActive(false);
   editor.BlockPanel.reset(&block);
   engine::Button& cancel = button(world, "CancelPropButton", window, band(0.5f, 0.76f, 0.7f, 0.97f), palette::close,
-                                  inGame("Cancel"));
+                                  GameControl::inGameTextOrKey("Cancel"));
   cancel.onClick.addListener([editorRef] {
     if (PropEditor* e = editorRef.get()) e->CancelProp();
   });
   editor.cancelButton.reset(&cancel.gameObject());
   engine::Button& accept = button(world, "AcceptPropButton", window, band(0.2f, 0.46f, 0.7f, 0.97f), palette::doIt,
-                                  inGame("Accept"));
+                                  GameControl::inGameTextOrKey("Accept"));
   accept.onClick.addListener([editorRef] {
     if (PropEditor* e = editorRef.get()) e->AcceptProp();
   });
@@ -487,11 +478,11 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.increaseButton = ref(raise.gameObject());
 
   // Play and Task along the bottom.
-  engine::Button& taskButton = button(world, "TaskButton", header, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt, inGame("To do"));
+  engine::Button& taskButton = button(world, "TaskButton", header, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt, GameControl::inGameTextOrKey("To do"));
   taskButton.onClick.addListener([hRef] {
     if (DefaultWindowManager* m = hRef.get()) m->OpenTask();
   });
-  engine::Button& playButton = button(world, "PlayButton", header, band(0.03f, 0.11f, 0.53f, 0.95f), palette::doIt, inGame("PlayUI"));
+  engine::Button& playButton = button(world, "PlayButton", header, band(0.03f, 0.11f, 0.53f, 0.95f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
   playButton.onClick.addListener([hRef] {
     if (DefaultWindowManager* m = hRef.get()) m->OpenPlayGameView();
   });
@@ -506,7 +497,7 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.playPosition = marker(world, "PlayPosition", header, band(0.03f, 0.11f, 0.53f, 0.95f));
   h.taskButtonInitPosition = marker(world, "TaskInit", header, band(-0.15f, -0.07f, 0.05f, 0.47f));
   h.playButtonInitPosition = marker(world, "PlayInit", header, band(-0.15f, -0.07f, 0.53f, 0.95f));
-  engine::Button& gift = button(world, "GiftButton", header, band(0.75f, 0.82f, 0.8f, 0.98f), palette::bar, inGame("seeVideo"));
+  engine::Button& gift = button(world, "GiftButton", header, band(0.75f, 0.82f, 0.8f, 0.98f), palette::bar, GameControl::inGameTextOrKey("seeVideo"));
   gift.onClick.addListener([hRef] {
     if (DefaultWindowManager* m = hRef.get()) m->ActiveVideo();
   });
@@ -581,7 +572,7 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
     b.vfxShine = ref(shine);
     view.boosters[static_cast<std::size_t>(i)] = ref(slot);
   }
-  engine::Button& playNow = button(world, "PlayNowButton", play.body, band(0.06f, 0.22f, 0.25f, 0.75f), palette::doIt, inGame("PlayUI"));
+  engine::Button& playNow = button(world, "PlayNowButton", play.body, band(0.06f, 0.22f, 0.25f, 0.75f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
   view.txtPlay = ref(*playNow.gameObject().getComponentInChildren<engine::Text>());
   view.playNow = ref(playNow.gameObject());
   playNow.gameObject().addComponent<ButtonBeats>();
@@ -790,13 +781,13 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextPlusButton.reset(&nextPlus);
-  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, inGame("Next"));
+  engine::Button& next = button(world, "NextButton", box, band(0.04f, 0.26f, 0.7f, 0.96f), palette::doIt, GameControl::inGameTextOrKey("Next"));
   next.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->NextAction();
   });
   dialogue.nextButton.reset(&next);
   dialogue.nextButtonText.reset(next.gameObject().getComponentInChildren<engine::Text>());
-  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, inGame("Skip"));
+  engine::Button& skip = button(world, "SkipButton", box, band(0.04f, 0.26f, 0.04f, 0.3f), palette::close, GameControl::inGameTextOrKey("Skip"));
   skip.onClick.addListener([dialogueRef] {
     if (DialogueInformation* d = dialogueRef.get()) d->SkipButton();
   });
@@ -882,9 +873,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   // The not-enough-stars notice.
   engine::GameObject& noStars = panel(world, "NotificationView", root, layout::kFill, palette::dim, layout::Touch::Catch);
-  label(world, "Title", noStars, band(0.6f, 0.68f), kOnCurtain).text = inGame("NoStars");
-  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = inGame("EarnStars");
-  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, inGame("Ok"));
+  label(world, "Title", noStars, band(0.6f, 0.68f), kOnCurtain).text = GameControl::inGameTextOrKey("NoStars");
+  label(world, "Text", noStars, band(0.5f, 0.6f), kOnCurtain).text = GameControl::inGameTextOrKey("EarnStars");
+  engine::Button& noStarsClose = button(world, "NoStarsClose", noStars, band(0.4f, 0.46f, 0.3f, 0.7f), palette::close, GameControl::inGameTextOrKey("Ok"));
   noStarsClose.onClick.addListener([uiRef] {
     if (UIController* c = uiRef.get()) c->closeNotification();
   });

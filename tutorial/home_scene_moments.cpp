@@ -52,13 +52,6 @@ using layout::label;
 using layout::panel;
 using layout::uiObject;
 
-std::string inGame(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
-  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 /// The pointing hand, hidden until its animation shows it.
 engine::GameObject& pointer(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at) {
   engine::GameObject& g = uiObject(world, name, parent, at);
@@ -82,7 +75,7 @@ void buildTaskNotice(engine::World& world, engine::GameObject& canvas, TutorialM
   engine::GameObject& view = panel(world, "TaskNewOverlay", canvas, layout::kFill, palette::dim, layout::Touch::Catch);
   animationsViewTutorial& a = view.addComponent<animationsViewTutorial>();
   engine::GameObject& task = scaledFromZero(panel(world, "TutorialTaskButton", view, band(0.03f, 0.11f, 0.05f, 0.47f), palette::doIt));
-  label(world, "Label", task, layout::kFill, kOnButton).text = inGame("To do");
+  label(world, "Label", task, layout::kFill, kOnButton).text = GameControl::inGameTextOrKey("To do");
   a.taskButton = ref(task);
   // The main character rises from below the screen to stand by the instruction.
   a.npcPosition = ref(uiObject(world, "TutorialGuidePosition", view, band(0.2f, 0.425f, 0.1f, 0.3f)));
@@ -94,7 +87,7 @@ void buildTaskNotice(engine::World& world, engine::GameObject& canvas, TutorialM
   engine::GameObject& box = scaledFromZero(panel(world, "TutorialInstructions", view, band(0.22f, 0.4f, 0.36f, 0.95f), palette::speech));
   a.Instructions = ref(box);
   engine::Text& instruction = label(world, "Text", box, band(0.05f, 0.95f, 0.04f, 0.96f), kSpeech);
-  instruction.text = inGame("TutorialOpenTaskManager");  // and again each time the notice shows
+  instruction.text = GameControl::inGameTextOrKey("TutorialOpenTaskManager");  // and again each time the notice shows
   a.txtTutorialOpenTaskManager.reset(&instruction);
   a.pointerTask = ref(pointer(world, "TutorialTaskPointer", view, band(0.11f, 0.17f, 0.22f, 0.3f)));
   engine::Ref<TutorialManager> t(&tutorial);
@@ -117,7 +110,7 @@ void buildMakeTask(engine::World& world, engine::GameObject& canvas, TutorialMan
   engine::GameObject& box = panel(world, "TutorialSelectTask", view, band(1.05f, 1.14f, 0.1f, 0.9f), palette::hint);
   a.instrucionMakeTask = ref(box);
   engine::Text& instruction = label(world, "Text", box, layout::kFill, kSpeech);
-  instruction.text = inGame("TutorialSelectTask");
+  instruction.text = GameControl::inGameTextOrKey("TutorialSelectTask");
   a.txtTutorialSelectTask.reset(&instruction);
   engine::GameObject& ball = scaledFromZero(panel(world, "TutorialDialogueBall", view, band(0.87f, 0.94f, 0.02f, 0.1f), palette::speech));
   label(world, "Text", ball, layout::kFill, kSpeech).text = "!";
@@ -134,7 +127,7 @@ void buildEditorHints(engine::World& world, engine::GameObject& canvas, Tutorial
   engine::GameObject& accept = uiObject(world, "TutorialAceptChange", view);
   label(world, "Text", panel(world, "Box", accept, band(0.26f, 0.32f, 0.7f, 0.97f), palette::hint), layout::kFill,
         kSpeech)
-      .text = inGame("Accept");
+      .text = GameControl::inGameTextOrKey("Accept");
   pointer(world, "Hand", accept, band(0.1f, 0.16f, 0.8f, 0.86f)).setActive(true);
   select.setActive(false);
   accept.setActive(false);

@@ -79,13 +79,6 @@ engine::Toggle& toggle(engine::World& world, const char* name, engine::GameObjec
   return t;
 }
 
-std::string inGame(std::string_view key) {
-  GameControl* gc = GameControl::Instance();
-  const DataBase* texts = gc ? gc->dataBase.get() : nullptr;
-  const auto text = texts ? texts->getInGameText(key) : std::nullopt;
-  return text ? std::string(*text) : std::string(key);
-}
-
 /// The full-screen backdrop and the body of a home window.
 struct Frame {
   engine::GameObject& root;
@@ -192,7 +185,7 @@ userNameView& buildName(engine::World& world, engine::GameObject& root, UIContro
   field.onValueChanged.addListener([v](const std::string&) {
     if (userNameView* n = v.get()) n->ChangeValue();
   });
-  view.saveButton = ref(button(world, "SaveButton", f.body, band(0.08f, 0.35f, 0.3f, 0.7f), palette::action, inGame("Ok"), [v] {
+  view.saveButton = ref(button(world, "SaveButton", f.body, band(0.08f, 0.35f, 0.3f, 0.7f), palette::action, GameControl::inGameTextOrKey("Ok"), [v] {
     if (userNameView* n = v.get()) n->DoneUpdateName();
   }));
   view.closeButton.reset(&button(world, "CloseButton", f.body, band(0.8f, 0.98f, 0.85f, 0.98f), palette::close, "X", [v] {
@@ -219,15 +212,15 @@ void buildSettings(engine::World& world, engine::GameObject& root, UIController&
     const float b = 0.8f - 0.075f * i;
     return left ? band(b, b + 0.065f, 0.05f, 0.48f) : band(b, b + 0.065f, 0.52f, 0.95f);
   };
-  engine::Button& sound = button(world, "SoundButton", f.body, half(0, true), palette::action, inGame("Sound"), [sv] {
+  engine::Button& sound = button(world, "SoundButton", f.body, half(0, true), palette::action, GameControl::inGameTextOrKey("Sound"), [sv] {
     if (settingsView* v = sv.get()) v->EnableDisableSounds();
   });
   s.DisableSound.reset(&panel(world, "SoundOff", sound.gameObject(), layout::kFill, palette::mark));
-  engine::Button& music = button(world, "MusicButton", f.body, half(0, false), palette::action, inGame("Music"), [sv] {
+  engine::Button& music = button(world, "MusicButton", f.body, half(0, false), palette::action, GameControl::inGameTextOrKey("Music"), [sv] {
     if (settingsView* v = sv.get()) v->EnableDisableMusic();
   });
   s.DisableMusic.reset(&panel(world, "MusicOff", music.gameObject(), layout::kFill, palette::mark));
-  engine::Toggle& notices = toggle(world, "NotificationsToggle", f.body, row(1), inGame("Notifications"));
+  engine::Toggle& notices = toggle(world, "NotificationsToggle", f.body, row(1), GameControl::inGameTextOrKey("Notifications"));
   s.notificationToggle = ref(notices);
   s.notifications_normal.reset(notices.gameObject().getComponentInChildren<engine::Text>());
   notices.onValueChanged.addListener([sv](bool) {
@@ -257,11 +250,11 @@ void buildSettings(engine::World& world, engine::GameObject& root, UIController&
   s.Rate.reset(button(world, "RateButton", f.body, half(4, false), palette::action, "", [sv] {
                  if (settingsView* v = sv.get()) v->rateUSView();
                }).gameObject().getComponentInChildren<engine::Text>());
-  engine::Button& services = button(world, "GameServices", f.body, half(5, true), palette::action, inGame("Desconnected"), [sv] {
+  engine::Button& services = button(world, "GameServices", f.body, half(5, true), palette::action, GameControl::inGameTextOrKey("Desconnected"), [sv] {
     if (settingsView* v = sv.get()) v->GameCenter();
   });
   s.btnDisableGameServices.reset(&services.gameObject());
-  s.exitButton.reset(&button(world, "ExitButton", f.body, half(5, false), palette::close, inGame("TE_TI_Exit"), [sv] {
+  s.exitButton.reset(&button(world, "ExitButton", f.body, half(5, false), palette::close, GameControl::inGameTextOrKey("TE_TI_Exit"), [sv] {
                        if (settingsView* v = sv.get()) v->exitGame();
                      }).gameObject());
   // The gift-code entry.
@@ -274,7 +267,7 @@ void buildSettings(engine::World& world, engine::GameObject& root, UIController&
   input.placeholder.reset(&label(world, "Placeholder", codeField, layout::kFill));
   s.inputCode = ref(input);
   s.inputObject.reset(&codeField);
-  s.checkButton = ref(button(world, "RedeemButton", code, band(0.3f, 0.68f, 0.7f, 1.f), palette::action, inGame("Ok"), [sv] {
+  s.checkButton = ref(button(world, "RedeemButton", code, band(0.3f, 0.68f, 0.7f, 1.f), palette::action, GameControl::inGameTextOrKey("Ok"), [sv] {
     if (settingsView* v = sv.get()) v->redeemCode();
   }));
   s.notificationText.reset(&label(world, "Status", code, band(0.f, 0.28f, 0.f, 1.f)));
@@ -282,10 +275,10 @@ void buildSettings(engine::World& world, engine::GameObject& root, UIController&
   lock.setActive(false);
   s.lockPanel.reset(&lock);
   engine::Text& notAvailable = label(world, "NotAvailable", f.body, band(0.13f, 0.19f));
-  notAvailable.text = inGame("Function not available");
+  notAvailable.text = GameControl::inGameTextOrKey("Function not available");
   s.notAvailableFunction = ref(notAvailable);
   s.suggestion.reset(&label(world, "Suggestion", f.body, band(0.36f, 0.42f)));
-  s.closeButton.reset(&button(world, "CloseButton", f.body, band(0.02f, 0.1f, 0.3f, 0.7f), palette::close, inGame("Close"), [sv] {
+  s.closeButton.reset(&button(world, "CloseButton", f.body, band(0.02f, 0.1f, 0.3f, 0.7f), palette::close, GameControl::inGameTextOrKey("Close"), [sv] {
                         if (settingsView* v = sv.get()) v->CloseView(false);
                       }).gameObject());
   if (shell::kDevelopmentBuild) {
@@ -418,7 +411,7 @@ void buildHomeWindows(engine::World& world, engine::GameObject& root, UIControll
     n.uiController = ref(ui);
     n.panel.reset(notice->getComponent<engine::Image>());
     engine::Ref<NotificationManager> nm = ref(n);
-    button(world, "PlayNow", *notice, band(0.3f, 0.36f, 0.3f, 0.7f), palette::action, inGame("PlayNow"), [nm] {
+    button(world, "PlayNow", *notice, band(0.3f, 0.36f, 0.3f, 0.7f), palette::action, GameControl::inGameTextOrKey("PlayNow"), [nm] {
       if (NotificationManager* v = nm.get()) v->playView();
     });
   }
