@@ -7,21 +7,33 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "tables/build_settings.h"
 
 namespace shell {
 
-std::string ShareController::GetURLStore() { return engine::prefs().getString("storeURL"); }
+std::string ShareController::GetURLStore() {
+  const engine::PreferenceStore& store = engine::prefs();
+  std::string url = store.hasKey("storeURL") ? store.getString("storeURL") : std::string(CORVALIN_STORE_ADDRESS);
+  // Told once while it stays empty.
+  static bool told = false;
+  if (url.empty() && !told)
+    engine::log().warn("no store address is set (preference \"storeURL\"): photos are shared without it and the "
+                       "rate buttons open nothing");
+  told = url.empty();
+  return url;
+}
 
-std::string ShareController::shareText() { return std::string(kText) + "\n" + GetURLStore(); }
+std::string ShareController::withStoreAddress(std::string_view text) {
+  const std::string url = GetURLStore();
+  return url.empty() ? std::string(text) : std::string(text) + "\n" + url;
+}
+
+std::string ShareController::shareText() { return withStoreAddress(kText); }
 
 void ShareController::ClearCache() { engine::device().clearCache(); }
 
 void ShareController::Rate() {
-  const std::string url = GetURLStore();
-  if (url.empty())
-    engine::log().warn("no store address is set (preference \"storeURL\")");
-  else
-    engine::device().openURL(url);
+  if (const std::string url = GetURLStore(); !url.empty()) engine::device().openURL(url);
 }
 
 bool ShareController::ScreenShoot() {
@@ -57,7 +69,7 @@ bool ShareController::TakeSSAndShare(std::string_view text, bool includeURLStore
     engine::log().error("share: the photo could not be written; nothing is shared");
     return false;
   }
-  const std::string shared = includeURLStore ? std::string(text) + "\n" + GetURLStore() : std::string(text);
+  const std::string shared = includeURLStore ? withStoreAddress(text) : std::string(text);
   if (outbox_.empty()) {
     engine::log().info("share: '{}' is ready; no data folder keeps the outbox", file.string());
     return true;

@@ -19,9 +19,12 @@ class ShareController : public services::Sharing {
   /// `outbox`: the record file; empty keeps no records.
   explicit ShareController(std::filesystem::path outbox) : outbox_(std::move(outbox)) {}
 
-  /// The store's address of the game: the preference "storeURL".
+  /// The store's address of the game: the preference "storeURL" when it is
+  /// set, else the build's. Logged once a run when it is empty.
   static std::string GetURLStore();
-  /// The text shared with a photo: the line above, a newline, the store address.
+  /// `text`, a newline and the store address; `text` alone without an address.
+  static std::string withStoreAddress(std::string_view text);
+  /// The text shared with a photo: the line above with the store address.
   static std::string shareText();
   /// Empties the game's cache folder (its regular files only).
   void ClearCache();

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "level/game_services.h"
 #include "shell/services/share_controller.h"
+#include "tables/build_settings.h"
 
 namespace {
 
@@ -89,6 +91,25 @@ TEST_F(ShareTest, TheLevelSnapshotIsOneColumnShortOfTheFrame) {
   EXPECT_EQ(frames.asked, (std::vector<std::pair<int, int>>{{1079, 1920}}));
   EXPECT_TRUE(fs::exists(engine::device().cacheFolder() / "shared img.png"));
   EXPECT_TRUE(outbox().empty());  // the snapshot is not shared
+}
+
+// The store address comes from the preference, else from the build; with none
+// the text ends where it ends, and the gap is told once.
+TEST_F(ShareTest, TheSharedTextCarriesTheStoreAddressOrEndsWithoutALineBreak) {
+  shell::ShareController share(root / "share_outbox.jsonl");
+  store.deleteKey("storeURL");
+  EXPECT_EQ(shell::ShareController::shareText(), std::string(shell::ShareController::kText) + "\n" + CORVALIN_STORE_ADDRESS);
+  store.setString("storeURL", "");
+  engine::LogCapture log;
+  ASSERT_TRUE(share.TakeSSAndShare());
+  ASSERT_TRUE(share.TakeSSAndShare());
+  const std::vector<nlohmann::json> records = outbox();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]["text"], "¡Acompañame en esta aventura!");
+  share.Rate();
+  int told = 0;
+  for (const std::string& line : log.warnings()) told += line.find("no store address") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
