@@ -3,12 +3,7 @@
 #include <cstdint>
 
 namespace shell {
-namespace {
-
-/// The length of the whole, valid UTF-8 character at `at` and its code point;
-/// 0 for a byte that starts none (a stray continuation byte, a lead byte
-/// without its continuations, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t validCharacter(std::string_view text, std::size_t at, char32_t& code) {
+std::size_t utf8Character(std::string_view text, std::size_t at, char32_t& code) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   std::size_t len = 0;
@@ -36,15 +31,13 @@ std::size_t validCharacter(std::string_view text, std::size_t at, char32_t& code
   return len;
 }
 
-}  // namespace
-
 std::string cleanUserName(std::string_view name) {
   std::string out;
   int chars = 0;
   bool inTag = false;
   for (std::size_t i = 0; i < name.size();) {
     char32_t code = 0;
-    const std::size_t len = validCharacter(name, i, code);
+    const std::size_t len = utf8Character(name, i, code);
     if (len == 0) {
       ++i;  // a byte of no whole character is dropped alone; what follows is read afresh
       continue;

@@ -58,7 +58,8 @@ class CloudStore {
   const std::filesystem::path& file() const { return file_; }
 
   /// Creates the file and its tables when missing. False, logged, when the
-  /// file cannot be used (it is left as it was).
+  /// file cannot be used (it is left as it was): not a database, or tables
+  /// without the columns the game reads.
   bool open();
   /// Checks `code` for `user` on `today` and, when it is valid, takes one use
   /// and records the user, all in one transaction.
@@ -67,9 +68,10 @@ class CloudStore {
   /// Adds or replaces a code. The texts are checked first: a bad key, date or
   /// number is refused with a message in `error`.
   bool addCode(const GiftCode& code, std::string* error = nullptr) const;
-  std::vector<GiftCode> codes() const;
+  /// Every code, sorted; `ok` tells whether the store could be read.
+  std::vector<GiftCode> codes(bool* ok = nullptr) const;
   /// Users who applied `code`, sorted.
-  std::vector<std::string> users(std::string_view code) const;
+  std::vector<std::string> users(std::string_view code, bool* ok = nullptr) const;
 
   static std::string_view message(Outcome outcome);
 
