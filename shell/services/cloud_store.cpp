@@ -187,6 +187,13 @@ CloudStore::Redemption CloudStore::redeem(std::string_view code, std::string_vie
     record.bind(1, std::string(code));
     record.bind(2, std::string(user));
     record.exec();
+    // The grant is owed from the moment the use is taken: it goes with the use.
+    SQLite::Statement owe(db, "INSERT OR REPLACE INTO pending_grants (code, user, item, value) VALUES (?, ?, ?, ?)");
+    owe.bind(1, std::string(code));
+    owe.bind(2, std::string(user));
+    owe.bind(3, r.item);
+    owe.bind(4, std::to_string(*value));
+    owe.exec();
     db.exec("COMMIT");
     guard.done = true;
     r.value = *value;
@@ -194,6 +201,40 @@ CloudStore::Redemption CloudStore::redeem(std::string_view code, std::string_vie
   } catch (const std::exception& e) {
     engine::log().error("{}: {}", message(Outcome::ReadFault), e.what());
     return finish(Outcome::ReadFault);
+  }
+}
+
+std::vector<PendingGrant> CloudStore::pendingGrants(std::string_view user, bool* ok) const {
+  std::vector<PendingGrant> out;
+  if (ok) *ok = false;
+  try {
+    SQLite::Database db = connect(file_, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT code, item, value FROM pending_grants WHERE user = ? ORDER BY code");
+    q.bind(1, std::string(user));
+    while (q.executeStep()) {
+      const std::string value = column(q, 2);
+      const std::optional<long long> amount = parseInteger(value);
+      if (!amount) engine::log().error("gift code '{}': the owed value '{}' is not a number; nothing is granted", column(q, 0), value);
+      out.push_back({column(q, 0), column(q, 1), amount.value_or(0)});
+    }
+    if (ok) *ok = true;
+  } catch (const std::exception& e) {
+    engine::log().error("cloud store '{}': the owed grants cannot be read: {}", file_.string(), e.what());
+  }
+  return out;
+}
+
+bool CloudStore::finishGrant(std::string_view code, std::string_view user) const {
+  try {
+    SQLite::Database db = connect(file_, SQLite::OPEN_READWRITE);
+    SQLite::Statement done(db, "DELETE FROM pending_grants WHERE code = ? AND user = ?");
+    done.bind(1, std::string(code));
+    done.bind(2, std::string(user));
+    done.exec();
+    return true;
+  } catch (const std::exception& e) {
+    engine::log().error("cloud store '{}': the grant of '{}' cannot be marked done: {}", file_.string(), code, e.what());
+    return false;
   }
 }
 
