@@ -105,7 +105,12 @@ std::string_view CloudStore::message(Outcome outcome) {
   return "";
 }
 
-CloudStore::CloudStore(std::filesystem::path file) : file_(std::move(file)) {}
+CloudStore::CloudStore(std::filesystem::path file) : file_(std::move(file)) {
+  // SQLite reads a name that begins with "file:" as a URI; an absolute path never does.
+  std::error_code ec;
+  if (!file_.empty())
+    if (std::filesystem::path whole = std::filesystem::absolute(file_, ec); !ec) file_ = std::move(whole);
+}
 
 bool CloudStore::open() {
   try {
