@@ -6,6 +6,8 @@
 
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
+#include "economy/lives_system.h"
+#include "economy/notifications_system.h"
 #include "economy/pre_level_boosters.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -25,6 +27,8 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "shell/default_window_manager.h"
+#include "shell/services/local_notifications.h"
 #include "shell/share_moments_view.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
@@ -405,6 +409,7 @@ HomePlayer::Step HomePlayer::frame() {
       if (walksInDay_ == 0 && ++watchFrames_ < kWatchFrames) return Step::Wait;
       watched_ = true;
     }
+    if (away()) return Step::Wait;
     if (progressKey() != checkedKey_) {
       press("TaskButton");
       settle_ = kWindowFrames;
@@ -427,6 +432,56 @@ HomePlayer::Step HomePlayer::frame() {
     return Step::Wait;
   }
   return Step::Wait;
+}
+
+bool HomePlayer::away() {
+  const auto livesNotice = [] {
+    for (const shell::LocalNotification& n : shell::LocalNotifications::pending())
+      if (n.text == NotificationsSystem::kFullLivesText) return true;
+    return false;
+  };
+  const auto check = [this](bool held, const std::string& what) {
+    if (!held) {
+      engine::log().error("autoplay: day {}: {}", day_, what);
+      brokenChecks_.push_back(what);
+    }
+    return held;
+  };
+  if (awayFrames_ == 0) {
+    const bool refilling =
+        !LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < LivesSystem::maximumLives;
+    // Once a day, and once more the first time lives are refilling, so the notice is met too.
+    const bool due = awayDay_ != day_ || (refilling && !awayWhileRefilling_);
+    if (!due) return false;
+    awayDay_ = day_;
+    awayWhileRefilling_ = awayWhileRefilling_ || refilling;
+    livesRefilling_ = refilling;
+    application_.minimise(world_);
+    awayFrames_ = kWindowFrames;
+    return true;
+  }
+  if (--awayFrames_ > 0) return true;
+  const bool active = NotificationsSystem::AreNotificationsActivated();
+  bool held = check(livesNotice() == (active && livesRefilling_),
+                    livesRefilling_ ? "no \"Full lives!\" notice was scheduled while away with lives refilling"
+                                    : "a \"Full lives!\" notice was scheduled while away with full lives");
+  application_.restore(world_);
+  held = check(!livesNotice(), "the \"Full lives!\" notice was not cancelled on coming back") && held;
+  const DefaultWindowManager* header = world_.findObjectOfType<DefaultWindowManager>();
+  const engine::Text* lives = header ? header->currentLives.get() : nullptr;
+  if (lives && !LivesSystem::IsInfiniteLivesAvailable())
+    held = check(lives->text == std::to_string(LivesSystem::GetTotalLives()),
+                 "the header shows " + lives->text + " lives on coming back, not the " +
+                     std::to_string(LivesSystem::GetTotalLives()) + " stored") &&
+           held;
+  nlohmann::ordered_json line;
+  line["check"] = "away";
+  line["day"] = day_;
+  line["livesNotice"] = livesRefilling_ && active;
+  line["result"] = held ? "ok" : "broken";
+  if (onLine_) onLine_(line.dump());
+  settle_ = kWindowFrames;
+  return true;
 }
 
 HomePlayer::Step HomePlayer::levelStart() {

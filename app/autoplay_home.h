@@ -11,10 +11,14 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
+// Once a day it takes the game out of sight and back, and checks the lives
+// notice and the header (a line per check).
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/application_state.h"
 
 namespace engine {
 class World;
@@ -74,6 +78,12 @@ class HomePlayer {
   /// The staged task scenes of the day: played, and ended early.
   void countScenes();
   Step levelStart();
+  /// Once a day (and once more the first time lives are refilling) the game
+  /// goes out of sight and comes back, as a phone's
+  /// player does: the lives notice must be scheduled while away exactly when
+  /// the lives are refilling, and be gone, with the header's lives read
+  /// afresh, once back. True while it is under way.
+  bool away();
 
   engine::World& world_;
   int days_;
@@ -110,6 +120,17 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  // The day's time away.
+  ApplicationState application_;
+  int awayDay_ = 0;     ///< the last day the game went away
+  int awayFrames_ = 0;  ///< frames left away; 0 when in sight
+  bool livesRefilling_ = false;
+  bool awayWhileRefilling_ = false;  ///< the game has been away once with lives refilling
+  std::vector<std::string> brokenChecks_;
+
+ public:
+  /// What a check found broken; empty when all held.
+  const std::vector<std::string>& brokenChecks() const { return brokenChecks_; }
 };
 
 }  // namespace app
