@@ -37,6 +37,7 @@
 #include "shell/scene_layout.h"
 #include "shell/ui_controller.h"
 #include "shell/services/cloud_tools.h"
+#include "shell/services/dormant.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -163,6 +164,7 @@ void buildSplash(engine::World& world, engine::Scene&) {
   engine::GameObject& hub = world.createObject("CloudTools");
   hub.addComponent<CloudTools>();
   hub.addComponent<Achievements>();
+  hub.addComponent<PushNotificationController>();
   world.createObject("NotificationsSystem").addComponent<NotificationsSystem>();
   fadeOverlay(world);
   saveNotice(world);
@@ -293,6 +295,14 @@ void buildLoadingScreen(engine::World& world, engine::Scene&) {
   loading.loadingBackground.reset(&loadingBackground);
 }
 
+/// The game-services object the controller binds; its services do nothing.
+void socialServices(engine::World& world) {
+  engine::GameObject& g = world.createObject(kSocialServicesObject);
+  g.addComponent<SocialServicesManager>();
+  g.addComponent<ScoreReportManager>();
+  g.addComponent<AchievesManager>();
+}
+
 SceneContents& homeContents() {
   static SceneContents contents;
   return contents;
@@ -307,6 +317,8 @@ void buildHome(engine::World& world, engine::Scene& scene) {
   camera.addComponent<engine::Camera>();
   backdrop(world, "Backdrop", canvas(world), layout::palette::home);
   world.createObject("UIController").addComponent<UIController>();
+  socialServices(world);
+  world.createObject("DBClassManager").addComponent<DBClassManager>();
   if (homeContents()) homeContents()(world, scene);
 }
 
@@ -322,6 +334,7 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   levelMusic.playOnAwake = false;
   controller(world, &levelMusic);
   fadeOverlay(world);
+  socialServices(world);
   vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());
   TowerControll& tower = tower_scene::buildTowerObjects(world);
   // The HUD brings "SoundControll"; the rig brings "CameraControll", "Main Camera" and the combo label.
