@@ -6,15 +6,20 @@
 # SKIP_SANITIZE=1 runs the plain build only; SKIP_SOAK=1 leaves out the soak and
 # SKIP_FUZZ=1 the fuzzing. TEST_JOBS sets how many tests run at once (all cores).
 # Each phase prints its time and the load average as it ended, each test run its
-# slowest tests, and the end a table of the phases.
+# slowest tests, and the end a table of the phases. The soak, on one core, runs beside
+# the sanitizer build, and the fuzzing beside the sanitizer build's tests, whose
+# last long tests leave most cores free; their output is shown once they end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${TEST_JOBS:-$(nproc)}
 phases=()
+declare -A beside_pid
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 summary() {
-  local rc=$?
+  local rc=$? name
+  # A phase still running beside the one that failed is waited for and shown.
+  for name in "${!beside_pid[@]}"; do joined "$name" || true; done
   [ ${#phases[@]} -eq 0 ] && return
   echo "test: phases (seconds, load average at the end):"
   printf '  %s\n' "${phases[@]}"
@@ -45,17 +50,40 @@ tests() {
   return "$rc"
 }
 
+# beside NAME COMMAND...: the phase runs while the next ones do; `joined` waits for it.
+beside() {
+  local name=$1
+  shift
+  mkdir -p "$root/build"
+  phase "$name" "$@" > "$root/build/$name.log" 2>&1 &
+  beside_pid[$name]=$!
+}
+joined() {
+  local name=$1 rc=0
+  wait "${beside_pid[$name]}" || rc=$?
+  unset "beside_pid[$name]"
+  cat "$root/build/$name.log"
+  phases+=("$(sed -n "s/^test: \($name  .* s  load .*\)/\1/p" "$root/build/$name.log" | tail -1)")
+  return "$rc"
+}
+
 phase setup "$root/scripts/setup.sh"
 phase build "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALIN_WERROR=ON
 phase tests tests "$root/build"
-if [ "${SKIP_SOAK:-0}" != 1 ]; then
-  SOAK_BUILD="$root/build" phase soak "$root/scripts/soak.sh" "${SOAK_KILLS:-20}"
+soak=0 sanitize=0 fuzz=0
+[ "${SKIP_SOAK:-0}" != 1 ] && soak=1
+[ "${SKIP_SANITIZE:-0}" != 1 ] && sanitize=1
+[ "${SKIP_FUZZ:-0}" != 1 ] && fuzz=1
+if [ $soak = 1 ]; then
+  SOAK_BUILD="$root/build" beside soak "$root/scripts/soak.sh" "${SOAK_KILLS:-20}"
 fi
-if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
+if [ $sanitize = 1 ]; then
   phase build-asan "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCORVALIN_WERROR=ON \
       -DCORVALIN_SANITIZE=ON -DCORVALIN_BENCH=OFF
+fi
+if [ $soak = 1 ]; then joined soak; fi
+if [ $fuzz = 1 ]; then beside fuzz "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-20}"; fi
+if [ $sanitize = 1 ]; then
   UBSAN_OPTIONS=print_stacktrace=1 phase tests-asan tests "$root/build-asan"
 fi
-if [ "${SKIP_FUZZ:-0}" != 1 ]; then
-  phase fuzz "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-20}"
-fi
+if [ $fuzz = 1 ]; then joined fuzz; fi
