@@ -18,14 +18,20 @@ declare -A beside_pid
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 summary() {
   local rc=$? name
-  # A phase still running beside the one that failed is waited for and shown.
-  for name in "${!beside_pid[@]}"; do joined "$name" || true; done
+  # A phase still running beside the one that failed is waited for and shown; a
+  # stopped run does not wait.
+  if [ "$rc" -lt 128 ]; then
+    for name in "${!beside_pid[@]}"; do joined "$name" || true; done
+  fi
   [ ${#phases[@]} -eq 0 ] && return
   echo "test: phases (seconds, load average at the end):"
   printf '  %s\n' "${phases[@]}"
-  [ "$rc" = 0 ] && echo "test: passed" || echo "test: FAILED (exit $rc)"
+  if [ "$rc" = 0 ]; then echo "test: passed"; elif [ "$rc" -ge 128 ]; then echo "test: STOPPED (exit $rc)"
+  else echo "test: FAILED (exit $rc)"; fi
 }
 trap summary EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # phase NAME COMMAND...: runs the command and notes its time, whether it passes or not.
 phase() {
   local name=$1 start=$SECONDS rc=0
