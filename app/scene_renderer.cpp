@@ -524,6 +524,7 @@ struct SceneRenderer::Impl {
     std::optional<PixelImage> pixels;
   };
   StringMap<SpriteEntry> spriteCache;
+  std::vector<std::shared_ptr<const engine::Picture>> held;  ///< the run-time pictures of the last frame
 
   Impl() {
     items.reserve(4096);
@@ -535,6 +536,18 @@ struct SceneRenderer::Impl {
     canvases.reserve(16);
     roots.reserve(256);
     rootScratch.reserve(256);
+    held.reserve(16);
+  }
+
+  // A run-time picture drawn this frame, kept alive until the next frame
+  // starts: a window's painter reads the pixels when it submits. Null when
+  // there is none or it holds no pixels.
+  const engine::Picture* heldPicture(const std::shared_ptr<const engine::Picture>& picture) {
+    if (!picture || picture->empty() ||
+        picture->rgba.size() < static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4)
+      return nullptr;
+    if (held.empty() || held.back() != picture) held.push_back(picture);
+    return picture.get();
   }
 
   void push(int layer, float depth, int sortingOrder, ItemKind kind, std::size_t index) {
@@ -753,7 +766,10 @@ struct SceneRenderer::Impl {
     if (renderer.color.a <= 0.f) return;
     glm::vec2 size{1.f};
     const PixelImage* image = nullptr;
-    if (!renderer.sprite.empty()) {
+    if (const engine::Picture* picture = heldPicture(renderer.picture)) {
+      size = glm::vec2(picture->width, picture->height) / kSpritePixelsPerUnit;
+      image = picture;
+    } else if (!renderer.sprite.empty()) {
       const SpriteEntry& entry = sprite(renderer.sprite);
       if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
       if (entry.pixels) image = &*entry.pixels;
@@ -953,6 +969,10 @@ struct SceneRenderer::Impl {
           return;
       }
     }
+    if (const engine::Picture* picture = heldPicture(image.picture)) {
+      fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *picture, color);
+      return;
+    }
     if (!image.sprite.empty()) {
       if (const SpriteEntry& entry = sprite(image.sprite); entry.pixels) {
         fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *entry.pixels, color);
@@ -1072,6 +1092,7 @@ struct SceneRenderer::Impl {
     sprites.clear();
     labels.clear();
     canvases.clear();
+    held.clear();
     worlds.nextFrame();
     order = 0;
     view.reset();
