@@ -2,7 +2,10 @@
 // pictures it takes of its own frame and the particles of its effects.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -89,6 +93,36 @@ class BothBackends : public testing::Test {
     if (near(a, expected, tolerance) && near(b, expected, tolerance)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "at " << x << "," << y << " the framebuffer shows " << show(a)
                                        << " and the window " << show(b) << ", not " << show(expected);
+  }
+
+  /// How far the backends' pictures differ, as the level's comparison measures.
+  struct Difference {
+    double mean = 0.0;  ///< per channel, 0..255
+    double far = 0.0;   ///< share of pixels off by more than a quarter in some channel
+  };
+  Difference difference() const {
+    Difference d;
+    long long sum = 0;
+    int farPixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgba8 a = fb.pixel(x, y), b = windowPixel(x, y);
+        const int dr = std::abs(a.r - b.r), dg = std::abs(a.g - b.g), db = std::abs(a.b - b.b);
+        sum += dr + dg + db;
+        farPixels += std::max({dr, dg, db}) > 64 ? 1 : 0;
+      }
+    d.mean = static_cast<double>(sum) / (3.0 * kWidth * kHeight);
+    d.far = static_cast<double>(farPixels) / (kWidth * kHeight);
+    return d;
+  }
+  int litPixels() const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgba8 p = fb.pixel(x, y);
+        n += (p.r || p.g || p.b) ? 1 : 0;
+      }
+    return n;
   }
 
   engine::World world;
@@ -193,6 +227,135 @@ TEST_F(RuntimePictureTest, APictureWithoutPixelsDrawsWhatTheImageWouldWithoutIt)
   image->picture = std::make_shared<const engine::Picture>(broken);
   render();
   EXPECT_TRUE(bothShow(kImageX, kImageY, Rgba8{0, 0, 255, 255}));
+}
+
+// ---- particles --------------------------------------------------------------------
+
+/// A burst of particles spreading across the view from a point in front of
+/// the camera, as a block's break does.
+class ParticleTest : public BothBackends {
+ protected:
+  void SetUp() override {
+    BothBackends::SetUp();
+    effect = &world.createObject("VFX_InGame_Block_Break");
+    effect->transform().setPosition({0.f, 0.f, 8.f});
+    ps = &effect->addComponent<engine::ParticleSystem>();
+    ps->main.looping = false;
+    ps->main.duration = 0.2f;
+    ps->main.startLifetime = 2.f;
+    ps->main.startSpeed = 0.f;
+    ps->main.startSize = 0.4f;
+    ps->main.startColor = engine::MinMaxGradient::between(engine::Color{1.f, 0.3f, 0.1f}, engine::Color{0.2f, 0.6f, 1.f});
+    ps->main.maxParticles = 24;
+    ps->emission.rateOverTime = 0.f;
+    ps->emission.bursts = {engine::ParticleBurst{0.f, 24, 1, 0.01f}};
+    ps->velocityOverLifetime.enabled = true;
+    ps->velocityOverLifetime.x = engine::MinMaxCurve::between(-4.f, 4.f);
+    ps->velocityOverLifetime.y = engine::MinMaxCurve::between(-4.f, 4.f);
+  }
+
+  engine::GameObject* effect = nullptr;
+  engine::ParticleSystem* ps = nullptr;
+};
+
+struct LookCase {
+  const char* name;
+  bool picture;  ///< the effect's own sprite holds a picture; else flat squares
+};
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class ParticleLooks : public ParticleTest, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(ParticleLooks, ABurstIsDrawnAsTheSoftwarePainterDrawsIt) {
+  if (GetParam().picture) {
+    // The effect's flash, hidden, lends its picture to the particles.
+    engine::GameObject& flash = world.createObject("Flash", effect);
+    auto& own = flash.addComponent<engine::SpriteRenderer>();
+    own.picture = solidPicture(16, 16, Rgba8{255, 255, 255, 255});
+    own.color = engine::Color::clear;
+  }
+  ps->simulate(0.35f);
+  ASSERT_EQ(ps->particleCount(), 24);
+  render();
+  EXPECT_EQ(software.stats().particles, 24);
+  EXPECT_EQ(window.stats().particles, 24);
+  // Spread out, each a square some pixels wide.
+  EXPECT_GT(litPixels(), 24 * 20);
+  const Difference d = difference();
+  EXPECT_LT(d.mean, 3.0);
+  EXPECT_LT(d.far, 0.02);
+  // Each particle shows its own colour at its place.
+  const glm::mat4 m = effect->transform().localToWorldMatrix();
+  for (const engine::Particle& p : ps->particles()) {
+    const glm::vec3 v = camera->worldToViewportPoint(glm::vec3(m * glm::vec4(p.position, 1.f)));
+    const int x = static_cast<int>(v.x * kWidth), y = static_cast<int>((1.f - v.y) * kHeight);
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+    const Rgba8 seen = fb.pixel(x, y);
+    EXPECT_TRUE(seen.r > 40 || seen.g > 40 || seen.b > 40) << "a particle at " << x << "," << y << " is not drawn";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ParticleLooks,
+                         testing::Values(LookCase{"flat_squares", false}, LookCase{"the_effects_picture", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParticleTest, AnEffectWhoseObjectGoesInactiveOrIsDisabledStopsBeingDrawn) {
+  ps->simulate(0.2f);
+  render();
+  ASSERT_GT(litPixels(), 0);
+  const auto hide = std::vector<std::function<void()>>{
+      [&] { effect->setActive(false); },
+      [&] { ps->setEnabled(false); },
+  };
+  for (std::size_t i = 0; i < hide.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "object inactive" : "system disabled");
+    effect->setActive(true);
+    ps->setEnabled(true);
+    ps->play();
+    ps->simulate(0.2f);
+    render();
+    ASSERT_GT(litPixels(), 0);
+    hide[i]();
+    render();
+    EXPECT_EQ(software.stats().particles, 0);
+    EXPECT_EQ(litPixels(), 0);
+    EXPECT_LT(difference().mean, 0.01);
+  }
+}
+
+TEST_F(ParticleTest, ASheetOnARowShowsItsFramesAsTheParticleAges) {
+  // A 2x2 sheet: the lower row's tiles are green, then blue.
+  engine::Picture sheet;
+  sheet.width = sheet.height = 32;
+  sheet.rgba.assign(32 * 32 * 4, 255);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* px = sheet.rgba.data() + (y * 32 + x) * 4;
+      const bool lower = y >= 16, right = x >= 16;
+      px[0] = lower ? 0 : 255;
+      px[1] = lower && !right ? 255 : 0;
+      px[2] = lower && right ? 255 : 0;
+    }
+  sheet.serial = engine::nextPictureSerial();
+  auto& own = effect->addComponent<engine::SpriteRenderer>();
+  own.picture = std::make_shared<const engine::Picture>(std::move(sheet));
+  own.color = engine::Color::clear;
+  ps->main.startColor = engine::Color::white;
+  ps->main.maxParticles = 1;
+  ps->emission.bursts = {engine::ParticleBurst{0.f, 1, 1, 0.01f}};
+  ps->velocityOverLifetime.enabled = false;
+  ps->textureSheetAnimation.enabled = true;
+  ps->textureSheetAnimation.numTilesX = 2;
+  ps->textureSheetAnimation.numTilesY = 2;
+  ps->textureSheetAnimation.rowIndex = 1;
+  ps->textureSheetAnimation.fps = 10.f;
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  ps->simulate(0.05f);  // frame 0
+  render();
+  EXPECT_TRUE(bothShow(cx, cy, Rgba8{0, 255, 0, 255}));
+  ps->simulate(0.1f);  // frame 1
+  render();
+  EXPECT_TRUE(bothShow(cx, cy, Rgba8{0, 0, 255, 255}));
 }
 
 }  // namespace
