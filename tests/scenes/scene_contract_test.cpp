@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_renderer.h"
 #include "engine/animator.h"
+#include "engine/camera.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -109,6 +111,36 @@ TEST_F(LevelScene, EveryEffectIsGivenAndEndsItself) {
   for (const engine::Template* t : vfx->particleOnDestroyBlockByColor) EXPECT_NE(t, nullptr);
   EXPECT_NE(vfx->emptyPart, nullptr);
   EXPECT_TRUE(vfx->hUD) << "the interface effects' canvas";
+}
+
+// A screenshot of a block's break, in front of the camera and thrown
+// across the view as a block on the tower's side throws it: its
+// burst's particles show, not only the spark picture it flashes.
+TEST_F(LevelScene, AScreenshotOfABlockBreakShowsItsBurst) {
+  ASSERT_NE(vfx, nullptr);
+  ASSERT_EQ(vfx->particleOnDestroyBlockByColor.size(), 6u);
+  const engine::Camera* cam = engine::Camera::main(*game.world);
+  ASSERT_NE(cam, nullptr);
+  // Below the level's opening objectives panel, on the tower's lower rows.
+  const glm::vec3 at = cam->viewportToWorldPoint({0.5f, 0.22f, 2.f});
+  engine::Transform* burst = vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor[1], at, cam->transform().rotation() *
+                                                             glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f)));
+  ASSERT_NE(burst, nullptr);
+  game.run(0.15f);
+  std::vector<engine::ParticleSystem*> systems = burst->gameObject().getComponentsInChildren<engine::ParticleSystem>();
+  ASSERT_FALSE(systems.empty());
+  app::SceneRenderer renderer;
+  app::Framebuffer shot(270, 480), sparkOnly(270, 480);
+  renderer.render(*game.world, shot);
+  const int particles = renderer.stats().particles;
+  EXPECT_GT(particles, 0);
+  for (engine::ParticleSystem* ps : systems) ps->clear();
+  renderer.render(*game.world, sparkOnly);
+  EXPECT_EQ(renderer.stats().particles, 0);
+  int changed = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) changed += shot.pixel(x, y) != sparkOnly.pixel(x, y) ? 1 : 0;
+  EXPECT_GE(changed, particles * 4) << "the burst's " << particles << " particles are not seen";
 }
 
 TEST_F(LevelScene, TheTowerHasItsFivePiecesInPowerUpOrderAndItsComboLabel) {
