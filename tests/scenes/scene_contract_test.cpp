@@ -2,14 +2,21 @@
 // registry and run for a few seconds: it logs no warning or error, and what its
 // components read is there (animators with their states, pictures, the level's
 // effect and power-up templates, the mascot's graphic, speech and voice, the
-// combo label, the reward icons, the win logo).
+// combo label, the reward icons, the win logo); and the first minute's screens,
+// drawn, are pictures of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/framebuffer.h"
+#include "app/scene_renderer.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
@@ -31,6 +38,7 @@
 #include "level/game_control.h"
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
+#include "shell/scenes.h"
 
 namespace {
 
@@ -216,6 +224,77 @@ TEST_F(LevelScene, TheWinLogoAndTheHealthBarAreThere) {
   game.run(0.5f);
   EXPECT_EQ(huds->healthSlider->maxValue(), 6.f) << "the tower's health is the bar's maximum";
   EXPECT_EQ(huds->healthSlider->value(), 4.f);
+}
+
+// ------------------------------------------------------------------ the first minute, as drawn
+
+// A screen as the window draws it, at a quarter of the reference size.
+struct Screenshot {
+  std::string what;
+  std::vector<std::uint32_t> pixels;
+  int rigs = 0;  ///< figures of bones drawn
+};
+
+Screenshot shoot(const std::string& what, const std::string& scene, char16_t arrival, float at) {
+  GameWorld game;
+  game.load(scene);
+  if (arrival) {
+    GameControl* gc = GameControl::Instance();
+    if (gc) gc->comingFrom = arrival;
+  }
+  game.run(at);
+  app::SceneRenderer renderer;
+  app::Framebuffer fb(270, 480);
+  renderer.render(*game.world, fb);
+  Screenshot shot{what, {}, renderer.stats().rigs};
+  for (int y = 0; y < fb.height(); ++y)
+    for (int x = 0; x < fb.width(); ++x) {
+      const app::Rgba8 p = fb.pixel(x, y);
+      shot.pixels.push_back((std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | p.b);
+    }
+  return shot;
+}
+
+// The share of the picture its commonest colour covers.
+double commonestShare(const Screenshot& s) {
+  std::map<std::uint32_t, std::size_t> counts;
+  std::size_t most = 0;
+  for (std::uint32_t p : s.pixels) most = std::max(most, ++counts[p]);
+  return static_cast<double>(most) / static_cast<double>(s.pixels.size());
+}
+
+// The share of pixels where two pictures differ by more than a shade.
+double differingShare(const Screenshot& a, const Screenshot& b) {
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    const std::uint32_t p = a.pixels[i], q = b.pixels[i];
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+    differ += most > 8 ? 1 : 0;
+  }
+  return static_cast<double>(differ) / static_cast<double>(a.pixels.size());
+}
+
+TEST(FirstMinute, TheSplashEachComicPanelAndTheLoadingScreensArePicturesOfTheirOwn) {
+  // The splash's mark is whole at 1.5 s; the comic's panels come with the
+  // clips that start at 1.5, 3.5, 4.833 and 5.833 s, each in place 0.45 s later.
+  const std::vector<Screenshot> shots{
+      shoot("the splash at its mark", std::string(shell::kSplashScene), 0, 1.6f),
+      shoot("the first panel", "Comic", 0, 3.3f),
+      shoot("the second panel", "Comic", 0, 4.7f),
+      shoot("the third panel", "Comic", 0, 5.75f),
+      shoot("the fourth panel", "Comic", 0, 7.2f),
+      shoot("the first loading screen", "IntroGame", u'I', 1.f),
+      shoot("the loading screen to a level", "LoadingGame", u'R', 1.f),
+  };
+  for (const Screenshot& s : shots) {
+    EXPECT_LT(commonestShare(s), 0.5) << s.what << " is mostly one colour";
+    EXPECT_EQ(s.rigs, 0) << s.what << ": a figure of bones is drawn over its pictures";
+  }
+  for (std::size_t a = 0; a < shots.size(); ++a)
+    for (std::size_t b = a + 1; b < shots.size(); ++b)
+      EXPECT_GT(differingShare(shots[a], shots[b]), 0.05) << shots[a].what << " looks like " << shots[b].what;
 }
 
 }  // namespace

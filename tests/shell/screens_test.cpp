@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "shell/comic.h"
 #include "shell/loading_game_control.h"
 #include "shell/privacity_script.h"
 #include "shell_fixture.h"
@@ -142,6 +145,40 @@ TEST(ComicTest, PlaysItsClipsThenReplacesEverySceneWithTheLoadingScreen) {
   ASSERT_GT(s.runUntil([&] { return s.loaded("IntroGame"); }, 20.f), 0);
   EXPECT_NEAR(s.seconds(), 12.866, 0.05);
   EXPECT_TRUE(s.alone("IntroGame"));
+}
+
+TEST(ComicTest, EachPanelSoundStartsWithItsPanelsClip) {
+  ShellWorld s;
+  s.world().scenes().loadScene("Comic");
+  const Comic* comic = s.world().findObjectOfType<Comic>();
+  ASSERT_NE(comic, nullptr);
+  const auto* source = comic->gameObject().getComponent<engine::AudioSource>();
+  const auto* skeleton = comic->comicSkeleton.get();
+  ASSERT_TRUE(source && skeleton);
+  // What started when: each sound as the source restarts, each clip as the skeleton moves on.
+  std::vector<std::pair<std::string, double>> sounds, clips;
+  const engine::AudioClip* playing = nullptr;
+  float last = 0.f;
+  while (s.seconds() < 7.) {
+    s.tick();
+    const engine::TrackEntry* e = skeleton->current(0);
+    if (e && (clips.empty() || clips.back().first != e->animationName))
+      clips.emplace_back(e->animationName, s.seconds());
+    if (!source->isPlaying()) continue;
+    if (source->clip != playing || source->time() < last) sounds.emplace_back(source->clip->name, s.seconds());
+    playing = source->clip;
+    last = source->time();
+  }
+  const std::vector<std::pair<std::string, double>> expected{
+      {"box1", 1.5}, {"box2", 3.5}, {"box3", 4.833}, {"box4", 5.833}};
+  ASSERT_EQ(sounds.size(), expected.size());
+  ASSERT_GE(clips.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sounds[i].first, expected[i].first);
+    EXPECT_NEAR(sounds[i].second, expected[i].second, 0.02) << sounds[i].first;
+    EXPECT_EQ(clips[i].first, "Comic_0" + std::to_string(i + 1));
+    EXPECT_NEAR(sounds[i].second, clips[i].second, 0.02) << sounds[i].first << " with its panel's clip";
+  }
 }
 
 }  // namespace
