@@ -248,9 +248,17 @@ def _face(art, u, pw, height, kind_eyes, kind_mouth):
             art.rect((cx - pw * 0.07, top, cx + pw * 0.07, top + pw * 0.025), WHITE)
     else:
         art.arc((m0[0], m0[1], m1[0], m1[1]), 20, 160, INK, mw)
-    # Cheeks.
-    for x, y in (u(0.32, 0.27), u(0.68, 0.27)):
-        art.circle(x, y, pw * 0.04, (240, 150, 140))
+    # Cheeks, and brows as the home's portraits draw them.
+    for x, y in (u(0.32, 0.275), u(0.68, 0.275)):
+        art.ellipse((x - pw * 0.05, y - pw * 0.028, x + pw * 0.05, y + pw * 0.028), (238, 168, 168))
+    if kind_eyes != "bold":
+        lift = 0.035 if kind_eyes in ("wide", "happy") else 0.0
+        for x, y in ex:
+            by = y - r * 2.4 - pw * lift
+            if lift:
+                art.arc((x - r * 1.5, by, x + r * 1.5, by + r * 2.2), 200, 340, INK, max(1.1, r * 0.6))
+            else:
+                art.line([(x - r * 1.3, by + r * 0.6), (x + r * 1.3, by + r * 0.6)], INK, max(1.1, r * 0.6))
 
 
 def figure(name, pose, height):
@@ -366,7 +374,8 @@ def framed(scene, w, h):
 
 def worn_room(w, h, seed, floor=0.2):
     """A worn wall over a worn floor, as the flat's rooms look before any work."""
-    room = pictures_rooms.walls(int(w * 1.6), 0, seed)
+    # As wide as the room's shape asks, so the wall's patches stay round.
+    room = pictures_rooms.walls(int(w * pictures_rooms.ROOM_HEIGHT / (h * (1 - floor) + 1e-6) * (1 - 0.18)), 0, seed)
     floor_band = pictures_rooms.FLOOR_BAND / pictures_rooms.ROOM_HEIGHT
     # Keep the floor's share of the height as asked.
     wall_h = int(room.size[1] * (1 - floor_band))
@@ -821,14 +830,13 @@ def game_mark():
 
 
 def floating_blocks(art, w, h, rng, count, keep_clear, alpha, blur_of=None, size=(14, 34)):
-    """Coloured blocks drifting about the screen, none over the clear box."""
+    """Coloured blocks drifting about the screen, none over the clear boxes."""
     placed = 0
     tries = 0
     while placed < count and tries < count * 40:
         tries += 1
         x, y = rng.uniform(-10, w + 10), rng.uniform(-10, h + 10)
-        cx0, cy0, cx1, cy1 = keep_clear
-        if cx0 < x < cx1 and cy0 < y < cy1:
+        if any(x0 < x < x1 and y0 < y < y1 for x0, y0, x1, y1 in keep_clear):
             continue
         r = rng.uniform(*size)
         colour = rng.choice(BLOCKS)
@@ -856,7 +864,7 @@ def splash_background():
                       (w / 2 + 900 * math.cos(a1), h / 2 + 900 * math.sin(a1))], (255, 244, 210))
     art.over(rays, 0.16)
     rng = random.Random(42)
-    floating_blocks(art, w, h, rng, 16, (90, 300, 450, 660), 0.55, blur_of=22)
+    floating_blocks(art, w, h, rng, 16, [(90, 300, 450, 660)], 0.55, blur_of=22)
     vignette = Art(w, h)
     radial(vignette, w / 2, h / 2, h * 0.75, (0, 0, 0), (90, 20, 40), 40)
     vignette.img.putalpha(vignette.img.split()[0].point(lambda v: min(255, int(v * 0.9))))
@@ -915,7 +923,9 @@ def loading_level():
     for _ in range(60):
         x, y, r = rng.uniform(0, w), rng.uniform(0, h * 0.8), rng.uniform(0.8, 2.2)
         art.circle(x, y, r, (255, 255, 230))
-    floating_blocks(art, w, h, rng, 22, (80, 240, 460, 700), 0.9, blur_of=20, size=(12, 36))
+    # None over the mark, the spinners or the caption.
+    floating_blocks(art, w, h, rng, 22, [(80, 240, 460, 700), (130, 680, 410, 900)], 0.9, blur_of=20,
+                    size=(12, 36))
     return art.done()
 
 
