@@ -10,6 +10,8 @@
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "shell/comic.h"
+#include "shell/comic_panels.h"
+#include "shell/level_info.h"
 #include "shell/loading_game_control.h"
 #include "shell/privacity_script.h"
 #include "shell_fixture.h"
@@ -180,5 +182,42 @@ TEST(ComicTest, EachPanelSoundStartsWithItsPanelsClip) {
     EXPECT_NEAR(sounds[i].second, clips[i].second, 0.02) << sounds[i].first << " with its panel's clip";
   }
 }
+
+struct CaptionCase {
+  std::string name;
+  engine::SystemLanguage language;
+  const char* day;      // the comic's first panel
+  const char* loading;  // under the loading screen's spinner
+};
+
+class FirstMinuteCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(FirstMinuteCaptionTest, CaptionsComeFromTheTextTables) {
+  const CaptionCase& c = GetParam();
+  ShellWorld s;
+  engine::device().setSystemLanguage(c.language);
+  s.launch();
+  s.tick();
+  s.world().scenes().loadScene("Comic", engine::LoadSceneMode::Additive);
+  s.runSeconds(1.7f);
+  const ComicPanels* art = s.world().findObjectOfType<ComicPanels>();
+  ASSERT_TRUE(art && art->caption);
+  EXPECT_EQ(art->caption->text, c.day);
+  s.world().scenes().loadScene("IntroGame");
+  s.runSeconds(0.2f);
+  const TextTranslate* texts = s.world().findObjectOfType<TextTranslate>();
+  ASSERT_TRUE(texts && !texts->translatableObjects.empty() && texts->translatableObjects[0].textObject);
+  EXPECT_EQ(texts->translatableObjects[0].textObject->text, c.loading);
+  engine::device().setSystemLanguage(engine::SystemLanguage::English);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstMinuteCaptionTest,
+                         ::testing::Values(CaptionCase{"Spanish", engine::SystemLanguage::Spanish, "Día 1",
+                                                       "Cargando..."},
+                                           CaptionCase{"English", engine::SystemLanguage::English, "Day 1",
+                                                       "Loading..."},
+                                           CaptionCase{"French", engine::SystemLanguage::French, "Day 1",
+                                                       "Loading..."}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
