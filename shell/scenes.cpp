@@ -1,6 +1,5 @@
 #include "shell/scenes.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 
@@ -311,10 +310,9 @@ void buildLoadingScreen(engine::World& world, engine::Scene&) {
   engine::GameObject& fastSpinner = uiObject(world, "Loader", &screen, at::spinnerInner);
   picture(fastSpinner, "Intro/SpinnerArc");
   fastSpinner.addComponent<Loader>();
-  TextTranslate& texts = screen.addComponent<TextTranslate>();
-  texts.translatableObjects.push_back({engine::Ref<engine::Text>(&label(world, "Caption", screen, at::caption,
-                                                                        at::captionText)),
-                                       "loading"});
+  // The spinners' caption, in the player's language.
+  engine::Text& caption = label(world, "Caption", screen, at::caption, at::captionText);
+  screen.addComponent<TextTranslate>().translatableObjects.push_back({engine::Ref<engine::Text>(&caption), "loading"});
   LoadingGameControl& loading = screen.addComponent<LoadingGameControl>();
   loading.introBackground.reset(&introBackground);
   loading.loadingBackground.reset(&loadingBackground);
