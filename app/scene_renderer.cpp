@@ -1012,7 +1012,18 @@ struct SceneRenderer::Impl {
     if (parts.particles && parts.particles->enabled() && parts.particles->particleCount() > 0)
       drawUiParticles(obj, *parts.particles, world, space, alpha);
     for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha, &world);
-    if (skeleton && parts.rect && !picture) drawUiRig(*parts.skeleton, *parts.rect, world, space, alpha);
+    if (skeleton && parts.rect && !picture && !posesPictures(obj))
+      drawUiRig(*parts.skeleton, *parts.rect, world, space, alpha);
+  }
+
+  // An interface skeleton whose objects carry pictures (the comic's panels
+  // and heroes) is drawn by them: no figure of bones goes over them.
+  static bool posesPictures(const engine::GameObject& obj) {
+    for (const engine::GameObject* child : obj.children()) {
+      const auto* image = child->getComponent<engine::Image>();
+      if ((image && !image->sprite.empty()) || posesPictures(*child)) return true;
+    }
+    return false;
   }
 
   // An interface skeleton's figure stands at the bottom middle of its rect,
