@@ -27,7 +27,9 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "level/game_control.h"
 #include "shell/default_window_manager.h"
+#include "shell/level_info.h"
 #include "shell/services/local_notifications.h"
 #include "shell/share_moments_view.h"
 #include "story/dialogue_information.h"
@@ -400,6 +402,7 @@ HomePlayer::Step HomePlayer::frame() {
     return Step::Wait;
   }
   if (shown("PlayView")) return levelStart();
+  if (shown("LevelInfoView")) return levelInfo();
   if (shown("DialogueWindow")) return readLine();
   if (editProp()) return Step::Wait;
   if (shown("DefaultWindow")) {
@@ -427,11 +430,41 @@ HomePlayer::Step HomePlayer::frame() {
       return Step::Wait;
     }
     if (beforePlay_) beforePlay_();
+    // Once, after a first level, the level is started from the header's level.
+    if (!levelInfoPlayed_ && levelsPlayed_ > 0 && LivesSystem::GetTotalLives() > 0 && press("LevelButton")) {
+      settle_ = kWindowFrames;
+      return Step::Wait;
+    }
     // The level-start window (or the lives window when no life is left).
     if (press("PlayButton")) settle_ = kWindowFrames;
     return Step::Wait;
   }
   return Step::Wait;
+}
+
+HomePlayer::Step HomePlayer::levelInfo() {
+  const LevelInfoView* view = world_.findObjectOfType<LevelInfoView>();
+  if (!view || view->closing() || ++levelInfoFrames_ < kWindowFrames) return Step::Wait;
+  levelInfoFrames_ = 0;
+  const bool infinite = LivesSystem::IsInfiniteLivesAvailable();
+  const int lives = LivesSystem::GetTotalLives();
+  const GameControl* gc = GameControl::Instance();
+  const int level = gc ? gc->maxLevel : 0;
+  if (!press("LevelInfoPlay")) return Step::Wait;
+  levelInfoPlayed_ = true;
+  ++levelsPlayed_;
+  const bool spent = infinite || LivesSystem::GetTotalLives() == lives - 1;
+  const bool stored = engine::prefs().getInt("levelPlayed") == level;
+  if (!spent) brokenChecks_.push_back("the level window's button started a level without its life");
+  if (!stored) brokenChecks_.push_back("the level window's button did not store the level it started");
+  if (!spent || !stored) engine::log().error("autoplay: day {}: {}", day_, brokenChecks_.back());
+  nlohmann::ordered_json line;
+  line["check"] = "levelButton";
+  line["day"] = day_;
+  line["level"] = level;
+  line["result"] = spent && stored ? "ok" : "broken";
+  if (onLine_) onLine_(line.dump());
+  return Step::Play;
 }
 
 bool HomePlayer::away() {

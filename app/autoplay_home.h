@@ -12,7 +12,8 @@
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
 // Once a day it takes the game out of sight and back, and checks the lives
-// notice and the header (a line per check).
+// notice and the header; once a run it starts a level from the header's level
+// window (a line per check).
 #include <functional>
 #include <string>
 #include <utility>
@@ -84,6 +85,10 @@ class HomePlayer {
   /// the lives are refilling, and be gone, with the header's lives read
   /// afresh, once back. True while it is under way.
   bool away();
+  /// Once in a run the level is played from the header's level: its window
+  /// and its level button, which must take a life as the level-start window
+  /// does. Play when its button was pressed.
+  Step levelInfo();
 
   engine::World& world_;
   int days_;
@@ -126,6 +131,8 @@ class HomePlayer {
   int awayFrames_ = 0;  ///< frames left away; 0 when in sight
   bool livesRefilling_ = false;
   bool awayWhileRefilling_ = false;  ///< the game has been away once with lives refilling
+  bool levelInfoPlayed_ = false;     ///< a level was started from the level window
+  int levelInfoFrames_ = 0;
   std::vector<std::string> brokenChecks_;
 
  public:

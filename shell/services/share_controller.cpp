@@ -36,14 +36,11 @@ void ShareController::Rate() {
   if (const std::string url = GetURLStore(); !url.empty()) engine::device().openURL(url);
 }
 
-bool ShareController::ScreenShoot() {
+bool ShareController::ScreenShoot(const services::Picture& picture) {
   const std::filesystem::path folder = engine::device().cacheFolder();
   if (folder.empty()) return false;
-  services::FrameCapture& capture = services::frameCapture();
-  // One column short of the frame, as the level's snapshot has always been.
-  const int width = std::max(1, capture.frameWidth() - 1);
-  if (!capture.capturePng(folder / "shared img.png", width, capture.frameHeight())) {
-    engine::log().warn("the level's snapshot was not taken");
+  if (!services::frameCapture().writePng(folder / kLevelGrabName, picture)) {
+    engine::log().warn("the level's snapshot was not kept");
     return false;
   }
   return true;

@@ -15,6 +15,7 @@ class ShareController : public services::Sharing {
   static constexpr const char* kSubject = "Share";
   static constexpr const char* kText = "¡Acompañame en esta aventura!";
   static constexpr const char* kScreenshotName = "Screenshot.png";
+  static constexpr const char* kLevelGrabName = "shared img.png";
 
   /// `outbox`: the record file; empty keeps no records.
   explicit ShareController(std::filesystem::path outbox) : outbox_(std::move(outbox)) {}
@@ -28,7 +29,8 @@ class ShareController : public services::Sharing {
   static std::string shareText();
   /// Empties the game's cache folder (its regular files only).
   void ClearCache();
-  bool ScreenShoot() override;
+  /// The level's grab as "shared img.png" in the cache folder (nothing is emptied).
+  bool ScreenShoot(const services::Picture& picture) override;
   /// The game's text with the store address and the whole frame.
   bool TakeSSAndShare() override;
   /// Empties the cache, writes `picture` (the whole frame when none) as

@@ -28,6 +28,11 @@ class FakeFrames : public services::FrameCapture {
     std::ofstream(file) << width << "x" << height;
     return true;
   }
+  bool writePng(const fs::path& file, const services::Picture& picture) override {
+    if (failing || picture.empty()) return false;
+    std::ofstream(file) << picture.width << "x" << picture.height;
+    return true;
+  }
   int frameWidth() const override { return 1080; }
   int frameHeight() const override { return 1920; }
   std::vector<std::pair<int, int>> asked;
@@ -81,16 +86,19 @@ TEST_F(ShareTest, AFailedCaptureSharesNothing) {
   frames.failing = true;
   shell::ShareController share(root / "share_outbox.jsonl");
   EXPECT_FALSE(share.TakeSSAndShare());
-  EXPECT_FALSE(share.ScreenShoot());
+  EXPECT_FALSE(share.ScreenShoot(services::Picture{}));
   EXPECT_TRUE(outbox().empty());
 }
 
-TEST_F(ShareTest, TheLevelSnapshotIsOneColumnShortOfTheFrame) {
+TEST_F(ShareTest, TheLevelGrabIsKeptBesideTheSharedPhoto) {
   shell::ShareController share(root / "share_outbox.jsonl");
-  ASSERT_TRUE(share.ScreenShoot());
-  EXPECT_EQ(frames.asked, (std::vector<std::pair<int, int>>{{1079, 1920}}));
-  EXPECT_TRUE(fs::exists(engine::device().cacheFolder() / "shared img.png"));
-  EXPECT_TRUE(outbox().empty());  // the snapshot is not shared
+  const services::Picture grab{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255)};
+  ASSERT_TRUE(share.TakeSSAndShare(shell::ShareController::kText, true, &grab));
+  ASSERT_TRUE(share.ScreenShoot(grab));
+  const fs::path cache = engine::device().cacheFolder();
+  EXPECT_TRUE(fs::exists(cache / "Screenshot.png"));
+  EXPECT_TRUE(fs::exists(cache / "shared img.png")) << "keeping the grab empties nothing";
+  EXPECT_EQ(outbox().size(), 1u);
 }
 
 // The store address comes from the preference, else from the build; with none
