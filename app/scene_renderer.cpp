@@ -750,14 +750,13 @@ struct SceneRenderer::Impl {
   }
 
   void addSprite(const engine::GameObject& obj, const engine::SpriteRenderer& renderer) {
-    if (renderer.color.a <= 0.f) return;
+    // A renderer with no sprite has no look (a removed prop): nothing to draw.
+    if (renderer.color.a <= 0.f || renderer.sprite.empty()) return;
     glm::vec2 size{1.f};
     const PixelImage* image = nullptr;
-    if (!renderer.sprite.empty()) {
-      const SpriteEntry& entry = sprite(renderer.sprite);
-      if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
-      if (entry.pixels) image = &*entry.pixels;
-    }
+    const SpriteEntry& entry = sprite(renderer.sprite);
+    if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
+    if (entry.pixels) image = &*entry.pixels;
     const float fx = renderer.flipX ? -1.f : 1.f;
     const float fy = renderer.flipY ? -1.f : 1.f;
     const glm::mat4& m = worlds.of(obj.transform());
