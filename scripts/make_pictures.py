@@ -16,6 +16,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
+import pictures_home
 import pictures_rooms
 import pictures_windows
 
@@ -268,7 +269,7 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
-    for path, make in sorted({**pictures_characters.pictures(), **pictures_windows.pictures()}.items()):
+    for path, make in sorted({**pictures_characters.pictures(), **pictures_home.pictures(), **pictures_windows.pictures()}.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:
             if not os.path.exists(out):

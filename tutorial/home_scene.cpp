@@ -94,6 +94,15 @@ constexpr layout::Place band(float bottom, float top, float left = 0.05f, float 
   return {{left, bottom}, {right, top}};
 }
 
+/// A picture widget that lets presses through.
+engine::Image& picture(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                       const char* sprite) {
+  engine::Image& image = uiObject(world, name, parent, at).addComponent<engine::Image>();
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  return image;
+}
+
 /// The room the characters walk in: their templates, the room's floor and
 /// props (`room_layout::layoutOf`, which the rooms' data feeds once they give
 /// it), the "Exit" and "Stairs" volumes, and the props in view for patrol.
@@ -754,20 +763,35 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   dialogue.taskManager = tasksRef;
   dialogue.uiController = uiRef;
   dialogue.actionManager.reset(&actions);
-  dialogue.blackFrameTop.reset(&panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain));
-  dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
+  dialogue.roomSounds.reset(rooms.sounds);
+  // The bars and the box open with each line; they wait collapsed.
+  engine::GameObject& barTop = panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain);
+  engine::GameObject& barBottom = panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain);
+  barTop.transform().setLocalScale({1.f, 0.f, 1.f});
+  barBottom.transform().setLocalScale({1.f, 0.f, 1.f});
+  dialogue.blackFrameTop.reset(&barTop);
+  dialogue.blackFrameBottom.reset(&barBottom);
+  // Each portrait slides in from beyond its side of the screen to its place.
+  // Their busts stand behind the speech box, which hides where they end.
+  constexpr layout::Place kLeftPortrait = band(0.2f, 0.46f, 0.03f, 0.27f), kRightPortrait = band(0.2f, 0.46f, 0.73f, 0.97f);
+  dialogue.npcInitLeftPos = marker(world, "NpcInitLeftPos", dialogueWindow, band(0.2f, 0.46f, -0.4f, -0.16f));
+  dialogue.npcInitRightPos = marker(world, "NpcInitRightPos", dialogueWindow, band(0.2f, 0.46f, 1.16f, 1.4f));
+  dialogue.npcLeftFinalPos = marker(world, "NpcLeftFinalPos", dialogueWindow, kLeftPortrait);
+  dialogue.npcRightFinalPos = marker(world, "NpcRightFinalPos", dialogueWindow, kRightPortrait);
   for (const bool left : {true, false}) {
-    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow,
-                                        left ? band(0.36f, 0.58f, 0.1f, 0.3f) : band(0.36f, 0.58f, 0.7f, 0.9f));
+    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow, left ? kLeftPortrait : kRightPortrait);
     (left ? dialogue.npcLeft : dialogue.npcRight).reset(&slot.addComponent<NPCBehaviour>());
+    slot.transform().setPosition((left ? dialogue.npcInitLeftPos : dialogue.npcInitRightPos)->transform().position());
     slot.setActive(false);
   }
   engine::GameObject& box =
       panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
+  box.transform().setLocalScale({0.f, 1.f, 1.f});
   dialogue.containerDialogue.reset(&box);
   for (const bool left : {true, false}) {
     engine::GameObject& plate = panel(world, left ? "NameLeft" : "NameRight", box,
                                       left ? band(0.78f, 0.98f, 0.02f, 0.45f) : band(0.78f, 0.98f, 0.55f, 0.98f), palette::notice);
+    plate.transform().setLocalScale(glm::vec3(0.f));
     (left ? dialogue.nameContainerLeft : dialogue.nameContainerRight).reset(&plate);
     (left ? dialogue.textLeftNameNPC : dialogue.textRightNameNPC)
         .reset(&label(world, left ? "NpcName" : "NpcNameRight", plate, layout::kFill, kTitle));
@@ -839,9 +863,11 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.taskManager = tasksRef;
     behaviour.taskActions = listRef;
     behaviour.uiController = uiRef;
-    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.03f, 0.65f), kBody));
-    behaviour.iconName.reset(&label(world, "Icon", card, band(0.f, 0.5f, 0.03f, 0.4f), kBody));
-    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.4f, 0.65f), kBody));
+    // The task's picture on the left, its name and price in stars beside it.
+    behaviour.propImage.reset(&picture(world, "PropImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), ""));
+    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    behaviour.startIcon.reset(&picture(world, "StarIcon", card, band(0.08f, 0.42f, 0.2f, 0.26f), "GUI/Star"));
+    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.27f, 0.45f), kBody));
     engine::Button& doIt = button(world, "DoItButton", card, band(0.15f, 0.85f, 0.68f, 0.97f), palette::doIt, "");
     behaviour.toDoTex.reset(doIt.gameObject().getComponentInChildren<engine::Text>());
     behaviour.TodoButton.reset(&doIt);
@@ -864,8 +890,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   // The new-task notice.
   engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.76f, 0.84f, 0.05f, 0.7f), palette::notice);
   NotificationTaskBehaviour& noticeBehaviour = notice.addComponent<NotificationTaskBehaviour>();
-  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f), kBody));
-  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f), kBody));
+  noticeBehaviour.imageTask.reset(&picture(world, "ImageTask", notice, band(0.06f, 0.94f, 0.02f, 0.2f), ""));
+  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f, 0.22f, 1.f), kBody));
+  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f, 0.22f, 1.f), kBody));
   noticeBehaviour.viewTask.reset(&notice);
   notice.setActive(false);
   ui->TaskNotification.reset(&notice);
