@@ -136,12 +136,15 @@ class FlatCamera : public CharacterCamera {
   void StopFollowNPC() override {
     if (CameraControl* c = camera.get()) c->StopFollowNPC();
   }
-  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  /// The camera tells the characters what it sees (`tellCharacters`).
   void CachePropsIntoCameraView() override {
+    if (CameraControl* c = camera.get()) c->CachePropsIntoCameraView();
+  }
+  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  void tellCharacters() {
     CameraControl* c = camera.get();
     NPCManager* n = npcs.get();
     if (!c || !n) return;
-    c->CachePropsIntoCameraView();
     std::vector<PropSpot> seen;
     for (const PropSpot& spot : n->room().props)
       for (const auto& p : c->propsInCamera)
@@ -254,12 +257,19 @@ flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManag
     const RoomManager* m = manager.get();
     return m ? flatLayout(*m, roomID) : std::nullopt;
   });
-  FlatCamera& bridge = npcs.gameObject().addComponent<FlatCameraHolder>().bridge;
+  FlatCameraHolder& holder = npcs.gameObject().addComponent<FlatCameraHolder>();
+  FlatCamera& bridge = holder.bridge;
   bridge.camera.reset(rooms.camera);
   bridge.editor.reset(rooms.editor);
   bridge.npcs.reset(&npcs);
   bridge.vfx.reset(rooms.vfx);
   npcs.camera = &bridge;
+  // Whenever the camera recounts what it sees (a pan or a glide ending, a
+  // centring, a jump), the characters choose their walks from it.
+  engine::Ref<FlatCameraHolder> holderRef(&holder);
+  rooms.camera->propsInViewChanged = [holderRef] {
+    if (FlatCameraHolder* h = holderRef.get()) h->bridge.tellCharacters();
+  };
   return rooms;
 }
 
