@@ -17,6 +17,7 @@
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/default_window_manager.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -78,6 +79,9 @@ void TaskBehaviour::DoitTask() {
   }
   paid_ = true;
   if (engine::Button* b = TodoButton.get()) b->interactable = false;
+  if (UIController* ui = uiController.get(); ui && ui->defaultWindow)
+    if (DefaultWindowManager* header = ui->defaultWindow->getComponent<DefaultWindowManager>())
+      header->updateStartAfterSell(price);
   addinformation();
   doItAnim();
   startCoroutine(closeListLater());

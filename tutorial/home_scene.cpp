@@ -714,6 +714,38 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   ui.exitView.reset(&exitWindow.root);
 }
 
+/// The curtain's panels. The fade: a dark hanging wiped in from the left and
+/// a lighter band over its top from the right, gold lines either side of the
+/// title and a framed colour band behind it. The lines: a dark backdrop, a
+/// frame at the top and the bottom, and six bands closing like blinds.
+void buildCurtainPanels(engine::World& world, engine::GameObject& curtain, ChangeDay& c) {
+  const auto wiped = [&](const char* name, const layout::Place& at, engine::Color colour, float pivotX) {
+    layout::Place p = at;
+    p.pivot = {pivotX, 0.5f};
+    engine::GameObject& g = panel(world, name, curtain, p, colour);
+    return ref(g);
+  };
+  c.background = ref(*panel(world, "Background", curtain, layout::kFill, palette::curtain).getComponent<engine::Image>());
+  c.background->color = palette::curtain.withAlpha(0.f);
+  for (int i = 0; i < 6; ++i) {
+    const float bottom = static_cast<float>(5 - i) / 6.f;
+    const engine::Color colour = i % 2 ? palette::curtain : engine::Color{0.14f, 0.16f, 0.26f};
+    c.Lines.push_back(ref(panel(world, "Line", curtain, band(bottom, bottom + 1.f / 6.f, 0.f, 1.f), colour)));
+  }
+  c.frameTop = ref(panel(world, "FrameTop", curtain, band(0.93f, 1.f, 0.f, 1.f), palette::bar));
+  c.frameBottom = ref(panel(world, "FrameBottom", curtain, band(0.f, 0.07f, 0.f, 1.f), palette::bar));
+  c.tapizFade = wiped("TapizFade", layout::kFill, palette::curtain, 0.f);
+  c.topFade = wiped("TopFade", band(0.55f, 1.f, 0.f, 1.f), engine::Color{0.14f, 0.16f, 0.26f}, 1.f);
+  c.LineTopFade = wiped("LineTopFade", band(0.58f, 0.585f, 0.05f, 0.95f), palette::bar, 0.5f);
+  c.LineBottomFade = wiped("LineBottomFade", band(0.415f, 0.42f, 0.05f, 0.95f), palette::bar, 0.5f);
+  engine::GameObject& frame = panel(world, "FrameColors", curtain, band(0.44f, 0.56f, 0.1f, 0.9f), palette::window);
+  c.frameColors = ref(frame);
+  engine::Image& colours = *panel(world, "Colors", frame, band(0.08f, 0.92f, 0.02f, 0.98f), palette::close)
+                                .getComponent<engine::Image>();
+  colours.color = palette::close.withAlpha(0.f);
+  c.frameColorsImage = ref(colours);
+}
+
 // The story's scenes play with the room's characters and the day curtain.
 void wireStoryScenes(ActionManager& actions, NPCManager& npcs, ChangeDay& curtain) {
   actions.npcManager.reset(&npcs);
@@ -893,6 +925,24 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.lessStarAnim->transform().setLocalScale(glm::vec3(0.f));
     return behaviour;
   };
+  // The video offer, a card under the tasks: a gift for watching a video.
+  list.taskVideo = [&world](engine::GameObject& container) -> VideoCardBehaviour& {
+    const float row = static_cast<float>(container.children().size());
+    const float top = 1.f - 0.2f * row;
+    engine::GameObject& card = panel(world, "VideoCard", container, band(top - 0.18f, top, 0.f, 1.f), palette::notice);
+    card.transform().setLocalScale(glm::vec3(0.f));
+    VideoCardBehaviour& video = card.addComponent<VideoCardBehaviour>();
+    video.cardVideo.reset(&card);
+    picture(world, "GiftImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), "GUI/Rewards/Reward8");
+    video.nameTest.reset(&label(world, "GiftName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    engine::Button& watch = button(world, "WatchVideoButton", card, band(0.1f, 0.9f, 0.68f, 0.97f), palette::doIt, "");
+    video.textButton.reset(watch.gameObject().getComponentInChildren<engine::Text>());
+    engine::Ref<VideoCardBehaviour> videoRef(&video);
+    watch.onClick.addListener([videoRef] {
+      if (VideoCardBehaviour* v = videoRef.get()) v->GetVideo();
+    });
+    return video;
+  };
   taskView.setActive(false);
   ui->TaskView.reset(&taskView);
   machine.taskActions = listRef;
@@ -951,9 +1001,12 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   buildWindows(world, root, *ui);
 
-  // The day curtain, over everything.
-  engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);
+  // The day curtain, over everything: it keeps presses from the room while
+  // its panels close over it and open again.
+  engine::GameObject& curtain =
+      panel(world, "NewDay", root, layout::kFill, engine::Color{0.f, 0.f, 0.f, 0.f}, layout::Touch::Catch);
   ChangeDay& changeDay = curtain.addComponent<ChangeDay>();
+  buildCurtainPanels(world, curtain, changeDay);
   changeDay.title.reset(&label(world, "Title", curtain, band(0.45f, 0.55f), kOnCurtain));
   changeDay.stateMachine = machineRef;
   changeDay.taskManager = tasksRef;
