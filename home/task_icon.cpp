@@ -1,6 +1,7 @@
 #include "home/task_icon.h"
 
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "home/rooms/prop_behaviour.h"
@@ -25,7 +26,17 @@ TaskIcon of(int targetType, int id, const RoomEditor* rooms) {
     case 8: icon.sprite = "UnlockNewRoom"; break;
     case 2: {
       const PropBehaviour* prop = rooms ? rooms->GetPropBehaviour(id) : nullptr;
-      if (!prop) break;
+      if (!prop) {
+        // A prop of a room not yet open: the room set's icons show it all the same.
+        if (const RoomManager* m = rooms ? rooms->roomManager.get() : nullptr)
+          for (const int v : {0, 1})
+            if (const std::string path = PropBehaviour::iconPathOf(m->spritesPath, m->roomId, v, id);
+                engine::resources().loadSprite(path)) {
+              icon.sprite = path;
+              break;
+            }
+        break;
+      }
       bool isIcon = false;
       if (prop->version != PropBehaviour::kAbsent) icon.sprite = rooms->GetPropSprite(*prop, 0, isIcon);
       if (icon.sprite.empty()) icon.sprite = rooms->GetPropSprite(*prop, 1, isIcon);

@@ -142,6 +142,7 @@ TEST_F(StoryPropsHome, APropTaskCardAndItsNoticeShowThePropsPicture) {
       {"a prop's worn look", 1, false, "PENTHOUSE/Room1/Iconos/Version_0/1"},
       {"a floor's worn look", 301, false, "PENTHOUSE/Room1/Iconos/Version_0/301"},
       {"a removed prop's first design", 2, true, "PENTHOUSE/Room1/Iconos/Version_1/2"},
+      {"a prop of the locked kitchen", 9, false, "PENTHOUSE/Room1/Iconos/Version_0/9"},
       {"no such prop", 999, false, ""},
   };
   engine::World& world = home.game.world();
