@@ -6,6 +6,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "home/home_clips.h"
+#include "home/task_characters.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_manager.h"
@@ -100,8 +101,15 @@ void ChangeDay::resetPanels() {
 
 void ChangeDay::fadeIn() {
   engine::Tweens& tw = engine::tweens(world());
-  for (engine::GameObject* g : {topFade.get(), tapizFade.get()})
-    if (g) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.15f);
+  if (engine::GameObject* g = topFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.15f);
+  if (engine::GameObject* g = tapizFade.get()) {
+    engine::Tween& wipe = tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.15f);
+    // Behind the closed hanging of a day's end the cat moves to a prop in view.
+    if (windowUse == TypeWindowUse::EndDay)
+      wipe.onComplete([] {
+        if (TaskCharacters* c = TaskCharacters::ofHome()) c->TeleportToPropInView(TaskNPC::Ravav);
+      });
+  }
   if (engine::GameObject* g = LineTopFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.4f);
   if (engine::GameObject* g = LineBottomFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.5f);
   if (engine::GameObject* f = frameColors.get()) tw.doScale(f->transform(), 1.f, 0.2f).setDelay(0.7f);

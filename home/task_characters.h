@@ -116,4 +116,6 @@ class TaskCharacters {
   virtual void NPCsAnimationsWhileEditingProp(int /*unlock*/) {}
   /// The point the character is walking to; none while it stands.
   virtual std::optional<glm::vec3> walkingTo(TaskNPC) const { return std::nullopt; }
+  /// A character in the room goes out and comes back in at a prop in view; nothing when it is not there.
+  virtual void TeleportToPropInView(TaskNPC) {}
 };

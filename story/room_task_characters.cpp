@@ -219,6 +219,15 @@ void RoomTaskCharacters::NPCsAnimationsWhileEditingProp(int unlock) {
   if (NPCManager* m = manager.get()) m->NPCsAnimationsWhileEditingProp(unlock);
 }
 
+void RoomTaskCharacters::TeleportToPropInView(TaskNPC id) {
+  ThirdPersonCharacter* c = loaded(id);
+  const NPCManager* m = manager.get();
+  const PropSpot* spot = c && m ? m->GetRandomProp() : nullptr;
+  if (!spot) return;
+  c->TeleportOut();
+  c->TeleportIn(*spot);
+}
+
 std::optional<glm::vec3> RoomTaskCharacters::walkingTo(TaskNPC id) const {
   ThirdPersonCharacter* c = loaded(id);
   if (!c || !c->IsCharacterWalking() || !c->GetAgent().hasPath()) return std::nullopt;

@@ -12,6 +12,8 @@
 #include "engine/audio.h"
 #include "engine/transform.h"
 #include "home/change_day.h"
+#include "story/npc_cat.h"
+#include "story/npc_manager.h"
 #include "home/home_clips.h"
 #include "home/notification_task_behaviour.h"
 #include "home_fixture.h"
@@ -150,6 +152,24 @@ TEST_P(CurtainMotion, ItsPanelsCoverTheRoomAtTheCoveredMomentAndOpenAfter) {
   }
   home.game.runSeconds(ChangeDay::kLinesComplete + 0.2f - elapsed);
   EXPECT_FALSE(home.shown("NewDay"));
+}
+
+TEST_F(HomeSounds, BehindTheClosedHangingOfADaysEndTheCatMovesToAPropInView) {
+  NPCManager* npcs = home.find<NPCManager>();
+  NPCCat* cat = npcs->GetNPCCat(NPC_ID::Ravav);
+  ASSERT_NE(cat, nullptr);
+  cat->CancelPatrol();
+  cat->TeleportIn(glm::vec3(-50.f, 0.f, 0.f));  // far from every prop
+  home.ui()->activeNewDay();
+  home.game.runSeconds(0.3f);
+  EXPECT_EQ(cat->transform().position().x, -50.f) << "not before the hanging has closed (0.35 s)";
+  home.game.runSeconds(0.1f);
+  const glm::vec3 at = cat->transform().position();
+  bool byAProp = false;
+  for (const PropSpot& p : npcs->propsIntoCamera)
+    if (!p.helpers.empty() && glm::distance(glm::vec2(at.x, at.z), glm::vec2(p.helpers.front().position.x, p.helpers.front().position.z)) < 0.6f)
+      byAProp = true;
+  EXPECT_TRUE(byAProp) << at.x << " " << at.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(
