@@ -13,6 +13,7 @@
 #include "economy/gift_video.h"
 #include "economy/video_ad_manager.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
@@ -123,8 +124,19 @@ TEST_P(VideoOffer, IsACardAfterTheTasksOnceARunForAPlayerPastLevelFour) {
   EXPECT_EQ(&offers.front()->gameObject(), row.back()) << "after the task cards";
   EXPECT_GT(row.size(), 1u);
   EXPECT_FLOAT_EQ(offers.front()->gameObject().transform().localScale().x, 1.f) << "it popped in";
-  // Taking the offer stores it, and the list goes back to the room without a payment.
-  ASSERT_TRUE(home.press("WatchVideoButton"));
+  // Taking the offer stores it, and the list goes back to the room without a
+  // payment. Pressed by a finger, as in the window: the press takes the card
+  // with it while its button still answers.
+  const engine::GameObject* watch = home.game.world().find("WatchVideoButton");
+  ASSERT_TRUE(watch && watch->activeInHierarchy());
+  const engine::Rect r = watch->getComponent<engine::RectTransform>()->rect();
+  const glm::vec2 at = glm::vec2(watch->transform().position()) +
+                       glm::vec2(watch->transform().lossyScale()) * glm::vec2(r.x + r.width / 2.f, r.y + r.height / 2.f);
+  engine::Input& input = home.game.world().service<engine::Input>();
+  input.touchDown(at);
+  home.game.tick();
+  input.touchUp(at);
+  home.game.tick();
   EXPECT_EQ(engine::prefs().getInt("cardVideo"), 1);
   home.game.runSeconds(1.f);
   EXPECT_FALSE(home.shown("TaskView"));
