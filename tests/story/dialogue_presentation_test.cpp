@@ -58,12 +58,13 @@ TEST_F(DialoguePresentation, TheBarsThenTheBoxOpenWithTheirSoundsAndTheTypingSto
     float at;          ///< seconds into the opening
     float bars, box;   ///< expected scales; negative: strictly between 0 and 1
     const char* clip;  ///< on the home's general source
+    float volume;      ///< of that source while it plays the clip
   };
-  for (const Moment& m : std::vector<Moment>{{0.1f, 0.f, 0.f, ""},
-                                             {0.2f, -1.f, 0.f, ""},
-                                             {0.35f, 1.f, 0.f, "openDialogue"},
-                                             {0.5f, 1.f, -1.f, "openDialogue"},
-                                             {0.65f, 1.f, 1.f, "typing"}}) {
+  for (const Moment& m : std::vector<Moment>{{0.1f, 0.f, 0.f, "", 0.f},
+                                             {0.2f, -1.f, 0.f, "", 0.f},
+                                             {0.35f, 1.f, 0.f, "openDialogue", 0.4f},
+                                             {0.5f, 1.f, -1.f, "openDialogue", 0.4f},
+                                             {0.65f, 1.f, 1.f, "typing", 0.08f}}) {
     runTo(m.at);
     const float bars = scaleY(w->blackFrameTop.get()), box = scaleX(w->containerDialogue.get());
     if (m.bars < 0.f) {
@@ -80,6 +81,9 @@ TEST_F(DialoguePresentation, TheBarsThenTheBoxOpenWithTheirSoundsAndTheTypingSto
       EXPECT_NEAR(box, m.box, 1e-3f) << m.at;
     }
     EXPECT_EQ(playing(), m.clip) << m.at;
+    if (*m.clip) {
+      EXPECT_FLOAT_EQ(general->volume(), m.volume) << m.at;
+    }
   }
   ASSERT_GT(home.game.runUntil([&] { return w->nextOffered(); }, 2.f), 0);
   EXPECT_FALSE(general->isPlaying()) << "the typing sound ends with the typing";
