@@ -14,6 +14,9 @@
 // Once a day it takes the game out of sight and back, and checks the lives
 // notice and the header; once a run it starts a level from the header's level
 // window (a line per check).
+// At each line, each opening of the task list and once a day in the room it
+// checks that every picture shown can be drawn (app/autoplay_looks.h); a fault
+// ends the run as broken.
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,7 +32,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished };
+  enum class Step { Wait, Play, Finished, Broken };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -43,6 +46,8 @@ class HomePlayer {
   /// A level was played from home.
   void levelPlayed() { ++levelsInDay_; }
   int daysDone() const { return daysDone_; }
+  /// What broke, once frame() said Broken.
+  const std::string& broken() const { return broken_; }
 
  private:
   bool press(const char* name);
@@ -89,6 +94,8 @@ class HomePlayer {
   /// and its level button, which must take a life as the level-start window
   /// does. Play when its button was pressed.
   Step levelInfo();
+  /// Records a fault of the home's looks; true when there is one.
+  bool looksBroken();
 
   engine::World& world_;
   int days_;
@@ -125,6 +132,8 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  std::string broken_;
+  int looksDay_ = 0;  ///< the last day the room's looks were checked
   // The day's time away.
   ApplicationState application_;
   int awayDay_ = 0;     ///< the last day the game went away
