@@ -1450,7 +1450,13 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   const bool drawn = view.window || !view.screenshot.empty();
   if (drawn) run.probe = &probe;
   bool broken = false;
-  if (run.game) run.onGameLine = [&out](const std::string& line) { out << line << std::endl; };
+  if (run.game)
+    run.onGameLine = [&out, &broken](const std::string& line) {
+      out << line << std::endl;
+      // A check's line names what it found broken; the run then ends non-zero.
+      const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+      if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
+    };
   runAutoplay(run, [&](const LevelReport& r) {
     // The game mode repeats line for line: no wall times.
     out << toJsonLine(r, !run.game) << std::endl;
