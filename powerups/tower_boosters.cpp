@@ -319,27 +319,34 @@ void TowerControll::finishPowerUp() {
   powerups::raiseAchievement(type);
 }
 
-// The Part of a move: each chain whose selection is not empty spends one. A use
-// gives a move back ahead of each chain it expects; a chain that does not come
-// (a static cell, a generator, a selection left empty) would make that move a
-// gift, so whatever the chains did not spend is taken back when the use ends.
+// Each chain whose selection is not empty spends one move. A shot or a
+// booster gives a move back ahead of each chain it expects; a chain that does
+// not come (a static cell, a generator, a selection left empty) would make that
+// move a gift, so it is taken back. The chain's own result says whether it
+// spent: the moves left cannot, since a sand clock the chain hits adds three.
 namespace {
 int movesLeft(const DataBase* db) { return db ? db->looseConditionValue("moves") : -1; }
 }  // namespace
 
-void TowerControll::boosterMoveBack() {
+bool TowerControll::giveMoveBack() {
   DataBase* db = dataBase();
-  if (!db) return;
+  if (!db) return false;
   const int before = movesLeft(db);
   db->updateLooseCondition("moves", -1);
-  boosterMoveCredit += std::max(0, movesLeft(db) - before);
+  return movesLeft(db) > before;
+}
+
+void TowerControll::chainOnGivenMove(bool given) {
+  if (fireActualChain() || !given) return;
+  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", 1);
+}
+
+void TowerControll::boosterMoveBack() {
+  if (giveMoveBack()) ++boosterMoveCredit;
 }
 
 void TowerControll::boosterChain() {
-  const int before = movesLeft(dataBase());
-  fireActualChain();
-  const int spent = before - movesLeft(dataBase());
-  if (spent > 0) boosterMoveCredit = std::max(0, boosterMoveCredit - spent);
+  if (fireActualChain() && boosterMoveCredit > 0) --boosterMoveCredit;
 }
 
 void TowerControll::settleBoosterMoves() {
