@@ -16,6 +16,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
+#include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 #include "powerups/boosters.h"
 #include "powerups/items_by_time.h"
@@ -299,6 +300,8 @@ void TowerControll::shootShovelParticles(int re, int co) {
   const glm::vec3 decal = powerups::anchorOf(*b, b->decalPoint);
   powerups::showEffect("shovel", decal);
   powerups::showEffect("drillSmoke", decal, glm::vec3(-90.f, 0.f, 0.f));
+  if (const engine::Template* drier = world().loadTemplate(std::string(powerups::kAirDrierTemplate)))
+    world().instantiate(*drier, decal, b->transform().rotation());
   if (powerups::PowerUpSystemGO* m = powerups::machines(*this)) m->fireDriller(powerups::anchorOf(*b, b->jumpPoint));
 }
 
