@@ -13,6 +13,7 @@
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
 #include "hud/in_game_window.h"
 #include "hud/level_complete_anim.h"
@@ -175,6 +176,7 @@ SoundControl& soundPlayer(engine::World& world) {
   s->alternativeMusic = audio.registerClip("Sounds/Music/alternative", 84.f);
   s->tigerSounds.clear();
   for (int i = 0; i <= 17; ++i) s->tigerSounds.push_back(clip("tiger" + std::to_string(i)));
+  LevelCellPresentation::giveClips(*s, audio);
   return *s;
 }
 
