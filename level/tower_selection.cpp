@@ -289,7 +289,12 @@ void TowerControll::matchSelection(engine::Gesture& gesture) {
   GameControl* gc = gameControl();
   if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted || !touchCoolDown) return;
   Block* b = blockUnderFinger(gesture);
+  // The finger on its own swap changes nothing: the block it sent away comes
+  // in under it while the swap plays.
+  if (b && (b == swappedFirst_ || b == swappedSecond_)) return;
   if (b && b != lastSelectedBlock && !b->staticBlock && !b->isBussyFalling) {
+    // A swap the finger moves on from goes back before the next one.
+    cancelSwapMatchBlocks();
     resetSelection();
     resetVisits(ren);
   }
@@ -375,11 +380,14 @@ void TowerControll::swapMatchBlocks() {
   if (blockGrid.inside(br, bc)) blockGrid(br, bc) = a;
   a->startSwap(&b->gameObject(), br, bc);
   b->startSwap(&a->gameObject(), ar, ac);
+  swappedFirst_ = a;
+  swappedSecond_ = b;
 }
 
 void TowerControll::cancelSwapMatchBlocks() {
-  Block* a = firstMatch;
-  Block* b = lastSelectedBlock;
+  Block* a = swappedFirst_;
+  Block* b = swappedSecond_;
+  swappedFirst_ = swappedSecond_ = nullptr;
   if (!a || !b || a == b) return;
   const int ar = a->ren, ac = a->col, br = b->ren, bc = b->col;
   if (blockGrid.inside(ar, ac)) blockGrid(ar, ac) = b;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -839,6 +840,33 @@ TEST_F(TowerSwap, ASwapThatFormsNothingIsTakenBack) {
   release();  // a repeated touch-up after the take-back
   EXPECT_EQ(at(3, 5), a);
 }
+
+// After a swap that forms nothing the finger moves on: to a third block, or
+// onto the block it sent away, which comes in under it while the swap plays.
+class TowerSwapThenOn : public TowerSwap, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(TowerSwapThenOn, TheSwapGoesBackAndCostsNoMove) {
+  Block* a = at(3, 5);
+  Block* b = at(3, 6);
+  Block* c = at(3, 7);
+  const int moves = db->looseConditionValue("moves");
+  press(a);
+  slide(b);
+  ASSERT_EQ(tower->matchState, 2);
+  slide(GetParam().second == 7 ? c : a);
+  release();
+  seconds(0.5f);
+  EXPECT_EQ(at(3, 5), a);
+  EXPECT_EQ(at(3, 6), b);
+  EXPECT_EQ(at(3, 7), c);
+  EXPECT_EQ(a->col, 5);
+  EXPECT_EQ(b->col, 6);
+  EXPECT_EQ(db->looseConditionValue("moves"), moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finger, TowerSwapThenOn,
+                         ::testing::Values(std::pair{"ToTheNextNeighbour", 7}, std::pair{"OntoTheBlockItSentAway", 5}),
+                         [](const auto& i) { return std::string(i.param.first); });
 
 TEST_F(TowerSwap, ATouchTwoCellsAwayDropsTheChoice) {
   press(at(3, 5));
