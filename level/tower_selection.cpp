@@ -129,6 +129,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
     b->selectBlock();
     spawnEffect(selectParticle, b, false);
     addSelectionMarker(b);
+    LevelView::of(world()).selectionGrew();
     return;
   }
   Block* end = lastSelectedBlock;
@@ -145,6 +146,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
     b->selectBlock();
     selectedBlocks.push_back(b);
     addSelectionMarker(b);
+    LevelView::of(world()).selectionGrew();
     return;
   }
   // A step back onto the chain is not a colour change: it returns a charge.

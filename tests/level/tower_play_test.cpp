@@ -22,10 +22,12 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/small_pieces.h"
 #include "level/tower.h"
 #include "level/tower_scene.h"
 #include "obstacles/win_condition.h"
+#include "recording_level_view.h"
 
 namespace {
 
@@ -757,6 +759,15 @@ TEST_F(TowerSwipe, LeavingTheTowerWithAShortChainFiresNothing) {
   slide(nullptr);
   EXPECT_TRUE(tower->selectedBlocks.empty());
   EXPECT_EQ(db->looseConditionValue("moves"), moves);
+}
+
+TEST_F(TowerSwipe, EachBlockTheChainTakesSoundsTheNextNoteOfTheScale) {
+  level_test::RecordingLevelView& view = level_test::RecordingLevelView::installIn(world);
+  chain({{3, 4}, {3, 5}, {3, 6}});
+  EXPECT_EQ(view.count("selectionGrew"), 3u);
+  slide(at(3, 5));  // a step back takes a block off the chain
+  EXPECT_EQ(view.count("selectionGrew"), 3u);
+  LevelView::install(world, nullptr);
 }
 
 TEST_F(TowerSwipe, AColourChangeSpendsAChainChargeAndSteppingBackReturnsIt) {
