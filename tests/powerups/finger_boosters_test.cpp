@@ -34,7 +34,10 @@ TEST_P(BoosterOverAPiece, HitsThePieceItsPreviewShowedOnce) {
   const bool laser = w->isLaserManual();
   const int matchBefore = laser ? 0 : w->getMatch();
   gc->*c.stock = 1;
-  (huds->*c.arm)();
+  // Through a local: GCC 12's vptr check of a member-pointer call on a
+  // fixture member reads an unset register and reports a misaligned fixture.
+  GameHuds& hud = *huds;
+  (hud.*c.arm)();
   ASSERT_TRUE(gc->powerUps());
   tap(3, kFront);
   ASSERT_FALSE(HasFailure());
