@@ -365,6 +365,9 @@ class TowerControll : public engine::Component {
   void activateMatchOptions();
   void disableMatchOptions();
   void swapMatchBlocks();
+  /// Puts back the swap the finger made, which no move took: the pair it
+  /// exchanged, kept past `resetMatch` (a drag starting clears the choice, not
+  /// the swap). Nothing without one.
   void cancelSwapMatchBlocks();
   void resetMatch();
   void resetSelection();
@@ -741,6 +744,9 @@ class TowerControll : public engine::Component {
 
   int touchDownSubscription_ = 0;
   int touchUpSubscription_ = 0;
+  /// The blocks of the swap the finger made and no move has taken yet.
+  Block* swappedFirst_ = nullptr;
+  Block* swappedSecond_ = nullptr;
   bool started_ = false;
   std::vector<int> columnCodes_;  ///< scratch of column gravity
   // Selection markers and effects are pooled, so moves make no objects once
