@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "level/csv_to_data.h"
+#include "shell/global.h"
 
 namespace DataSqlite {
 
-/// The version of the story data this build ships.
-inline constexpr float DB_VERSION = 4.f;
+/// The version of the story data this build ships, as the preference
+/// "currentVersion" stores it.
+inline constexpr float DB_VERSION = static_cast<float>(Global::DB_VERSION);
 inline constexpr std::string_view kDatabaseFile = "BrisvaneDataBase.sqlite";
 
 struct Dialogues {
