@@ -482,12 +482,14 @@ bool Player::homeFrame(double now) {
   switch (home_->frame()) {
     case HomePlayer::Step::Wait:
       if (now - phaseStart_ > options_.levelSeconds) {
-        engine::log().error("autoplay: nothing happened at home within {} s of game time", options_.levelSeconds);
+        home_->fail("nothing happened at home within " + std::to_string(static_cast<int>(options_.levelSeconds)) +
+                    " s of game time");
         phase_ = Phase::Done;
         return false;
       }
       return true;
     case HomePlayer::Step::Finished:
+    case HomePlayer::Step::Failed:
       phase_ = Phase::Done;
       return false;
     case HomePlayer::Step::Play:
@@ -1442,7 +1444,12 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   const bool drawn = view.window || !view.screenshot.empty();
   if (drawn) run.probe = &probe;
   bool broken = false;
-  if (run.game) run.onGameLine = [&out](const std::string& line) { out << line << std::endl; };
+  if (run.game)
+    run.onGameLine = [&out, &broken](const std::string& line) {
+      out << line << std::endl;
+      // The home's checks name what broke on a line of their own.
+      broken = broken || line.rfind("{\"failure\":", 0) == 0;
+    };
   runAutoplay(run, [&](const LevelReport& r) {
     // The game mode repeats line for line: no wall times.
     out << toJsonLine(r, !run.game) << std::endl;

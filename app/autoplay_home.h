@@ -11,7 +11,20 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
+// It presses Skip on some lines, and writes a line when a task's scene starts.
+//
+// It checks the story as it is told, against the story database: it records
+// every line it is shown and every story action dispatched (each day line
+// lists them), and fails, naming the line, when a line is shown twice, a line
+// of the story's path is passed unshown, the story stands on a line of a
+// later day, a task it saw paid is open again, or the home view is shown with
+// the player's control taken and no line or scene holding it. A home where
+// nothing happens, or nothing is left to do while the story goes on, fails
+// too; the run ends as a success only when the days are played or the story
+// is told to its end (a line "story" then says so).
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +37,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished };
+  enum class Step { Wait, Play, Finished, Failed };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -38,6 +51,10 @@ class HomePlayer {
   /// A level was played from home.
   void levelPlayed() { ++levelsInDay_; }
   int daysDone() const { return daysDone_; }
+  /// Ends the run as failed: a line naming what broke and where the story stands.
+  Step fail(const std::string& what);
+  /// What broke, empty while nothing has.
+  const std::string& failure() const { return failure_; }
 
  private:
   bool press(const char* name);
@@ -71,9 +88,24 @@ class HomePlayer {
   /// Walks the home's characters have started in this home scene.
   int characterWalks() const;
   void countWalks();
-  /// The staged task scenes of the day: played, and ended early.
+  /// The staged task scenes of the day: played, and ended early; a line per scene started.
   void countScenes();
   Step levelStart();
+  /// The story's checks, each frame; a failure's text, empty when all hold.
+  std::string checkStory();
+  /// The lines taken up and the actions dispatched since the last frame.
+  std::string readJournals();
+  /// The home view is up with nothing over it and nothing holding the player.
+  bool homeViewFree() const;
+  /// The story is told to its end and the day has no task left.
+  bool storyOver() const;
+  /// A day without tasks after the story's last has lines still to tell.
+  bool epilogueDue() const;
+  /// Ends the run: with a line "story" when the story is told to its end.
+  Step finish();
+  /// A store write failed: the progress of the line written now may be lost.
+  bool saveFailed() const;
+  std::string lineNow() const;
 
   engine::World& world_;
   int days_;
@@ -110,6 +142,22 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  // The story's record, for the checks.
+  std::string failure_;
+  const void* journalOwner_ = nullptr;  ///< the dialogue window whose visits are read
+  std::size_t visitsRead_ = 0;
+  const void* actionsOwner_ = nullptr;
+  std::size_t actionsRead_ = 0;
+  int startedSeen_ = 0;
+  std::set<float> shown_;            ///< lines shown in this run
+  std::optional<float> lastOnPath_;  ///< the last line of the story's path taken up
+  std::vector<float> dayLines_, dayRepeated_, daySkipped_;
+  std::vector<int> dayActions_;
+  std::set<int> paidTasks_;  ///< objectives acknowledged as paid
+  int reopenCheck_ = 0;      ///< frames to the next look at the paid tasks
+  int gateFrames_ = 0;       ///< frames the free home view has had its control taken
+  int linesRead_ = 0;        ///< lines pressed on, for the skips
+  bool saveFailedSeen_ = false;
 };
 
 }  // namespace app

@@ -59,8 +59,8 @@ class TaskBehaviour : public engine::Component {
   std::string iconSprite;
   void DoitTask();
   void taskComplete();
-  /// The payment by target type.
-  void addinformation();
+  /// The payment by target type; false when nothing could be paid.
+  bool addinformation();
   bool paid() const { return paid_; }
 
  private:

@@ -56,7 +56,7 @@ TEST_P(Payment, IsWholeAfterTheNextStart) {
     DataManager d;
     d.awake();
     d.GetAllDialogues();
-    d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, c.nextDay);
+    d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, 0.f);
     ::_exit(0);
   }
   int status = 0;
@@ -76,7 +76,7 @@ TEST_P(Payment, IsWholeAfterTheNextStart) {
     EXPECT_FLOAT_EQ(next.getFloat("dialogueID"), c.nextDay ? 6.f : 5.2f);
     EXPECT_TRUE(DataSqlite::pendingPayments(d.query->db()).empty());
     // Paid already: a second payment spends nothing.
-    EXPECT_FALSE(d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, c.nextDay));
+    EXPECT_FALSE(d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, 0.f));
     EXPECT_EQ(next.getInt("starsWon"), 3 - c.price);
   }
   engine::setCurrentPrefs(nullptr);

@@ -98,7 +98,7 @@ TEST_F(Upgrade, WithoutAKeptTextTheReachedObjectivesAreRead) {
   expectProgressKept();
 }
 
-TEST_F(Upgrade, UnreadableObjectivesStopTheUpgradeAndKeepTheCopy) {
+TEST_F(Upgrade, ACopyMissingATableIsSetAsideAndRebuiltWithWhatItStillHolds) {
   {
     SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
     db.exec("ALTER TABLE Dialogue RENAME TO Dialogue_Old");
@@ -106,23 +106,47 @@ TEST_F(Upgrade, UnreadableObjectivesStopTheUpgradeAndKeepTheCopy) {
   engine::LogCapture log;
   DataManager d;
   ASSERT_TRUE(d.open());
-  runUpgrade(d);
-  EXPECT_TRUE(d.upgradeFailed);
-  EXPECT_FALSE(d.updateReady);
-  EXPECT_TRUE(log.contains("the objectives to keep cannot be read"));
-  EXPECT_EQ(engine::prefs().getFloat("currentVersion"), 2.f);
-  EXPECT_EQ(doneByObjective(folder.copy()).at(3), 1);
+  EXPECT_TRUE(log.contains("moved it to"));
+  EXPECT_TRUE(fs::exists(fs::path(folder.copy()).concat(".damaged-1")));
+  EXPECT_FALSE(d.GetAllDialogues().empty());
+  // The marks and the looks the old copy still held are the new one's.
+  expectProgressKept();
+  EXPECT_EQ(engine::prefs().getFloat("currentVersion"), DB_VERSION);
+  EXPECT_FALSE(d.updateVersionDatabase());
 }
 
-TEST_F(Upgrade, EmptyKeptTextRestoresOnlyProps) {
+TEST_F(Upgrade, WithAnEmptyKeptTextTheStoredMarksStay) {
   engine::prefs().setString("objectivesActives", "");
   DataManager d;
   ASSERT_TRUE(d.open());
   runUpgrade(d);
   EXPECT_EQ(d.idObjectiveMin, 0);
   const auto done = doneByObjective(folder.copy());
-  EXPECT_EQ(done.at(1), 0);  // the template's value: nothing was kept or closed
+  EXPECT_EQ(done.at(1), 2);  // nothing kept, the copy's own mark
+  EXPECT_EQ(done.at(3), 1);
+  EXPECT_EQ(done.at(4), 0);
   EXPECT_EQ(props(folder.copy()).front(), (PropRoom{1, 1, 2, 0}));
+}
+
+// Stale kept entries never set a paid or completed objective back: the
+// list writes "6.0," when it opens and the payment appends "6.1,"; a day's
+// end keeps entries of tasks completed since.
+TEST_F(Upgrade, NoObjectiveIsSetBackByStaleKeptEntries) {
+  {
+    SqliteQueries q(folder.copy());
+    q.UpdateDoneObjective(6, 1);
+    q.UpdateDoneObjective(12, 2);
+    q.UpdateDoneObjective(13, 2);
+  }
+  engine::prefs().setString("objectivesActives", "2.0,3.1,6.0,6.1,12.1,13.0,13.1,");
+  DataManager d;
+  ASSERT_TRUE(d.open());
+  runUpgrade(d);
+  const auto done = doneByObjective(folder.copy());
+  EXPECT_EQ(done.at(6), 1);
+  EXPECT_EQ(done.at(12), 2);
+  EXPECT_EQ(done.at(13), 2);
+  expectProgressKept();
 }
 
 TEST_F(Upgrade, BadKeptPiecesAreSkippedWithALogLine) {

@@ -86,21 +86,25 @@ class StoryScenes : public ::testing::Test {
 
   /// Dispatches the action as a line would and plays it out; false when it never ended.
   bool play(int action, int npc, int helper) {
-    interactionBefore = npcs()->allowUserInteraction;
     actions()->updateDataAction(action, npc, helper);
     actions()->ActionVerification(action);
     const ActionManager::SceneToken token = actions()->lastScene();
     return home->game.runUntil([&] { return !actions()->pending(token) && actions()->playing() == 0; },
                                3 * ActionManager::kSceneTimeout) > 0;
   }
+  /// The home view with nothing over it: the player's.
+  bool homeViewShown() {
+    const UIController* ui = home->ui();
+    return !home->shown("DialogueWindow") && home->shown("DefaultWindow") && ui->currentView == Views::defaultView;
+  }
+  /// The camera is back and the gate follows what the home shows.
   void expectRestored() {
-    EXPECT_EQ(npcs()->allowUserInteraction, interactionBefore);
+    EXPECT_EQ(npcs()->allowUserInteraction, homeViewShown());
     EXPECT_EQ(camera.following, 0);
   }
 
   RecordingCamera camera;
   std::unique_ptr<home_test::HomeWorld> home;
-  bool interactionBefore = true;
 };
 
 TEST_F(StoryScenes, EachActionPlaysToItsEndState) {
