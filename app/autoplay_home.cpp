@@ -46,7 +46,7 @@ constexpr int kWatchFrames = 600;  // 10 s: a patrol decides after 5 s
 constexpr int kHoldFrames = 60;     ///< a long press: 1 s, the gauge fills in 0.675 s
 constexpr int kEditorFrames = 150;  ///< how long the editor may take to show
 constexpr int kHintFrames = 180;    ///< the longest wait for a tutorial hint
-constexpr int kGateFrames = 60;     ///< a free home view without control this long is a fault
+constexpr int kGateFrames = 30;     ///< a free home view without control this long is a fault
 constexpr int kReopenFrames = 30;   ///< between looks at the paid tasks' marks
 // Every this many lines a line is skipped with Skip, or with a press beside the box.
 constexpr int kSkipEvery = 5;
@@ -357,12 +357,11 @@ std::string HomePlayer::readJournals() {
 }
 
 bool HomePlayer::homeViewFree() const {
-  const UIController* ui = world_.findObjectOfType<UIController>();
-  if (!ui || ui->currentView != Views::defaultView || !shown("DefaultWindow")) return false;
-  for (const char* over : {"DialogueWindow", "NewDay", "TaskView", "EditProp", "PlayView", "BuyLivesView",
-                           "SettingsView", "UserNameView", "NotificationView", "BoosterStore", "ShareMomentsView",
-                           "TutorialCanvas", "DailyWindow", "RateDialog", "ExitView"})
-    if (shown(over)) return false;
+  // The home view, or a window opened over it from there (the task list, the
+  // settings, the level-start window): what it shows once they close.
+  if (!shown("DefaultWindow") && !shown("TaskView")) return false;
+  for (const char* holds : {"DialogueWindow", "NewDay", "EditProp", "UserNameView", "ShareMomentsView"})
+    if (shown(holds)) return false;
   const TaskActionManager* scenes = world_.findObjectOfType<TaskActionManager>();
   const ActionManager* actions = world_.findObjectOfType<ActionManager>();
   const ShareMomentsView* photo = world_.findObjectOfType<ShareMomentsView>();
@@ -428,10 +427,14 @@ std::string HomePlayer::checkStory() {
       engine::log().error("autoplay: cannot read the tasks' payments ({})", e.what());
     }
   }
-  // The home view is the player's when nothing holds them.
+  // The home view is the player's when nothing holds them, and a line holds them.
   const NPCManager* npcs = world_.findObjectOfType<NPCManager>();
+  const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
+  const bool lineUp = window && window->shownLine != 0.f && shown("DialogueWindow");
   if (npcs && homeViewFree() && !npcs->allowUserInteraction) {
     if (++gateFrames_ > kGateFrames) return "the home view is shown with the player's control taken at " + lineNow();
+  } else if (npcs && lineUp && npcs->allowUserInteraction) {
+    if (++gateFrames_ > kGateFrames) return "the player has the home's control while " + lineNow() + " is shown";
   } else {
     gateFrames_ = 0;
   }

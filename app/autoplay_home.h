@@ -11,14 +11,16 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
-// It presses Skip on some lines, and writes a line when a task's scene starts.
+// It presses Skip on some lines, and writes a line when a task's scene starts
+// and when one ends.
 //
 // It checks the story as it is told, against the story database: it records
 // every line it is shown and every story action dispatched (each day line
 // lists them), and fails, naming the line, when a line is shown twice, a line
 // of the story's path is passed unshown, the story stands on a line of a
-// later day, a task it saw paid is open again, or the home view is shown with
-// the player's control taken and no line or scene holding it. A home where
+// later day, a task it saw paid is open again, the home view is shown with the
+// player's control taken and no line or scene holding it, or a line is shown
+// with the home's control left to the player. A home where
 // nothing happens, or nothing is left to do while the story goes on, fails
 // too; the run ends as a success only when the days are played or the story
 // is told to its end (a line "story" then says so).

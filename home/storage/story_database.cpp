@@ -403,6 +403,7 @@ bool beginPayment(SQLite::Database& db, int from, int done, const PendingPayment
     look.bind(3, r.PropID);
     look.exec();
   }
+  step("paying");
   t.commit();
   return true;
 }

@@ -74,7 +74,8 @@ std::string_view actionVerbKey(int actionType);
 std::filesystem::path templatePath();
 
 /// A step of a file change, named for fault injection: "copy", "keep",
-/// "restore", "rename", "version".
+/// "restore", "rename", "version"; of a payment: "paying" (before its
+/// transaction commits), "mark" (after), "preferences".
 using StepHook = std::function<void(std::string_view step)>;
 void setStepHook(StepHook hook);
 void step(std::string_view name);

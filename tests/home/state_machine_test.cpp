@@ -139,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"DefaultUnblocked", Views::defaultView, none, Opens::dialogue},
         Row{"DefaultBlocked", Views::defaultView, [](auto& m, auto&, auto&) { blocked(m, 3, 0); },
             Opens::defaultView},
+        // The scene of the day's last task reports: the day ends.
+        Row{"DefaultAfterTheDaysLastScene", Views::defaultView,
+            [](auto& m, auto&, auto&) {
+              m.getData();
+              for (auto& o : *m.listObjective) o.Done = o.TypeTarget == 3 ? 2 : 1;
+            },
+            Opens::curtain},
         Row{"DefaultBlockedOnTheFirstObjective", Views::defaultView,
             [](auto& m, auto&, auto&) { blocked(m, 1, 0); }, Opens::defaultView, TutorialType::taskNew},
         Row{"DefaultBlockedWithAResponse", Views::defaultView,
