@@ -16,6 +16,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/change_day.h"
@@ -311,12 +312,21 @@ HomePlayer::Step HomePlayer::fail(const std::string& what) {
   return Step::Failed;
 }
 
+namespace {
+int sceneOf(const engine::Component& c) {
+  const engine::Scene* s = c.gameObject().scene();
+  return s ? s->handle : 0;
+}
+}  // namespace
+
 std::string HomePlayer::readJournals() {
   const DataManager* data = world_.findObjectOfType<DataManager>();
   // Each home scene makes its window and its director anew, with journals of their own.
   if (const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>(true)) {
-    if (journalOwner_ != window) {
+    const int scene = sceneOf(*window);
+    if (journalOwner_ != window || journalScene_ != scene) {
       journalOwner_ = window;
+      journalScene_ = scene;
       visitsRead_ = 0;
     }
     const std::vector<DialogueInformation::Visit>& visits = window->visits();
@@ -346,8 +356,10 @@ std::string HomePlayer::readJournals() {
     }
   }
   if (const ActionManager* actions = world_.findObjectOfType<ActionManager>(true)) {
-    if (actionsOwner_ != actions) {
+    const int scene = sceneOf(*actions);
+    if (actionsOwner_ != actions || actionsScene_ != scene) {
       actionsOwner_ = actions;
+      actionsScene_ = scene;
       actionsRead_ = 0;
     }
     for (; actionsRead_ < actions->dispatched().size(); ++actionsRead_)

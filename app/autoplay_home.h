@@ -146,9 +146,13 @@ class HomePlayer {
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
   // The story's record, for the checks.
   std::string failure_;
+  // A home scene loaded anew may put its window where the last one was: the
+  // scene's handle tells them apart.
   const void* journalOwner_ = nullptr;  ///< the dialogue window whose visits are read
+  int journalScene_ = 0;
   std::size_t visitsRead_ = 0;
   const void* actionsOwner_ = nullptr;
+  int actionsScene_ = 0;
   std::size_t actionsRead_ = 0;
   int startedSeen_ = 0;
   std::set<float> shown_;            ///< lines shown in this run

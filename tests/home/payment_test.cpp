@@ -32,6 +32,7 @@ struct PayCase {
   int price;
   int doneAs;
   bool nextDay;
+  int room = 0;  ///< the room the task opens, 0 for none
 };
 
 class Payment : public ::testing::TestWithParam<PayCase> {
@@ -63,7 +64,7 @@ TEST_P(Payment, IsWholeAfterTheNextStart) {
     DataManager d;
     d.awake();
     d.GetAllDialogues();
-    d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, 0.f);
+    d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, 0.f, c.room);
     ::_exit(0);
   }
   int status = 0;
@@ -81,6 +82,8 @@ TEST_P(Payment, IsWholeAfterTheNextStart) {
     EXPECT_EQ(next.getString("objectivesActives"), "4.0," + std::to_string(c.objective) + ".1,");
     EXPECT_EQ(next.getInt("currentDay"), c.nextDay ? 2 : 1);
     EXPECT_FLOAT_EQ(next.getFloat("dialogueID"), c.nextDay ? 6.f : 5.2f);
+    // The room opens with its payment, never later inside the task's scene.
+    EXPECT_EQ(next.getInt("IndexRoomUnlocked", 2), c.room ? c.room : 2);
     EXPECT_TRUE(DataSqlite::pendingPayments(d.query->db()).empty());
     // Paid already: a second payment spends nothing.
     EXPECT_FALSE(d.payObjective(c.objective, c.price, c.doneAs, c.nextDay, 0.f));
@@ -92,7 +95,9 @@ TEST_P(Payment, IsWholeAfterTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Kills, Payment,
                          ::testing::Values(PayCase{"", 4, 1, 1, false}, PayCase{"mark", 4, 1, 1, false},
                                            PayCase{"preferences", 4, 1, 1, false},
-                                           PayCase{"mark", 5, 0, 2, true}, PayCase{"preferences", 5, 0, 2, true}));
+                                           PayCase{"mark", 5, 0, 2, true}, PayCase{"preferences", 5, 0, 2, true},
+                                           PayCase{"mark", 14, 1, 1, false, 3},
+                                           PayCase{"preferences", 14, 1, 1, false, 3}));
 
 PropRoom propRow(const std::filesystem::path& file, int prop) {
   SQLite::Database db(file.string());

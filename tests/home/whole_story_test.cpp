@@ -122,7 +122,7 @@ TEST_P(WholeStory, EveryLineOnceInOrderEveryActionAndEveryTaskWithItsScene) {
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeStory, ::testing::Values(1, 2, 3));
 
-#if !defined(__SANITIZE_ADDRESS__)
+#ifndef CORVALIN_SHORT_RUNS
 std::map<int, int> marks(const fs::path& file) {
   SQLite::Database db(file.string());
   SQLite::Statement q(db, "SELECT objectiveID, MAX(done) FROM Dialogue_Objectives GROUP BY objectiveID");
