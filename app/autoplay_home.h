@@ -24,6 +24,10 @@
 // nothing happens, or nothing is left to do while the story goes on, fails
 // too; the run ends as a success only when the days are played or the story
 // is told to its end (a line "story" then says so).
+//
+// At each line, each opening of the task list and once a day in the room it
+// checks that every picture shown can be drawn (app/autoplay_looks.h); a fault
+// ends the run as broken.
 #include <functional>
 #include <optional>
 #include <set>
@@ -39,7 +43,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished, Failed };
+  enum class Step { Wait, Play, Finished, Failed, Broken };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -57,6 +61,8 @@ class HomePlayer {
   Step fail(const std::string& what);
   /// What broke, empty while nothing has.
   const std::string& failure() const { return failure_; }
+  /// What broke, once frame() said Broken.
+  const std::string& broken() const { return broken_; }
 
  private:
   bool press(const char* name);
@@ -108,6 +114,8 @@ class HomePlayer {
   /// A store write failed: the progress of the line written now may be lost.
   bool saveFailed() const;
   std::string lineNow() const;
+  /// Records a fault of the home's looks; true when there is one.
+  bool looksBroken();
 
   engine::World& world_;
   int days_;
@@ -164,6 +172,8 @@ class HomePlayer {
   int gateFrames_ = 0;       ///< frames the free home view has had its control taken
   int linesRead_ = 0;        ///< lines pressed on, for the skips
   bool saveFailedSeen_ = false;
+  std::string broken_;
+  int looksDay_ = 0;  ///< the last day the room's looks were checked
 };
 
 }  // namespace app
