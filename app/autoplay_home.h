@@ -11,6 +11,9 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
+// Once a day it takes the game out of sight and back, and checks the lives
+// notice and the header; once a run it starts a level from the header's level
+// window (a line per check).
 // It presses Skip on some lines, and writes a line when a task's scene starts
 // and when one ends.
 //
@@ -34,6 +37,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/application_state.h"
 
 namespace engine {
 class World;
@@ -114,6 +119,16 @@ class HomePlayer {
   /// A store write failed: the progress of the line written now may be lost.
   bool saveFailed() const;
   std::string lineNow() const;
+  /// Once a day (and once more the first time lives are refilling) the game
+  /// goes out of sight and comes back, as a phone's
+  /// player does: the lives notice must be scheduled while away exactly when
+  /// the lives are refilling, and be gone, with the header's lives read
+  /// afresh, once back. True while it is under way.
+  bool away();
+  /// Once in a run the level is played from the header's level: its window
+  /// and its level button, which must take a life as the level-start window
+  /// does. Play when its button was pressed.
+  Step levelInfo();
   /// Records a fault of the home's looks; true when there is one.
   bool looksBroken();
 
@@ -174,6 +189,19 @@ class HomePlayer {
   bool saveFailedSeen_ = false;
   std::string broken_;
   int looksDay_ = 0;  ///< the last day the room's looks were checked
+  // The day's time away.
+  ApplicationState application_;
+  int awayDay_ = 0;     ///< the last day the game went away
+  int awayFrames_ = 0;  ///< frames left away; 0 when in sight
+  bool livesRefilling_ = false;
+  bool awayWhileRefilling_ = false;  ///< the game has been away once with lives refilling
+  bool levelInfoPlayed_ = false;     ///< a level was started from the level window
+  int levelInfoFrames_ = 0;
+  std::vector<std::string> brokenChecks_;
+
+ public:
+  /// What a check found broken; empty when all held.
+  const std::vector<std::string>& brokenChecks() const { return brokenChecks_; }
 };
 
 }  // namespace app

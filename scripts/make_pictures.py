@@ -154,6 +154,9 @@ def mascot(s):
 def draw(drawing, px):
     s = px * SCALE
     kind = drawing[0]
+    if kind == "pixel":
+        # One pixel of a colour, which a sprite's tint and its object's scale stretch over an area.
+        return Image.new("RGBA", (px, px), drawing[1] + (255,))
     if kind == "mascot":
         img = mascot(s)
     elif kind == "logo":
@@ -258,6 +261,8 @@ PICTURES = {
     "GUI/GameLogo": (("logo", "CORVALIN"), 256),
     # Particles.
     "FX/Spark": (("star", WHITE), 32),
+    # Backdrops sized to a camera.
+    "Backdrops/Pixel": (("pixel", WHITE), 1),
 }
 
 

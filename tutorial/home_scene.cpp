@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "engine/audio.h"
+#include "engine/camera.h"
 #include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/game_object.h"
@@ -39,8 +40,11 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
+#include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
+#include "shell/level_info.h"
+#include "shell/load_level.h"
 #include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
@@ -72,6 +76,7 @@ constexpr engine::Color curtain{0.08f, 0.08f, 0.14f};
 constexpr engine::Color notice{0.99f, 0.9f, 0.55f};
 constexpr engine::Color bar{0.95f, 0.75f, 0.2f};
 constexpr engine::Color shine{1.f, 0.95f, 0.7f, 0.35f};
+constexpr engine::Color sky{0.62f, 0.8f, 0.95f};
 }  // namespace palette
 
 constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout::palette::ink};
@@ -428,6 +433,52 @@ HintsManager& goalRow(engine::World& world, engine::GameObject& parent, const la
   return goals;
 }
 
+/// The level-information window over the header: the highest level, its goals
+/// in a list, the level button that plays it and the close button.
+void buildLevelInfo(engine::World& world, engine::GameObject& root, UIController& ui) {
+  Window w = window(world, "LevelInfoView", root, band(0.3f, 0.7f, 0.1f, 0.9f));
+  LevelInfoView& view = w.root.addComponent<LevelInfoView>();
+  engine::Ref<LevelInfoView> v(&view);
+  view.uiController = ref(ui);
+  InSelectLevel& pieces = w.root.addComponent<InSelectLevel>();
+  view.pieces = ref(pieces);
+  CloseReqs1& closer = w.root.addComponent<CloseReqs1>();
+  view.closer = ref(closer);
+  closer.lvlWin = ref(w.body);
+  closer.panelAll = ref(w.root);
+  pieces.windowPanel = ref(w.body);
+  // The body's first three children: the tag, the message and the goals' list.
+  engine::GameObject& tag = panel(world, "Tag", w.body, band(0.8f, 0.97f, 0.25f, 0.75f), palette::notice);
+  label(world, "Caption", tag, band(0.f, 1.f, 0.05f, 0.6f), kTitle).text = GameControl::inGameTextOrKey("Level");
+  engine::Text& number = label(world, "LevelNumber", tag, band(0.f, 1.f, 0.6f, 0.95f), kTitle);
+  view.levelNumber = ref(number);
+  pieces.tagLevel = ref(tag);
+  pieces.tagLevelTxt = ref(number.gameObject());
+  engine::Text& message = label(world, "Message", w.body, band(0.66f, 0.78f), kBody);
+  message.text = GameControl::inGameTextOrKey("Objectives");
+  pieces.messageText = ref(message.gameObject());
+  engine::GameObject& list = uiObject(world, "GoalsScroll", w.body, band(0.32f, 0.64f, 0.1f, 0.9f));
+  view.goalsList = ref(list);
+  view.goals = ref(goalRow(world, list, layout::kFill));
+  pieces.centralImage = ref(list);
+  engine::Button& playButton =
+      button(world, "LevelInfoPlay", w.body, band(0.06f, 0.26f, 0.25f, 0.75f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
+  LoadLevel& play = playButton.gameObject().addComponent<LoadLevel>();
+  play.txtLvl = ref(number);
+  play.load = ref(playButton.gameObject());
+  view.play = ref(play);
+  playButton.onClick.addListener([v] {
+    if (LevelInfoView* l = v.get()) l->Play();
+  });
+  engine::Button& close = button(world, "LevelInfoClose", w.body, band(0.86f, 0.99f, 0.86f, 0.99f), palette::close, "X");
+  close.onClick.addListener([v] {
+    if (LevelInfoView* l = v.get()) l->CloseView();
+  });
+  pieces.xbuttonX = ref(close.gameObject());
+  w.root.setActive(false);
+  ui.levelInfoView = ref(w.root);
+}
+
 /// The header: lives, coins, stars, settings, level, Play, Task, gift video.
 void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
   engine::Ref<UIController> uiRef(&ui);
@@ -481,7 +532,13 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.coinsInit = marker(world, "CoinsInit", top, band(1.5f, 2.3f, 0.36f, 0.62f));
   h.starsInit = marker(world, "StarsInit", top, band(1.5f, 2.3f, 0.64f, 0.84f));
   h.settingsInit = marker(world, "SettingsInit", top, band(1.5f, 2.3f, 0.86f, 0.99f));
-  h.currentLevelGame = ref(label(world, "LevelText", header, band(0.84f, 0.89f, 0.3f, 0.7f), kTitle));
+  // The highest level; a press on it opens its level-information window.
+  engine::GameObject& levelButton = panel(world, "LevelButton", header, band(0.84f, 0.89f, 0.3f, 0.7f),
+                                          engine::Color{1.f, 1.f, 1.f, 0.f}, layout::Touch::Catch);
+  h.currentLevelGame = ref(label(world, "LevelText", levelButton, layout::kFill, kTitle));
+  levelButton.addComponent<engine::Button>().onClick.addListener([uiRef] {
+    if (UIController* c = uiRef.get()) c->openLevelInfo();
+  });
   // Raise or lower the highest level by one, once the story has no line left.
   engine::Button& lower = button(world, "DecreaseLevel", header, band(0.84f, 0.89f, 0.2f, 0.28f), palette::close, "-");
   lower.onClick.addListener([hRef] {
@@ -712,6 +769,45 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   exit.closeButton = ref(no.gameObject());
   exitWindow.root.setActive(false);
   ui.exitView.reset(&exitWindow.root);
+}
+
+/// The frozen room behind the task list: the home camera gives its picture to
+/// the backdrop's image when the backdrop opens, and rests until it closes.
+/// The sky behind the city fills the camera's view.
+void buildCapturedBackdrop(engine::World& world, engine::GameObject& background, const flat::FlatObjects& rooms) {
+  engine::GameObject& frozen = uiObject(world, "Capture", background, layout::kFill);
+  engine::Image& frozenImage = frozen.addComponent<engine::Image>();
+  frozenImage.raycastTarget = false;
+  frozen.addComponent<RemoveBackground>();
+  frozen.setActive(false);
+  background.addComponent<CaptureBackground>().backgroundImage = ref(frozenImage);
+  if (!rooms.camera) return;
+  engine::GameObject& cameraObject = rooms.camera->gameObject();
+  cameraObject.addComponent<GenerateCapture>().capture = ref(frozenImage);
+  // Sized to the camera at its start; its holder's scale covers the widest zoom.
+  engine::GameObject& holder = world.createObject("SkyHolder", &cameraObject);
+  holder.transform().setLocalPosition(glm::vec3(0.f, 0.f, 30.f));
+  holder.transform().setLocalScale(glm::vec3(2.f));
+  engine::GameObject& sky = world.createObject("Sky", &holder);
+  engine::SpriteRenderer& picture = sky.addComponent<engine::SpriteRenderer>();
+  picture.sprite = "Backdrops/Pixel";
+  picture.color = palette::sky;
+  picture.sortingOrder = -30;
+  sky.addComponent<BackGroundToCamera>().cam = ref(*cameraObject.getComponent<engine::Camera>());
+}
+
+/// The texts of the home canvas that its scene fills from the text table as it starts.
+void translateTexts(engine::GameObject& root) {
+  TextTranslate& texts = root.addComponent<TextTranslate>();
+  const auto bind = [&](const char* path, const char* key) {
+    engine::GameObject* g = root.findChild(path);
+    if (engine::Text* t = g ? g->getComponent<engine::Text>() : nullptr) texts.translatableObjects.push_back({ref(*t), key});
+  };
+  bind("NotificationView/Title", "NoStars");
+  bind("NotificationView/Text", "EarnStars");
+  bind("NotificationView/NoStarsClose/Label", "Ok");
+  bind("DefaultWindow/TaskButton/Label", "To do");
+  bind("DefaultWindow/PlayButton/Label", "PlayUI");
 }
 
 /// The curtain's panels. The fade: a dark hanging wiped in from the left and
@@ -1008,6 +1104,7 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
   // The backdrop is drawn behind the task list it shades the room for.
   background.setSiblingIndex(static_cast<std::size_t>(taskView.siblingIndex()));
+  buildCapturedBackdrop(world, background, rooms);
   background.setActive(false);
   ui->backgroundImage.reset(&background);
 
@@ -1035,6 +1132,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   buildTutorialOverlays(world, root, *ui, machine, list, rooms.sounds);
   buildPhotoWindow(world, root, *ui, machine, rooms);
   buildPickups(world, root, *ui);
+  buildLevelInfo(world, root, *ui);
+  translateTexts(root);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }
