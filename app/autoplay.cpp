@@ -483,12 +483,14 @@ bool Player::homeFrame(double now) {
   switch (home_->frame()) {
     case HomePlayer::Step::Wait:
       if (now - phaseStart_ > options_.levelSeconds) {
-        engine::log().error("autoplay: nothing happened at home within {} s of game time", options_.levelSeconds);
+        home_->fail("nothing happened at home within " + std::to_string(static_cast<int>(options_.levelSeconds)) +
+                    " s of game time");
         phase_ = Phase::Done;
         return false;
       }
       return true;
     case HomePlayer::Step::Finished:
+    case HomePlayer::Step::Failed:
       phase_ = Phase::Done;
       return false;
     case HomePlayer::Step::Broken:
@@ -1463,7 +1465,9 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   if (run.game)
     run.onGameLine = [&out, &broken](const std::string& line) {
       out << line << std::endl;
-      // A check's line names what it found broken; the run then ends non-zero.
+      // The home's checks name what broke on a line of their own, and a check's
+      // line names what it found broken; the run then ends non-zero.
+      broken = broken || line.rfind("{\"failure\":", 0) == 0;
       const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
       if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
     };
