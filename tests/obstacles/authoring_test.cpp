@@ -122,7 +122,9 @@ std::vector<std::string> faults(const Grid& g) {
       const std::string at = " at (" + std::to_string(r) + ", " + std::to_string(c) + ")";
       if (v >= 100 && d == 9 && !inRange(v, 110, 119) && !inRange(v, 140, 149) && !inRange(v, 320, 329))
         out.push_back("cell " + std::to_string(v) + at + " has no block to stand on");
-      if (d == 9) continue;  // ice, whatever the code
+      // A digit 9 makes ice, except on the pieces placed whatever their digit.
+      const bool placedAnyway = v < 100 && (code == 1 || code == 2 || code == 3 || code == 8);
+      if (d == 9 && !placedAnyway) continue;
       if (code == 8 && d > ballPins + 1) out.push_back("a ball of " + std::to_string(d) + " hits" + at);
       if (code == 7 && d > boxPins + 1) out.push_back("a money box of " + std::to_string(d) + " hits" + at);
       if (code == 2 && d > legoPins) out.push_back("a lego of " + std::to_string(d) + " hits" + at);
@@ -225,6 +227,8 @@ TEST(Authoring, CatchesEachKindOfFault) {
       {"jail of a colour out of play", {{0, 1, 4}, {14, 3, 45}}, "a colour piece of colour 5 on 4 colours"},
       {"pool colour out of play", {{0, 1, 5}, {13, 3, 166}}, "a colour piece of colour 6 on 5 colours"},
       {"full lego on five colours", {{0, 1, 5}, {15, 3, 26}}, "a full lego on 5 colours"},
+      {"colour lego of digit 9", {{0, 1, 6}, {15, 3, 39}}, "a colour piece of colour 9 on 6 colours"},
+      {"lego of digit 9", {{15, 3, 29}}, "a lego of 9 hits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
