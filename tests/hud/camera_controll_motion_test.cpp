@@ -146,6 +146,31 @@ TEST(CameraRigFreeRotation, AReleasedDragGlidesEachFrameByOneOverOnePointThreeOf
   for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] / turns[i - 1], 1.f / 1.3f, 1e-3f) << i;
 }
 
+class CameraRigHeldGlide : public ::testing::TestWithParam<Gameplay> {};
+
+// In the tap and swap levels a drag turns the rig even from a block, and a
+// finger resting after it lets the rig glide down as a release would.
+TEST_P(CameraRigHeldGlide, AFingerRestingAfterADragFromABlockLetsTheRigGlide) {
+  RigWorld w(GetParam());
+  w.startGame();
+  blockAtCentre(w);
+  drag(w, kCentre, {-40.f, -300.f}, false);
+  EXPECT_GT(std::fabs(turnBetween(0.f, w.yaw())), 1.f) << "the drag from the block turned the rig";
+  std::vector<float> turns;
+  float last = w.yaw();
+  for (int i = 0; i < 12; ++i) {
+    w.frame();
+    turns.push_back(turnBetween(last, w.yaw()));
+    last = w.yaw();
+  }
+  EXPECT_GT(std::fabs(turns.front()), 1.f);
+  for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] / turns[i - 1], 1.f / 1.3f, 1e-3f) << i;
+  w.input().touchUp({200.f, 960.f});
+  w.frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CameraRigHeldGlide, ::testing::Values(Gameplay::Defend, Gameplay::Match));
+
 TEST(CameraRigFreeRotation, TheGearTicksOnceForEachNewIndex) {
   RigWorld w(Gameplay::Defend);
   w.startGame();
