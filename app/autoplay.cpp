@@ -268,6 +268,7 @@ std::string toJsonLine(const LevelReport& report, bool withWallTime) {
   if (withWallTime) j["wall_ms"] = millis(report.wallMs);
   // Only when it happened: a store that saves keeps the line as it was.
   if (report.saveFailed) j["save_failed"] = true;
+  if (!report.broken.empty()) j["broken"] = report.broken;
   return j.dump();
 }
 
@@ -490,6 +491,14 @@ bool Player::homeFrame(double now) {
     case HomePlayer::Step::Finished:
       phase_ = Phase::Done;
       return false;
+    case HomePlayer::Step::Broken:
+      // Reported as a level that could not be reached, so that the run fails.
+      current_ = LevelReport{};
+      current_.level = options_.level + levelIndex_;
+      current_.type = levelType();
+      finishLevel("error");
+      phase_ = Phase::Done;
+      return false;
     case HomePlayer::Step::Play:
       home_->levelPlayed();
       phase_ = Phase::Entering;
@@ -673,6 +682,7 @@ void Player::playFrame() {
     phase_ = Phase::Done;
     return;
   }
+  tutorial_play::observe();
   if (gc->stop) {
     if (movesAtStop_ < 0) movesAtStop_ = movesLeft();
     steps_.clear();
@@ -838,6 +848,10 @@ void Player::finishLevel(std::string result) {
     current_.gameSeconds = world_.timeAsDouble() - levelStartTime_;
     current_.frames = frame_ - levelStartFrame_;
     current_.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - levelStartWall_).count();
+  }
+  if (std::string fault = tutorial_play::lessonFault(); !fault.empty() && current_.result != "error") {
+    engine::log().error("autoplay: {}", fault);
+    current_.broken = std::move(fault);
   }
   reports_.push_back(current_);
   if (onLevel_) onLevel_(current_);
@@ -1013,15 +1027,19 @@ bool Player::playTap(const Board& board) {
     target_.clear();
   }
   // The cell the level tutorial marks is the lesson's move.
-  if (choice.empty())
-    if (const std::optional<Cell> lesson = tutorial_play::markedMove(board, minimum))
-      if (const std::optional<glm::vec2> at = screenPointIfTouchable(lesson->row, lesson->col)) {
-        steps_.push_back({TouchStep::Kind::Down, *at});
-        steps_.push_back({TouchStep::Kind::Up, *at});
-        wait_ = Wait::MoveTaken;
-        waitFrames_ = 0;
-        return true;
-      }
+  if (choice.empty()) {
+    const tutorial_play::MarkedMove lesson = tutorial_play::markedMove(
+        board, minimum, [this](Cell c) { return screenPointIfTouchable(c.row, c.col).has_value(); });
+    if (lesson.kind == tutorial_play::MarkedMove::Kind::Wait) return true;  // the rig turns the cell into view
+    if (lesson.kind == tutorial_play::MarkedMove::Kind::Tap) {
+      const glm::vec2 at = *screenPointIfTouchable(lesson.cell.row, lesson.cell.col);
+      steps_.push_back({TouchStep::Kind::Down, at});
+      steps_.push_back({TouchStep::Kind::Up, at});
+      wait_ = Wait::MoveTaken;
+      waitFrames_ = 0;
+      return true;
+    }
+  }
   if (choice.empty() && tapPowerUpOnPurpose()) return true;
   // The last move with goals still open: a booster, if there is stock, may do more than a group.
   if (choice.empty() && movesLeft() == 1 && useBooster(true)) return true;
@@ -1444,11 +1462,17 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   const bool drawn = view.window || !view.screenshot.empty();
   if (drawn) run.probe = &probe;
   bool broken = false;
-  if (run.game) run.onGameLine = [&out](const std::string& line) { out << line << std::endl; };
+  if (run.game)
+    run.onGameLine = [&out, &broken](const std::string& line) {
+      out << line << std::endl;
+      // A check's line names what it found broken; the run then ends non-zero.
+      const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+      if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
+    };
   runAutoplay(run, [&](const LevelReport& r) {
     // The game mode repeats line for line: no wall times.
     out << toJsonLine(r, !run.game) << std::endl;
-    broken = broken || r.result == "error";
+    broken = broken || r.result == "error" || !r.broken.empty();
   });
   if (drawn && probe.failed()) {
     engine::log().error("autoplay: the screenshot '{}' was not written (frame {} of the first level)", view.screenshot,

@@ -132,6 +132,9 @@ struct LevelReport {
   std::uint64_t frames = 0;  ///< the same span
   double wallMs = 0;         ///< the same span
   bool saveFailed = false;   ///< the progress of the level could not be stored
+  /// What the level broke that the player checks (a power-up lesson ended
+  /// without its use, ...); empty when nothing.
+  std::string broken;
 };
 /// One JSON object on one line, keys in a fixed order; without the wall time
 /// when asked, so that two runs can be compared.
@@ -190,8 +193,8 @@ struct AutoplayView {
 
 /// The `autoplay` command: plays and writes each level's line as it ends (in
 /// the game mode also each task's and day's, and without wall times).
-/// Returns 1 when the road to a level broke or the screenshot was not
-/// written, else 0.
+/// Returns 1 when the road to a level broke, a level broke a check, or the
+/// screenshot was not written, else 0.
 int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view, std::ostream& out);
 
 }  // namespace app

@@ -89,12 +89,14 @@ void GiftsManager::GivePresent(Type type, int quantity) {
 }
 
 void GiftsManager::GiveUnlimitedPower(Type type, int segundos) {
-  if (type == Type::Monedas) return GiveCoins(segundos);
-  if (type == Type::VidasInfinitas) return GiveInfiniteLives(segundos);
+  // Refused before coins and lives too: a negative quantity would take coins
+  // away or shorten a running infinite-lives period.
   if (segundos < 0) {
     engine::log().error("timed reward {} of {} s: a negative period is not granted", typeName(type), segundos);
     return;
   }
+  if (type == Type::Monedas) return GiveCoins(segundos);
+  if (type == Type::VidasInfinitas) return GiveInfiniteLives(segundos);
   if (const std::string_view key = stockKey(type); !key.empty()) ItemsByTime::registerTimeForItem(key, segundos);
   report(unlimitedCode(type).value_or(0));
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -31,7 +32,7 @@ using ClipField = Clip SoundControl::*;
 using ClipsField = SoundControl::Clips SoundControl::*;
 using TemplateField = VFXControll::TemplateRef VFXControll::*;
 
-constexpr std::array<std::pair<std::string_view, ClipField>, 70> kClips{{
+constexpr std::array<std::pair<std::string_view, ClipField>, 71> kClips{{
     {"achiveCombo", &SoundControl::achiveCombo},
     {"ballonBurst", &SoundControl::ballonBurst},
     {"ballonFree", &SoundControl::ballonFree},
@@ -104,10 +105,15 @@ constexpr std::array<std::pair<std::string_view, ClipField>, 70> kClips{{
     // The middle turn.
     {"ringSwapperSwapps", &SoundControl::ringSwapperSwapps},
     {"snakeEatBlock", &SoundControl::snakeEatBlock},
-    // The flying enemy.
+    // The flying enemy and the tower characters.
     {"flySpawn", &SoundControl::flySpawn},
     {"flyFlies", &SoundControl::flyFlies},
+    {"voodieSpawn", &SoundControl::voodieSpawn},
 }};
+/// Clips of a list slot, by the variant a cue asks for: the prisoner's three
+/// figures.
+constexpr std::array<std::pair<std::string_view, int>, 1> kClipListSizes{{{"prisoners", 3}}};
+constexpr float kClipSeconds = 0.5f;
 
 constexpr std::array<std::pair<std::string_view, ClipsField>, 3> kClipLists{{
     {"coinSounds", &SoundControl::coinSounds},
@@ -132,6 +138,16 @@ LevelCellPresentation& LevelCellPresentation::instance() {
 
 void LevelCellPresentation::install() {
   if (!Block::presentation()) Block::setPresentation(&instance());
+}
+
+void LevelCellPresentation::giveClips(SoundControl& sound, engine::Audio& audio) {
+  for (const auto& [name, field] : kClips)
+    if (!(sound.*field)) sound.*field = audio.registerClip("Sounds/" + std::string(name), kClipSeconds);
+  for (const auto& [name, count] : kClipListSizes) {
+    SoundControl::Clips& list = sound.*lookUp(kClipLists, name);
+    for (int i = static_cast<int>(list.size()); i < count; ++i)
+      list.push_back(audio.registerClip("Sounds/" + std::string(name) + std::to_string(i), kClipSeconds));
+  }
 }
 
 VFXControll* LevelCellPresentation::particles() {

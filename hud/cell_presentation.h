@@ -7,6 +7,9 @@
 
 class SoundControl;
 class VFXControll;
+namespace engine {
+class Audio;
+}  // namespace engine
 
 class LevelCellPresentation final : public CellPresentation {
  public:
@@ -22,4 +25,7 @@ class LevelCellPresentation final : public CellPresentation {
 
   /// The registry of the level the game controller is bound to, or null.
   static VFXControll* particles();
+  /// Gives the level's sound player a clip ("Sounds/" + name) in every slot a
+  /// cell's cue names, so that no piece, shot or character plays in silence.
+  static void giveClips(SoundControl& sound, engine::Audio& audio);
 };

@@ -173,6 +173,14 @@ void registerEffectTemplates(engine::World& world) {
     world.registerTemplate(kEmpty, [](engine::GameObject& root) { burst(root, kWhite, 0.02f, 0.f, 0); });
 }
 
+void registerBurst(engine::World& world, const std::string& path, const engine::Color& color, float seconds,
+                   float size) {
+  if (world.hasTemplate(path)) return;
+  world.registerTemplate(path, [color, seconds, size](engine::GameObject& root) {
+    buildEffect(root, color, seconds, size, false);
+  });
+}
+
 void giveEffects(engine::World& world, VFXControll& registry) {
   registerEffectTemplates(world);
   for (const Effect& e : kEffects) registry.*e.field = world.loadTemplate(effectPath(e.name));

@@ -5,6 +5,7 @@
 // interface effects are drawn as an interface image instead, since they are
 // made under the HUD canvas.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "hud/vfx_controll.h"
@@ -36,6 +37,11 @@ std::string blockBreakPath(int colourCode);
 
 /// Registers the templates the world does not hold yet.
 void registerEffectTemplates(engine::World& world);
+/// Registers, unless the world holds it, a template of the registry's own kind
+/// of burst under a path of the caller's (the effects that other templates
+/// carry in a field of their own).
+void registerBurst(engine::World& world, const std::string& path, const engine::Color& color, float seconds,
+                   float size);
 /// Gives the registry every template, the per-colour block breaks and the
 /// empty effect of the low-effects setting.
 void giveEffects(engine::World& world, VFXControll& registry);

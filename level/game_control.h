@@ -281,21 +281,14 @@ class GameControl : public engine::Component {
 
   // ===================== settings, inventories and daily gates =====================
 
-  // Pre-level boosters: the stock and the armed flag in the preference store.
-  // Arming takes one from the stock, disarming gives it back; no bounds.
+  // Pre-level boosters: the stock and the armed flag in the preference store,
+  // read here; the pre-level boosters' own service arms, pays and disarms.
   int helmetBoosterInventory() const;
-  void setHelmetBoosterInventory(int stock);
   int movesBoosterInventory() const;
-  void setMovesBoosterInventory(int stock);
   int combosBoosterInventory() const;
-  void setCombosBoosterInventory(int stock);
   bool enableHelmetBooster() const;
-  void setEnableHelmetBooster(bool armed);
   bool enableMovesBooster() const;
-  void setEnableMovesBooster(bool armed);
   bool enableCombosBooster() const;
-  void setEnableCombosBooster(bool armed);
-  void registerBooster();
   bool boosterAvailable() const;
 
   // In-level power-ups: the level that introduces each, and whether it is
@@ -359,10 +352,10 @@ class GameControl : public engine::Component {
   // Photo share of a level.
   void ScreenShootShareProcess(float delay);
   engine::Routine ScreenShootShareProcessCoroutine(float delay);
+  /// The level camera's grab of the next frame, with the share overlay and the shutter.
   void TakeScreenshot();
+  /// That grab shared and kept in the cache folder.
   void ShareScreenshot();
-  /// The snapshot, or the shared photo, of the frame once it is drawn.
-  engine::Routine captureAtEndOfFrame(bool share);
   /// Empties the device's cache folder of the game.
   void ClearCache();
 

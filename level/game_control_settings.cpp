@@ -20,42 +20,20 @@ namespace {
 
 engine::PreferenceStore& store() { return engine::prefs(); }
 
-void setArmed(std::string_view armedKey, std::string_view stockKey, bool armed) {
-  store().setInt(armedKey, armed ? 1 : 0);
-  store().setInt(stockKey, store().getInt(stockKey) + (armed ? -1 : 1));
-}
-
 }  // namespace
 
 int GameControl::today() { return engine::device().now().dayOfYear; }
 
 // ================================ boosters ================================
 
+// Read-only: the pre-level boosters' stocks and armed flags are written by
+// `PreLevelBoosters` alone, the one place that takes or gives back stock.
 int GameControl::helmetBoosterInventory() const { return store().getInt("NumberBoxesPowers"); }
-void GameControl::setHelmetBoosterInventory(int stock) { store().setInt("NumberBoxesPowers", stock); }
 int GameControl::movesBoosterInventory() const { return store().getInt("NumberBombsPowers"); }
-void GameControl::setMovesBoosterInventory(int stock) { store().setInt("NumberBombsPowers", stock); }
 int GameControl::combosBoosterInventory() const { return store().getInt("NumberArrowPowers"); }
-void GameControl::setCombosBoosterInventory(int stock) { store().setInt("NumberArrowPowers", stock); }
-
 bool GameControl::enableHelmetBooster() const { return store().getInt("BoxPowerActive") == 1; }
-void GameControl::setEnableHelmetBooster(bool armed) { setArmed("BoxPowerActive", "NumberBoxesPowers", armed); }
 bool GameControl::enableMovesBooster() const { return store().getInt("BombPowerActive") == 1; }
-void GameControl::setEnableMovesBooster(bool armed) { setArmed("BombPowerActive", "NumberBombsPowers", armed); }
 bool GameControl::enableCombosBooster() const { return store().getInt("ArrowPowerActive") == 1; }
-void GameControl::setEnableCombosBooster(bool armed) { setArmed("ArrowPowerActive", "NumberArrowPowers", armed); }
-
-void GameControl::registerBooster() {
-  setHelmetBoosterInventory(helmetBoosterInventory() + 1);
-  engine::log().info("--->>> Helmets: {}", helmetBoosterInventory());
-  setEnableHelmetBooster(true);
-  setMovesBoosterInventory(movesBoosterInventory() + 1);
-  engine::log().info("--->>> Moves: {}", movesBoosterInventory());
-  setEnableMovesBooster(true);
-  setCombosBoosterInventory(combosBoosterInventory() + 1);
-  engine::log().info("--->>> Combos: {}", combosBoosterInventory());
-  setEnableCombosBooster(true);
-}
 
 bool GameControl::boosterAvailable() const { return initialBooster1 || initialBooster2 || initialBooster3; }
 
@@ -232,17 +210,9 @@ engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {
   ShareScreenshot();
 }
 
-void GameControl::TakeScreenshot() { startCoroutine(captureAtEndOfFrame(false)); }
+void GameControl::TakeScreenshot() { services::levelScreenshot().TakeScreenshot(); }
 
-void GameControl::ShareScreenshot() { startCoroutine(captureAtEndOfFrame(true)); }
-
-engine::Routine GameControl::captureAtEndOfFrame(bool share) {
-  co_await engine::endOfFrame{};
-  if (share)
-    services::sharing().TakeSSAndShare();
-  else
-    services::sharing().ScreenShoot();
-}
+void GameControl::ShareScreenshot() { services::levelScreenshot().ShareScreenshot(); }
 
 void GameControl::ClearCache() { engine::device().clearCache(); }
 

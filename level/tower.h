@@ -381,7 +381,9 @@ class TowerControll : public engine::Component {
 
   // --- the move ------------------------------------------------------------------
   virtual void On_TouchUp(engine::Gesture& gesture);
-  void fireActualChain();
+  /// Resolves the selection as one move; false, with nothing spent, when the
+  /// selection is empty.
+  bool fireActualChain();
   engine::Routine fireActualChainDelayed(int pType);
   void addConditionsToSelectedBlocks();
   void calcDestroyDelay();
@@ -541,6 +543,12 @@ class TowerControll : public engine::Component {
   int runningPowerUp = -1;
   /// Moves given back to the booster in use that its chains have not spent yet.
   int boosterMoveCredit = 0;
+  /// A shot's chain counts a move as any chain does, so the shot gives it back
+  /// first; true when the moves left rose (none are given at 0).
+  bool giveMoveBack();
+  /// The chain of a move given back: a chain that selects nothing takes the
+  /// move back, so the shot gains none.
+  void chainOnGivenMove(bool given);
   engine::Routine executeBlockPUCoroutine(int re, int co);
   engine::Routine executePlanePUCoroutine(int re, int co, int oriCo);
   engine::Routine executeHammerPUCoroutine(int re, int co);

@@ -171,7 +171,7 @@ engine::Routine TowerControll::divideTimeForWinSecuence(int step) {
     if ((gc = gameControl())) gc->winSecuenceFire = true;
     co_return;
   }
-  // The pieces' movable parts are hidden here; that comes with the tower pieces.
+  disableConditionLimbs();
   world().setTimeScale(baseTimeValue);
   if (gc) gc->calcStars();
   if (!skipEndingSecuenceFlag) {

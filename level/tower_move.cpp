@@ -232,11 +232,11 @@ void TowerControll::resetFireSuggestionCounter() {
 
 // A move's resolution, step by step; it runs within one frame and leaves the
 // selection to its callers.
-void TowerControll::fireActualChain() {
+bool TowerControll::fireActualChain() {
   const int minRow = minSelectSize;  // read first: the gem heights count from the group's lowest row
   addMatchBlocks();
   calcDestroyDelay();
-  if (selectedBlocks.empty()) return;
+  if (selectedBlocks.empty()) return false;
   wobbleNeighbours();
   beginResolution();
   const ChainTally tally = resolveSelectedBlocks(minRow);
@@ -260,6 +260,7 @@ void TowerControll::fireActualChain() {
     gc->calcStars();
   }
   resetHelpSystem(false);
+  return true;
 }
 
 void TowerControll::wobbleNeighbours() {

@@ -217,7 +217,9 @@ void addPins(GameObject& root, WinCondition& w, const Look& look) {
 // The props that animate a kind's pieces: the bomb's shake, the ice
 // generator's fan (with its wind and the gear it drives), the enemy jail's
 // rattle, the bubble's slow turn, the balloons' wobble, the reward's coin, the
-// money box's crystal, the lasers' scrolling beam and the ufo's flip.
+// money box's crystal, the lasers' scrolling beam and the ufo's flip. The
+// moving parts among them are the piece's hideable parts: the tutorial and the
+// win sequence hide them, so only the pieces themselves hold the eye.
 void addProps(GameObject& root, WinCondition& w, Kind kind) {
   GameObject* model = w.model.get();
   if (!model) return;
@@ -232,11 +234,13 @@ void addProps(GameObject& root, WinCondition& w, Kind kind) {
       wind.setActive(false);
       blades.addComponent<Fan>().wind = &wind;
       w.fan = &blades;
+      w.partToHide.emplace_back(&blades);
       auto belt = material("Gear", {0.6f, 0.65f, 0.7f});
       GameObject& gear = box(root, "Gear", {0.f, -kBlock * 0.25f, front}, {0.05f, 0.05f, 0.01f}, belt);
       auto& g = gear.addComponent<gearRotation>();
       g.followTarget = &blades;
       g.materialOffset = std::move(belt);
+      w.partToHide.emplace_back(&gear);
       break;
     }
     case Kind::voodieJail: model->addComponent<voodieJailBehaviour>(); break;
@@ -244,21 +248,25 @@ void addProps(GameObject& root, WinCondition& w, Kind kind) {
     case Kind::ballon:
     case Kind::voodieBallon:
       // The knot wobbles on its own: the balloon's body is scaled by its inflation.
-      box(root, "Knot", {0.f, -kBlock * 0.22f, 0.f}, {0.03f, 0.03f, 0.03f}, material("Knot", {0.9f, 0.9f, 0.9f}))
-          .addComponent<BalloonBounce>();
+      w.partToHide.emplace_back(
+          &box(root, "Knot", {0.f, -kBlock * 0.22f, 0.f}, {0.03f, 0.03f, 0.03f}, material("Knot", {0.9f, 0.9f, 0.9f})));
+      w.partToHide.back()->addComponent<BalloonBounce>();
       break;
     case Kind::reward:
-      box(root, "Coin", {0.f, kBlock * 0.3f, front}, {0.06f, 0.06f, 0.01f}, material("Coin", {1.f, 0.82f, 0.15f}))
-          .addComponent<CoinRotation>();
+      w.partToHide.emplace_back(&box(root, "Coin", {0.f, kBlock * 0.3f, front}, {0.06f, 0.06f, 0.01f},
+                                     material("Coin", {1.f, 0.82f, 0.15f})));
+      w.partToHide.back()->addComponent<CoinRotation>();
       break;
     case Kind::moneyBox:
-      box(root, "Crystal", {0.f, -kBlock * 0.2f, front}, {0.04f, 0.06f, 0.02f}, material("Crystal", {0.6f, 0.9f, 1.f, 0.9f}))
-          .addComponent<CrystalRotation>();
+      w.partToHide.emplace_back(&box(root, "Crystal", {0.f, -kBlock * 0.2f, front}, {0.04f, 0.06f, 0.02f},
+                                     material("Crystal", {0.6f, 0.9f, 1.f, 0.9f})));
+      w.partToHide.back()->addComponent<CrystalRotation>();
       break;
     case Kind::laserAuto:
     case Kind::laserManual: {
       const glm::vec3 size = w.directionIsH ? glm::vec3{kBlock * 0.9f, 0.015f, 0.005f} : glm::vec3{0.015f, kBlock * 0.9f, 0.005f};
-      box(root, "Beam", {0.f, 0.f, front}, size, material("Beam", {1.f, 0.25f, 0.2f, 0.8f})).addComponent<BridgeOffset>();
+      w.partToHide.emplace_back(&box(root, "Beam", {0.f, 0.f, front}, size, material("Beam", {1.f, 0.25f, 0.2f, 0.8f})));
+      w.partToHide.back()->addComponent<BridgeOffset>();
       break;
     }
     case Kind::ufo:

@@ -14,6 +14,9 @@
 #include "engine/render.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "hud/cell_presentation.h"
+#include "hud/game_huds.h"
+#include "hud/vfx_controll.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -134,6 +137,19 @@ glm::vec3 jumpPointOf(const Block* b) {
   if (!b) return glm::vec3(0.f);
   if (GameObject* jp = b->jumpPoint.get()) return jp->transform().position();
   return b->transform().position();
+}
+
+/// The three moves a sand clock's hit gives fly from its cell to the moves
+/// label in half the HUD's update delay.
+void flyMovesToLabel(const glm::vec3& from) {
+  VFXControll* vfx = LevelCellPresentation::particles();
+  const GameHuds* huds = GameHuds::current();
+  if (!vfx || !huds) return;
+  engine::Transform* flight = vfx->InstantiateParticle(vfx->updateConditionPrefab, from, glm::vec3(0.f));
+  if (!flight) return;
+  engine::tweens(vfx->world())
+      .doMove(*flight, huds->movesPosition(), huds->delayForUpdate * 0.5f)
+      .setEase(engine::Ease::InSine);
 }
 
 }  // namespace
@@ -446,7 +462,7 @@ void WinCondition::spawnParticleOnHit() {
     case conditionType::randObject:
     case conditionType::randBObject: presentAt("particleOpenRandObject", at); break;
     case conditionType::sandClock:
-      // The flight of the three moves to the HUD's moves label comes with the HUD.
+      flyMovesToLabel(at);
       presentAt("particleOnSandClock", at);
       break;
     case conditionType::mole: presentAt("particleTurtle", at); break;

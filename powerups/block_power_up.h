@@ -49,6 +49,10 @@ inline constexpr std::string_view kBoosterMachineTemplate = "PowerUps/BoosterMac
 inline constexpr std::string_view kBoosterGlowTemplate = "PowerUps/BoosterGlow";
 /// The helmet's camera effect, which the level rig puts under its camera.
 inline constexpr std::string_view kShieldEffectTemplate = "PowerUps/ShieldEffect";
+/// The colour roller's firework box, whose nine rockets burst in its colour.
+inline constexpr std::string_view kFireworkBoxTemplate = "PowerUps/FireworkBox";
+/// The drill booster's air drier, blowing on its cell while it works.
+inline constexpr std::string_view kAirDrierTemplate = "PowerUps/AirDrier";
 void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
 }  // namespace powerups

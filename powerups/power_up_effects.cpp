@@ -14,6 +14,8 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/tower.h"
+#include "obstacles/piece_props.h"
+#include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 #include "powerups/power_up_tower.h"
 
@@ -190,6 +192,11 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
         if (swirl)
           if (auto* m = swirl->gameObject().getComponentInChildren<VFXBaseModuleModifier>(true))
             m->SetStartColor(colour >= 0 && colour <= 5 ? v->blockColor(colour) : engine::Color::black, true);
+        // The roller's rockets go up from its cell in its colour.
+        if (const engine::Template* box = t.world().loadTemplate(std::string(kFireworkBoxTemplate)))
+          if (engine::GameObject* made = t.world().instantiate(*box, anchor(*origin, origin->jumpPoint),
+                                                               glm::quat(1.f, 0.f, 0.f, 0.f)))
+            if (auto* caja = made->getComponent<CajaFuegos>()) caja->newColor = colour;
       }
       for (Block* b : t.selectedBlocks)
         if (!b->isOcluded()) b->enableFireParticle = true;

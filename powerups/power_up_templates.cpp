@@ -8,6 +8,8 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/vfx_templates.h"
+#include "obstacles/piece_props.h"
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 
@@ -99,6 +101,55 @@ void buildBoosterMachine(engine::GameObject& root) {
   m.bulldozerBridge = &hidden("BulldozerBridge", machine);
 }
 
+constexpr std::string_view kRocketBurst = "FX/FireworkRocket";
+
+/// A box of nine rockets in three rows (right, middle, left), each tinted by the
+/// box's own material, and the burst each sets off.
+void buildFireworkBox(engine::GameObject& root) {
+  static const std::shared_ptr<engine::Material> boxSkin = [] {
+    auto m = engine::Material::create("FireworkBox");
+    m->setColor(engine::Color{0.7f, 0.25f, 0.2f});
+    return m;
+  }();
+  engine::World& w = root.world();
+  auto& caja = root.addComponent<CajaFuegos>();
+  box(root, "Box", {0.16f, 0.08f, 0.1f}, boxSkin);
+  // One material per box: two boxes of different colours can burst at once.
+  caja.coheteColor = engine::Material::create("FireworkRocket");
+  caja.coheteColor->setColor(engine::Color{0.95f, 0.95f, 0.95f});
+  engine::Ref<engine::GameObject> CajaFuegos::*const points[3][3] = {
+      {&CajaFuegos::CoheteR1, &CajaFuegos::CoheteR2, &CajaFuegos::CoheteR3},
+      {&CajaFuegos::CoheteM1, &CajaFuegos::CoheteM2, &CajaFuegos::CoheteM3},
+      {&CajaFuegos::CoheteL1, &CajaFuegos::CoheteL2, &CajaFuegos::CoheteL3}};
+  for (int side = 0; side < 3; ++side)
+    for (int i = 0; i < 3; ++i) {
+      engine::GameObject& rocket = box(root, "Cohete", {0.02f, 0.05f, 0.02f}, caja.coheteColor);
+      rocket.transform().setLocalPosition({0.05f * static_cast<float>(1 - side), 0.06f, 0.03f * static_cast<float>(i - 1)});
+      // The burst goes off above its rocket.
+      engine::GameObject& point = w.createObject("Point", &rocket);
+      point.transform().setLocalPosition({0.f, 2.f + static_cast<float>(i), 0.f});
+      caja.*points[side][i] = &point;
+    }
+  caja.Explosion = w.loadTemplate(std::string(kRocketBurst));
+}
+
+/// A small drier with its stream of air; it removes itself.
+void buildAirDrier(engine::GameObject& root) {
+  static const std::shared_ptr<engine::Material> body = [] {
+    auto m = engine::Material::create("AirDrier");
+    m->setColor(engine::Color{0.95f, 0.55f, 0.7f});
+    return m;
+  }();
+  static const std::shared_ptr<engine::Material> air = [] {
+    auto m = engine::Material::create("AirDrierStream");
+    m->setColor(engine::Color{0.85f, 0.95f, 1.f, 0.5f});
+    return m;
+  }();
+  root.addComponent<airDrier>();
+  box(root, "Body", {0.07f, 0.05f, 0.05f}, body).transform().setLocalPosition({0.f, 0.f, 0.09f});
+  box(root, "Stream", {0.03f, 0.03f, 0.08f}, air).transform().setLocalPosition({0.f, 0.f, 0.03f});
+}
+
 }  // namespace
 
 void registerPieceTemplates(engine::World& w, std::vector<const engine::Template*>& out) {
@@ -133,6 +184,10 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
       button._AvailableParticle = &particle;
     });
   }
+  vfx_templates::registerBurst(w, std::string(kRocketBurst), engine::Color{1.f, 0.9f, 0.5f}, 0.5f, 0.2f);
+  if (!w.hasTemplate(std::string(kFireworkBoxTemplate)))
+    w.registerTemplate(std::string(kFireworkBoxTemplate), buildFireworkBox);
+  if (!w.hasTemplate(std::string(kAirDrierTemplate))) w.registerTemplate(std::string(kAirDrierTemplate), buildAirDrier);
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
       auto& shield = root.addComponent<ShieldBehaviour>();

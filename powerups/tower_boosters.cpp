@@ -16,6 +16,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
+#include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 #include "powerups/boosters.h"
 #include "powerups/items_by_time.h"
@@ -299,6 +300,8 @@ void TowerControll::shootShovelParticles(int re, int co) {
   const glm::vec3 decal = powerups::anchorOf(*b, b->decalPoint);
   powerups::showEffect("shovel", decal);
   powerups::showEffect("drillSmoke", decal, glm::vec3(-90.f, 0.f, 0.f));
+  if (const engine::Template* drier = world().loadTemplate(std::string(powerups::kAirDrierTemplate)))
+    world().instantiate(*drier, decal, b->transform().rotation());
   if (powerups::PowerUpSystemGO* m = powerups::machines(*this)) m->fireDriller(powerups::anchorOf(*b, b->jumpPoint));
 }
 
@@ -319,27 +322,34 @@ void TowerControll::finishPowerUp() {
   powerups::raiseAchievement(type);
 }
 
-// The Part of a move: each chain whose selection is not empty spends one. A use
-// gives a move back ahead of each chain it expects; a chain that does not come
-// (a static cell, a generator, a selection left empty) would make that move a
-// gift, so whatever the chains did not spend is taken back when the use ends.
+// Each chain whose selection is not empty spends one move. A shot or a
+// booster gives a move back ahead of each chain it expects; a chain that does
+// not come (a static cell, a generator, a selection left empty) would make that
+// move a gift, so it is taken back. The chain's own result says whether it
+// spent: the moves left cannot, since a sand clock the chain hits adds three.
 namespace {
 int movesLeft(const DataBase* db) { return db ? db->looseConditionValue("moves") : -1; }
 }  // namespace
 
-void TowerControll::boosterMoveBack() {
+bool TowerControll::giveMoveBack() {
   DataBase* db = dataBase();
-  if (!db) return;
+  if (!db) return false;
   const int before = movesLeft(db);
   db->updateLooseCondition("moves", -1);
-  boosterMoveCredit += std::max(0, movesLeft(db) - before);
+  return movesLeft(db) > before;
+}
+
+void TowerControll::chainOnGivenMove(bool given) {
+  if (fireActualChain() || !given) return;
+  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", 1);
+}
+
+void TowerControll::boosterMoveBack() {
+  if (giveMoveBack()) ++boosterMoveCredit;
 }
 
 void TowerControll::boosterChain() {
-  const int before = movesLeft(dataBase());
-  fireActualChain();
-  const int spent = before - movesLeft(dataBase());
-  if (spent > 0) boosterMoveCredit = std::max(0, boosterMoveCredit - spent);
+  if (fireActualChain() && boosterMoveCredit > 0) --boosterMoveCredit;
 }
 
 void TowerControll::settleBoosterMoves() {

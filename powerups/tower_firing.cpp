@@ -237,9 +237,13 @@ void TowerControll::replaceColorOnSpawningRow(int sourceColor) {
 
 engine::Routine TowerControll::waitForColorBlockPowerUp(float timeToWait, int pRen, int pCol, int tColor) {
   co_await engine::waitSeconds(timeToWait);
-  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", -1);
+  // The colour part's chain counts a move again; that move is given back, and
+  // taken back when no block of the colour is left to select.
+  const bool given = giveMoveBack();
   selectColorBlockPowerUp(pRen, pCol, tColor, true);
   powerups::shootEffect(*this, powerups::ShotEffect::Swirl, pRen, pCol, {}, tColor);
   powerups::playClip("fireworkPU", 1.f);
-  startCoroutine(fireActualChainDelayed(4));
+  co_await engine::waitSeconds(1.f);
+  chainOnGivenMove(given);
+  resetSelection();
 }

@@ -106,6 +106,8 @@ Block* TowerControll::validPlaneTarget(int r, int c, bool goalRequired, int k) {
 
 engine::Routine TowerControll::crashPlaneCoroutine(char kind, BlockList launched) {
   co_await engine::waitSeconds(1.f);
+  // The landing's chain is the plane's shot, not a move of its own.
+  const bool given = giveMoveBack();
   powerups::playClip("paperCrash", 1.f);
   for (Block* t : launched) {
     powerups::showEffect("paperPlaneCrash", decalAt(*t));
@@ -117,6 +119,5 @@ engine::Routine TowerControll::crashPlaneCoroutine(char kind, BlockList launched
     else if (code > 0)
       forceFirePowerUp(t->ren, t->col, code, targetColor);
   }
-  if (DataBase* db = dataBase()) db->updateLooseCondition("moves", -1);
-  fireActualChain();
+  chainOnGivenMove(given);
 }

@@ -17,7 +17,7 @@ import os
 import sys
 
 import campaign_characters
-from campaign_tutorial import TUTORIAL, minimum, tutorial_cells
+from campaign_tutorial import TUTORIAL, minimum, tutorial_cells, tutorial_kinds
 from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 from campaign_more import MORE, STARS as MORE_STARS
 from campaign_flying import FLYING, STARS as FLYING_STARS
@@ -222,6 +222,7 @@ def main():
         if level in TUTORIAL:
             spec["pieces"] = {**spec.get("pieces", {}), **tutorial_cells(level, spec["colours"])}
             spec["minimum"] = minimum(level)
+            spec["kinds"] = tutorial_kinds(level, spec.get("kinds"))
         variant = spec.pop("variant", None)
         with open(os.path.join(root, f"td1 - {level}.csv"), "w", newline="\n") as f:
             f.write(template(**spec))

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/waypoint_follower.h"
 #include "engine/world.h"
+#include "hud/vfx_templates.h"
 #include "level/character_returns.h"
 #include "level/tower.h"
 #include "obstacles/pointer.h"
@@ -28,6 +30,35 @@ constexpr float kPointerFront = 1.f; ///< from the axis towards the camera
 constexpr std::array<engine::Color, 5> kKindColours = {
     engine::Color{0.85f, 0.85f, 0.9f}, engine::Color{0.35f, 0.7f, 0.3f}, engine::Color{0.65f, 0.45f, 0.25f},
     engine::Color{0.3f, 0.55f, 0.25f}, engine::Color{0.2f, 0.2f, 0.25f}};
+
+// Each kind's clips, made by the game's synthesiser from their names: the
+// death is a cry, the win and the combo a rising chord, the walk and the climb
+// short ticks and knocks, the lost helmet a hit. The digit pitches the kind.
+constexpr std::array<const char*, 5> kKindSoundNames = {"Soldier0", "Archer4", "Fauno2", "Goblin7", "Spider9"};
+struct KindClip {
+  const char* part;
+  float seconds;
+  const engine::AudioClip* NPC::*slot;
+};
+constexpr KindClip kKindClips[] = {
+    {"DeathVoice", 0.5f, &NPC::deathSound}, {"WinReward", 0.6f, &NPC::winSound},
+    {"HelmetHit", 0.3f, &NPC::surviveSound}, {"StepTick", 0.3f, &NPC::walkSound},
+    {"ScaleKnock", 0.3f, &NPC::scaleSound},  {"Jump", 0.3f, &NPC::jumpSound}};
+
+std::string kindClipPath(int kind, const KindClip& c) {
+  std::string name = kKindSoundNames[static_cast<std::size_t>(kind)];
+  // The synthesiser reads the name's trailing digit as the pitch.
+  const char digit = name.back();
+  name.pop_back();
+  return "Sounds/Tower/" + name + c.part + digit;
+}
+
+// Each kind's effects: its death in the figure's colour, the win's and the
+// combo's gold, the helmet's sparks and the spider's web.
+constexpr const char* kDeathEffect = "FX/CharacterDeath";
+constexpr const char* kWinEffect = "FX/CharacterWin";
+constexpr const char* kHitEffect = "FX/CharacterHit";
+constexpr const char* kWebEffect = "FX/SpiderWeb";
 
 std::shared_ptr<engine::Material> colourMaterial(const std::string& name, engine::Color c) {
   std::shared_ptr<engine::Material> m = engine::Material::create(name);
@@ -122,11 +153,40 @@ void buildCharacter(engine::GameObject& root, int kind) {
   npc.spawnPoint = &part(body, "SpawnPoint", {0.f, 0.06f, -kOut}, glm::vec3(1.f), nullptr);
   npc.actualPosition = &part(root, "ActualPosition", glm::vec3(0.f), glm::vec3(1.f), nullptr);
   npc.wayPoint = &part(root, "WayPoints", glm::vec3(0.f), glm::vec3(1.f), nullptr);
+
+  // Its own source plays the walk or the climb (the start chooses); the other
+  // clips play at the level's sound controller.
+  engine::AudioSource& source = root.addComponent<engine::AudioSource>();
+  source.playOnAwake = false;
+  const engine::Audio& audio = w.service<engine::Audio>();
+  for (const KindClip& c : kKindClips) npc.*c.slot = audio.loadClip(kindClipPath(kind, c));
+  npc.deathParticles = w.loadTemplate(std::string(kDeathEffect) + std::to_string(kind));
+  npc.winParticles = w.loadTemplate(kWinEffect);
+  npc.surviveHitParticle = w.loadTemplate(kHitEffect);
+  if (kind == static_cast<int>(NPC::npcType::spider)) {
+    static const std::shared_ptr<engine::Material> web = colourMaterial("SpiderWeb", {0.92f, 0.92f, 0.96f});
+    npc.webMaterial = web;
+    npc.webParticle = w.loadTemplate(kWebEffect);
+  }
+}
+
+/// The clips and effects the character templates refer to, registered once.
+void registerCharacterAssets(engine::World& world) {
+  engine::Audio& audio = world.service<engine::Audio>();
+  for (int kind = 0; kind < static_cast<int>(kKindSoundNames.size()); ++kind) {
+    for (const KindClip& c : kKindClips) audio.registerClip(kindClipPath(kind, c), c.seconds);
+    const engine::Color tint = kKindColours[static_cast<std::size_t>(kind)];
+    vfx_templates::registerBurst(world, std::string(kDeathEffect) + std::to_string(kind), tint, 0.6f, 0.3f);
+  }
+  vfx_templates::registerBurst(world, kWinEffect, {1.f, 0.82f, 0.25f}, 0.7f, 0.35f);
+  vfx_templates::registerBurst(world, kHitEffect, {0.8f, 0.85f, 0.9f}, 0.4f, 0.2f);
+  vfx_templates::registerBurst(world, kWebEffect, {0.95f, 0.95f, 1.f}, 0.5f, 0.25f);
 }
 
 }  // namespace
 
 void registerCharacterTemplates(engine::World& world, TowerControll& tower) {
+  registerCharacterAssets(world);
   for (int kind = 0; kind < 5; ++kind) {
     const std::string path(kCharacterPaths[static_cast<std::size_t>(kind)]);
     if (!world.hasTemplate(path)) world.registerTemplate(path, [kind](engine::GameObject& root) { buildCharacter(root, kind); });

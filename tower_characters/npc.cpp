@@ -12,6 +12,7 @@
 #include "hud/camera_controll.h"
 #include "hud/tiger_control.h"
 #include "level/block.h"
+#include "level/game_services.h"
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "obstacles/pointer.h"
@@ -56,6 +57,18 @@ void playAtSoundController(const engine::AudioClip* clip) {
   engine::audioPlayClipAtPoint(clip, controller ? controller->transform().position() : glm::vec3(0.f), 1.f);
 }
 
+/// One of the character's own effects, turned about x like an upright burst.
+void burstAt(engine::World& world, const engine::Template* effect, const glm::vec3& at, const glm::vec3& euler) {
+  if (effect) world.instantiate(*effect, at, engine::eulerToQuat(euler));
+}
+
+glm::vec3 positionOf(const NPC::NodeRef& node, const engine::Transform& fallback) {
+  const engine::GameObject* g = node.get();
+  return g ? g->transform().position() : fallback.position();
+}
+
+constexpr glm::vec3 kUpright{-90.f, 0.f, 0.f};
+
 }  // namespace
 
 engine::Animator* NPC::bodyAnimator() const {
@@ -83,13 +96,17 @@ void NPC::start() {
   if (gc) {
     typeGameplay = gc->typeGameplay;
     const Speeds s = speedsFor(typeNpc);
-    if (typeGameplay == GameControl::gamplayType::Conquer) {
+    const bool conquer = typeGameplay == GameControl::gamplayType::Conquer;
+    if (conquer) {
       setSpeed(speed * s.conquerMove, s.conquerAnim);
     } else if (s.otherAnim >= 0.f) {
       setSpeed(speed * s.otherMove, s.otherAnim);
     } else {
       speed *= s.otherMove;
     }
+    // Climbers walk over opened blocks; invaders scale the tower's face.
+    if (engine::AudioSource* source = gameObject().getComponent<engine::AudioSource>())
+      source->clip = conquer ? walkSound : scaleSound;
   }
   if (!walkPath.empty()) newWalkPath(walkPath);
   startCoroutine(invulnerableCoroutine());
@@ -261,6 +278,7 @@ engine::Routine NPC::winRoutine() {
   co_await engine::waitSeconds(0.1f);
   if (TowerControll* t = levelTower()) t->aNpcReachTop(this);
   playAtSoundController(winSound);
+  tower_characters::presentSpawnEffect(positionOf(spawnPoint, transform()));
   co_await engine::waitSeconds(0.2f);
   if (engine::GameObject* body = npcModel.get()) body->setActive(false);
   co_await engine::waitSeconds(1.f);
@@ -271,6 +289,8 @@ engine::Routine NPC::comboCoroutine() {
   if (tmpCollection >= comboMin) {
     co_await engine::waitSeconds(0.5f);
     if (engine::Animator* a = bodyAnimator()) a->setBool("combo", true);
+    if (Block* cell = actualBlock.get(); !(cell && cell->isOcluded()))
+      burstAt(world(), winParticles, positionOf(npcModel, transform()), kUpright);
     co_await engine::waitSeconds(0.5f);
     Block* cell = actualBlock.get();
     if (!(cell && cell->isOcluded())) playAtSoundController(winSound);
@@ -302,10 +322,7 @@ void NPC::getHit(int hitPower) {
     return;
   }
   startCoroutine(invulnerableCoroutine());
-  engine::GameObject* at = spawnPoint.get();
-  if (surviveHitParticle)
-    world().instantiate(*surviveHitParticle, at ? at->transform().position() : transform().position(),
-                        glm::quat(1.f, 0.f, 0.f, 0.f));
+  burstAt(world(), surviveHitParticle, positionOf(spawnPoint, transform()), glm::vec3(0.f));
   playAtSoundController(surviveSound);
   if (ironCladPiece)
     expelHelmet();
@@ -364,6 +381,7 @@ engine::Routine NPC::deathCoroutine() {
   GameControl* gc = GameControl::Instance();
   if (gc) {
     gc->challengeCounter(kVoodieChallenge);
+    services::achievements().achivementAddVoodie();
     gc->leftChars -= 1;
   }
   if (DataBase* db = levelData(); db && db->updateWinCondition("chars", 1)) spawnUpdateConditionParticle();
@@ -372,8 +390,13 @@ engine::Routine NPC::deathCoroutine() {
   setBodyCollider(false);
   if (TowerControll* t = levelTower()) t->aNpcDie(this);
   playAtSoundController(deathSound);
-  // Without an off-screen pointer there is no death effect.
-  if (Neddle* pointer = dynamic_cast<Neddle*>(npcMarker.get())) pointer->needleOff();
+  // The burst shows where the player sees the character: at its pointer while
+  // the pointer is up, else on the figure; without a pointer there is none.
+  if (Neddle* pointer = dynamic_cast<Neddle*>(npcMarker.get())) {
+    const glm::vec3 at = pointer->neddleIsOn ? pointer->transform().position() : positionOf(spawnPoint, transform());
+    burstAt(world(), deathParticles, at, glm::vec3(0.f));
+    pointer->needleOff();
+  }
   disablePath();
   if (TowerControll* t = levelTower()) t->checkDangerousNPC();
   co_await engine::waitSeconds(0.1f);
@@ -423,6 +446,17 @@ void NPC::resetNPCPosition() {
 }
 
 namespace tower_characters {
+
+void presentSpawnEffect(const glm::vec3& at) {
+  CellPresentation* p = Block::presentation();
+  if (!p) return;
+  p->spawnEffect(EffectCue{"voodieSpawn", EffectAnchor::GivenPoint, EffectTurn::None, -1}, at, kUpright, nullptr);
+}
+
+void presentSpawn(const glm::vec3& at) {
+  presentSpawnEffect(at);
+  if (CellPresentation* p = Block::presentation()) p->playSound(SoundCue{"voodieSpawn", 1.f, SoundRoute::Direct});
+}
 
 void followWithPointer(Neddle& pointer, NPC& npc) {
   // The body climbs; the root stays where the character came in.

@@ -150,6 +150,11 @@ inline constexpr std::string_view kCharacterPaths[] = {"Characters/Soldier", "Ch
 inline constexpr std::string_view kSpawnMarker = "Characters/SpawnMarker";
 inline constexpr std::string_view kFirework = "FX/WinFirework";  ///< set off over the crown at a win
 
+/// The level's spawn burst at a point, upright; `presentSpawn` also plays the
+/// sound controller's spawn clip.
+void presentSpawnEffect(const glm::vec3& at);
+void presentSpawn(const glm::vec3& at);
+
 /// Makes `pointer` follow `npc` with its portrait; its death turns it off.
 void followWithPointer(Neddle& pointer, NPC& npc);
 

@@ -71,8 +71,15 @@ void placeConquerClimbers(TowerControll& t, GameControl& gc) {
   }
 }
 
+glm::vec3 walkPointOf(const Block& b) {
+  const engine::GameObject* w = b.walkPoint.get();
+  return w ? w->transform().position() : b.transform().position();
+}
+
 engine::Routine jailSpawnCoroutine(engine::Ref<TowerControll> tower, engine::Ref<Block> cell) {
-  co_await engine::waitSeconds(0.6f);
+  co_await engine::waitSeconds(0.3f);
+  if (Block* b = cell.get()) tower_characters::presentSpawn(walkPointOf(*b));
+  co_await engine::waitSeconds(0.3f);
   TowerControll* t = tower.get();
   Block* b = cell.get();
   if (!t || !b) co_return;
@@ -167,6 +174,7 @@ engine::Routine TowerControll::spawnNewCharCoroutine(int index, int row, int col
     if (engine::GameObject* w = cell->walkPoint.get())
       if (engine::GameObject* m = world().instantiate(*voodieSpawnPoint, w->transform().position(), cell->transform().rotation()))
         voodiesSpawnPointsList.emplace_back(m);
+  tower_characters::presentSpawn(walkPointOf(*cell));
   co_await engine::waitSeconds(0.3f);
   charCounter += 1;
   const int ironclad = gc ? gc->ironclad : 0;

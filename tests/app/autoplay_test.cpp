@@ -2,6 +2,7 @@
 // suggestion, swaps, swipe paths), its report lines, and whole runs through the
 // game's road on the shipped campaign and on levels made for a case.
 #include "app/autoplay.h"
+#include "app/autoplay_tutorial.h"
 
 #include <unistd.h>
 
@@ -282,6 +283,40 @@ TEST_F(AutoplayRunTest, ThreeCampaignLevelsAreWonThroughTheRoadAndSaved) {
   EXPECT_EQ(stored("starsWon"), 3);
   EXPECT_EQ(stored("td1 - 3b"), 1);
 }
+
+// The power-up lessons: each lesson's power-up is armed from the hand, fired on
+// the cell the 3D hand marks and finishes there; no level breaks the check.
+TEST_F(AutoplayRunTest, ThePowerUpLessonsAreUsedOnTheirMarkedCells) {
+  const std::vector<app::LevelReport> reports = play(10, 10, 1);
+  ASSERT_EQ(reports.size(), 10u);
+  for (const app::LevelReport& r : reports) {
+    EXPECT_NE(r.result, "error") << "level " << r.level;
+    EXPECT_EQ(r.broken, "") << "level " << r.level;
+  }
+}
+
+struct LessonCase {
+  const char* name;
+  app::tutorial_play::LessonRecord record;
+  std::string fault;
+};
+
+class LessonVerdict : public ::testing::TestWithParam<LessonCase> {};
+
+TEST_P(LessonVerdict, NamesWhatTheLessonLacked) {
+  EXPECT_EQ(app::tutorial_play::lessonFault(GetParam().record), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, LessonVerdict,
+    ::testing::Values(
+        LessonCase{"NoLesson", {12, -1, -1, 0, 0}, ""},
+        LessonCase{"UsedOnItsCell", {10, 0, 0, 0, 1}, ""},
+        LessonCase{"NeverTappedOnItsCell", {10, 0, -1, 0, 0}, "level 10: the lesson's drill was never used on its marked cell"},
+        LessonCase{"AnotherBoosterTapped", {13, 1, 4, 0, 1},
+                   "level 13: the lesson's bulldozer was not used on its marked cell; the paint was"},
+        LessonCase{"TappedButPutAway", {19, 4, 4, 2, 2}, "level 19: the lesson's paint was tapped on its marked cell but never used"}),
+    [](const ::testing::TestParamInfo<LessonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AutoplayRunTest, TheSameSeedPlaysTheSameLevelTheSameWay) {
   const std::vector<app::LevelReport> first = play(11, 1, 5, false);

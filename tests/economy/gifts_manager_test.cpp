@@ -111,6 +111,15 @@ TEST_F(GiftsTest, OtherTypesAndNegativeQuantitiesGrantNothing) {
   EXPECT_EQ(store.getInt("coins"), 40);
   EXPECT_EQ(store.getInt("NumberBoxesPowers"), 0);
   EXPECT_EQ(reports.items.size(), 10u);
+
+  // The timed form refuses them too: no coins taken, no period shortened.
+  gifts->GivePresent(Type::VidasInfinitas, 3600);
+  gifts->GiveUnlimitedPower(Type::Monedas, -30);
+  gifts->GiveUnlimitedPower(Type::VidasInfinitas, -3000);
+  gifts->GiveUnlimitedPower(Type::Escudo, -60);
+  EXPECT_EQ(store.getInt("coins"), 40);
+  EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 3600);
+  EXPECT_FALSE(ItemsByTime::isItemAvailable("NumberBoxesPowers"));
 }
 
 TEST_F(GiftsTest, ASecondCopyRemovesItselfOnlyAndTheFirstCoinsComeOnce) {

@@ -1,5 +1,4 @@
-// The controller's small services over the preference store: booster stocks
-// and armed flags, the daily gates on an injected date, the sound switches,
+// The controller's small services over the preference store: the daily gates on an injected date, the sound switches,
 // the developer panel's level changes and the screen-shape test.
 #include <gtest/gtest.h>
 
@@ -21,58 +20,6 @@ class SettingsTest : public ControllerFixture, public ::testing::Test {
   void nextDay() { clock += 24LL * 3600 * engine::Device::kTicksPerSecond; }
   GameControl* gc = nullptr;
 };
-
-struct BoosterCase {
-  std::string name;
-  const char* stockKey;
-  const char* armedKey;
-  std::function<void(GameControl&, bool)> arm;
-  std::function<bool(const GameControl&)> armed;
-  std::function<int(const GameControl&)> stock;
-};
-
-class BoosterTest : public SettingsTest, public ::testing::WithParamInterface<BoosterCase> {};
-
-TEST_P(BoosterTest, ArmingHoldsOneBackAndDisarmingGivesItBack) {
-  const BoosterCase& c = GetParam();
-  store.setInt(c.stockKey, 2);
-  c.arm(*gc, true);
-  EXPECT_TRUE(c.armed(*gc));
-  EXPECT_EQ(store.getInt(c.armedKey), 1);
-  EXPECT_EQ(c.stock(*gc), 1);
-  c.arm(*gc, false);
-  EXPECT_FALSE(c.armed(*gc));
-  EXPECT_EQ(store.getInt(c.armedKey), 0);
-  EXPECT_EQ(c.stock(*gc), 2);
-  store.setInt(c.stockKey, 0);
-  c.arm(*gc, true);
-  EXPECT_EQ(c.stock(*gc), -1) << "no bound: the caller arms only what is in stock";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Boosters, BoosterTest,
-    ::testing::Values(
-        BoosterCase{"Helmet", "NumberBoxesPowers", "BoxPowerActive",
-                    [](GameControl& g, bool on) { g.setEnableHelmetBooster(on); },
-                    [](const GameControl& g) { return g.enableHelmetBooster(); },
-                    [](const GameControl& g) { return g.helmetBoosterInventory(); }},
-        BoosterCase{"Moves", "NumberBombsPowers", "BombPowerActive",
-                    [](GameControl& g, bool on) { g.setEnableMovesBooster(on); },
-                    [](const GameControl& g) { return g.enableMovesBooster(); },
-                    [](const GameControl& g) { return g.movesBoosterInventory(); }},
-        BoosterCase{"Combos", "NumberArrowPowers", "ArrowPowerActive",
-                    [](GameControl& g, bool on) { g.setEnableCombosBooster(on); },
-                    [](const GameControl& g) { return g.enableCombosBooster(); },
-                    [](const GameControl& g) { return g.combosBoosterInventory(); }}),
-    [](const auto& info) { return info.param.name; });
-
-TEST_F(SettingsTest, RegisteringBoostersArmsAllThreeAndKeepsTheStocks) {
-  gc->registerBooster();
-  EXPECT_TRUE(gc->enableHelmetBooster() && gc->enableMovesBooster() && gc->enableCombosBooster());
-  EXPECT_EQ(gc->helmetBoosterInventory(), 0);
-  EXPECT_EQ(gc->movesBoosterInventory(), 0);
-  EXPECT_EQ(gc->combosBoosterInventory(), 0);
-}
 
 TEST_F(SettingsTest, TheShareRewardCountsFiveSharesADay) {
   EXPECT_TRUE(gc->isValidShareReward());

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/achievements.h"
 #include "engine/animator.h"
+#include "engine/array_prefs.h"
+#include "engine/audio.h"
+#include "engine/prefs.h"
 #include "level/block_fixture.h"
 
 using testing_cells::CellWorld;
@@ -89,6 +93,58 @@ TEST(CharacterDeath, ADeathCountsItsGoalChallengeAndCharacterOnceOnly) {
   EXPECT_EQ(cw.gc->actualRunChallengeCounter, 1);
   EXPECT_EQ(cw.db->winConditions.at("chars"), 3);
   EXPECT_EQ(rec.goals.size(), 1u);
+}
+
+// Achievements 3, 4, 26, 37, 38 and 41 count the characters killed.
+TEST(CharacterDeath, AKillRaisesTheKillAchievementsOnce) {
+  engine::PreferenceStore store;
+  engine::setCurrentPrefs(&store);
+  {
+    CellWorld cw;
+    cw.gc->leftChars = 2;
+    cw.db->initAchivements();
+    Achievements& counters = cw.world.createObject("CloudTools").addComponent<Achievements>();
+    counters.counters = [db = cw.db] { return db; };
+    Character c = makeCharacter(cw, 1, false);
+    c.npc->getHit(1);
+    c.npc->killNPC();  // already dying: no second count
+    cw.run(0.2f);
+    const std::vector<int> kept = engine::ArrayPrefs::getIntArray("Achivements");
+    ASSERT_EQ(kept.size(), 52u);
+    for (int i = 0; i < 52; ++i) {
+      const bool kill = i == 3 || i == 4 || i == 26 || i == 37 || i == 38 || i == 41;
+      EXPECT_EQ(kept[static_cast<std::size_t>(i)], kill ? 1 : 0) << "counter " << i;
+    }
+  }
+  engine::setCurrentPrefs(nullptr);
+}
+
+// Near the end of a path with gems enough the character celebrates: the gold
+// burst at its body, then its win chord.
+TEST(CharacterCombo, EnoughGemsShowTheBurstAndPlayTheWinChord) {
+  for (const int gems : {6, 5}) {
+    CellWorld cw;
+    cw.world.registerTemplate("Test/Gold", [](engine::GameObject&) {});
+    Character c = makeCharacter(cw, 1, false);
+    c.npc->winParticles = cw.world.loadTemplate("Test/Gold");
+    c.npc->winSound = cw.world.service<engine::Audio>().registerClip("Sounds/Test/Chord", 0.5f);
+    std::vector<engine::Ref<engine::GameObject>> points;
+    for (int i = 0; i < 3; ++i) {
+      engine::GameObject& p = cw.world.createObject("Point");
+      p.transform().setPosition({0.f, static_cast<float>(i), 0.f});
+      points.emplace_back(&p);
+    }
+    c.npc->newWalkPath(points);
+    c.npc->tmpCollection = gems;
+    c.body->transform().setPosition({0.f, 0.9f, 0.f});  // past the first point
+    c.npc->reachPathPosition();
+    cw.run(0.55f);
+    const bool combo = gems >= c.npc->comboMin;
+    EXPECT_EQ(cw.world.find("Gold(Clone)") != nullptr, combo) << gems << " gems";
+    cw.run(0.6f);
+    EXPECT_EQ(cw.world.service<engine::Audio>().countPlays("Chord"), combo ? 1u : 0u) << gems << " gems";
+    EXPECT_EQ(c.npc->tmpCollection, 0);
+  }
 }
 
 TEST(CharacterEnd, WinWaitsItsTimeAndLooseIsAtOnce) {
