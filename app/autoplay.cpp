@@ -838,13 +838,15 @@ void Player::finishLevel(std::string result) {
   const GameControl* gc = controller();
   current_.result = std::move(result);
   current_.saveFailed = engine::prefs().savesRefused();
-  if (gc) {
-    current_.stars = gc->stars;
-    current_.points = gc->actualPoints;
-  }
-  const int left = movesAtStop_ >= 0 ? movesAtStop_ : movesLeft();
-  current_.movesUsed = startMoves_ >= 0 ? std::max(0, startMoves_ - left) : 0;
+  // A level that never started has no figures: the controller and the move
+  // counts still hold the last level played.
   if (phase_ == Phase::Playing || phase_ == Phase::Ending) {
+    if (gc) {
+      current_.stars = gc->stars;
+      current_.points = gc->actualPoints;
+    }
+    const int left = movesAtStop_ >= 0 ? movesAtStop_ : movesLeft();
+    current_.movesUsed = startMoves_ >= 0 ? std::max(0, startMoves_ - left) : 0;
     current_.gameSeconds = world_.timeAsDouble() - levelStartTime_;
     current_.frames = frame_ - levelStartFrame_;
     current_.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - levelStartWall_).count();

@@ -683,7 +683,8 @@ class TowerControll : public engine::Component {
   /// A random cell near (ro, co), never in its column, where a move of the colour
   /// starts; (0, 0) when none was found.
   glm::ivec2 findNextMove(int ro, int co, int color);
-  /// The cell and one of its four neighbours are usable blocks of the colour.
+  /// The cell starts an unmarked group of usable blocks of the colour as large
+  /// as the level's smallest played group (never a lone block).
   bool isValidPlay(int r, int c, int colorB) const;
   /// A resting, playable block of the colour.
   bool isValidBlock(int r, int c, int colorB) const;
