@@ -301,7 +301,8 @@ class GameHuds : public engine::Component {
   /// The double reward was asked for (`getDoubleReward`).
   bool doubleRewardRequested() const { return doubleRewardRequested_; }
   /// Binds the double reward to the next rewarded video: its reward event
-  /// doubles the endless coins; a closed or failed video grants nothing.
+  /// doubles the endless coins, also when it is told shortly after the video
+  /// closed; a failed video, or one closed unrewarded, grants nothing.
   void listenForVideoReward();
 
  private:
@@ -332,7 +333,9 @@ class GameHuds : public engine::Component {
   engine::Routine endlessExitRoutine();
 
   void stopListeningForVideoReward();
+  engine::Routine lateVideoRewardRoutine();
 
   bool doubleRewardRequested_ = false;
   std::array<int, 3> videoRewardSubscriptions_{};
+  engine::RoutineHandle lateVideoReward_;
 };
