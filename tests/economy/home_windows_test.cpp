@@ -245,14 +245,14 @@ TEST_F(HomeWindows, BackWhileTheRateDialogShowsDismissesItAlone) {
 
 TEST_F(HomeWindows, AGrantAtHomeShowsInTheHeaderAtOnce) {
   LivesSystem::SetTotalLives(2);
-  prefs.setInt("coins", 25);
   home.ui()->OpenDefaultView();
   run(0.5f);
+  const int coins = prefs.getInt("coins");
   GiftsManager* gifts = GiftsManager::Instance();
   ASSERT_NE(gifts, nullptr);
   gifts->GiveCoins(100);
   run(1.f);
-  EXPECT_EQ(text("CoinsBar/Coins"), "125");
+  EXPECT_EQ(text("CoinsBar/Coins"), std::to_string(coins + 100));
   gifts->GiveInfiniteLives(3600);
   run(0.1f);
   EXPECT_TRUE(home.shown("InfiniteLives"));
