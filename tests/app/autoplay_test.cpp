@@ -283,6 +283,19 @@ TEST_F(AutoplayRunTest, ThreeCampaignLevelsAreWonThroughTheRoadAndSaved) {
   EXPECT_EQ(stored("td1 - 3b"), 1);
 }
 
+// The game leaves an idle swipe level running; the player that walks away
+// from it reports a give-up, which a campaign table counts apart from losses.
+TEST_F(AutoplayRunTest, ASwipeLevelLeftForClimbersThatRiseNoMoreIsGivenUpNotLost) {
+  engine::LogCapture log;
+  const std::vector<app::LevelReport> reports = play(69, 1, 1);
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_TRUE(log.contains("level 69: the climbers rise no more")) << "this seed no longer stalls; pick one that does";
+  EXPECT_EQ(reports[0].type, app::PlayType::Conquer);
+  EXPECT_EQ(reports[0].result, "gave_up");
+  EXPECT_NE(app::toJsonLine(reports[0], false).find(R"("result":"gave_up")"), std::string::npos);
+  EXPECT_EQ(stored("maxLevelPP"), 69) << "nothing was won";
+}
+
 TEST_F(AutoplayRunTest, TheSameSeedPlaysTheSameLevelTheSameWay) {
   const std::vector<app::LevelReport> first = play(11, 1, 5, false);
   const std::vector<app::LevelReport> second = play(11, 1, 5, false);
