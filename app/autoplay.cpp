@@ -490,6 +490,14 @@ bool Player::homeFrame(double now) {
     case HomePlayer::Step::Finished:
       phase_ = Phase::Done;
       return false;
+    case HomePlayer::Step::Broken:
+      // Reported as a level that could not be reached, so that the run fails.
+      current_ = LevelReport{};
+      current_.level = options_.level + levelIndex_;
+      current_.type = levelType();
+      finishLevel("error");
+      phase_ = Phase::Done;
+      return false;
     case HomePlayer::Step::Play:
       home_->levelPlayed();
       phase_ = Phase::Entering;

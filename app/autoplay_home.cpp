@@ -1,5 +1,7 @@
 #include "app/autoplay_home.h"
 
+#include "app/autoplay_looks.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -277,7 +279,15 @@ void HomePlayer::checkDay() {
   tasksInDay_ = levelsInDay_ = 0;
 }
 
+bool HomePlayer::looksBroken() {
+  broken_ = homeLookFault(world_);
+  if (broken_.empty()) return false;
+  engine::log().error("autoplay: on day {} {}", day_, broken_);
+  return true;
+}
+
 HomePlayer::Step HomePlayer::readLine() {
+  if (looksBroken()) return Step::Broken;
   // A line that sends the player to a level: its Next starts the level.
   const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
   const bool toLevel = window && window->activeOnPlay && window->nextOffered();
@@ -346,6 +356,7 @@ HomePlayer::Step HomePlayer::frame() {
     if (list->closing()) return Step::Wait;
     // The cards come once the window has popped in.
     if (++listFrames_ < kWindowFrames) return Step::Wait;
+    if (listFrames_ == kWindowFrames && looksBroken()) return Step::Broken;
     const int stars = engine::prefs().getInt("starsWon");
     std::vector<TaskBehaviour*> open;
     for (TaskBehaviour* card : list->cards())
@@ -399,6 +410,10 @@ HomePlayer::Step HomePlayer::frame() {
   if (shown("DialogueWindow")) return readLine();
   if (editProp()) return Step::Wait;
   if (shown("DefaultWindow")) {
+    if (looksDay_ != day_) {
+      looksDay_ = day_;
+      if (looksBroken()) return Step::Broken;
+    }
     // Once a day, when the room is the player's, they watch it until a character walks.
     const NPCManager* npcs = world_.findObjectOfType<NPCManager>();
     if (!watched_ && npcs && npcs->allowUserInteraction) {

@@ -11,6 +11,9 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
+// At each line, each opening of the task list and once a day in the room it
+// checks that every picture shown can be drawn (app/autoplay_looks.h); a fault
+// ends the run as broken.
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,7 +27,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished };
+  enum class Step { Wait, Play, Finished, Broken };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -38,6 +41,8 @@ class HomePlayer {
   /// A level was played from home.
   void levelPlayed() { ++levelsInDay_; }
   int daysDone() const { return daysDone_; }
+  /// What broke, once frame() said Broken.
+  const std::string& broken() const { return broken_; }
 
  private:
   bool press(const char* name);
@@ -74,6 +79,8 @@ class HomePlayer {
   /// The staged task scenes of the day: played, and ended early.
   void countScenes();
   Step levelStart();
+  /// Records a fault of the home's looks; true when there is one.
+  bool looksBroken();
 
   engine::World& world_;
   int days_;
@@ -110,6 +117,8 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  std::string broken_;
+  int looksDay_ = 0;  ///< the last day the room's looks were checked
 };
 
 }  // namespace app

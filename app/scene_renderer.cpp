@@ -790,6 +790,9 @@ struct SceneRenderer::Impl {
       const SpriteEntry& entry = sprite(renderer.sprite);
       if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
       if (entry.pixels) image = &*entry.pixels;
+    } else {
+      // A renderer with neither sprite nor picture has no look (a removed prop): nothing to draw.
+      return;
     }
     const float fx = renderer.flipX ? -1.f : 1.f;
     const float fy = renderer.flipY ? -1.f : 1.f;

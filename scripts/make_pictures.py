@@ -18,6 +18,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
+import pictures_home
 import pictures_intro
 import pictures_rooms
 import pictures_windows
@@ -271,7 +272,7 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
-    drawn = {**pictures_characters.pictures(), **pictures_windows.pictures(), **pictures_intro.pictures()}
+    drawn = {**pictures_characters.pictures(), **pictures_windows.pictures(), **pictures_home.pictures(), **pictures_intro.pictures()}
     for path, make in sorted(drawn.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:

@@ -94,6 +94,15 @@ constexpr layout::Place band(float bottom, float top, float left = 0.05f, float 
   return {{left, bottom}, {right, top}};
 }
 
+/// A picture widget that lets presses through.
+engine::Image& picture(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                       const char* sprite) {
+  engine::Image& image = uiObject(world, name, parent, at).addComponent<engine::Image>();
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  return image;
+}
+
 /// The room the characters walk in: their templates, the room's floor and
 /// props (`room_layout::layoutOf`, which the rooms' data feeds once they give
 /// it), the "Exit" and "Stairs" volumes, and the props in view for patrol.
@@ -127,12 +136,15 @@ class FlatCamera : public CharacterCamera {
   void StopFollowNPC() override {
     if (CameraControl* c = camera.get()) c->StopFollowNPC();
   }
-  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  /// The camera tells the characters what it sees (`tellCharacters`).
   void CachePropsIntoCameraView() override {
+    if (CameraControl* c = camera.get()) c->CachePropsIntoCameraView();
+  }
+  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  void tellCharacters() {
     CameraControl* c = camera.get();
     NPCManager* n = npcs.get();
     if (!c || !n) return;
-    c->CachePropsIntoCameraView();
     std::vector<PropSpot> seen;
     for (const PropSpot& spot : n->room().props)
       for (const auto& p : c->propsInCamera)
@@ -245,12 +257,19 @@ flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManag
     const RoomManager* m = manager.get();
     return m ? flatLayout(*m, roomID) : std::nullopt;
   });
-  FlatCamera& bridge = npcs.gameObject().addComponent<FlatCameraHolder>().bridge;
+  FlatCameraHolder& holder = npcs.gameObject().addComponent<FlatCameraHolder>();
+  FlatCamera& bridge = holder.bridge;
   bridge.camera.reset(rooms.camera);
   bridge.editor.reset(rooms.editor);
   bridge.npcs.reset(&npcs);
   bridge.vfx.reset(rooms.vfx);
   npcs.camera = &bridge;
+  // Whenever the camera recounts what it sees (a pan or a glide ending, a
+  // centring, a jump), the characters choose their walks from it.
+  engine::Ref<FlatCameraHolder> holderRef(&holder);
+  rooms.camera->propsInViewChanged = [holderRef] {
+    if (FlatCameraHolder* h = holderRef.get()) h->bridge.tellCharacters();
+  };
   return rooms;
 }
 
@@ -695,6 +714,38 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   ui.exitView.reset(&exitWindow.root);
 }
 
+/// The curtain's panels. The fade: a dark hanging wiped in from the left and
+/// a lighter band over its top from the right, gold lines either side of the
+/// title and a framed colour band behind it. The lines: a dark backdrop, a
+/// frame at the top and the bottom, and six bands closing like blinds.
+void buildCurtainPanels(engine::World& world, engine::GameObject& curtain, ChangeDay& c) {
+  const auto wiped = [&](const char* name, const layout::Place& at, engine::Color colour, float pivotX) {
+    layout::Place p = at;
+    p.pivot = {pivotX, 0.5f};
+    engine::GameObject& g = panel(world, name, curtain, p, colour);
+    return ref(g);
+  };
+  c.background = ref(*panel(world, "Background", curtain, layout::kFill, palette::curtain).getComponent<engine::Image>());
+  c.background->color = palette::curtain.withAlpha(0.f);
+  for (int i = 0; i < 6; ++i) {
+    const float bottom = static_cast<float>(5 - i) / 6.f;
+    const engine::Color colour = i % 2 ? palette::curtain : engine::Color{0.14f, 0.16f, 0.26f};
+    c.Lines.push_back(ref(panel(world, "Line", curtain, band(bottom, bottom + 1.f / 6.f, 0.f, 1.f), colour)));
+  }
+  c.frameTop = ref(panel(world, "FrameTop", curtain, band(0.93f, 1.f, 0.f, 1.f), palette::bar));
+  c.frameBottom = ref(panel(world, "FrameBottom", curtain, band(0.f, 0.07f, 0.f, 1.f), palette::bar));
+  c.tapizFade = wiped("TapizFade", layout::kFill, palette::curtain, 0.f);
+  c.topFade = wiped("TopFade", band(0.55f, 1.f, 0.f, 1.f), engine::Color{0.14f, 0.16f, 0.26f}, 1.f);
+  c.LineTopFade = wiped("LineTopFade", band(0.58f, 0.585f, 0.05f, 0.95f), palette::bar, 0.5f);
+  c.LineBottomFade = wiped("LineBottomFade", band(0.415f, 0.42f, 0.05f, 0.95f), palette::bar, 0.5f);
+  engine::GameObject& frame = panel(world, "FrameColors", curtain, band(0.44f, 0.56f, 0.1f, 0.9f), palette::window);
+  c.frameColors = ref(frame);
+  engine::Image& colours = *panel(world, "Colors", frame, band(0.08f, 0.92f, 0.02f, 0.98f), palette::close)
+                                .getComponent<engine::Image>();
+  colours.color = palette::close.withAlpha(0.f);
+  c.frameColorsImage = ref(colours);
+}
+
 // The story's scenes play with the room's characters and the day curtain.
 void wireStoryScenes(ActionManager& actions, NPCManager& npcs, ChangeDay& curtain) {
   actions.npcManager.reset(&npcs);
@@ -754,20 +805,35 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   dialogue.taskManager = tasksRef;
   dialogue.uiController = uiRef;
   dialogue.actionManager.reset(&actions);
-  dialogue.blackFrameTop.reset(&panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain));
-  dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
+  dialogue.roomSounds.reset(rooms.sounds);
+  // The bars and the box open with each line; they wait collapsed.
+  engine::GameObject& barTop = panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain);
+  engine::GameObject& barBottom = panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain);
+  barTop.transform().setLocalScale({1.f, 0.f, 1.f});
+  barBottom.transform().setLocalScale({1.f, 0.f, 1.f});
+  dialogue.blackFrameTop.reset(&barTop);
+  dialogue.blackFrameBottom.reset(&barBottom);
+  // Each portrait slides in from beyond its side of the screen to its place.
+  // Their busts stand behind the speech box, which hides where they end.
+  constexpr layout::Place kLeftPortrait = band(0.2f, 0.46f, 0.03f, 0.27f), kRightPortrait = band(0.2f, 0.46f, 0.73f, 0.97f);
+  dialogue.npcInitLeftPos = marker(world, "NpcInitLeftPos", dialogueWindow, band(0.2f, 0.46f, -0.4f, -0.16f));
+  dialogue.npcInitRightPos = marker(world, "NpcInitRightPos", dialogueWindow, band(0.2f, 0.46f, 1.16f, 1.4f));
+  dialogue.npcLeftFinalPos = marker(world, "NpcLeftFinalPos", dialogueWindow, kLeftPortrait);
+  dialogue.npcRightFinalPos = marker(world, "NpcRightFinalPos", dialogueWindow, kRightPortrait);
   for (const bool left : {true, false}) {
-    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow,
-                                        left ? band(0.36f, 0.58f, 0.1f, 0.3f) : band(0.36f, 0.58f, 0.7f, 0.9f));
+    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow, left ? kLeftPortrait : kRightPortrait);
     (left ? dialogue.npcLeft : dialogue.npcRight).reset(&slot.addComponent<NPCBehaviour>());
+    slot.transform().setPosition((left ? dialogue.npcInitLeftPos : dialogue.npcInitRightPos)->transform().position());
     slot.setActive(false);
   }
   engine::GameObject& box =
       panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
+  box.transform().setLocalScale({0.f, 1.f, 1.f});
   dialogue.containerDialogue.reset(&box);
   for (const bool left : {true, false}) {
     engine::GameObject& plate = panel(world, left ? "NameLeft" : "NameRight", box,
                                       left ? band(0.78f, 0.98f, 0.02f, 0.45f) : band(0.78f, 0.98f, 0.55f, 0.98f), palette::notice);
+    plate.transform().setLocalScale(glm::vec3(0.f));
     (left ? dialogue.nameContainerLeft : dialogue.nameContainerRight).reset(&plate);
     (left ? dialogue.textLeftNameNPC : dialogue.textRightNameNPC)
         .reset(&label(world, left ? "NpcName" : "NpcNameRight", plate, layout::kFill, kTitle));
@@ -839,9 +905,11 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.taskManager = tasksRef;
     behaviour.taskActions = listRef;
     behaviour.uiController = uiRef;
-    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.03f, 0.65f), kBody));
-    behaviour.iconName.reset(&label(world, "Icon", card, band(0.f, 0.5f, 0.03f, 0.4f), kBody));
-    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.4f, 0.65f), kBody));
+    // The task's picture on the left, its name and price in stars beside it.
+    behaviour.propImage.reset(&picture(world, "PropImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), ""));
+    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    behaviour.startIcon.reset(&picture(world, "StarIcon", card, band(0.08f, 0.42f, 0.2f, 0.26f), "GUI/Star"));
+    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.27f, 0.45f), kBody));
     engine::Button& doIt = button(world, "DoItButton", card, band(0.15f, 0.85f, 0.68f, 0.97f), palette::doIt, "");
     behaviour.toDoTex.reset(doIt.gameObject().getComponentInChildren<engine::Text>());
     behaviour.TodoButton.reset(&doIt);
@@ -857,6 +925,24 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.lessStarAnim->transform().setLocalScale(glm::vec3(0.f));
     return behaviour;
   };
+  // The video offer, a card under the tasks: a gift for watching a video.
+  list.taskVideo = [&world](engine::GameObject& container) -> VideoCardBehaviour& {
+    const float row = static_cast<float>(container.children().size());
+    const float top = 1.f - 0.2f * row;
+    engine::GameObject& card = panel(world, "VideoCard", container, band(top - 0.18f, top, 0.f, 1.f), palette::notice);
+    card.transform().setLocalScale(glm::vec3(0.f));
+    VideoCardBehaviour& video = card.addComponent<VideoCardBehaviour>();
+    video.cardVideo.reset(&card);
+    picture(world, "GiftImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), "GUI/Rewards/Reward8");
+    video.nameTest.reset(&label(world, "GiftName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    engine::Button& watch = button(world, "WatchVideoButton", card, band(0.1f, 0.9f, 0.68f, 0.97f), palette::doIt, "");
+    video.textButton.reset(watch.gameObject().getComponentInChildren<engine::Text>());
+    engine::Ref<VideoCardBehaviour> videoRef(&video);
+    watch.onClick.addListener([videoRef] {
+      if (VideoCardBehaviour* v = videoRef.get()) v->GetVideo();
+    });
+    return video;
+  };
   taskView.setActive(false);
   ui->TaskView.reset(&taskView);
   machine.taskActions = listRef;
@@ -864,8 +950,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   // The new-task notice.
   engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.76f, 0.84f, 0.05f, 0.7f), palette::notice);
   NotificationTaskBehaviour& noticeBehaviour = notice.addComponent<NotificationTaskBehaviour>();
-  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f), kBody));
-  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f), kBody));
+  noticeBehaviour.imageTask.reset(&picture(world, "ImageTask", notice, band(0.06f, 0.94f, 0.02f, 0.2f), ""));
+  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f, 0.22f, 1.f), kBody));
+  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f, 0.22f, 1.f), kBody));
   noticeBehaviour.viewTask.reset(&notice);
   notice.setActive(false);
   ui->TaskNotification.reset(&notice);
@@ -914,9 +1001,12 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
 
   buildWindows(world, root, *ui);
 
-  // The day curtain, over everything.
-  engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);
+  // The day curtain, over everything: it keeps presses from the room while
+  // its panels close over it and open again.
+  engine::GameObject& curtain =
+      panel(world, "NewDay", root, layout::kFill, engine::Color{0.f, 0.f, 0.f, 0.f}, layout::Touch::Catch);
   ChangeDay& changeDay = curtain.addComponent<ChangeDay>();
+  buildCurtainPanels(world, curtain, changeDay);
   changeDay.title.reset(&label(world, "Title", curtain, band(0.45f, 0.55f), kOnCurtain));
   changeDay.stateMachine = machineRef;
   changeDay.taskManager = tasksRef;
