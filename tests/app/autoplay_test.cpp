@@ -287,7 +287,7 @@ TEST_F(AutoplayRunTest, ThreeCampaignLevelsAreWonThroughTheRoadAndSaved) {
 // from it reports a give-up, which a campaign table counts apart from losses.
 TEST_F(AutoplayRunTest, ASwipeLevelLeftForClimbersThatRiseNoMoreIsGivenUpNotLost) {
   engine::LogCapture log;
-  const std::vector<app::LevelReport> reports = play(69, 1, 1);
+  const std::vector<app::LevelReport> reports = play(69, 1, 2);
   ASSERT_EQ(reports.size(), 1u);
   ASSERT_TRUE(log.contains("level 69: the climbers rise no more")) << "this seed no longer stalls; pick one that does";
   EXPECT_EQ(reports[0].type, app::PlayType::Conquer);
