@@ -1191,7 +1191,8 @@ bool Player::playSwipe(const Board& board) {
       swipesWithoutRise_ = 0;
     } else if (++swipesWithoutRise_ > kSwipesWithoutRise) {
       engine::log().info("autoplay: level {}: the climbers rise no more; the level is given up", current_.level);
-      pendingResult_ = "loss";
+      // The game did not end it: an idle swipe level runs on.
+      pendingResult_ = "gave_up";
       leaveLevel();
       return true;
     }

@@ -120,7 +120,9 @@ std::optional<PlayType> parsePlayType(std::string_view name);
 struct LevelReport {
   int level = 0;
   PlayType type = PlayType::Defend;
-  /// "win", "loss", "stuck" (no move left and the level still running),
+  /// "win", "loss", "gave_up" (the player left a swipe level whose climbers
+  /// rose no more; the game had not ended it), "stuck" (no move left and the
+  /// level still running),
   /// "timeout" (no end within the time allowed), "refused" (the home does not
   /// offer a level the game cannot build) or "error" (the road to the level
   /// broke; see the log).

@@ -78,6 +78,7 @@ void BoosterStore::start() {
 
 void BoosterStore::onEnable() {
   buying_ = false;
+  closing_ = false;
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current())
       huds->windowStackCloseFunctions.push_back(closeAction<BoosterStore, &BoosterStore::closeWindow>(*this));
@@ -108,8 +109,8 @@ bool BoosterStore::UpdateCostBuy(int spendConins) {
 }
 
 void BoosterStore::buy(int count, int price) {
-  // One purchase per opening: a second press while the shop closes buys nothing.
-  if (buying_) return;
+  // One purchase per opening: a press while the shop closes buys nothing.
+  if (buying_ || closing_) return;
   engine::PreferenceStore& p = engine::prefs();
   {
     auto batch = p.beginBatch();
@@ -130,6 +131,10 @@ void BoosterStore::buyOneBooster() { buy(1, costBoosterx1); }
 void BoosterStore::buyBooster() { buy(3, costBoosterx3); }
 
 void BoosterStore::closeWindow() {
+  // Each close takes the newest close action off the HUD's stack: a second
+  // one would take the replay window's.
+  if (closing_) return;
+  closing_ = true;
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current())
       huds->clearLastWindowOnStack(closeAction<BoosterStore, &BoosterStore::closeWindow>(*this));

@@ -39,5 +39,6 @@ class BoosterStore : public engine::Component {
  private:
   void buy(int count, int price);
   bool buying_ = false;
+  bool closing_ = false;  ///< a close is on its way; one runs per opening
   static const char* stockKey(int type);
 };

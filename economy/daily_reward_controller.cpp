@@ -119,13 +119,15 @@ void DailyRewardController::Initialize() {
     canShowWindow = true;
   } else {
     const int diff = today - p.getInt(kOldDay);
-    if (diff == 0) {
+    if (diff <= 0) {
+      // Today, or a clock set back (days count from year 1, so a new year is
+      // no step back): no new day opens, so a changed date pays nothing more.
       if (p.getInt(kClaimed) == 1) canShowWindow = false;
     } else if (diff == 1) {
       openDay(false);
     } else {
-      // A missed day, or the clock set back: a new day whose streak is marked
-      // for a reset. A day count stored by an older build reads as a gap too.
+      // A missed day: a new day whose streak is marked for a reset. A day
+      // count stored by an older build reads as a gap too.
       openDay(true);
     }
   }

@@ -68,6 +68,7 @@ void GiftVideoBehaviour::periodEnded() {
     if (gc->timeForWaitGif() == 5) {
       const engine::LocalTime now = engine::device().now();
       engine::prefs().setInt("sesionTime", now.hour * 60 + now.minute);
+      gc->setGiftWaitStart(engine::device().ticks());
       gc->setTimeForWaitGif(10);
     } else {
       gc->setTimeForWaitGif(60);

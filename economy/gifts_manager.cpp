@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "economy/amounts.h"
 #include "economy/lives_system.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -11,6 +12,8 @@
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "powerups/items_by_time.h"
+#include "shell/default_window_manager.h"
+#include "shell/ui_controller.h"
 
 namespace {
 
@@ -32,6 +35,15 @@ void report(int code) {
 
 void show(const engine::Ref<engine::Text>& label, int value) {
   if (engine::Text* t = label.get()) t->text = std::to_string(value);
+}
+
+/// The home's header, at home: it shows what a grant changed at once.
+DefaultWindowManager* homeHeader() {
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* ui = gc ? gc->uiController.get() : nullptr;
+  UIController* c = ui ? ui->getComponent<UIController>() : nullptr;
+  engine::GameObject* header = c ? c->defaultWindow.get() : nullptr;
+  return header ? header->getComponent<DefaultWindowManager>() : nullptr;
 }
 
 }  // namespace
@@ -75,7 +87,7 @@ void GiftsManager::GivePresent(Type type, int quantity) {
   }
   if (const std::string_view key = stockKey(type); !key.empty()) {
     engine::PreferenceStore& store = engine::prefs();
-    const int stock = store.getInt(key) + quantity;
+    const int stock = economy::addSaturated(store.getInt(key), quantity);
     store.setInt(key, stock);
     if (type == Type::FlechasBombas) show(ArrowCounter, stock);
     if (type == Type::CincoMovimientos) show(BombCounter, stock);
@@ -103,12 +115,16 @@ void GiftsManager::GiveUnlimitedPower(Type type, int segundos) {
 
 void GiftsManager::GiveCoins(int NumberOfCoins) {
   engine::PreferenceStore& store = engine::prefs();
-  const int coins = store.getInt("coins") + NumberOfCoins;
+  const int coins = economy::addSaturated(store.getInt("coins"), NumberOfCoins);
   store.setInt("coins", coins);
   show(coinsText, coins);
+  if (DefaultWindowManager* header = homeHeader()) header->updateCoinsAfterUpdateValue();
 }
 
-void GiftsManager::GiveInfiniteLives(int time) { LivesSystem::SetInfiniteLives(time); }
+void GiftsManager::GiveInfiniteLives(int time) {
+  LivesSystem::SetInfiniteLives(time);
+  if (DefaultWindowManager* header = homeHeader()) header->UpdateLivesInformation();
+}
 
 void GiftsManager::ShowAd() {
   if (engine::device().networkReachable()) return;
@@ -119,7 +135,7 @@ void GetCoins::start() {
   engine::PreferenceStore& store = engine::prefs();
   if (store.getInt("FirstCoins") == 0) {
     auto batch = store.beginBatch();
-    store.setInt("coins", store.getInt("coins") + kFirstCoins);
+    store.setInt("coins", economy::addSaturated(store.getInt("coins"), kFirstCoins));
     store.setInt("FirstCoins", 1);
     batch.commit();
   }

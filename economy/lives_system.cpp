@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/amounts.h"
 #include "engine/array_prefs.h"
 #include "engine/device.h"
 #include "engine/prefs.h"
@@ -71,12 +72,41 @@ int LivesSystem::GetRemainingSecondsForCompleteLives() {
 
 void LivesSystem::RegisterTimeForInfiniteLives(int seconds) {
   const int left = GetRemainingTimeForInfiniteLives();
-  engine::ArrayPrefs::setLong(key(infiniteLivesKey, "ByTimeStart"), engine::device().ticks());
-  engine::prefs().setInt(key(infiniteLivesKey, "ByTimeDuration"), left > 0 ? seconds + left : seconds);
+  engine::PreferenceStore& p = engine::prefs();
+  const long long now = engine::device().ticks();
+  auto batch = p.beginBatch();
+  engine::ArrayPrefs::setLong(key(infiniteLivesKey, "ByTimeStart"), now);
+  p.setInt(key(infiniteLivesKey, "ByTimeDuration"), left > 0 ? economy::addSaturated(seconds, left) : seconds);
+  p.setLong(infiniteLivesSeenKey, now);
+  batch.commit();
 }
 
 int LivesSystem::GetRemainingTimeForInfiniteLives() {
+  followInfiniteClock();
   return ItemsByTime::getRamainingTimeForItem(infiniteLivesKey);
+}
+
+void LivesSystem::followInfiniteClock() {
+  engine::PreferenceStore& p = engine::prefs();
+  const std::string durationKey = key(infiniteLivesKey, "ByTimeDuration");
+  if (!p.hasKey(durationKey)) return;
+  const std::string startKey = key(infiniteLivesKey, "ByTimeStart");
+  const long long start = engine::ArrayPrefs::getLong(startKey);
+  // A period stored before this mark existed was last seen at its start.
+  const long long seen = p.hasKey(infiniteLivesSeenKey) ? p.getLong(infiniteLivesSeenKey) : start;
+  const long long now = engine::device().ticks();
+  if (now < seen) {
+    // The clock went back: the start goes back as far, so the seconds the
+    // period had run stay run and none are given again.
+    auto batch = p.beginBatch();
+    engine::ArrayPrefs::setLong(startKey, start - (seen - now));
+    p.setLong(infiniteLivesSeenKey, now);
+    batch.commit();
+    return;
+  }
+  // Seen once a second while it runs, and once more when it is over.
+  const long long end = start + (static_cast<long long>(p.getInt(durationKey)) + 1) * engine::Device::kTicksPerSecond;
+  if (now - seen >= engine::Device::kTicksPerSecond && seen <= end) p.setLong(infiniteLivesSeenKey, now);
 }
 
 bool LivesSystem::IsInfiniteLivesAvailable() {
@@ -96,4 +126,5 @@ void LivesSystem::DeleteInfiniteLivesKey() {
   engine::prefs().deleteKey(start + "_highBits");
   engine::prefs().deleteKey(start);
   engine::prefs().deleteKey(key(infiniteLivesKey, "ByTimeDuration"));
+  engine::prefs().deleteKey(infiniteLivesSeenKey);
 }

@@ -11,6 +11,9 @@ class LivesSystem {
   static constexpr int secondsByLife = 900;
   static constexpr std::string_view livesTimeKey = "livesTime";
   static constexpr std::string_view infiniteLivesKey = "infiniteLives";
+  /// The local clock when an infinite period was last seen running (ticks);
+  /// a clock set back before it moves the period's start back as far.
+  static constexpr std::string_view infiniteLivesSeenKey = "infiniteLivesByTimeSeen";
 
   /// Seconds to the next life as left by the last count; 0 when lives are full.
   static int remainingSecondsForAnotherLife;
@@ -33,7 +36,8 @@ class LivesSystem {
   /// the regeneration clock.
   static void SpendLife();
   static int GetRemainingSecondsForCompleteLives();
-  /// Starts an infinite-lives period, extending one that runs.
+  /// Starts an infinite-lives period, extending one that runs. The period is
+  /// measured from the last time seen: setting the clock back lengthens none.
   static void RegisterTimeForInfiniteLives(int seconds);
   /// Negative once the period is over.
   static int GetRemainingTimeForInfiniteLives();
@@ -41,4 +45,8 @@ class LivesSystem {
   /// An infinite period, and the lives filled to five.
   static void SetInfiniteLives(int secondsForInfiniteLives);
   static void DeleteInfiniteLivesKey();
+
+ private:
+  /// Keeps the seconds an infinite period has run when the clock is set back.
+  static void followInfiniteClock();
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/ad_mediation.h"
+#include "economy/amounts.h"
 #include "economy/buy_lives_view.h"
 #include "economy/continue_with_booster_by_video.h"
 #include "engine/log.h"
@@ -82,8 +83,12 @@ void VideoAdManager::subscribeRewarded() {
     onRewardedFinal(true);
   });
   rewardedIds_[1] = ads.onRewardedVideoAdClosed.subscribe([this] {
-    // Only "rewarded" pays: a video closed before its end earns nothing.
-    onRewardedFinal(false);
+    // Only "rewarded" pays, and some networks tell it after "closed": the
+    // video is off screen, the request waits a moment more for it.
+    if (GameControl* gc = GameControl::Instance()) gc->restoreAudioAfterVideo();
+    if (lateReward_) return;
+    lateReward_ = startCoroutine(waitForLateReward());
+    if (!lateReward_) onRewardedFinal(false);  // no routine can wait here
   });
   rewardedIds_[2] = ads.onRewardedVideoAdShowFailed.subscribe([this](const std::string& error) {
     engine::log().warn("rewarded video failed to show: {}", error);
@@ -96,7 +101,15 @@ void VideoAdManager::subscribeRewarded() {
   rewardedIds_[6] = ads.onRewardedVideoAdEnded.subscribe([] { engine::log().info("rewarded video ended"); });
 }
 
+engine::Routine VideoAdManager::waitForLateReward() {
+  co_await engine::waitSecondsRealtime(kLateRewardSeconds);
+  lateReward_ = {};
+  engine::log().info("rewarded video closed without its reward");
+  onRewardedFinal(false);
+}
+
 void VideoAdManager::unsubscribeRewarded() {
+  if (lateReward_) stopCoroutine(lateReward_);
   if (rewardedIds_[0] == 0) return;
   AdMediation* ads = world().findService<AdMediation>();
   if (ads) {
@@ -152,7 +165,7 @@ void VideoAdManager::giveReward() {
       {
         engine::PreferenceStore::Batch batch = store.beginBatch();
         store.setInt(gift ? "giftVideo" : "cardVideo", 1);
-        store.setInt("coins", store.getInt("coins") + coinsToAdd);
+        store.setInt("coins", economy::addSaturated(store.getInt("coins"), coinsToAdd));
         batch.commit();
       }
       UIController* ui = gc && gc->uiController ? gc->uiController->getComponent<UIController>() : nullptr;

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 
 class AdMediation;
 
@@ -36,10 +37,15 @@ class VideoAdManager : public engine::Component {
   void start() override;  ///< asks the service for an interstitial
   void onDestroy() override;
 
+  /// Seconds a closed video's request waits for a "rewarded" told after
+  /// "closed" (networks differ in their order); none then earns nothing.
+  static constexpr float kLateRewardSeconds = 2.f;
+
   /// With consent and a video available: plays one for the placement and grants
-  /// its reward when it is rewarded (a video closed before its end earns
-  /// nothing); either way the placement's finishing step follows. Otherwise the
-  /// request fails at once (finishing step, no reward) and this returns false.
+  /// its reward once when it is rewarded, before it closes or within
+  /// `kLateRewardSeconds` after (a video closed unrewarded earns nothing);
+  /// either way the placement's finishing step follows. Otherwise the request
+  /// fails at once (finishing step, no reward) and this returns false.
   bool ShowVideoAd(videoPlacement vp, engine::GameObject* summoner);
   /// With consent and an interstitial ready: shows it muted; the request ends
   /// when it is closed. Otherwise it ends at once.
@@ -56,10 +62,12 @@ class VideoAdManager : public engine::Component {
   void subscribeInterstitial();
   void unsubscribeInterstitial();
   void onRewardedFinal(bool granted);
+  engine::Routine waitForLateReward();
   void onInterstitialFinal();
   void giveReward();
   void finish();
 
   std::array<int, 7> rewardedIds_{};
+  engine::RoutineHandle lateReward_;
   std::array<int, 2> interstitialIds_{};
 };

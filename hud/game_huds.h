@@ -304,7 +304,8 @@ class GameHuds : public engine::Component {
   /// The double reward was asked for (`getDoubleReward`).
   bool doubleRewardRequested() const { return doubleRewardRequested_; }
   /// Binds the double reward to the next rewarded video: its reward event
-  /// doubles the endless coins; a closed or failed video grants nothing.
+  /// doubles the endless coins, also when it is told shortly after the video
+  /// closed; a failed video, or one closed unrewarded, grants nothing.
   void listenForVideoReward();
 
  private:
@@ -337,10 +338,12 @@ class GameHuds : public engine::Component {
   void stopListeningForVideoReward();
   /// Pays `price` for `count` of the purchase window's power-up.
   void buyPowerUps(int price, int count);
+  engine::Routine lateVideoRewardRoutine();
 
   bool doubleRewardRequested_ = false;
   /// The extra-move offer and the purchase window take one answer per opening.
   bool movesOfferOpen_ = false;
   bool purchaseOpen_ = false;
   std::array<int, 3> videoRewardSubscriptions_{};
+  engine::RoutineHandle lateVideoReward_;
 };

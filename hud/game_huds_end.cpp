@@ -275,16 +275,26 @@ void GameHuds::listenForVideoReward() {
     h->stopListeningForVideoReward();
     h->doubleEndlessCoins();
   });
-  // A closed or failed video grants nothing.
+  // A failed video grants nothing; a closed one only a reward told soon after.
   videoRewardSubscriptions_[1] = ads.onRewardedVideoAdClosed.subscribe([self] {
-    if (GameHuds* h = self.get()) h->stopListeningForVideoReward();
+    GameHuds* h = self.get();
+    if (!h || h->lateVideoReward_) return;
+    h->lateVideoReward_ = h->startCoroutine(h->lateVideoRewardRoutine());
+    if (!h->lateVideoReward_) h->stopListeningForVideoReward();
   });
   videoRewardSubscriptions_[2] = ads.onRewardedVideoAdShowFailed.subscribe([self](const std::string&) {
     if (GameHuds* h = self.get()) h->stopListeningForVideoReward();
   });
 }
 
+engine::Routine GameHuds::lateVideoRewardRoutine() {
+  co_await engine::waitSecondsRealtime(VideoAdManager::kLateRewardSeconds);
+  lateVideoReward_ = {};
+  stopListeningForVideoReward();
+}
+
 void GameHuds::stopListeningForVideoReward() {
+  if (lateVideoReward_) stopCoroutine(lateVideoReward_);
   if (videoRewardSubscriptions_[0] == 0) return;
   if (AdMediation* ads = world().findService<AdMediation>()) {
     ads->onRewardedVideoAdRewarded.unsubscribe(videoRewardSubscriptions_[0]);

@@ -62,6 +62,7 @@ void GameControl::awake() {
     const engine::LocalTime now = engine::device().now();
     const int sesionTime = now.hour * 60 + now.minute;
     store.setInt("sesionTime", sesionTime);
+    giftWaitStart_ = engine::device().ticks();
     engine::log().info("sesiontime: {}", sesionTime);
     timeForWaitGif_ = 5;
     instance.reset(this);

@@ -209,6 +209,10 @@ class GameControl : public engine::Component {
   /// Seconds to wait for the animated waiting picture.
   int timeForWaitGif() const { return timeForWaitGif_; }
   void setTimeForWaitGif(int seconds) { timeForWaitGif_ = seconds; }
+  /// When the gift button's wait began, in ticks of the local clock; with
+  /// "sesionTime" it is set at the start of a run and after the first period.
+  long long giftWaitStart() const { return giftWaitStart_; }
+  void setGiftWaitStart(long long ticks) { giftWaitStart_ = ticks; }
   /// The scene's Back-key handler; none in a scene without one.
   engine::Component* ExitScript() const { return exitScript.get(); }
   /// The scene's Back-key handler registers itself here when it is made.
@@ -423,6 +427,7 @@ class GameControl : public engine::Component {
   engine::Ref<engine::Component> exitScript;
   bool _allowDataCollection = false;
   int timeForWaitGif_ = 5;
+  long long giftWaitStart_ = 0;
   int replayWithBoostersAfterLevel_ = 1;
   int NumerOfWorldsParts = 42;
   int tutorialWandOnLevel_ = 10, tutorialPlaneOnLevel_ = 13, tutorialHammerOnLevel_ = 14, tutorialTNTOnLevel_ = 17,

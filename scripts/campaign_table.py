@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Plays every campaign level with the scripted player on the seeds 1 to 10
 (at most six games side by side) and writes docs/campaign.md: per level the
-type the home's Play opens it as, its goals, moves, pieces and wins out of
-ten. Usage:
+type the home's Play opens it as, its goals, moves, pieces, wins out of
+ten and, apart from the losses, the games the scripted player gave up (a
+swipe level whose climbers rose no more, which the game itself leaves
+running). Usage:
 
     scripts/campaign_table.py [--game build/corvalin] [--jobs 6] [--out docs/campaign.md]
 
-A game that logs a warning or an error, ends other than won or lost, or is
-played as another type than the table's, is named under the table.
+A game that logs a warning or an error, ends other than won, lost or given
+up, or is played as another type than the table's, is named under the table.
 """
 import argparse
 import concurrent.futures
@@ -151,12 +153,13 @@ def main():
         goals, moves, pieces = describe(os.path.join(TEMPLATES, name), kind)
         results = [outcome[(level, kind, seed)] for seed in SEEDS]
         wins = [seed for seed, (result, _, _) in zip(SEEDS, results) if result == "win"]
+        given_up = sum(1 for result, _, _ in results if result == "gave_up")
         won_points = [points for result, points, _ in results if result == "win"]
         points = f"{min(won_points)}-{max(won_points)}" if won_points else "-"
         rows.append(f"| {level} | {kind} | {', '.join(goals) or '-'} | {moves} | {', '.join(pieces) or '-'} "
-                    f"| {len(wins)}/10 | {points} |")
+                    f"| {len(wins)}/10 | {given_up or '-'} | {points} |")
         for seed, (result, _, warnings) in zip(SEEDS, results):
-            if result not in ("win", "loss"):
+            if result not in ("win", "loss", "gave_up"):
                 notes.append(f"- level {level}, seed {seed}: {result}")
             for warning in warnings[:3]:
                 notes.append(f"- level {level}, seed {seed}: `{warning}`")
@@ -168,13 +171,15 @@ def main():
                 "(`corvalin autoplay --headless --level N --count 1 --seed S`) on the seeds 1 to 10.\n"
                 "The type is the one the home's Play opens the level as: tap (a group per tap), swipe\n"
                 "(a chain per swipe, climbers to the crown) or swap (two neighbours exchanged).\n"
-                "Wins count the seeds won; points are the lowest and highest scores of the wins.\n"
+                "Wins count the seeds won. Given up counts the seeds the scripted player left because\n"
+                "the climbers rose no more in 40 swipes: the game does not end an idle swipe level, so\n"
+                "these are not losses. Points are the lowest and highest scores of the wins.\n"
                 "Cells are tower cell codes (piece code times ten plus its digit) with their counts.\n\n")
-        f.write("| Level | Type | Goals | Moves | Pieces | Wins | Points of the wins |\n")
-        f.write("|---|---|---|---|---|---|---|\n")
+        f.write("| Level | Type | Goals | Moves | Pieces | Wins | Given up | Points of the wins |\n")
+        f.write("|---|---|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         if notes:
-            f.write("\n## Games that did not end in a win or a loss, or logged a warning\n\n")
+            f.write("\n## Games that did not end in a win, a loss or a give-up, or logged a warning\n\n")
             f.write("\n".join(notes) + "\n")
     print(f"{args.out}: {len(rows)} levels, {len(notes)} notes")
 

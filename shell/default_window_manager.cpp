@@ -149,8 +149,9 @@ void DefaultWindowManager::onApplicationPause(bool paused) {
 void DefaultWindowManager::update() {
   UIController* c = ui();
   if (!c || c->currentView != Views::defaultView) return;
-  // While the exit dialog is up, the press is the dialog's.
+  // While the exit or the rate dialog is up, the press is the dialog's.
   if (c->exitView && c->exitView->activeInHierarchy()) return;
+  if (c->rateView && c->rateView->activeInHierarchy()) return;
   if (world().service<BackKey>().takePress()) c->closeSimpleView(&gameObject(), Views::defaultView);
 }
 
@@ -357,14 +358,16 @@ bool DefaultWindowManager::giftVideoRule() {
   if (!button) return false;
   engine::PreferenceStore& p = engine::prefs();
   if (p.getInt("giftVideo") != 0) return false;
-  const GameControl* gc = GameControl::Instance();
+  GameControl* gc = GameControl::Instance();
   if (!gc) return false;
   const bool online = gc->allowDataCollection() && shell::internetAvailable();
   if (!online && !gc->_AdManagerInstance) return false;
-  const engine::LocalTime now = engine::device().now();
-  int waited = now.hour * 60 + now.minute - p.getInt("sesionTime");
-  // A run that crossed midnight has waited into the next day, not a negative time.
-  if (waited < 0) waited += 24 * 60;
+  // Counted on the whole clock, so a run that crossed midnight has waited
+  // into the next day; a clock set back before the wait began starts it
+  // again from now instead of counting a day.
+  const long long now = engine::device().ticks();
+  if (now < gc->giftWaitStart()) gc->setGiftWaitStart(now);
+  const long long waited = (now - gc->giftWaitStart()) / (60 * engine::Device::kTicksPerSecond);
   if (waited < gc->timeForWaitGif()) return false;
   button->setActive(true);
   return true;

@@ -55,7 +55,7 @@ void PlayGameView::onDisable() {
 }
 
 void PlayGameView::update() {
-  if (CameraControll::level() || playing_) return;
+  if (CameraControll::level() || playing_ || closing_) return;
   UIController* ui = viewController();
   if (ui && ui->currentView == Views::playView && world().service<BackKey>().takePress()) CloseView();
 }
@@ -116,6 +116,7 @@ void PlayGameView::updateLevelText() {
 
 void PlayGameView::OpenView() {
   playing_ = false;
+  closing_ = false;
   engine::Tweens& tw = engine::tweens();
   if (engine::Image* p = panel.get()) tw.doFade(*p, 0.55f, 0.25f);
   shell::playWindowSound(world(), true);
@@ -134,6 +135,10 @@ void PlayGameView::OpenView() {
 }
 
 void PlayGameView::CloseView() {
+  // A second Back or the close button during the close would record the
+  // window's closing twice and leave the view record off by one.
+  if (closing_) return;
+  closing_ = true;
   if (CameraControll::level())
     if (GameHuds* huds = GameHuds::current())
       huds->clearLastWindowOnStack(closeAction<PlayGameView, &PlayGameView::CloseView>(*this));
@@ -152,9 +157,10 @@ void PlayGameView::CloseView() {
     if (engine::GameObject* m = v->behindMask.get()) {
       m->setActive(true);
       v->gameObject().setActive(false);
-    } else if (UIController* c = viewController()) {
+    } else if (UIController* c = viewController(); c && c->currentView == Views::playView) {
       c->closeSimpleView(&v->gameObject(), Views::playView);
     } else {
+      // A window opened over the close (the lives window) is the current view now.
       v->gameObject().setActive(false);
     }
   };

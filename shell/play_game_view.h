@@ -53,4 +53,5 @@ class PlayGameView : public engine::Component {
 
  private:
   bool playing_ = false;  ///< Play was pressed; cleared when the window opens again
+  bool closing_ = false;  ///< a close is on its way; one runs per opening
 };

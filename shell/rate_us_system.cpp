@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/back_key.h"
 #include "shell/services/share_controller.h"
 
 namespace {
@@ -35,6 +36,11 @@ void RateUsSystem::start() {
   lookUp(message, "DescriptionRateUsWindow");
   lookUp(rateButtonTitle, "Rate");
   lookUp(postponeButtonTilte, "Later");
+}
+
+void RateUsSystem::update() {
+  const engine::GameObject* d = dialog.get();
+  if (d && d->activeInHierarchy() && world().service<BackKey>().takePress()) Later();
 }
 
 void RateUsSystem::ShowRateWindow() {

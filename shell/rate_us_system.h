@@ -31,6 +31,8 @@ class RateUsSystem : public engine::Component {
   static bool milestone(int level);
 
   void start() override;  ///< the texts
+  /// Back while the dialog shows dismisses it as "Later".
+  void update() override;
   void ShowRateWindow();
   /// The dialog's buttons.
   void Rate();

@@ -98,9 +98,7 @@ void settingsView::showCodePanel() {
 void settingsView::onEnable() {
   countOpenResetView = 0;
   closing_ = false;
-  const bool spanish = DataBase::ReturnLanguage() == engine::SystemLanguage::Spanish;
-  if (engine::Toggle* t = spanishButton.get()) t->setIsOnWithoutNotify(spanish);
-  if (engine::Toggle* t = englishButton.get()) t->setIsOnWithoutNotify(!spanish);
+  showLanguage();
   setText(titleView, "Settings");
   setText(editProfile_normal, "Edit profile");
   setText(Rate, "Rate us");
@@ -180,6 +178,19 @@ void settingsView::activeNotifications() {
   if (t && setNotificationsActive) setNotificationsActive(t->isOn());
 }
 
+void settingsView::showLanguage() {
+  const bool spanish = DataBase::ReturnLanguage() == engine::SystemLanguage::Spanish;
+  if (engine::Toggle* t = spanishButton.get()) t->setIsOnWithoutNotify(spanish);
+  if (engine::Toggle* t = englishButton.get()) t->setIsOnWithoutNotify(!spanish);
+}
+
+void settingsView::languageToggled(int language, bool on) {
+  if (on)
+    UpdateLanguaje(language);
+  else
+    showLanguage();
+}
+
 void settingsView::UpdateLanguaje(int language) {
   engine::PreferenceStore& p = engine::prefs();
   {
@@ -222,6 +233,8 @@ void settingsView::notAvailable() {
   engine::Text* t = notAvailableFunction.get();
   if (!t) return;
   stopCoroutine(notice_);
+  // A fade still on its way ends first, so the notice shows its full second again.
+  engine::tweens().completeTweensOf(t, false);
   t->gameObject().setActive(true);
   t->color = notAvailableFunctionColor;
   notice_ = startCoroutine(fadeNotice());

@@ -63,6 +63,9 @@ class settingsView : public engine::Component {
   void EnableDisableSounds();
   void EnableDisableMusic();
   void activeNotifications();
+  /// A language toggle changed: switched on it changes the language; the
+  /// choice in use cannot be switched off, so one always shows ticked.
+  void languageToggled(int language, bool on);
   /// 0 English, any other number Spanish; reloads the home in that language.
   void UpdateLanguaje(int language);
   void editProfileView();
@@ -79,6 +82,7 @@ class settingsView : public engine::Component {
  private:
   void showMarks();
   void showCodePanel();
+  void showLanguage();
   bool takeBack();
   void notAvailable();
   engine::Routine closeRoutine(bool profile);

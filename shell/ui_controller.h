@@ -37,6 +37,8 @@ class UIController : public engine::Component {
   engine::Ref<engine::GameObject> userNameView, TaskNotification, TaskView, AlertNotificationsView, EditProp;
   engine::Ref<engine::GameObject> playView, buyLives, NotificationView, settingsView, newDayView, boosterStore;
   engine::Ref<engine::GameObject> backgroundImage, exitView, tutorialCanvas, canvas, rewardVideoView;
+  /// The rate dialog: it sits over the views and takes Back while it shows.
+  engine::Ref<engine::GameObject> rateView;
   engine::Ref<engine::GameObject> callView;  ///< carries a CallView
   engine::Ref<engine::GameObject> levelInfoView;  ///< carries a LevelInfoView
   engine::Ref<engine::Text> alertText;  ///< "UI_TE_NoSelected" in the alert

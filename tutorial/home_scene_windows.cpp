@@ -98,9 +98,10 @@ engine::Ref<T> ref(T& t) {
   return engine::Ref<T>(&t);
 }
 
-void buildRate(engine::World& world, engine::GameObject& root, RateUsSystem& rate) {
+void buildRate(engine::World& world, engine::GameObject& root, UIController& ui, RateUsSystem& rate) {
   Frame f = frame(world, "RateDialog", root, band(0.35f, 0.65f, 0.1f, 0.9f));
   rate.dialog.reset(&f.root);
+  ui.rateView.reset(&f.root);
   rate.titleText.reset(&label(world, "Title", f.body, band(0.75f, 0.95f), kTitle));
   rate.messageText.reset(&label(world, "Message", f.body, band(0.4f, 0.72f)));
   engine::Ref<RateUsSystem> r = ref(rate);
@@ -121,6 +122,8 @@ void buildCalendar(engine::World& world, engine::GameObject& root, engine::GameO
   DailyRewardController& calendar = object.addComponent<DailyRewardController>();
   calendar.gifts = ref(gifts);
   calendar.rateUs = ref(rate);
+  // A streak broken by a missed day starts again from the first card.
+  calendar.EnableReset = true;
   calendar.panelShadowObject.reset(&shadow);
   engine::GameObject& window = panel(world, "DailyWindow", object, band(0.2f, 0.8f), palette::window, layout::Touch::Catch);
   calendar.DailyWindow.reset(&window);
@@ -237,10 +240,10 @@ void buildSettings(engine::World& world, engine::GameObject& root, UIController&
   s.englishButton = ref(english);
   s.spanishButton = ref(spanish);
   english.onValueChanged.addListener([sv](bool on) {
-    if (settingsView* v = sv.get(); v && on) v->UpdateLanguaje(0);
+    if (settingsView* v = sv.get()) v->languageToggled(0, on);
   });
   spanish.onValueChanged.addListener([sv](bool on) {
-    if (settingsView* v = sv.get(); v && on) v->UpdateLanguaje(1);
+    if (settingsView* v = sv.get()) v->languageToggled(1, on);
   });
   engine::Button& profile = button(world, "EditProfile", f.body, half(4, true), palette::action, "", [sv] {
     if (settingsView* v = sv.get()) v->editProfileView();
@@ -409,7 +412,7 @@ void buildHomeWindows(engine::World& world, engine::GameObject& root, UIControll
   userNameView& name = buildName(world, root, ui);
   engine::GameObject* resetPanel = buildResetView(world, root, data, machine);
   buildSettings(world, root, ui, name, resetPanel);
-  buildRate(world, root, rate);
+  buildRate(world, root, ui, rate);
   buildCallView(world, root, ui);
 
   // The not-enough-stars notice: its "Play now" and Back.

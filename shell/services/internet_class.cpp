@@ -1,5 +1,6 @@
 #include "shell/services/internet_class.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -93,11 +94,45 @@ std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chro
   client->set_write_timeout(seconds.count(), micros.count());
   client->set_follow_location(false);
   if (started && !started(client)) return {};
-  const httplib::Result res = client->Get(path);
-  if (!res || res->status < 200 || res->status > 298) return {};
-  std::string text(kReadLimit, '\0');
-  std::copy_n(res->body.begin(), std::min(res->body.size(), kReadLimit), text.begin());
-  return text;
+  // The time-outs above hold for each read; a server that sends a byte now
+  // and then would keep the request going. The whole request is cut off at
+  // the time-out by a guard of its own (a cut waits while a connection is
+  // being made, which its own time-out bounds).
+  struct Guard {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  auto guard = std::make_shared<Guard>();
+  std::thread cutter([client, guard, timeout] {
+    std::unique_lock lock(guard->mutex);
+    if (guard->done.wait_for(lock, timeout, [&] { return guard->finished; })) return;
+    lock.unlock();
+    client->stop();
+  });
+  // Only the first characters are read: the rest of the page is never fetched.
+  int status = 0;
+  std::string body;
+  const httplib::Result res = client->Get(
+      path,
+      [&status](const httplib::Response& r) {
+        status = r.status;
+        return true;
+      },
+      [&body](const char* data, std::size_t length) {
+        body.append(data, std::min(length, kReadLimit - body.size()));
+        return body.size() < kReadLimit;
+      });
+  {
+    std::lock_guard lock(guard->mutex);
+    guard->finished = true;
+  }
+  guard->done.notify_all();
+  cutter.join();
+  const bool read = res || (res.error() == httplib::Error::Canceled && body.size() == kReadLimit);
+  if (!read || status < 200 || status > 298) return {};
+  body.resize(kReadLimit, '\0');
+  return body;
 }
 
 void InternetClass::run(std::shared_ptr<State> state) {

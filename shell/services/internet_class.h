@@ -48,9 +48,10 @@ class InternetClass : public services::OnlineCheck {
   /// A request is on its way (tests).
   bool requestInFlight() const;
 
-  /// One blocking fetch: exactly `kReadLimit` characters of the body (padded
-  /// with NULs) for a status from 200 to 298, else the empty text. Any failure
-  /// (time-out, refused, bad address) is the empty text. `started` is given
+  /// One blocking fetch of at most `timeout` in all: exactly `kReadLimit`
+  /// characters of the body (padded with NULs; no more is read) for a status
+  /// from 200 to 298, else the empty text. Any failure (time-out, refused, bad
+  /// address) is the empty text. `started` is given
   /// the client once the request is about to go out, so that another thread
   /// may cut it off.
   static std::string GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout,

@@ -318,6 +318,19 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"TappedButPutAway", {19, 4, 4, 2, 2}, "level 19: the lesson's paint was tapped on its marked cell but never used"}),
     [](const ::testing::TestParamInfo<LessonCase>& info) { return std::string(info.param.name); });
 
+// The game leaves an idle swipe level running; the player that walks away
+// from it reports a give-up, which a campaign table counts apart from losses.
+TEST_F(AutoplayRunTest, ASwipeLevelLeftForClimbersThatRiseNoMoreIsGivenUpNotLost) {
+  engine::LogCapture log;
+  const std::vector<app::LevelReport> reports = play(69, 1, 2);
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_TRUE(log.contains("level 69: the climbers rise no more")) << "this seed no longer stalls; pick one that does";
+  EXPECT_EQ(reports[0].type, app::PlayType::Conquer);
+  EXPECT_EQ(reports[0].result, "gave_up");
+  EXPECT_NE(app::toJsonLine(reports[0], false).find(R"("result":"gave_up")"), std::string::npos);
+  EXPECT_EQ(stored("maxLevelPP"), 69) << "nothing was won";
+}
+
 TEST_F(AutoplayRunTest, TheSameSeedPlaysTheSameLevelTheSameWay) {
   const std::vector<app::LevelReport> first = play(11, 1, 5, false);
   const std::vector<app::LevelReport> second = play(11, 1, 5, false);

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"NewYearOfACommonYear", Date{2025, 12, 31}, {2026, 1, 1}, true, false},
                       DayCase{"NewYearOfALeapYear", Date{2024, 12, 31}, {2025, 1, 1}, true, false},
                       DayCase{"EndOfFebruaryInALeapYear", Date{2024, 2, 29}, {2024, 3, 1}, true, false},
-                      DayCase{"ClockSetBack", Date{2026, 4, 10}, {2026, 4, 8}, true, true},
+                      DayCase{"ClockSetBack", Date{2026, 4, 10}, {2026, 4, 8}, false, false},
+                      DayCase{"ClockSetBackAYear", Date{2026, 4, 10}, {2025, 4, 11}, false, false},
                       DayCase{"AYearLater", Date{2025, 4, 10}, {2026, 4, 10}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,6 +135,36 @@ TEST_F(CalendarTest, ADayCountOfAnOlderBuildOpensTheDayWithAReset) {
   check({2026, 4, 10});
   EXPECT_TRUE(calendar->windowShown());
   EXPECT_TRUE(calendar->needsReset);
+}
+
+// Only a day later than the last one opened pays: moving the date back and
+// forth pays nothing more, and a jump ahead pays one day, from the streak's start.
+TEST_F(CalendarTest, ChangingTheDateBackAndForthPaysOnlyForNewDays) {
+  calendar->EnableReset = true;
+  const int coins = get("coins");
+  int claims = 0;
+  const auto claimOn = [&](Date d) {
+    check(d);
+    const bool shown = calendar->windowShown();
+    if (shown) {
+      run(5.f);  // a streak's reset shows before the claim
+      claim->click();
+      run(1.f);
+      ++claims;
+    }
+    return shown;
+  };
+  EXPECT_TRUE(claimOn({2026, 4, 10}));
+  EXPECT_TRUE(claimOn({2026, 4, 11}));
+  EXPECT_EQ(get("DailyLevelProgress"), 2);
+  for (const Date d : {Date{2026, 4, 9}, Date{2026, 4, 11}, Date{2026, 3, 1}, Date{2025, 12, 31}, Date{2026, 4, 10},
+                       Date{2026, 4, 11}})
+    EXPECT_FALSE(claimOn(d)) << d.year << "-" << d.month << "-" << d.day;
+  EXPECT_TRUE(claimOn({2026, 4, 20}));
+  EXPECT_EQ(get("DailyLevelProgress"), 1) << "the missed days started the streak again";
+  EXPECT_FALSE(claimOn({2026, 4, 12}));
+  EXPECT_EQ(claims, 3);
+  EXPECT_EQ(get("coins"), coins + 100 + 100) << "the first card twice; the second day's is a booster";
 }
 
 TEST_F(CalendarTest, RepeatedPressesClaimOnce) {

@@ -1,5 +1,6 @@
 // The reward service: what each reward type grants, the item code it reports,
 // the first coins, and a second copy of the service.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,50 @@ TEST_F(GiftsTest, CoinsAndInfiniteLives) {
   EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 3600);
   EXPECT_EQ(LivesSystem::GetTotalLives(), 5);
   EXPECT_EQ(reports.items, (std::vector<int>{9, 10}));
+}
+
+// Grants near the top of the range stop at it: a balance never wraps to a
+// negative one, and a second huge period keeps infinite lives on.
+TEST_F(GiftsTest, HugeGrantsStopAtTheLargestAmount) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  store.setInt("coins", kMax - 10);
+  gifts->GiveCoins(100);
+  EXPECT_EQ(store.getInt("coins"), kMax);
+  gifts->GivePresent(Type::Monedas, 100);
+  EXPECT_EQ(store.getInt("coins"), kMax);
+  store.setInt("NumberBoxesPowers", kMax - 1);
+  gifts->GivePresent(Type::Escudo, 3);
+  EXPECT_EQ(store.getInt("NumberBoxesPowers"), kMax);
+
+  gifts->GiveInfiniteLives(kMax);
+  now += engine::Device::kTicksPerSecond;
+  gifts->GiveInfiniteLives(kMax);
+  now += engine::Device::kTicksPerSecond;
+  EXPECT_TRUE(LivesSystem::IsInfiniteLivesAvailable());
+  EXPECT_GT(LivesSystem::GetRemainingTimeForInfiniteLives(), 0);
+}
+
+// A period runs on the time that passed: setting the clock back gives none of
+// its run seconds again, and setting it forward uses them up.
+TEST_F(GiftsTest, AClockSetBackGivesNoInfiniteLivesTimeBack) {
+  constexpr long long kSecond = engine::Device::kTicksPerSecond;
+  gifts->GiveInfiniteLives(3600);
+  for (int i = 0; i < 10; ++i) {
+    now += 100 * kSecond;  // the header asks now and then
+    ASSERT_TRUE(LivesSystem::IsInfiniteLivesAvailable());
+  }
+  EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 2600);
+  now -= 2 * 24 * 3600 * kSecond;
+  EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 2600);
+  now -= 3600 * kSecond;
+  EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 2600) << "set back twice";
+  now += 2000 * kSecond;
+  EXPECT_EQ(LivesSystem::GetRemainingTimeForInfiniteLives(), 600);
+  now += 601 * kSecond;
+  EXPECT_FALSE(LivesSystem::IsInfiniteLivesAvailable());
+  // Once over, a clock set back does not start it again.
+  now -= 3000 * kSecond;
+  EXPECT_FALSE(LivesSystem::IsInfiniteLivesAvailable());
 }
 
 TEST_F(GiftsTest, OtherTypesAndNegativeQuantitiesGrantNothing) {

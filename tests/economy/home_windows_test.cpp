@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/gifts_manager.h"
 #include "economy/lives_system.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
@@ -193,6 +194,68 @@ TEST_F(HomeWindows, TheHeaderCountdownAndTheLivesWindowShowTheLivesSystemsCount)
   EXPECT_EQ(text("LivesCount"), "5");
   EXPECT_EQ(text("LivesFull"), "Full");
   EXPECT_EQ(text("LivesCountdown"), "");
+}
+
+// The level-start window closed a second time while it closes (Back twice, or
+// its X and then Back) is closed once: Back at home goes on working.
+TEST_F(HomeWindows, ClosingTheLevelStartWindowTwiceKeepsBackWorking) {
+  LivesSystem::SetTotalLives(5);
+  UIController* ui = home.ui();
+  ui->OpenDefaultView();
+  run(0.5f);
+  for (const bool xFirst : {false, true}) {
+    SCOPED_TRACE(xFirst ? "X then Back" : "Back twice");
+    ui->playViewOpen();
+    run(1.f);
+    ASSERT_TRUE(home.shown("PlayView"));
+    if (xFirst) {
+      ASSERT_TRUE(home.press("PlayCloseButton"));
+    } else {
+      home.game.world().service<engine::Input>().pressBack();
+      run(0.05f);
+      home.game.world().service<engine::Input>().releaseBack();
+    }
+    run(0.1f);
+    back();  // within the window's close
+    EXPECT_FALSE(home.shown("PlayView"));
+    EXPECT_EQ(ui->currentView, Views::defaultView);
+    EXPECT_FALSE(home.shown("ExitView")) << "the second close is not also a Back at home";
+    back();
+    EXPECT_TRUE(home.shown("ExitView")) << "Back on the default view asks to quit";
+    back();
+    ASSERT_FALSE(home.shown("ExitView"));
+  }
+}
+
+// The rate dialog shows over the header: Back is the dialog's and dismisses
+// it, without opening the quit dialog behind it.
+TEST_F(HomeWindows, BackWhileTheRateDialogShowsDismissesItAlone) {
+  UIController* ui = home.ui();
+  ui->OpenDefaultView();
+  run(0.5f);
+  engine::GameObject* rate = ui->rateView.get();
+  ASSERT_NE(rate, nullptr);
+  rate->setActive(true);
+  back();
+  EXPECT_FALSE(home.shown("RateDialog"));
+  EXPECT_FALSE(home.shown("ExitView"));
+  back();
+  EXPECT_TRUE(home.shown("ExitView"));
+}
+
+TEST_F(HomeWindows, AGrantAtHomeShowsInTheHeaderAtOnce) {
+  LivesSystem::SetTotalLives(2);
+  home.ui()->OpenDefaultView();
+  run(0.5f);
+  const int coins = prefs.getInt("coins");
+  GiftsManager* gifts = GiftsManager::Instance();
+  ASSERT_NE(gifts, nullptr);
+  gifts->GiveCoins(100);
+  run(1.f);
+  EXPECT_EQ(text("CoinsBar/Coins"), std::to_string(coins + 100));
+  gifts->GiveInfiniteLives(3600);
+  run(0.1f);
+  EXPECT_TRUE(home.shown("InfiniteLives"));
 }
 
 TEST_F(HomeWindows, BackClosesOneWindowPerPress) {

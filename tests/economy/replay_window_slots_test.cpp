@@ -7,11 +7,13 @@
 #include <string>
 
 #include "economy/booster_behaviour.h"
+#include "economy/booster_store.h"
 #include "economy/continue_with_booster_by_video.h"
 #include "economy/lives_system.h"
 #include "economy/pre_level_boosters.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -81,6 +83,32 @@ TEST_F(ReplayWindow, HasTheThreeSlotsAndTheVideoOffer) {
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->buttonPlay.get(), view->playNow.get());
   EXPECT_TRUE(offer->buttonPlayVideo);
+}
+
+// The shop's close runs once however often it is asked for: a second one
+// while it closes would take the replay window's Back along with its own.
+TEST_F(ReplayWindow, ClosingTheBoosterShopTwiceLeavesBackToTheReplayWindow) {
+  store.setInt("NumberBombsPowers", 0);
+  PlayGameView* view = openReplay();
+  ASSERT_NE(view, nullptr);
+  BoosterBehaviour* b = slot(*view, 2);
+  ASSERT_TRUE(b && b->ButtonBooster);
+  b->ButtonBooster->setIsOn(true);
+  run(0.5f);
+  GameHuds* huds = GameHuds::current();
+  BoosterStore* shop = huds->newMoreBoostersWindow.get();
+  ASSERT_TRUE(shop && shop->gameObject().activeInHierarchy()) << "an empty slot opens the shop";
+  shop->closeWindow();
+  run(0.1f);
+  shop->closeWindow();
+  run(1.f);
+  EXPECT_FALSE(shop->gameObject().activeInHierarchy());
+  ASSERT_TRUE(view->gameObject().activeInHierarchy());
+  world->service<engine::Input>().pressBack();
+  run(0.05f);
+  world->service<engine::Input>().releaseBack();
+  run(1.f);
+  EXPECT_FALSE(view->gameObject().activeInHierarchy()) << "Back closes the replay window";
 }
 
 struct ReplayCase {

@@ -88,6 +88,8 @@ TEST_P(RewardedVideoTest, OneRequestYieldsOneResult) {
       case AdResult::Opened: service().onRewardedVideoAdOpened.raise(); break;
       case AdResult::Ended: service().onRewardedVideoAdEnded.raise(); break;
     }
+  // A "rewarded" told after "closed" may still come for a moment.
+  for (int i = 0; i < 25; ++i) world.tick(0.1f);
   EXPECT_EQ(store.getInt("coins"), c.coins);
   EXPECT_EQ(store.getInt("giftVideo"), c.giftVideo);
   EXPECT_EQ(store.getInt("cardVideo"), c.cardVideo);
@@ -103,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"RewardedThenClosedGrantsOnce", Placement::coins,
                    {AdResult::Opened, AdResult::Ended, AdResult::Rewarded, AdResult::Closed}, 100, 1, 0, 1},
         RewardCase{"ClosedBeforeTheRewardEarnsNothing", Placement::coins, {AdResult::Opened, AdResult::Closed}, 0, 0, 0, 0},
+        RewardCase{"ClosedThenRewardedGrantsOnce", Placement::coins,
+                   {AdResult::Opened, AdResult::Closed, AdResult::Rewarded, AdResult::Closed}, 100, 1, 0, 1},
         RewardCase{"FailedGrantsNothing", Placement::coins, {AdResult::Failed, AdResult::Rewarded}, 0, 0, 0, 0},
         RewardCase{"VideoCard", Placement::videoCard, {AdResult::Rewarded}, 100, 0, 1, 1},
         RewardCase{"LivesNeedTheHomeLivesWindow", Placement::lifes, {AdResult::Rewarded}, 0, 0, 0, 0}),

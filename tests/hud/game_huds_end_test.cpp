@@ -4,6 +4,7 @@
 #include <string>
 
 #include "economy/ad_mediation.h"
+#include "economy/video_ad_manager.h"
 #include "engine/render.h"
 #include "game_huds_fixture.h"
 #include "hud/pickups.h"
@@ -70,7 +71,7 @@ void countedEndlessLoss(LevelWorld& level) {
   ASSERT_EQ(level.coins(), 102);
 }
 
-enum class VideoEnd { Closed, Failed, Rewarded };
+enum class VideoEnd { Closed, ClosedThenRewarded, Failed, Rewarded };
 
 class DoubleReward : public ::testing::TestWithParam<VideoEnd> {};
 
@@ -81,19 +82,26 @@ TEST_P(DoubleReward, OnlyTheVideosRewardDoublesTheCoins) {
   level.huds->listenForVideoReward();
   switch (GetParam()) {
     case VideoEnd::Closed: ads.onRewardedVideoAdClosed.raise(); break;
+    case VideoEnd::ClosedThenRewarded:
+      ads.onRewardedVideoAdClosed.raise();
+      level.run(1.f);
+      ads.onRewardedVideoAdRewarded.raise("lifes");
+      break;
     case VideoEnd::Failed: ads.onRewardedVideoAdShowFailed.raise("no fill"); break;
     case VideoEnd::Rewarded: ads.onRewardedVideoAdRewarded.raise("lifes"); break;
   }
-  // A late reward after a closed or failed video is not the level's any more.
+  level.run(VideoAdManager::kLateRewardSeconds + 0.5f);
+  // A reward told long after a closed or failed video is not the level's.
   ads.onRewardedVideoAdRewarded.raise("lifes");
   level.run(1.f);
-  const bool rewarded = GetParam() == VideoEnd::Rewarded;
+  const bool rewarded = GetParam() == VideoEnd::Rewarded || GetParam() == VideoEnd::ClosedThenRewarded;
   EXPECT_EQ(level.coins(), rewarded ? 104 : 102);
   EXPECT_EQ(level.huds->lastGoldCounter, rewarded ? 4 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoResults, DoubleReward,
-                         ::testing::Values(VideoEnd::Closed, VideoEnd::Failed, VideoEnd::Rewarded));
+                         ::testing::Values(VideoEnd::Closed, VideoEnd::ClosedThenRewarded, VideoEnd::Failed,
+                                           VideoEnd::Rewarded));
 
 TEST(DoubleReward, WithoutConsentNoVideoPlaysAndNothingIsCredited) {
   LevelWorld level(GameControl::gamplayType::Defend, 10005);

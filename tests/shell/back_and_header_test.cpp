@@ -144,7 +144,7 @@ TEST_P(GiftGate, CountsTheRunsMinutesAcrossMidnight) {
   engine::GameObject& manager = world.createObject("VideoAdManagerEvents");
   gc->_AdManagerInstance.reset(&manager.addComponent<VideoAdManager>());
   store.setInt("giftVideo", 0);
-  store.setInt("sesionTime", c.sesionMinute);
+  gc->setGiftWaitStart(engine::Device::toTicks(2021, 12, 31, c.sesionMinute / 60, c.sesionMinute % 60));
   ticks = c.nextDay ? engine::Device::toTicks(2022, 1, 1, c.hour, c.minute)
                     : engine::Device::toTicks(2021, 12, 31, c.hour, c.minute);
   engine::GameObject& header = world.createObject("DefaultWindow");
@@ -163,5 +163,32 @@ INSTANTIATE_TEST_SUITE_P(
                       GiftCase{"StartedBeforeMidnightSevenMinutesIn", 23 * 60 + 58, 0, 5, true, true},
                       GiftCase{"StartedBeforeMidnightTwoMinutesIn", 23 * 60 + 58, 0, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The button waits its minutes of the run: a clock set back shows it no
+// earlier, whether it went back a minute or a day.
+TEST_F(HubWorld, TheGiftWaitIsNotShortenedByAClockSetBack) {
+  engine::GameObject& manager = world.createObject("VideoAdManagerEvents");
+  gc->_AdManagerInstance.reset(&manager.addComponent<VideoAdManager>());
+  store.setInt("giftVideo", 0);
+  engine::GameObject& header = world.createObject("DefaultWindow");
+  DefaultWindowManager& h = header.addComponent<DefaultWindowManager>();
+  engine::GameObject& gift = world.createObject("GiftButton", &header);
+  gift.setActive(false);
+  h.giftButton.reset(&gift);
+  for (const int back : {1, 24 * 60}) {
+    const long long start = engine::Device::toTicks(2022, 3, 1, 10, 0);
+    gc->setGiftWaitStart(start);
+    const auto at = [&](int minutes) { ticks = start + minutes * 60 * engine::Device::kTicksPerSecond; };
+    at(3);
+    EXPECT_FALSE(h.giftVideoRule());
+    at(-back);  // set back, before the run began
+    EXPECT_FALSE(h.giftVideoRule()) << "set back " << back << " minutes";
+    at(-back + 4);
+    EXPECT_FALSE(h.giftVideoRule()) << "four minutes after the clock was set back";
+    at(-back + 5);
+    EXPECT_TRUE(h.giftVideoRule()) << "five minutes after";
+    gift.setActive(false);
+  }
+}
 
 }  // namespace

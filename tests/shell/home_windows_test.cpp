@@ -161,6 +161,39 @@ TEST_F(HomeWindows, SoundAndMusicSwitchBackAndForth) {
   EXPECT_EQ(engine::prefs().getInt("MusicOff"), 0);
 }
 
+// Tapping the language in use changes nothing: it stays the ticked one.
+TEST_F(HomeWindows, TheLanguageInUseStaysTickedWhenTappedAgain) {
+  open(ui->settingsView.get(), Views::settingsView);
+  engine::Toggle* english = settings->englishButton.get();
+  engine::Toggle* spanish = settings->spanishButton.get();
+  ASSERT_TRUE(english && spanish);
+  ASSERT_TRUE(english->isOn());
+  const bool chosen = engine::prefs().hasKey("SelectedLanguage");
+  ASSERT_TRUE(english->click());
+  home.game.runSeconds(0.2f);
+  EXPECT_TRUE(english->isOn());
+  EXPECT_FALSE(spanish->isOn());
+  EXPECT_EQ(engine::prefs().hasKey("SelectedLanguage"), chosen) << "no language was chosen";
+  EXPECT_TRUE(home.shown("SettingsView"));
+}
+
+// Pressed again while it fades, the notice shows its full time once more
+// instead of vanishing with the old fade.
+TEST_F(HomeWindows, TheNotAvailableNoticeShowsAgainWhenPressedDuringItsFade) {
+  open(ui->settingsView.get(), Views::settingsView);
+  engine::Text* notice = settings->notAvailableFunction.get();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(home.press("GameServices"));
+  home.game.runSeconds(1.4f);  // fading
+  ASSERT_LT(notice->color.a, 0.9f);
+  ASSERT_TRUE(home.press("GameServices"));
+  home.game.runSeconds(0.9f);
+  EXPECT_TRUE(notice->gameObject().activeInHierarchy());
+  EXPECT_GT(notice->color.a, 0.9f) << "the second press shows it whole for its second";
+  home.game.runSeconds(1.f);
+  EXPECT_LT(notice->color.a, 0.1f) << "then it fades as the first did";
+}
+
 TEST_F(HomeWindows, ARefusedCodeUnlocksAndAStatusIsClearedOnClosing) {
   open(ui->settingsView.get(), Views::settingsView);
   // No cloud service runs here: the request is refused before it starts.

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -74,6 +75,49 @@ class SilentServer {
   int port_ = 0;
 };
 
+/// A server for one connection that answers `prefix` at once and then one
+/// byte of `trickle` every 50 ms until it runs out or the server goes.
+class TrickleServer {
+ public:
+  TrickleServer(std::string prefix, std::string trickle) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(at);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 || ::listen(fd_, 1) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      ADD_FAILURE() << "no listening socket";
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this, prefix = std::move(prefix), trickle = std::move(trickle)] {
+      const int peer = ::accept(fd_, nullptr, nullptr);
+      if (peer < 0) return;
+      char request[2048];
+      (void)::recv(peer, request, sizeof(request), 0);
+      bool sent = ::send(peer, prefix.data(), prefix.size(), MSG_NOSIGNAL) >= 0;
+      for (std::size_t i = 0; sent && i < trickle.size() && !stop_; ++i) {
+        std::this_thread::sleep_for(50ms);
+        sent = ::send(peer, &trickle[i], 1, MSG_NOSIGNAL) == 1;
+      }
+      while (!stop_) std::this_thread::sleep_for(5ms);
+      ::close(peer);
+    });
+  }
+  ~TrickleServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 struct AnswerCase {
   std::string name;
   int status;
@@ -114,6 +158,35 @@ TEST(OnlineCheck, ASlowOrMissingServerIsOffline) {
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(slow.url(), 200ms).empty());
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(deadUrl(), 500ms).empty());
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri("not an address", 500ms).empty());
+}
+
+// Each read has its time-out, but a server sending a byte now and then is
+// cut off at the request's time-out all the same; here it would trickle for a
+// minute.
+TEST(OnlineCheck, ATricklingServerIsCutOffAtTheRequestsTimeOut) {
+  const std::string headers = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  struct Trickle {
+    const char* name;
+    std::string prefix, trickle;
+  };
+  for (const Trickle& t : {Trickle{"Headers", "HTTP/1.1 200 OK\r\nX-Slow: ", std::string(1200, 'a')},
+                           Trickle{"Body", headers, std::string(1200, 'b')}}) {
+    SCOPED_TRACE(t.name);
+    TrickleServer server(t.prefix, t.trickle);
+    const auto before = std::chrono::steady_clock::now();
+    const std::string text = shell::InternetClass::GetHtmlFromUri(server.url(), 300ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
+    EXPECT_TRUE(text.empty()) << "an answer not read within the time-out is no answer";
+  }
+}
+
+// The check uses the first 80 characters: with those in, the rest of a long
+// page is not waited for.
+TEST(OnlineCheck, TheFirstEightyCharactersAreTheAnswer) {
+  const std::string page(80, 'p');
+  TrickleServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + page, "");
+  const std::string text = shell::InternetClass::GetHtmlFromUri(server.url(), 30000ms);
+  EXPECT_EQ(text, page);
 }
 
 TEST(OnlineCheck, CallersReadTheLastAnswerWhileAProbeWaits) {
