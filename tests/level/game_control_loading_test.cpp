@@ -52,6 +52,15 @@ class LoadingTest : public ControllerFixture, public ::testing::Test {
   GameControl* gc = nullptr;
 };
 
+std::string levelFile(const char* gameplayCell);
+
+// Levels 914 and 915 have a template under every prefix, so each mode and map
+// finds one to build from.
+void registerEveryPrefix(int level) {
+  for (const char* prefix : {"td1 - ", "tc1 - ", "tdse1 - ", "tcse1 - ", "tddlc1 - ", "tcdlc1 - "})
+    engine::resources().addText("TowerTemplates/" + std::string(prefix) + std::to_string(level), levelFile(""));
+}
+
 struct ModeCase {
   std::string name;
   bool specialEvent;
@@ -68,20 +77,22 @@ TEST_P(ModeTest, TypeAndSceneByModeAndMap) {
   const ModeCase& c = GetParam();
   gc->specialEvent = c.specialEvent;
   gc->dlcMap = c.dlcMap;
+  registerEveryPrefix(914);
+  registerEveryPrefix(915);
   gc->typeGameplay = Type::Match;
   dirtyTheLevel();
-  gc->loadLevel(14, c.mode);
+  gc->loadLevel(914, c.mode);
   expectCleared();
   EXPECT_EQ(gc->typeGameplay, c.replay);
-  EXPECT_EQ(gc->level, 14);
+  EXPECT_EQ(gc->level, 914);
   EXPECT_EQ(fadedInto(), c.replayScene);
 
   gc->typeGameplay = Type::Match;
   dirtyTheLevel();
-  gc->loadLevelAsync(15, c.mode);
+  gc->loadLevelAsync(915, c.mode);
   expectCleared();
   EXPECT_EQ(gc->typeGameplay, c.next);
-  EXPECT_EQ(gc->level, 15);
+  EXPECT_EQ(gc->level, 915);
   EXPECT_EQ(fadedInto(), "LoadingGame");
 }
 
@@ -98,11 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoadingTest, PlayAtHomeKeepsTheGameplayTypeLastSet) {
+  registerEveryPrefix(914);
   gc->typeGameplay = Type::Conquer;
-  gc->maxLevel = 8;
+  gc->maxLevel = 914;
   gc->loadLevelAsync(gc->maxLevel, static_cast<int>(Type::Defend));
   EXPECT_EQ(gc->typeGameplay, Type::Conquer);
-  EXPECT_EQ(gc->level, 8);
+  EXPECT_EQ(gc->level, 914);
 }
 
 // The gameplay a level is met as, from its own templates. Levels 960 to 969
