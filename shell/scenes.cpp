@@ -28,6 +28,7 @@
 #include "level/tower.h"
 #include "level/tower_scene.h"
 #include "shell/comic.h"
+#include "shell/exit_script.h"
 #include "shell/fade_screen.h"
 #include "shell/loaders.h"
 #include "shell/loading_game_control.h"
@@ -321,6 +322,8 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   // controller's pause and resume, so two musics never play at once.
   levelMusic.playOnAwake = false;
   controller(world, &levelMusic);
+  // The level's Back-key handler: the end sequences stop it, and with it the pause Back would open.
+  world.createObject("ExitScript").addComponent<ExitScript>();
   fadeOverlay(world);
   vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());
   TowerControll& tower = tower_scene::buildTowerObjects(world);
