@@ -45,6 +45,7 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
   const Framebuffer& fb = draw();
   out.width = width;
   out.height = height;
+  out.serial = engine::nextPictureSerial();  // new pixels: never drawn from an old upload
   out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   // Rows are asked from the bottom of the frame; the framebuffer's run from the top.

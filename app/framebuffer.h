@@ -24,13 +24,9 @@ struct Rgba8 {
 /// A colour clamped to 0..1 and scaled to bytes.
 Rgba8 toRgba8(const engine::Color& c);
 
-/// Decoded pixels, rows top-down, 4 bytes per pixel (R, G, B, A).
-struct PixelImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-  std::uint64_t serial = 0;  ///< names these pixels to a texture cache; 0: not cached
-};
+/// Decoded pixels, rows top-down, 4 bytes per pixel (R, G, B, A); the
+/// pictures the game makes at run time are drawn as they are.
+using PixelImage = engine::Picture;
 
 class Framebuffer {
  public:

@@ -2,9 +2,20 @@
 
 #include <png.h>
 
+#include <new>
+
 #include "engine/log.h"
 
 namespace app {
+namespace {
+
+// The largest picture read: the assets' largest is 3000 pixels wide, a
+// screenshot 1080 x 1920. A file asking for more is refused before its pixels
+// are held, as a broken one is.
+constexpr png_uint_32 kMaxSide = 4096;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{4096} * 2048;
+
+}  // namespace
 
 bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
   if (width <= 0 || height <= 0 || !rgba) {
@@ -37,11 +48,24 @@ std::optional<PixelImage> readPng(const std::filesystem::path& file) {
     png_image_free(&image);
     return std::nullopt;
   }
+  if (image.width > kMaxSide || image.height > kMaxSide ||
+      std::uint64_t{image.width} * image.height > kMaxPixels) {
+    engine::log().warn("PNG '{}' not read: {}x{} pixels is more than a picture may hold ({} a side, {} in all)",
+                       file.string(), image.width, image.height, kMaxSide, kMaxPixels);
+    png_image_free(&image);
+    return std::nullopt;
+  }
   image.format = PNG_FORMAT_RGBA;
   PixelImage out;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  try {
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    engine::log().warn("PNG '{}' not read: no memory for {}x{} pixels", file.string(), image.width, image.height);
+    png_image_free(&image);
+    return std::nullopt;
+  }
   if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
     engine::log().warn("PNG '{}' not decoded: {}", file.string(), image.message);
     png_image_free(&image);

@@ -25,6 +25,7 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/resources.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
@@ -384,6 +385,7 @@ struct Drawables {
   const engine::CanvasGroup* group = nullptr;
   const engine::Image* image = nullptr;
   const engine::Text* text = nullptr;
+  const engine::ParticleSystem* particles = nullptr;
 };
 
 struct SceneNode {
@@ -397,7 +399,8 @@ Drawables drawablesOf(const engine::GameObject& obj) {
   static_assert(std::is_final_v<engine::Canvas> && std::is_final_v<engine::TextMesh> &&
                 std::is_final_v<engine::MeshRenderer> && std::is_final_v<engine::SpriteRenderer> &&
                 std::is_final_v<engine::SkeletonAnimation> && std::is_final_v<engine::RectTransform> &&
-                std::is_final_v<engine::CanvasGroup> && std::is_final_v<engine::Image> && std::is_final_v<engine::Text>);
+                std::is_final_v<engine::CanvasGroup> && std::is_final_v<engine::Image> && std::is_final_v<engine::Text> &&
+                std::is_final_v<engine::ParticleSystem>);
   Drawables d;
   const auto first = [](auto*& slot, const engine::Component* c) {
     if (!slot) slot = static_cast<std::remove_reference_t<decltype(slot)>>(c);
@@ -415,6 +418,7 @@ Drawables drawablesOf(const engine::GameObject& obj) {
     else if (type == typeid(engine::Canvas)) first(d.canvas, c);
     else if (type == typeid(engine::CanvasGroup)) first(d.group, c);
     else if (type == typeid(engine::SkeletonAnimation)) first(d.skeleton, c);
+    else if (type == typeid(engine::ParticleSystem)) first(d.particles, c);
   }
   return d;
 }
@@ -524,6 +528,19 @@ struct SceneRenderer::Impl {
     std::optional<PixelImage> pixels;
   };
   StringMap<SpriteEntry> spriteCache;
+  std::vector<std::shared_ptr<const engine::Picture>> held;  ///< the run-time pictures of the last frame
+  struct TileKey {
+    std::uint64_t serial;
+    int across, down, index;
+    bool operator==(const TileKey&) const = default;
+  };
+  struct TileHash {
+    std::size_t operator()(const TileKey& k) const noexcept {
+      return std::hash<std::uint64_t>{}(k.serial * 1000003u + static_cast<std::uint64_t>(k.index) * 131u +
+                                        static_cast<std::uint64_t>(k.across * 31 + k.down));
+    }
+  };
+  std::unordered_map<TileKey, PixelImage, TileHash> tiles;  ///< sprite-sheet tiles cut from pictures
 
   Impl() {
     items.reserve(4096);
@@ -535,6 +552,18 @@ struct SceneRenderer::Impl {
     canvases.reserve(16);
     roots.reserve(256);
     rootScratch.reserve(256);
+    held.reserve(16);
+  }
+
+  // A run-time picture drawn this frame, kept alive until the next frame
+  // starts: a window's painter reads the pixels when it submits. Null when
+  // there is none or it holds no pixels.
+  const engine::Picture* heldPicture(const std::shared_ptr<const engine::Picture>& picture) {
+    if (!picture || picture->empty() ||
+        picture->rgba.size() < static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4)
+      return nullptr;
+    if (held.empty() || held.back() != picture) held.push_back(picture);
+    return picture.get();
   }
 
   void push(int layer, float depth, int sortingOrder, ItemKind kind, std::size_t index) {
@@ -583,7 +612,7 @@ struct SceneRenderer::Impl {
     const std::size_t at = nodes.size();
     const Drawables d = drawablesOf(obj);
     const Marker* marker = markerFor(obj);
-    const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || marker;
+    const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || d.particles || marker;
     nodes.push_back({&obj, d, marker, 0});
     for (engine::GameObject* child : obj.children()) listNodes(*child);
     if (!draws && nodes.size() == at + 1) {
@@ -662,6 +691,7 @@ struct SceneRenderer::Impl {
         if (d.sprite && d.sprite->enabled()) addSprite(obj, *d.sprite);
         if (node.marker) addGlyph(obj, *node.marker);
         if (d.skeleton && d.skeleton->enabled() && !d.rect) addRig(obj, *d.skeleton);
+        if (d.particles && d.particles->enabled() && d.particles->particleCount() > 0) addParticles(obj, *d.particles);
       }
       ++i;
     }
@@ -753,7 +783,10 @@ struct SceneRenderer::Impl {
     if (renderer.color.a <= 0.f) return;
     glm::vec2 size{1.f};
     const PixelImage* image = nullptr;
-    if (!renderer.sprite.empty()) {
+    if (const engine::Picture* picture = heldPicture(renderer.picture)) {
+      size = glm::vec2(picture->width, picture->height) / kSpritePixelsPerUnit;
+      image = picture;
+    } else if (!renderer.sprite.empty()) {
       const SpriteEntry& entry = sprite(renderer.sprite);
       if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
       if (entry.pixels) image = &*entry.pixels;
@@ -773,6 +806,111 @@ struct SceneRenderer::Impl {
     sprites.push_back(q);
     push(0, (v[0].z + v[1].z + v[2].z + v[3].z) * 0.25f, renderer.sortingOrder, ItemKind::Sprite, sprites.size() - 1);
     ++stats.sprites;
+  }
+
+  // ---- particles ------------------------------------------------------------------
+
+  // What a system's particles show: its sprite-sheet frame, else the picture
+  // of its effect's own sprite (on its object or one just below), else a
+  // flat square of their colour.
+  struct ParticleLook {
+    const PixelImage* picture = nullptr;
+    const engine::ParticleSystem::TextureSheetAnimationModule* sheet = nullptr;
+    int sortingOrder = 0;
+  };
+
+  ParticleLook particleLook(const engine::GameObject& obj, const engine::ParticleSystem& ps) {
+    ParticleLook look;
+    const engine::SpriteRenderer* own = obj.getComponent<engine::SpriteRenderer>();
+    if (!own)
+      for (const engine::GameObject* child : obj.children())
+        if ((own = child->getComponent<engine::SpriteRenderer>())) break;
+    if (own) {
+      look.sortingOrder = own->sortingOrder;
+      if (const engine::Picture* p = heldPicture(own->picture)) {
+        look.picture = p;
+      } else if (!own->sprite.empty()) {
+        const SpriteEntry& entry = sprite(own->sprite);
+        look.picture = entry.pixels ? &*entry.pixels : nullptr;
+      }
+    }
+    const auto& sheet = ps.textureSheetAnimation;
+    if (sheet.enabled) look.sheet = &sheet;
+    return look;
+  }
+
+  // A particle's picture at its age: a sheet's sprite, or the tile of the
+  // system's picture on the sheet's row.
+  const PixelImage* particlePicture(const ParticleLook& look, const engine::Particle& p) {
+    if (!look.sheet) return look.picture;
+    const auto& sheet = *look.sheet;
+    const int step = static_cast<int>(std::floor(std::max(p.age, 0.f) * std::max(sheet.fps, 0.f)));
+    if (sheet.mode == engine::ParticleSystem::TextureSheetAnimationModule::Mode::Sprites) {
+      const engine::Sprite* frame = sheet.spriteCount() > 0 ? sheet.getSprite(step % sheet.spriteCount()) : nullptr;
+      if (!frame) return look.picture;
+      const SpriteEntry& entry = sprite(frame->path);
+      return entry.pixels ? &*entry.pixels : look.picture;
+    }
+    if (!look.picture) return nullptr;
+    const int across = std::max(sheet.numTilesX, 1), down = std::max(sheet.numTilesY, 1);
+    const int row = std::clamp(sheet.rowIndex, 0, down - 1);
+    return tile(*look.picture, across, down, row * across + step % across);
+  }
+
+  // One tile of a grid cut from a picture, cut once and kept while the
+  // picture's pixels are the same.
+  const PixelImage* tile(const PixelImage& sheet, int across, int down, int index) {
+    if (across == 1 && down == 1) return &sheet;
+    const int w = sheet.width / across, h = sheet.height / down;
+    if (w <= 0 || h <= 0 || sheet.serial == 0) return nullptr;
+    const TileKey key{sheet.serial, across, down, index};
+    if (const auto it = tiles.find(key); it != tiles.end()) return &it->second;
+    PixelImage cut;
+    cut.width = w;
+    cut.height = h;
+    cut.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const int x0 = (index % across) * w, y0 = (index / across) * h;
+    for (int y = 0; y < h; ++y)
+      std::copy_n(sheet.rgba.data() + (static_cast<std::size_t>(y0 + y) * sheet.width + x0) * 4,
+                  static_cast<std::size_t>(w) * 4, cut.rgba.data() + static_cast<std::size_t>(y) * w * 4);
+    cut.serial = nextImageSerial();
+    return &tiles.emplace(key, std::move(cut)).first->second;
+  }
+
+  // Each live particle is a square of its size facing the view, at its own
+  // depth among the scene's other drawings.
+  void addParticles(const engine::GameObject& obj, const engine::ParticleSystem& ps) {
+    const ParticleLook look = particleLook(obj, ps);
+    const bool local = ps.main.simulationSpace == engine::SimulationSpace::Local;
+    const glm::mat4& m = worlds.of(obj.transform());
+    for (const engine::Particle& p : ps.particles()) {
+      if (p.startColor.a <= 0.f || p.startSize <= 0.f) continue;
+      const glm::vec3 at = local ? glm::vec3(m * glm::vec4(p.position, 1.f)) : p.position;
+      const glm::vec3 v = view->toView(at);
+      if (v.z < view->nearClip || v.z > view->farClip) continue;
+      const float size = p.startSize * (local ? maxScale(m) : 1.f) * view->pixelsPerUnit(v.z);
+      if (size < 0.5f) continue;
+      const PixelImage* picture = particlePicture(look, p);
+      const glm::vec2 c = view->project(v);
+      glm::vec2 half{size * 0.5f};
+      if (picture && picture->width > 0 && picture->height > 0)
+        half.y *= static_cast<float>(picture->height) / static_cast<float>(picture->width);
+      SpriteQuad q;
+      q.points[0] = c + glm::vec2(-half.x, -half.y);
+      q.points[1] = c + glm::vec2(half.x, -half.y);
+      q.points[2] = c + glm::vec2(half.x, half.y);
+      q.points[3] = c + glm::vec2(-half.x, half.y);
+      q.count = 4;
+      q.color = p.startColor;
+      q.image = picture;
+      sprites.push_back(q);
+      push(0, v.z, look.sortingOrder, ItemKind::Sprite, sprites.size() - 1);
+      ++stats.particles;
+    }
+  }
+
+  static float maxScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
   }
 
   void addLabel(const engine::TextMesh& mesh) {
@@ -871,8 +1009,21 @@ struct SceneRenderer::Impl {
         if (parts.text && parts.text->enabled()) drawText(*parts.text, c, r, alpha);
       }
     }
+    if (parts.particles && parts.particles->enabled() && parts.particles->particleCount() > 0)
+      drawUiParticles(obj, *parts.particles, world, space, alpha);
     for (const engine::GameObject* child : obj.children()) drawWidgets(*child, space, alpha, &world);
-    if (skeleton && parts.rect && !picture) drawUiRig(*parts.skeleton, *parts.rect, world, space, alpha);
+    if (skeleton && parts.rect && !picture && !posesPictures(obj))
+      drawUiRig(*parts.skeleton, *parts.rect, world, space, alpha);
+  }
+
+  // An interface skeleton whose objects carry pictures (the comic's panels
+  // and heroes) is drawn by them: no figure of bones goes over them.
+  static bool posesPictures(const engine::GameObject& obj) {
+    for (const engine::GameObject* child : obj.children()) {
+      const auto* image = child->getComponent<engine::Image>();
+      if ((image && !image->sprite.empty()) || posesPictures(*child)) return true;
+    }
+    return false;
   }
 
   // An interface skeleton's figure stands at the bottom middle of its rect,
@@ -894,6 +1045,38 @@ struct SceneRenderer::Impl {
       if (inView) fb->fillConvex(quad, color.withAlpha(color.a * alpha));
     });
     ++stats.rigs;
+  }
+
+  // On a canvas a particle's unit is 100 of the canvas's, as a sprite's
+  // pixels are to a world unit.
+  void drawUiParticles(const engine::GameObject& obj, const engine::ParticleSystem& ps, const glm::mat4& world,
+                       const WidgetSpace& space, float alpha) {
+    constexpr float kCanvasUnitsPerUnit = 100.f;
+    const ParticleLook look = particleLook(obj, ps);
+    const bool local = ps.main.simulationSpace == engine::SimulationSpace::Local;
+    const float scale = (local ? kCanvasUnitsPerUnit : 1.f) * maxScale(world);
+    for (const engine::Particle& p : ps.particles()) {
+      const float a = p.startColor.a * alpha;
+      if (a <= 0.f || p.startSize <= 0.f) continue;
+      const glm::vec3 at = local ? glm::vec3(world * glm::vec4(p.position * kCanvasUnitsPerUnit, 1.f)) : p.position;
+      glm::vec2 c, edge;
+      if (!toPixels(space, at, c) || !toPixels(space, at + glm::vec3(p.startSize * scale, 0.f, 0.f), edge)) continue;
+      const float size = glm::length(edge - c);
+      if (size < 0.5f) continue;
+      const PixelImage* picture = particlePicture(look, p);
+      glm::vec2 half{size * 0.5f};
+      if (picture && picture->width > 0 && picture->height > 0)
+        half.y *= static_cast<float>(picture->height) / static_cast<float>(picture->width);
+      const engine::Color color = p.startColor.withAlpha(a);
+      if (picture) {
+        fb->drawImage(c - half, {half.x * 2.f, 0.f}, {0.f, half.y * 2.f}, *picture, color);
+      } else {
+        const std::array<glm::vec2, 4> quad = {c - half, c + glm::vec2(half.x, -half.y), c + half,
+                                               c + glm::vec2(-half.x, half.y)};
+        fb->fillConvex(quad, color);
+      }
+      ++stats.particles;
+    }
   }
 
   // A scene skeleton's figure is one unit tall on its object, facing the camera's way.
@@ -952,6 +1135,10 @@ struct SceneRenderer::Impl {
                      image.fillClockwise, f, color);
           return;
       }
+    }
+    if (const engine::Picture* picture = heldPicture(image.picture)) {
+      fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *picture, color);
+      return;
     }
     if (!image.sprite.empty()) {
       if (const SpriteEntry& entry = sprite(image.sprite); entry.pixels) {
@@ -1072,6 +1259,11 @@ struct SceneRenderer::Impl {
     sprites.clear();
     labels.clear();
     canvases.clear();
+    held.clear();
+    // Sheets of pictures since replaced leave their tiles behind: kept few,
+    // dropped only between frames, while no drawing points at them.
+    constexpr std::size_t kMostTiles = 256;
+    if (tiles.size() > kMostTiles) tiles.clear();
     worlds.nextFrame();
     order = 0;
     view.reset();

@@ -2,8 +2,8 @@
 // Draws a world into a Framebuffer, independent of any window: the main
 // camera's view of the active objects (mesh renderers as shaded boxes, sprites
 // as flat quads, world texts as labels, marked pieces as glyphs, skeletal
-// animations as figures of bones), painted back to front, then the canvases'
-// widgets from their rect transforms.
+// animations as figures of bones, live particles as quads facing the view),
+// painted back to front, then the canvases' widgets from their rect transforms.
 #include <memory>
 #include <span>
 #include <string>
@@ -48,6 +48,7 @@ struct RenderStats {
   int labels = 0;   ///< world texts
   int widgets = 0;  ///< canvas images and texts
   int rigs = 0;     ///< skeletal animations' figures
+  int particles = 0;
 };
 
 class SceneRenderer {

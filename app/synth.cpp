@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "app/name_hash.h"
@@ -195,13 +196,150 @@ std::vector<float> music(std::uint32_t seed, int rate) {
   return out;
 }
 
+// The comic's four panel sounds, each its own: a door creaking open on the
+// worn flat and the dust it lifts; boxes set down and a cheerful "ta-da" for
+// the move; bells rising for the first look round the rooms; a telephone's
+// ring and a brass stab for the call to work. Laid out on a buffer by the
+// second, so each part starts where its panel's moment is.
+struct Score {
+  std::vector<float> out;
+  int rate;
+  Noise noise{0x2545F491u};
+
+  std::size_t at(float seconds) const {
+    return std::min(out.size(), static_cast<std::size_t>(std::max(0.f, seconds) * static_cast<float>(rate)));
+  }
+  float dt() const { return 1.f / static_cast<float>(rate); }
+
+  // A struck tone: partials at the given ratios, each quieter and quicker to fade.
+  void bell(float start, float hz, float amp, float decay, std::initializer_list<float> ratios, float length = 0.8f) {
+    for (std::size_t i = at(start), end = at(start + length); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      float v = 0.f, weight = 1.f;
+      for (float r : ratios) {
+        v += weight * std::sin(kTau * hz * r * t) * std::exp(-decay * r * 0.6f * t);
+        weight *= 0.45f;
+      }
+      out[i] += amp * v * std::min(1.f, t / 0.003f);
+    }
+  }
+  // A bowed or blown tone: a saw through a low-pass that opens with the attack.
+  void brass(float start, float length, float hz, float amp) {
+    float phase = 0.f, low = 0.f;
+    for (std::size_t i = at(start), end = at(start + length); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      phase += hz * (1.f + 0.006f * std::sin(kTau * 5.5f * t)) * dt();
+      const float saw = 2.f * std::fmod(phase, 1.f) - 1.f;
+      const float open = 0.08f + 0.5f * std::min(1.f, t / 0.05f) * std::exp(-3.f * t);
+      low += open * (saw - low);
+      const float env = std::min(1.f, t / 0.02f) * std::exp(-2.4f * t) * std::min(1.f, (length - t) / 0.04f);
+      out[i] += amp * low * env;
+    }
+  }
+  // A knock on cardboard: a falling thump and a short rustle.
+  void thump(float start, float amp) {
+    float phase = 0.f, low = 0.f;
+    for (std::size_t i = at(start), end = at(start + 0.22f); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      phase += (60.f + 110.f * std::exp(-25.f * t)) * dt();
+      low += 0.25f * (noise.next() - low);
+      out[i] += amp * (std::sin(kTau * phase) * std::exp(-16.f * t) + 0.8f * low * std::exp(-45.f * t));
+    }
+  }
+  // Dust: a breath of soft noise.
+  void puff(float start, float length, float amp) {
+    float low = 0.f;
+    for (std::size_t i = at(start), end = at(start + length); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      low += 0.04f * (noise.next() - low);
+      out[i] += amp * low * 4.f * std::min(1.f, t / 0.08f) * std::exp(-4.f * t);
+    }
+  }
+  // A hinge: clicks in quick, uneven succession, each a short ringing burst.
+  void creak(float start, float length, float amp) {
+    float next = 0.f;
+    float last = -1.f;
+    float pitch = 900.f;
+    for (std::size_t i = at(start), end = at(start + length); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      if (t >= next) {
+        last = t;
+        const float rateHz = 26.f + 18.f * std::sin(kTau * 1.3f * t) + 4.f * noise.next();
+        next = t + 1.f / std::max(12.f, rateHz);
+        pitch = 760.f + 260.f * std::sin(kTau * 0.9f * t) + 40.f * noise.next();
+      }
+      const float since = t - last;
+      const float env = std::sin(3.14159265f * std::min(1.f, t / length));
+      out[i] += amp * env * std::sin(kTau * pitch * since) * std::exp(-140.f * since);
+    }
+  }
+  // A telephone's bell: two tones trilling.
+  void ring(float start, float length, float amp) {
+    for (std::size_t i = at(start), end = at(start + length); i < end; ++i) {
+      const float t = static_cast<float>(i - at(start)) * dt();
+      const float hz = std::fmod(t * 16.f, 1.f) < 0.5f ? 1240.f : 1510.f;
+      const float env = std::min(1.f, t / 0.01f) * std::min(1.f, (length - t) / 0.03f);
+      out[i] += amp * env * (std::sin(kTau * hz * t) + 0.3f * std::sin(kTau * 2.f * hz * t));
+    }
+  }
+};
+
+std::vector<float> comicPanelSound(int panel, float seconds, int rate) {
+  Score s{std::vector<float>(static_cast<std::size_t>(std::max(0.3f, seconds) * static_cast<float>(rate)), 0.f), rate};
+  switch (panel) {
+    case 1:  // the flat found worn
+      s.creak(0.f, 0.75f, 0.55f);
+      s.puff(0.6f, 0.6f, 0.5f);
+      s.bell(0.62f, 110.f, 0.35f, 9.f, {1.f}, 0.3f);
+      break;
+    case 2:  // the move in
+      s.thump(0.f, 0.7f);
+      s.thump(0.2f, 0.55f);
+      s.bell(0.46f, midiToHz(79.f), 0.35f, 5.f, {1.f, 2.f}, 0.3f);
+      s.bell(0.6f, midiToHz(84.f), 0.4f, 3.f, {1.f, 2.f, 3.f}, 0.6f);
+      break;
+    case 3: {  // the first look round the rooms
+      static constexpr std::array<float, 7> kNotes = {72.f, 74.f, 76.f, 79.f, 81.f, 84.f, 88.f};
+      for (std::size_t n = 0; n < kNotes.size(); ++n)
+        s.bell(0.06f * static_cast<float>(n) + 0.02f * static_cast<float>(n * n) * 0.1f, midiToHz(kNotes[n]), 0.22f,
+               4.f, {1.f, 2.76f, 5.4f}, 0.55f);
+      break;
+    }
+    case 4:  // the call to get to work
+      s.ring(0.f, 0.18f, 0.28f);
+      s.ring(0.24f, 0.18f, 0.28f);
+      for (float note : {60.f, 64.f, 67.f, 72.f}) {
+        s.brass(0.5f, 0.1f, midiToHz(note), 0.16f);
+        s.brass(0.64f, 0.52f, midiToHz(note), 0.2f);
+      }
+      break;
+    default:
+      break;
+  }
+  // Ends at zero, so the last sample does not click.
+  const float tail = 0.01f * static_cast<float>(rate);
+  for (std::size_t i = 0; i < s.out.size(); ++i) {
+    const float left = static_cast<float>(s.out.size() - i);
+    s.out[i] = std::clamp(s.out[i] * std::min(1.f, left / tail), -1.f, 1.f);
+  }
+  return s.out;
+}
+
+// "box1" to "box4": the comic's panels, 0 for any other name.
+int comicPanel(std::string_view name) {
+  if (name.size() != 4 || name.substr(0, 3) != "box" || name[3] < '1' || name[3] > '4') return 0;
+  return name[3] - '0';
+}
+
 }  // namespace
 
 SynthClip synthesise(std::string_view name, float lengthSeconds, int sampleRate) {
   SynthClip clip;
   clip.sampleRate = std::max(sampleRate, 8000);
   const std::uint32_t seed = hashName(name);
-  if (lengthSeconds >= kMusicSeconds) {
+  if (const int panel = comicPanel(name); panel > 0 && lengthSeconds < kMusicSeconds) {
+    clip.samples = comicPanelSound(panel, lengthSeconds, clip.sampleRate);
+  } else if (lengthSeconds >= kMusicSeconds) {
     clip.samples = music(seed, clip.sampleRate);
     clip.loops = true;
   } else {

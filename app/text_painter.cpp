@@ -47,7 +47,6 @@ constexpr float kNearAbove = 1.1f;
 // The size of the fonts asked which characters they have.
 constexpr int kProbePoints = 16;
 
-std::atomic<std::uint64_t> gImageSerial{0};
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -138,7 +137,7 @@ struct Line {
 
 std::span<const FontFile> fontChain() { return kChain; }
 
-std::uint64_t nextImageSerial() { return ++gImageSerial; }
+std::uint64_t nextImageSerial() { return engine::nextPictureSerial(); }
 
 bool parseTagColor(std::string_view value, Rgba8& out) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())

@@ -12,6 +12,16 @@ World& Component::world() const { return owner_->world(); }
 const std::string& Component::name() const { return owner_->name(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 
+void Component::update() {
+  noUpdate_ = true;
+  if (owner_) world().tickingSlim_ = true;
+}
+
+void Component::lateUpdate() {
+  noLateUpdate_ = true;
+  if (owner_) world().tickingSlim_ = true;
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
@@ -19,6 +29,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_) (on ? world().tickingDirty_ : world().tickingSlim_) = true;
   if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
   World& w = world();
   ++w.hookDepth_;

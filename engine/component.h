@@ -35,8 +35,11 @@ class Component : public Object {
   virtual void awake() {}   ///< created (first time the object is active)
   virtual void onEnable() {}
   virtual void start() {}   ///< before the first update it gets
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  /// The frame's hooks. A component whose class keeps these as they are is
+  /// left out of the frame's walk after their first call; an override must
+  /// not call them.
+  virtual void update();
+  virtual void lateUpdate();
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
@@ -63,6 +66,9 @@ class Component : public Object {
   bool enabledCalled_ = false;  ///< onEnable ran without a matching onDisable
   bool destroyed_ = false;
   bool pendingStart_ = false;
+  bool noUpdate_ = false;      ///< its update does nothing
+  bool noLateUpdate_ = false;  ///< its lateUpdate does nothing
+  std::size_t worldIndex_ = 0;  ///< its place in the world's list
 };
 
 }  // namespace engine

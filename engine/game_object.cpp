@@ -26,6 +26,7 @@ void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   activityVersion_.fetch_add(1, std::memory_order_relaxed);
+  (on ? world_->tickingDirty_ : world_->tickingSlim_) = true;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool was = activeInHierarchy_;
   refreshActiveInHierarchy(parentActive);
@@ -74,6 +75,8 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = newParent;
+  transform_.changed();
+  world_->tickingChanged();
   if (parent_) parent_->children_.push_back(this);
   Scene* target = parent_ ? parent_->scene_ : world_->creationScene();
   if (target != scene_) setScene(target);

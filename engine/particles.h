@@ -1,7 +1,8 @@
 #pragma once
 // A headless particle system: emission by rate and bursts over the system's
 // duration, particles with an age, a lifetime, a start colour and size and a
-// velocity, removed when their age passes their lifetime. Nothing is drawn.
+// velocity, removed when their age passes their lifetime. A renderer draws
+// the live ones as quads facing the view.
 // Particles leave the system's origin along its local +Z at the start speed;
 // shapes are not modelled. Random draws come from the system's own seeded
 // generator, restarted on every play, so runs repeat exactly.
@@ -92,7 +93,7 @@ struct ParticleBurst {
   float interval = 0.01f;  ///< seconds between cycles
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   struct MainModule {
     float duration = 5.f;  ///< seconds of one emission cycle

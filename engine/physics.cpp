@@ -390,6 +390,12 @@ void Physics::deliver(GameObject& obj, Collider& other, bool enter) {
 void Physics::findPairs() {
   proxies_.clear();
   scratch_.clear();
+  // Only a trigger makes contacts: most frames have none awake, and no
+  // collider's shape is needed.
+  const bool triggers = std::any_of(colliders_.begin(), colliders_.end(), [](const Collider* c) {
+    return c && c->isTrigger && c->isActiveAndEnabled() && !c->gameObject().isDestroying();
+  });
+  if (!triggers) return;
   bool anyTrigger = false;
   for (Collider* c : colliders_) {
     if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;

@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/log.h"
 
@@ -13,6 +14,11 @@ auto findProperty(V& props, std::string_view name) {
 }
 
 }  // namespace
+
+std::uint64_t nextPictureSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 Material::Material(std::string n, std::string shader) : name(std::move(n)), shaderName(std::move(shader)) {
   colors_.emplace_back(std::string(kMainColor), Color::white);

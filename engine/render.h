@@ -1,6 +1,7 @@
 #pragma once
 // Rendering data models: colours, materials, mesh and sprite renderers, world
 // text. Nothing is drawn here; a renderer reads these later.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,22 @@ class Material : public std::enable_shared_from_this<Material> {
 
 enum class ShadowCasting { Off, On };
 
+/// Pixels: RGBA, 4 bytes a pixel, rows top-down. Loaded from a file or made
+/// by the game at run time (a captured frame, a cut of it). `serial` names
+/// these pixels to a texture cache: new pixels take a fresh one
+/// (`nextPictureSerial`), so a replaced picture is never drawn from an old
+/// upload; 0 is drawn uncached.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::uint64_t serial = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// A fresh, non-zero serial.
+std::uint64_t nextPictureSerial();
+
 /// Base of every renderer: its material and draw ordering. `enabled` is the
 /// component's own flag.
 class Renderer : public Component {
@@ -129,6 +146,9 @@ class MeshRenderer final : public Renderer {};
 class SpriteRenderer final : public Renderer {
  public:
   std::string sprite;  ///< sprite resource name; empty for none
+  /// A picture made at run time, drawn in place of `sprite` at 100 pixels a
+  /// unit; freed when the last holder lets it go.
+  std::shared_ptr<const Picture> picture;
   Color color = Color::white;
   bool flipX = false;
   bool flipY = false;

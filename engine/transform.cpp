@@ -51,10 +51,21 @@ glm::mat4 Transform::localMatrix() const {
          glm::scale(glm::mat4(1.f), localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  const glm::mat4 local = localMatrix();
-  if (auto* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+void Transform::forget() {
+  kept_ = 0;
+  for (GameObject* child : owner_->children()) child->transform().changed();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (!(kept_ & kMatrix)) {
+    const glm::mat4 local = localMatrix();
+    if (auto* p = parent())
+      world_ = p->localToWorldMatrix() * local;
+    else
+      world_ = local;
+    kept_ |= kMatrix;
+  }
+  return world_;
 }
 
 glm::vec3 Transform::position() const {
@@ -67,11 +78,18 @@ void Transform::setPosition(const glm::vec3& pos) {
     localPosition_ = p->inverseTransformPoint(pos);
   else
     localPosition_ = pos;
+  changed();
 }
 
 glm::quat Transform::rotation() const {
-  if (auto* p = parent()) return p->rotation() * localRotation_;
-  return localRotation_;
+  if (!(kept_ & kRotation)) {
+    if (auto* p = parent())
+      worldRotation_ = p->rotation() * localRotation_;
+    else
+      worldRotation_ = localRotation_;
+    kept_ |= kRotation;
+  }
+  return worldRotation_;
 }
 
 void Transform::setRotation(const glm::quat& q) {
@@ -79,11 +97,18 @@ void Transform::setRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
   else
     localRotation_ = glm::normalize(q);
+  changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
-  if (auto* p = parent()) return p->lossyScale() * localScale_;
-  return localScale_;
+  if (!(kept_ & kScale)) {
+    if (auto* p = parent())
+      worldScale_ = p->lossyScale() * localScale_;
+    else
+      worldScale_ = localScale_;
+    kept_ |= kScale;
+  }
+  return worldScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& pt) const {
@@ -100,17 +125,19 @@ void Transform::translate(const glm::vec3& d, Space space) {
 
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat q = eulerToQuat(eulerDegrees);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    changed();
+  } else
     setRotation(q * rotation());
 }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
   const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    changed();
+  } else
     setRotation(q * rotation());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Transform of a scene object: local pose relative to the parent, world pose
-// computed through the parent chain. Y is up, +Z forward; Euler angles are in
+// computed through the parent chain and kept until this transform or one
+// above it changes (the same products, so the same values as computed anew). Y is up, +Z forward; Euler angles are in
 // degrees and apply Z, then X, then Y.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,13 +25,25 @@ class Transform {
   Transform* parent() const;
 
   glm::vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    changed();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    changed();
+  }
   glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = eulerToQuat(e); }
+  void setLocalEulerAngles(const glm::vec3& e) {
+    localRotation_ = eulerToQuat(e);
+    changed();
+  }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    changed();
+  }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& p);
@@ -44,7 +59,7 @@ class Transform {
 
   /// Relative to the parent: what the parent's world matrix multiplies.
   glm::mat4 localMatrix() const;
-  glm::mat4 localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   glm::vec3 transformPoint(const glm::vec3& p) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
@@ -56,7 +71,20 @@ class Transform {
   void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
  private:
+  friend class GameObject;
+  /// Forgets the world pose here and below: a pose is kept only where the
+  /// parent's is, so a forgotten one has nothing kept below it.
+  void changed() {
+    if (kept_ != 0) forget();
+  }
+  void forget();
+
+  enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
   GameObject* owner_;
+  mutable std::uint8_t kept_ = 0;
+  mutable glm::mat4 world_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable glm::vec3 worldScale_{1.f};
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};

@@ -176,6 +176,9 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 class Image final : public Graphic {
  public:
   std::string sprite;  ///< sprite resource name; empty for none
+  /// A picture made at run time, drawn over the rect in place of `sprite`;
+  /// freed when the last holder lets it go.
+  std::shared_ptr<const Picture> picture;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   bool fillClockwise = true;

@@ -74,7 +74,9 @@ std::size_t World::objectCount() const {
 // --- lifecycle ---------------------------------------------------------------
 
 void World::registerComponent(Component& c) {
+  c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  tickingDirty_ = true;
   if (batchDepth_ > 0) {
     pendingAwake_.emplace_back(&c);
     return;
@@ -234,8 +236,7 @@ void World::destroy(Component* c) {
   auto& list = owner->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
-      auto i = std::find(components_.begin(), components_.end(), c);
-      if (i != components_.end()) *i = nullptr;
+      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
       needsCompact_ = true;
       list.erase(it);
       break;
@@ -282,10 +283,9 @@ void World::deleteObject(GameObject* obj) {
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
-    for (auto& c : g->components_) {
-      auto i = std::find(components_.begin(), components_.end(), c.get());
-      if (i != components_.end()) *i = nullptr;
-    }
+    for (auto& c : g->components_)
+      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
+        components_[c->worldIndex_] = nullptr;
     g->components_.clear();
     g->children_.clear();
     if (g->worldIndex_ < objects_.size() && objects_[g->worldIndex_] == g) objects_[g->worldIndex_] = nullptr;
@@ -325,9 +325,16 @@ void World::flushDestroys() {
 void World::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+  // Only the places after the first hole move.
+  const auto firstComponentHole = std::find(components_.begin(), components_.end(), nullptr);
+  const std::size_t movedComponents = static_cast<std::size_t>(firstComponentHole - components_.begin());
+  components_.erase(std::remove(firstComponentHole, components_.end(), nullptr), components_.end());
+  for (std::size_t i = movedComponents; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+  if (movedComponents < components_.size()) tickingDirty_ = true;  // the ticking list's places moved
+  const auto firstObjectHole = std::find(objects_.begin(), objects_.end(), nullptr);
+  const std::size_t movedObjects = static_cast<std::size_t>(firstObjectHole - objects_.begin());
+  objects_.erase(std::remove(firstObjectHole, objects_.end(), nullptr), objects_.end());
+  for (std::size_t i = movedObjects; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
 
 void World::dontDestroyOnLoad(GameObject& obj) {
@@ -459,20 +466,12 @@ void World::tick(float dt) {
   runPendingStarts();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixedUpdate();
 
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
-  }
+  runHook<&Component::update, &Component::noUpdate_>(components_.size());
   routines_.resumeFrame();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->update();
   scenes_->updateAsync();
 
-  const std::size_t m = components_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-  }
+  runHook<&Component::lateUpdate, &Component::noLateUpdate_>(components_.size());
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->lateUpdate();
 
   routines_.resumeEndOfFrame();
@@ -482,6 +481,45 @@ void World::tick(float dt) {
   inFrame_ = false;
   scenes_->endOfFrame();
   compact();
+}
+
+void World::listTicking(std::size_t keep, std::size_t from) {
+  ticking_.resize(std::min(keep, ticking_.size()));
+  for (std::size_t i = from; i < components_.size(); ++i) {
+    const Component* c = components_[i];
+    if (c && c->isActiveAndEnabled() && !(c->noUpdate_ && c->noLateUpdate_))
+      ticking_.push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+// Calls the hook on the first `count` components, in creation order, that
+// are started and active and enabled when their turn comes, as a walk of
+// them all would. When a hook changes who may tick, the rest of the list is
+// made again from the next place on.
+template <void (Component::*Hook)(), bool Component::*Skip>
+void World::runHook(std::size_t count) {
+  bool remade = false;
+  // Those that left are passed over where they stand; the list sheds them
+  // when it is made again, or after a while.
+  constexpr std::uint64_t kSlimFrames = 60;
+  if (tickingDirty_ || (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames)) {
+    tickingDirty_ = tickingSlim_ = false;
+    tickingListed_ = frame_;
+    listTicking(0, 0);
+  }
+  for (std::size_t k = 0; k < ticking_.size(); ++k) {
+    const std::size_t i = ticking_[k];
+    if (i >= count) break;
+    Component* c = components_[i];
+    if (c && c->started_ && !(c->*Skip) && c->isActiveAndEnabled()) (c->*Hook)();
+    if (tickingDirty_) {
+      tickingDirty_ = false;
+      listTicking(k + 1, i + 1);
+      remade = true;
+    }
+  }
+  // The places before the last change were not looked at again.
+  if (remade) tickingDirty_ = true;
 }
 
 // --- application ---------------------------------------------------------------

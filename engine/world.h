@@ -195,6 +195,20 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<GameObject*> objects_;      ///< creation order; null after deletion
   std::vector<Component*> components_;    ///< creation order; null after deletion
+  /// The places in `components_` of those that may take the frame's hooks:
+  /// enabled, on an active object, with a hook that does something. Made
+  /// anew only after something changed that, so the objects that wait
+  /// inactive cost a frame nothing.
+  std::vector<std::uint32_t> ticking_;
+  bool tickingDirty_ = true;  ///< some component may have joined
+  bool tickingSlim_ = false;  ///< some component left: the list may be made shorter
+  std::uint64_t tickingListed_ = 0;  ///< the frame the list was last made whole
+  void tickingChanged() { tickingDirty_ = true; }
+  /// Lists the ticking components from place `from` of `components_` on,
+  /// after the first `keep` entries of the list.
+  void listTicking(std::size_t keep, std::size_t from);
+  template <void (Component::*Hook)(), bool Component::*Skip>
+  void runHook(std::size_t count);
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/render.h"
+
 namespace services {
 
 /// A typed event value: integer (booleans are kept as such), floating point or text.
@@ -64,12 +66,14 @@ class AchievementEvents {
   virtual void achivementShareScore() {}
 };
 
-/// A picture read from the frame: opaque RGBA rows, top row first.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  bool empty() const { return width <= 0 || height <= 0; }
-};
+/// A picture read from the frame: opaque RGBA rows, top row first, with a
+/// fresh serial. To show one, hand it to a sprite or an image:
+///   services::Picture still;
+///   if (services::frameCapture().capture(still, x, y, w, h))
+///     image.picture = std::make_shared<const services::Picture>(std::move(still));
+/// It is drawn like a loaded picture and uploaded once; setting `picture`
+/// again (or to null) shows the new one (or the sprite's), never the old.
+using Picture = engine::Picture;
 
 /// The frame as the window draws it, written as a PNG file. Asked at the end
 /// of a frame. The default draws nothing and writes nothing.

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Draws the game's sprites (assets/<path>.png) from shapes, gradients and
 glyphs: goal icons, power-up and booster buttons, reward icons, the
-mascot, the win logo and the effects' spark. Nothing is copied
+mascot, the win logo and the effects' spark; the other scripts beside it
+draw the characters, the flat, the home windows and the first minute (the
+game's mark, the comic and the loading screens). Nothing is copied
 from anywhere; the glyphs come from the DejaVu fonts Debian ships
 (fonts-dejavu-core).
 
@@ -16,6 +18,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
+import pictures_intro
 import pictures_rooms
 import pictures_windows
 
@@ -268,7 +271,8 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
-    for path, make in sorted({**pictures_characters.pictures(), **pictures_windows.pictures()}.items()):
+    drawn = {**pictures_characters.pictures(), **pictures_windows.pictures(), **pictures_intro.pictures()}
+    for path, make in sorted(drawn.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:
             if not os.path.exists(out):

@@ -8,7 +8,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -83,26 +82,5 @@ void checkBox(engine::Toggle& toggle, engine::GameObject& box, engine::GameObjec
     if (engine::GameObject* m = markRef.get()) m->setActive(on);
   });
 }
-
-namespace comic {
-
-void showPanelsWithClips(engine::SkeletonAnimation& skeleton,
-                         const std::array<engine::GameObject*, kPanels.size()>& panels) {
-  std::array<engine::Ref<engine::GameObject>, kPanels.size()> refs;
-  for (std::size_t i = 0; i < panels.size(); ++i) {
-    refs[i].reset(panels[i]);
-    if (panels[i]) panels[i]->setActive(false);
-  }
-  skeleton.onStart = [refs](engine::TrackEntry& entry) {
-    const auto it = std::find_if(kPanels.begin(), kPanels.end(),
-                                 [&](const Panel& p) { return entry.animationName == p.clip; });
-    // A clip without a panel of its own keeps the page as it is.
-    if (it == kPanels.end()) return;
-    for (std::size_t i = 0; i <= static_cast<std::size_t>(it - kPanels.begin()); ++i)
-      if (engine::GameObject* g = refs[i].get()) g->setActive(true);
-  };
-}
-
-}  // namespace comic
 
 }  // namespace shell::layout

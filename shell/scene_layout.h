@@ -15,7 +15,6 @@
 namespace engine {
 class GameObject;
 class Image;
-class SkeletonAnimation;
 class Text;
 class Toggle;
 class World;
@@ -78,8 +77,6 @@ inline constexpr Place kCheckMarkPlace{{0.2f, 0.2f}, {0.8f, 0.8f}};
 inline constexpr Place kToggleCaptionPlace{{0.f, 0.f}, {1.f, 1.f}, {-60.f, -6.f}, {27.f, 0.f}};
 
 namespace palette {
-inline constexpr engine::Color studio{0.96f, 0.55f, 0.16f};
-inline constexpr engine::Color logo{1.f, 0.97f, 0.9f};
 inline constexpr engine::Color backdrop{0.11f, 0.2f, 0.3f};
 inline constexpr engine::Color card{0.97f, 0.95f, 0.9f};
 inline constexpr engine::Color ink{0.14f, 0.15f, 0.2f};
@@ -91,19 +88,14 @@ inline constexpr engine::Color play{0.2f, 0.66f, 0.32f};
 inline constexpr engine::Color disabled{0.63f, 0.63f, 0.63f};
 inline constexpr engine::Color disabledInk{0.86f, 0.86f, 0.86f};
 inline constexpr engine::Color onButton{1.f, 1.f, 1.f};
-inline constexpr engine::Color comicPage{0.08f, 0.08f, 0.1f};
-inline constexpr engine::Color comicFrame{0.98f, 0.96f, 0.9f};
-inline constexpr engine::Color introBackground{0.15f, 0.42f, 0.62f};
-inline constexpr engine::Color loadingBackground{0.3f, 0.22f, 0.5f};
-inline constexpr engine::Color shade{0.f, 0.f, 0.f, 0.25f};
-inline constexpr engine::Color spinnerOuter{1.f, 1.f, 1.f, 0.45f};
-inline constexpr engine::Color spinnerInner{1.f, 0.85f, 0.25f};
 inline constexpr engine::Color home{0.55f, 0.76f, 0.6f};
 }  // namespace palette
 
 namespace splash {
-inline constexpr Place logo = square({0.5f, 0.5f}, 300.f);
-}
+/// The game's mark, shown at 0.75 of this rect: its picture's size then.
+inline constexpr Place logo{{0.5f, 0.5f}, {0.5f, 0.5f}, {560.f, 453.f}};
+inline constexpr float kLogoStartScale = 0.5f;
+}  // namespace splash
 
 namespace policy {
 inline constexpr Place card{{0.04f, 0.03f}, {0.96f, 0.97f}};
@@ -127,31 +119,42 @@ inline constexpr TextStyle playDisabledText{32, engine::TextAnchor::MiddleCenter
 }  // namespace policy
 
 namespace comic {
-inline constexpr Place pages{{0.04f, 0.03f}, {0.96f, 0.97f}};
-/// A panel's picture inside its frame.
-inline constexpr Place picture{{0.f, 0.f}, {1.f, 1.f}, {-12.f, -12.f}};
-struct Panel {
-  const char* clip;  ///< the clip during which it appears
-  Place place;
-  engine::Color color;
+/// The page keeps its shape on any screen, so its pictures keep theirs.
+inline constexpr Place pages{{0.5f, 0.5f}, {0.5f, 0.5f}, {500.f, 900.f}};
+/// A hero's place in its panel: feet on `at`, the picture `height` tall
+/// (its canvas is wider and taller than the person, for the arms and what
+/// they hold), turning about the feet.
+constexpr Place hero(glm::vec2 at, float height) {
+  return {at, at, {0.9f * height, 1.18f * height}, {0.f, 0.f}, {0.5f, 0.f}};
+}
+struct PanelArt {
+  const char* clip;  ///< the clip that brings it in, also its object's name
+  const char* picture;
+  Place place;  ///< in the page
+  Place hero;   ///< in the panel
 };
-inline constexpr std::array<Panel, 5> kPanels{{
-    {"Comic_01", {{0.f, 0.68f}, {0.49f, 1.f}}, {0.93f, 0.62f, 0.3f}},
-    {"Comic_02", {{0.51f, 0.68f}, {1.f, 1.f}}, {0.4f, 0.7f, 0.9f}},
-    {"Comic_03", {{0.f, 0.35f}, {1.f, 0.66f}}, {0.55f, 0.8f, 0.45f}},
-    {"Comic_04", {{0.f, 0.f}, {0.49f, 0.33f}}, {0.85f, 0.45f, 0.6f}},
-    {"Comic_05", {{0.51f, 0.f}, {1.f, 0.33f}}, {0.95f, 0.85f, 0.35f}},
+inline constexpr std::array<PanelArt, 4> kPanels{{
+    {"Comic_01", "Comic/Panel1", {{0.f, 0.69f}, {1.f, 1.f}}, hero({0.17f, 0.06f}, 160.f)},
+    {"Comic_02", "Comic/Panel2", {{0.f, 0.355f}, {0.49f, 0.67f}}, hero({0.42f, 0.07f}, 150.f)},
+    {"Comic_03", "Comic/Panel3", {{0.51f, 0.355f}, {1.f, 0.67f}}, hero({0.3f, 0.04f}, 150.f)},
+    {"Comic_04", "Comic/Panel4", {{0.f, 0.f}, {1.f, 0.335f}}, hero({0.27f, 0.05f}, 165.f)},
 }};
-/// Shows the panel of each clip as the skeleton starts it; the panels stay up.
-void showPanelsWithClips(engine::SkeletonAnimation& skeleton,
-                         const std::array<engine::GameObject*, kPanels.size()>& panels);
+/// The first panel's caption, on the box its picture draws.
+inline constexpr Place caption{{0.024f, 0.857f}, {0.224f, 0.961f}};
+inline constexpr TextStyle captionText{17, engine::TextAnchor::MiddleCenter, palette::ink};
+/// The burst behind the last panel's hero.
+inline constexpr Place burst = square({0.27f, 0.42f}, 180.f);
 }  // namespace comic
 
 namespace loading {
 inline constexpr Place shade{{0.f, 0.f}, {1.f, 0.35f}};
-inline constexpr Place logo = square({0.5f, 0.6f}, 320.f);
+/// The game's mark, popped in to 0.627 of this rect: its picture's size then.
+inline constexpr Place logo{{0.5f, 0.6f}, {0.5f, 0.6f}, {670.f, 543.f}};
+inline constexpr float kLogoStartScale = 0.25f;
 inline constexpr Place spinnerOuter = square({0.5f, 0.2f}, 90.f);
 inline constexpr Place spinnerInner = square({0.5f, 0.2f}, 54.f);
+inline constexpr Place caption{{0.1f, 0.07f}, {0.9f, 0.13f}};
+inline constexpr TextStyle captionText{26, engine::TextAnchor::MiddleCenter, palette::onButton};
 }  // namespace loading
 
 namespace saveNotice {

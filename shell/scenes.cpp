@@ -1,6 +1,5 @@
 #include "shell/scenes.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 
@@ -28,8 +27,10 @@
 #include "level/tower.h"
 #include "level/tower_scene.h"
 #include "shell/comic.h"
+#include "shell/comic_panels.h"
 #include "shell/exit_script.h"
 #include "shell/fade_screen.h"
+#include "shell/level_info.h"
 #include "shell/loaders.h"
 #include "shell/loading_game_control.h"
 #include "shell/overlay_scene_fade.h"
@@ -87,6 +88,13 @@ engine::GameObject& backdrop(engine::World& world, const char* name, engine::Gam
   engine::GameObject& g = uiObject(world, name, &parent);
   layout::panel(g, color);
   return g;
+}
+
+/// The object's Image as one of our pictures, letting presses through.
+engine::Image& picture(engine::GameObject& g, const char* sprite, float alpha = 1.f) {
+  engine::Image& image = layout::panel(g, engine::Color::white.withAlpha(alpha));
+  image.sprite = sprite;
+  return image;
 }
 
 using layout::label;
@@ -169,11 +177,12 @@ void buildSplash(engine::World& world, engine::Scene&) {
   saveNotice(world);
   engine::GameObject& root = canvas(world);
   engine::GameObject& splashObject = uiObject(world, "ZelvoraSplash", &root);
-  engine::GameObject& background = backdrop(world, "ZelvoBackground", splashObject, layout::palette::studio);
+  engine::GameObject& background = uiObject(world, "ZelvoBackground", &splashObject);
+  picture(background, "Intro/SplashBackground");
+  // The game's mark, invisible until its fade-in.
   engine::GameObject& logo = uiObject(world, "ZelvoLogo", &splashObject, layout::splash::logo);
-  // Invisible until its fade-in.
-  layout::panel(logo, layout::palette::logo.withAlpha(0.f));
-  logo.transform().setLocalScale(glm::vec3(0.5f));
+  picture(logo, "Intro/GameMark", 0.f);
+  logo.transform().setLocalScale(glm::vec3(layout::splash::kLogoStartScale));
   engine::AudioSource& sound = splashObject.addComponent<engine::AudioSource>();
   sound.clip = clip(world, "Audio/ZelvoIntro");
   sound.playOnAwake = false;
@@ -237,24 +246,35 @@ void buildPolicy(engine::World& world, engine::Scene&) {
 }
 
 void buildComic(engine::World& world, engine::Scene&) {
+  namespace at = layout::comic;
   engine::GameObject& root = canvas(world);
   engine::GameObject& comicObject = uiObject(world, "Comic", &root);
   comicObject.addComponent<engine::AudioSource>().playOnAwake = false;
-  backdrop(world, "Page", comicObject, layout::palette::comicPage);
-  engine::GameObject& skeletonObject = uiObject(world, "ComicSkeleton", &comicObject, layout::comic::pages);
+  picture(uiObject(world, "Page", &comicObject), "Comic/Page");
+  engine::GameObject& skeletonObject = uiObject(world, "ComicSkeleton", &comicObject, at::pages);
   engine::SkeletonAnimation& skeleton = skeletonObject.addComponent<engine::SkeletonAnimation>();
   skeleton.ui = true;
   for (const ComicClip& c : kComicClips) skeleton.addAnimation(c.name, c.duration);
-  // The skeleton's art is not drawn: each clip brings up a framed panel instead.
-  std::array<engine::GameObject*, layout::comic::kPanels.size()> panels{};
-  for (std::size_t i = 0; i < panels.size(); ++i) {
-    const layout::comic::Panel& p = layout::comic::kPanels[i];
-    engine::GameObject& frame = uiObject(world, p.clip, &skeletonObject, p.place);
-    layout::panel(frame, layout::palette::comicFrame);
-    layout::panel(uiObject(world, "Picture", &frame, layout::comic::picture), p.color);
-    panels[i] = &frame;
+  // The skeleton's attachments: each panel's picture and its hero, posed by the clips.
+  ComicPanels& art = skeletonObject.addComponent<ComicPanels>();
+  art.skeleton.reset(&skeleton);
+  for (std::size_t i = 0; i < at::kPanels.size(); ++i) {
+    const at::PanelArt& p = at::kPanels[i];
+    engine::GameObject& panel = uiObject(world, p.clip, &skeletonObject, p.place);
+    picture(panel, p.picture);
+    panel.addComponent<engine::CanvasGroup>();
+    if (i + 1 == at::kPanels.size()) {
+      engine::GameObject& burst = uiObject(world, "Burst", &panel, at::burst);
+      picture(burst, "Comic/Burst");
+      art.burst.reset(&burst);
+    }
+    engine::GameObject& hero = uiObject(world, "Hero", &panel, p.hero);
+    engine::Image& heroImage = picture(hero, comic::kBeats[i].pose);
+    art.panels[i].reset(&panel);
+    art.heroes[i].reset(&heroImage);
+    if (i == 0) art.caption.reset(&label(world, "Caption", panel, at::caption, at::captionText));
+    panel.setActive(false);
   }
-  layout::comic::showPanelsWithClips(skeleton, panels);
   skeletonObject.setActive(false);
   Comic& comic = comicObject.addComponent<Comic>();
   comic.comicSkeleton.reset(&skeleton);
@@ -270,25 +290,30 @@ void buildLoadingScreen(engine::World& world, engine::Scene&) {
   fadeOverlay(world);
   engine::GameObject& root = canvas(world);
   engine::GameObject& screen = uiObject(world, "LoadingGameControl", &root);
-  engine::GameObject& introBackground = backdrop(world, "IntroBackground", screen, layout::palette::introBackground);
+  engine::GameObject& introBackground = uiObject(world, "IntroBackground", &screen);
+  picture(introBackground, "Intro/LoadingFirst");
   introBackground.setActive(false);
-  engine::GameObject& loadingBackground =
-      backdrop(world, "LoadingBackground", screen, layout::palette::loadingBackground);
+  engine::GameObject& loadingBackground = uiObject(world, "LoadingBackground", &screen);
+  picture(loadingBackground, "Intro/LoadingLevel");
   loadingBackground.setActive(false);
-  // The renderer has no gradients: a flat shade stands for it.
+  // The gradient is a picture of its own; the renderer draws no gradient effect.
   engine::GameObject& gradient = uiObject(world, "Gradient", &screen, at::shade);
-  layout::panel(gradient, layout::palette::shade);
+  picture(gradient, "Intro/Shade");
   gradient.addComponent<UIGradient>();
   gradient.addComponent<FadeGradient>();
   engine::GameObject& logo = uiObject(world, "Logo", &screen, at::logo);
-  layout::panel(logo, layout::palette::logo);
+  picture(logo, "Intro/GameMark");
+  logo.transform().setLocalScale(glm::vec3(at::kLogoStartScale));
   logo.addComponent<IntroLogoAnimation>();
   engine::GameObject& slowSpinner = uiObject(world, "NewLoader", &screen, at::spinnerOuter);
-  layout::panel(slowSpinner, layout::palette::spinnerOuter);
+  picture(slowSpinner, "Intro/SpinnerRing");
   slowSpinner.addComponent<NewLoader>();
   engine::GameObject& fastSpinner = uiObject(world, "Loader", &screen, at::spinnerInner);
-  layout::panel(fastSpinner, layout::palette::spinnerInner);
+  picture(fastSpinner, "Intro/SpinnerArc");
   fastSpinner.addComponent<Loader>();
+  // The spinners' caption, in the player's language.
+  engine::Text& caption = label(world, "Caption", screen, at::caption, at::captionText);
+  screen.addComponent<TextTranslate>().translatableObjects.push_back({engine::Ref<engine::Text>(&caption), "loading"});
   LoadingGameControl& loading = screen.addComponent<LoadingGameControl>();
   loading.introBackground.reset(&introBackground);
   loading.loadingBackground.reset(&loadingBackground);

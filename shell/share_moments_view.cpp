@@ -1,6 +1,7 @@
 #include "shell/share_moments_view.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -108,7 +109,13 @@ engine::Routine ShareMomentsView::moment() {
   flash();
   co_await engine::waitSeconds(0.6f);
 
-  if (engine::Image* preview = previewPhoto.get()) preview->gameObject().setActive(true);
+  if (engine::Image* preview = previewPhoto.get()) {
+    // The whole still, over the preview's rect; its own tint comes back on closing.
+    if (!previewTint_) previewTint_ = preview->color;
+    preview->picture = std::make_shared<const services::Picture>(std::move(snapshot_));
+    preview->color = engine::Color::white;
+    preview->gameObject().setActive(true);
+  }
   show(photographyContent, true);
   startCoroutine(framing());
 }
@@ -178,6 +185,10 @@ void ShareMomentsView::CloseWindow(bool playButtonSound) {
   stage->RestartCameraSize();
   tempTexture2D = {};
   snapshot_ = {};
+  if (engine::Image* preview = previewPhoto.get(); preview && previewTint_) {
+    preview->picture.reset();
+    preview->color = *previewTint_;
+  }
   show(photographyContent, false);
   show(backgroundView, false);
   if (engine::Image* p = panelSnapshot.get()) p->gameObject().setActive(false);

@@ -100,4 +100,5 @@ class ShareMomentsView : public engine::Component {
   bool running_ = false;
   bool centred_ = false;
   services::Picture snapshot_;
+  std::optional<engine::Color> previewTint_;  ///< the preview's colour before it showed a still
 };

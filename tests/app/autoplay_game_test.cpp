@@ -46,8 +46,17 @@ TEST(AutoplayGame, PlaysADayForItsTasksAndEndsIt) {
   EXPECT_EQ(playDays(1, 2), lines);
 }
 
+// The video and the booster come on the second day; the third shows the video
+// is not offered again. The short span (the sanitizer build's) ends after the
+// second.
+#ifdef CORVALIN_SHORT_RUNS
+constexpr int kAdvertDays = 2;
+#else
+constexpr int kAdvertDays = 3;
+#endif
+
 TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel) {
-  const std::vector<std::string> lines = playDays(3, 1, AdSource::House);
+  const std::vector<std::string> lines = playDays(kAdvertDays, 1, AdSource::House);
   int videos = 0, boosters = 0;
   for (const std::string& l : lines) {
     videos += l.rfind("{\"video\":", 0) == 0;
@@ -55,7 +64,7 @@ TEST(AutoplayGame, WithHouseAdvertsWatchesTheGiftVideoAndTakesABoosterIntoALevel
   }
   EXPECT_EQ(videos, 1) << "the gift video is offered once a run";
   EXPECT_GE(boosters, 1);
-  EXPECT_EQ(lines.back().rfind("{\"day\":3,", 0), 0u) << lines.back();
+  EXPECT_EQ(lines.back().rfind("{\"day\":" + std::to_string(kAdvertDays) + ",", 0), 0u) << lines.back();
 }
 
 // A task's line acknowledges its payment: a prop task is paid by its scene or

@@ -1,10 +1,9 @@
 // The scripted player's long runs in one process, where levels meet what the
 // levels before them left: the whole campaign in a row, and a run that
-// changes type and data (tap, swipe, swap, tap, a level playing its fallback
-// parameters, a level past the campaign, the endless level). Each level starts
+// changes type and data (tap, swipe, a level playing its fallback parameters,
+// swap, tap, a level past the campaign, the endless level). Each level starts
 // as a fresh start of it does (the player compares them through the game's
-// executable), ends by play, and the run logs no warning it should not. They
-// take a minute or more, so the sanitizer build leaves them out.
+// executable), ends by play, and the run logs no warning it should not.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,10 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
+// The short span (the sanitizer build's) is the levels about the first
+// climbing level, where a tap level's leftovers met a swipe start.
+#ifdef CORVALIN_SHORT_RUNS
+constexpr int kFirstLevel = 66;
+constexpr int kLevels = 5;
 #else
-constexpr bool kSanitized = false;
+constexpr int kFirstLevel = 1;
+constexpr int kLevels = 104;
 #endif
 
 app::AutoplayOptions comparedRun() {
@@ -42,13 +45,12 @@ int count(const std::vector<std::string>& lines, const std::string& fragment) {
 }
 
 TEST(CampaignRun, EveryLevelInARowIsWonOrLostByPlayAndStartsAsItselfAlone) {
-  if (kSanitized) GTEST_SKIP() << "the plain build plays the whole campaign";
   app::AutoplayOptions o = comparedRun();
-  o.level = 1;
-  o.count = 104;
+  o.level = kFirstLevel;
+  o.count = kLevels;
   engine::LogCapture log;
   const std::vector<app::LevelReport> reports = app::runAutoplay(o);
-  ASSERT_EQ(reports.size(), 104u);
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(kLevels));
   for (const app::LevelReport& r : reports) {
     SCOPED_TRACE("level " + std::to_string(r.level));
     EXPECT_TRUE(r.result == "win" || r.result == "loss") << r.result;
@@ -83,14 +85,14 @@ class CrossTypeRun : public ::testing::Test {
 };
 
 TEST_F(CrossTypeRun, EachLevelStartsAsItselfWhateverThePlayedBefore) {
-  if (kSanitized) GTEST_SKIP() << "the plain build plays the long runs";
   app::AutoplayOptions o = comparedRun();
-  o.levels = {68, 69, 101, 3, 4, 105, 10000};
+  // Level 4 right after the swipe level: it plays its tap fallback, as alone.
+  o.levels = {68, 69, 4, 101, 3, 105, 10000};
   engine::LogCapture log;
   const std::vector<app::LevelReport> reports = app::runAutoplay(o);
   ASSERT_EQ(reports.size(), o.levels.size());
-  const std::vector<app::PlayType> types = {app::PlayType::Defend, app::PlayType::Conquer, app::PlayType::Match,
-                                            app::PlayType::Defend, app::PlayType::Defend};
+  const std::vector<app::PlayType> types = {app::PlayType::Defend, app::PlayType::Conquer, app::PlayType::Defend,
+                                            app::PlayType::Match, app::PlayType::Defend};
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const app::LevelReport& r = reports[i];
     SCOPED_TRACE("level " + std::to_string(r.level));

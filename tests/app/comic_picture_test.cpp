@@ -1,7 +1,6 @@
-// The comic as the window draws it: its pages come in one after another and
-// its figure moves between them.
+// The comic as the window draws it: its panels come in one after another, its
+// hero moves in them, and no figure of bones is drawn over their pictures.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,17 +42,12 @@ class ComicPictureTest : public testing::Test {
     renderer.render(*world, fb);
     return {fb.data(), fb.data() + fb.pitch() * fb.height()};
   }
-  /// Colours that cover at least a hundredth of the picture.
-  std::size_t broadColours() const {
-    std::map<std::uint32_t, int> counts;
-    for (int y = 0; y < fb.height(); ++y)
-      for (int x = 0; x < fb.width(); ++x) {
-        const app::Rgba8 p = fb.pixel(x, y);
-        ++counts[(std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | p.b];
-      }
-    std::size_t broad = 0;
-    for (const auto& [colour, n] : counts) broad += n * 100 >= fb.width() * fb.height() ? 1 : 0;
-    return broad;
+  /// The share of pixels that differ between two pictures.
+  static double changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+      n += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(a.size() / 4);
   }
 
   engine::PreferenceStore store;
@@ -62,15 +56,16 @@ class ComicPictureTest : public testing::Test {
   app::Framebuffer fb{135, 240};
 };
 
-TEST_F(ComicPictureTest, PagesComeInAndTheFigureMovesBetweenThem) {
+TEST_F(ComicPictureTest, PanelsComeInAndTheHeroMovesWithNoBonesOverThem) {
   run(1.7f);
-  const std::vector<std::uint8_t> first = picture();
-  const std::size_t firstColours = broadColours();
+  const std::vector<std::uint8_t> coming = picture();
+  EXPECT_EQ(renderer.stats().rigs, 0);
   run(0.25f);
-  EXPECT_NE(picture(), first) << "the figure moves while the first page shows";
+  const std::vector<std::uint8_t> first = picture();
+  EXPECT_NE(first, coming) << "the first panel and its hero move as they come in";
   run(3.f);
-  picture();
-  EXPECT_GT(broadColours(), firstColours) << "later pages came in";
+  EXPECT_GT(changed(picture(), first), 0.2) << "later panels came in";
+  EXPECT_EQ(renderer.stats().rigs, 0);
 }
 
 }  // namespace

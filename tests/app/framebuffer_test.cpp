@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,46 @@ TEST(PngTest, RefusesWhatIsNotThere) {
   std::filesystem::remove(text);
   EXPECT_FALSE(app::writePng(dir / "corvalin_empty.png", Framebuffer(0, 5)));
   EXPECT_FALSE(app::writePng(dir / "no_such_folder" / "x.png", Framebuffer(2, 2)));
+}
+
+// The start of a PNG file: its signature and a header chunk declaring the
+// size; no pixels follow.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+  const auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (const char ch : bytes) {
+      c ^= static_cast<std::uint8_t>(ch);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  const auto be = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const std::string chunk = "IHDR" + be(width) + be(height) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + chunk + be(crc(chunk));
+}
+
+TEST(PngTest, APictureTooLargeToHoldIsRefusedAsABrokenOneIs) {
+  const auto dir = std::filesystem::path(testing::TempDir());
+  // A whole, valid file, too wide.
+  const auto wide = dir / "corvalin_too_wide.png";
+  const std::vector<std::uint8_t> row(5000 * 4, 255);
+  ASSERT_TRUE(app::writePng(wide, 5000, 1, row.data()));
+  EXPECT_FALSE(app::readPng(wide).has_value());
+  // One declaring 20000 x 20000 pixels: refused before they are decoded.
+  const auto huge = dir / "corvalin_too_large.png";
+  { std::ofstream(huge, std::ios::binary) << pngHeader(20000, 20000); }
+  EXPECT_FALSE(app::readPng(huge).has_value());
+  // The largest the assets hold still reads.
+  const auto big = dir / "corvalin_large.png";
+  const std::vector<std::uint8_t> pixels(3000 * 1200 * 4, 128);
+  ASSERT_TRUE(app::writePng(big, 3000, 1200, pixels.data()));
+  const auto read = app::readPng(big);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->width, 3000);
+  for (const auto& f : {wide, huge, big}) std::filesystem::remove(f);
 }
 
 }  // namespace

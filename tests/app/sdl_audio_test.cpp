@@ -136,4 +136,32 @@ TEST(SynthTest, EveryClipSoundsEndsQuietAndRepeats) {
   EXPECT_NE(app::synthesise("coin1", 0.5f, 22050).samples, app::synthesise("star1", 0.5f, 22050).samples);
 }
 
+// The comic's panel sounds: each lasts through its panel's moment (not a
+// blip), and each has its own shape in time, not one recipe at four pitches.
+TEST(SynthTest, TheComicsFourPanelsEachSoundTheirOwn) {
+  constexpr int kRate = 22050;
+  constexpr std::size_t kWindows = 10;  // of 0.1 s each
+  constexpr std::size_t kWindow = kRate / 10;
+  std::vector<std::vector<float>> profiles;
+  for (int panel = 1; panel <= 4; ++panel) {
+    const std::string name = "box" + std::to_string(panel);
+    const std::vector<float> samples = app::synthesise(name, 1.2f, kRate).samples;
+    ASSERT_GE(samples.size(), kWindows * kWindow) << name;
+    std::vector<float> energy(kWindows, 0.f);
+    for (std::size_t i = 0; i < kWindows * kWindow; ++i) energy[i / kWindow] += samples[i] * samples[i];
+    float first = 0.f, second = 0.f;
+    for (std::size_t w = 0; w < kWindows; ++w) (w < kWindows / 2 ? first : second) += energy[w];
+    EXPECT_GT(first / (kRate / 2.f), 1e-3f) << name << " sounds at once";
+    EXPECT_GT(second / (kRate / 2.f), 1e-4f) << name << " still sounds after half a second";
+    for (float& e : energy) e /= first + second;
+    profiles.push_back(energy);
+  }
+  for (std::size_t a = 0; a < profiles.size(); ++a)
+    for (std::size_t b = a + 1; b < profiles.size(); ++b) {
+      float distance = 0.f;
+      for (std::size_t w = 0; w < kWindows; ++w) distance += std::fabs(profiles[a][w] - profiles[b][w]);
+      EXPECT_GT(distance, 0.3f) << "box" << a + 1 << " and box" << b + 1 << " rise and fall alike";
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -374,4 +375,90 @@ TEST(Lifecycle, AHookWalkingOtherObjectsLeavesTheOuterWalkWhole) {
   w.destroy(&parent);
   EXPECT_FALSE(q);
   for (const char* id : {"a", "b", "c", "q1", "q2"}) EXPECT_TRUE(j.has(std::string(id) + ".destroy")) << id;
+}
+
+// The frame calls its hooks only on components that may take them, yet in the
+// order and on the frame a walk of every component would: one switched on by
+// an earlier one's update is updated that same frame, one switched on by a
+// later one's waits for the next; one switched off is passed over at once.
+TEST(Lifecycle, HooksFollowCreationOrderWhoeverSwitchesWhomOnOrOffDuringTheFrame) {
+  struct Switch : Component {
+    Journal* j;
+    std::string id;
+    struct Act {
+      int frame;
+      GameObject* object;  ///< set active or not
+      bool on;
+      Component* disable;  ///< or this disabled
+    };
+    std::vector<Act> acts;
+    Switch(Journal& journal, std::string name) : j(&journal), id(std::move(name)) {}
+    void update() override {
+      const int frame = world().frameCount();
+      j->lines.push_back(std::to_string(frame) + " " + id);
+      for (const Act& a : acts) {
+        if (a.frame != frame) continue;
+        if (a.object) a.object->setActive(a.on);
+        if (a.disable) a.disable->setEnabled(false);
+      }
+    }
+  };
+  World w;
+  Journal j;
+  auto made = [&](const char* name) -> Switch& { return w.createObject(name).addComponent<Switch>(j, name); };
+  Switch& first = made("first");
+  Switch& early = made("early");
+  w.createObject("idle").addComponent<Component>();  // no hooks of its own
+  Switch& later = made("later");
+  Switch& off = made("off");
+  Switch& last = made("last");
+  Switch& owner = made("owner");
+  // Frame 1: the last puts the early and the later to sleep. Frame 2: the
+  // first wakes the later and puts the off one to sleep; the last wakes the
+  // early and disables the owner after it.
+  last.acts = {{1, &early.gameObject(), false, nullptr}, {1, &later.gameObject(), false, nullptr},
+               {2, &early.gameObject(), true, nullptr}, {2, nullptr, false, &owner}};
+  first.acts = {{2, &later.gameObject(), true, nullptr}, {2, &off.gameObject(), false, nullptr}};
+  for (int f = 0; f < 3; ++f) w.tick(0.1f);
+  const std::vector<std::string> expected = {
+      "1 first", "1 early", "1 later", "1 off", "1 last", "1 owner",  // all
+      "2 first", "2 later", "2 last",                                 // woken at once; the off one asleep
+      "3 first", "3 early", "3 later", "3 last",                      // the early a frame later
+  };
+  EXPECT_EQ(j.lines, expected);
+}
+
+// A world pose is kept between reads and follows every change above it.
+TEST(Transform, AKeptWorldPoseFollowsChangesAboveIt) {
+  World w;
+  auto& root = w.createObject("root");
+  auto& mid = w.createObject("mid", &root);
+  auto& leaf = w.createObject("leaf", &mid);
+  leaf.transform().setLocalPosition({0, 0, 1});
+  EXPECT_NEAR(leaf.transform().position().z, 1.f, 1e-6);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    glm::vec3 position;
+  };
+  auto& other = w.createObject("other");
+  other.transform().setPosition({0, 5, 0});
+  const std::vector<Change> changes = {
+      {"root moved", [&] { root.transform().setPosition({1, 0, 0}); }, {1, 0, 1}},
+      {"mid turned", [&] { mid.transform().setLocalEulerAngles({0, 90, 0}); }, {2, 0, 0}},
+      {"root scaled", [&] { root.transform().setLocalScale(glm::vec3(2.f)); }, {3, 0, 0}},
+      {"mid moved to another parent", [&] { mid.setParent(&other, false); }, {1, 5, 0}},
+      {"leaf rotated in place", [&] { leaf.transform().rotate({0, 0, 90}); }, {1, 5, 0}},
+      {"other moved in world space", [&] { other.transform().translate({0, 1, 0}, Space::World); }, {1, 6, 0}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    const glm::vec3 p = leaf.transform().position();
+    EXPECT_NEAR(p.x, c.position.x, 1e-5) << c.name;
+    EXPECT_NEAR(p.y, c.position.y, 1e-5) << c.name;
+    EXPECT_NEAR(p.z, c.position.z, 1e-5) << c.name;
+    // As computed anew from the parent chain.
+    const glm::mat4 anew = mid.transform().localToWorldMatrix() * leaf.transform().localMatrix();
+    EXPECT_EQ(leaf.transform().localToWorldMatrix(), anew) << c.name;
+  }
 }

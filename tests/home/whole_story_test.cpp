@@ -25,8 +25,8 @@ struct Day {
   int tasks, scenes;
 };
 constexpr Day kStory[] = {{5, 4}, {8, 6}, {8, 7}, {9, 6}};
-// The sanitizer build is several times slower: it plays the first day only.
-#if defined(__SANITIZE_ADDRESS__)
+// The short span (the sanitizer build's) is the first day.
+#ifdef CORVALIN_SHORT_RUNS
 constexpr int kDays = 1;
 #else
 constexpr int kDays = static_cast<int>(std::size(kStory));

@@ -2,17 +2,25 @@
 // registry and run for a few seconds: it logs no warning or error, and what its
 // components read is there (animators with their states, pictures, the level's
 // effect and power-up templates, the mascot's graphic, speech and voice, the
-// combo label, the reward icons, the win logo).
+// combo label, the reward icons, the win logo); and the first minute's screens,
+// drawn, are pictures of their own.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/framebuffer.h"
+#include "app/scene_renderer.h"
 #include "engine/animator.h"
+#include "engine/camera.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -34,6 +42,7 @@
 #include "level/game_control.h"
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
+#include "shell/scenes.h"
 
 namespace {
 
@@ -129,6 +138,36 @@ TEST_F(LevelScene, APaperPlaneFliesItsWholeWayToItsTarget) {
   }
   EXPECT_FALSE(alive) << "removed once it has arrived";
   EXPECT_LT(glm::distance(last, target), 0.1f) << "it reached its target before it went";
+}
+
+// A screenshot of a block's break, in front of the camera and thrown
+// across the view as a block on the tower's side throws it: its
+// burst's particles show, not only the spark picture it flashes.
+TEST_F(LevelScene, AScreenshotOfABlockBreakShowsItsBurst) {
+  ASSERT_NE(vfx, nullptr);
+  ASSERT_EQ(vfx->particleOnDestroyBlockByColor.size(), 6u);
+  const engine::Camera* cam = engine::Camera::main(*game.world);
+  ASSERT_NE(cam, nullptr);
+  // Below the level's opening objectives panel, on the tower's lower rows.
+  const glm::vec3 at = cam->viewportToWorldPoint({0.5f, 0.22f, 2.f});
+  engine::Transform* burst = vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor[1], at, cam->transform().rotation() *
+                                                             glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f)));
+  ASSERT_NE(burst, nullptr);
+  game.run(0.15f);
+  std::vector<engine::ParticleSystem*> systems = burst->gameObject().getComponentsInChildren<engine::ParticleSystem>();
+  ASSERT_FALSE(systems.empty());
+  app::SceneRenderer renderer;
+  app::Framebuffer shot(270, 480), sparkOnly(270, 480);
+  renderer.render(*game.world, shot);
+  const int particles = renderer.stats().particles;
+  EXPECT_GT(particles, 0);
+  for (engine::ParticleSystem* ps : systems) ps->clear();
+  renderer.render(*game.world, sparkOnly);
+  EXPECT_EQ(renderer.stats().particles, 0);
+  int changed = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) changed += shot.pixel(x, y) != sparkOnly.pixel(x, y) ? 1 : 0;
+  EXPECT_GE(changed, particles * 4) << "the burst's " << particles << " particles are not seen";
 }
 
 TEST_F(LevelScene, TheTowerHasItsFivePiecesInPowerUpOrderAndItsComboLabel) {
@@ -236,6 +275,145 @@ TEST_F(LevelScene, TheWinLogoAndTheHealthBarAreThere) {
   game.run(0.5f);
   EXPECT_EQ(huds->healthSlider->maxValue(), 6.f) << "the tower's health is the bar's maximum";
   EXPECT_EQ(huds->healthSlider->value(), 4.f);
+}
+
+// ------------------------------------------------------------------ the first minute, as drawn
+
+using Pixels = std::vector<std::uint32_t>;
+
+// The world as the window draws it, at a quarter of the reference size.
+Pixels draw(engine::World& world, app::SceneRenderer& renderer) {
+  app::Framebuffer fb(270, 480);
+  renderer.render(world, fb);
+  Pixels pixels;
+  pixels.reserve(static_cast<std::size_t>(fb.width()) * static_cast<std::size_t>(fb.height()));
+  for (int y = 0; y < fb.height(); ++y)
+    for (int x = 0; x < fb.width(); ++x) {
+      const app::Rgba8 p = fb.pixel(x, y);
+      pixels.push_back((std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | p.b);
+    }
+  return pixels;
+}
+
+// The share of the pixels (all, or those listed) that their commonest colour covers.
+double commonestShare(const Pixels& pixels, const std::vector<std::size_t>* only = nullptr) {
+  std::map<std::uint32_t, std::size_t> counts;
+  std::size_t most = 0;
+  const std::size_t n = only ? only->size() : pixels.size();
+  for (std::size_t i = 0; i < n; ++i) most = std::max(most, ++counts[pixels[only ? (*only)[i] : i]]);
+  return n ? static_cast<double>(most) / static_cast<double>(n) : 1.0;
+}
+
+// The share of pixels where two pictures differ by more than a shade.
+double differingShare(const Pixels& a, const Pixels& b) {
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::uint32_t p = a[i], q = b[i];
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+    differ += most > 8 ? 1 : 0;
+  }
+  return static_cast<double>(differ) / static_cast<double>(a.size());
+}
+
+// The shown picture of the object `path` names ("Parent/Child").
+engine::Image* shownImage(const GameWorld& game, const std::string& path) {
+  const std::size_t slash = path.find('/');
+  const std::string parent = path.substr(0, slash), name = path.substr(slash + 1);
+  for (engine::GameObject* g : game.objects()) {
+    if (g->name() != name || !g->parent() || g->parent()->name() != parent || !g->activeInHierarchy()) continue;
+    if (auto* image = g->getComponent<engine::Image>(); image && !image->sprite.empty()) return image;
+  }
+  return nullptr;
+}
+
+// A screen as drawn, and for each of its subjects how its own place looks.
+struct Screenshot {
+  std::string what;
+  Pixels pixels;
+  int rigs = 0;  ///< figures of bones drawn
+  struct Subject {
+    std::string path;
+    bool found = false;
+    std::size_t covers = 0;  ///< pixels where it shows, not hidden by what is drawn over it
+    double commonest = 1.0;  ///< the share of those its commonest colour covers
+  };
+  std::vector<Subject> subjects;
+};
+
+Screenshot shoot(const std::string& what, const std::string& scene, char16_t arrival, float at,
+                 const std::vector<std::string>& subjects) {
+  GameWorld game;
+  game.load(scene);
+  if (arrival) {
+    GameControl* gc = GameControl::Instance();
+    if (gc) gc->comingFrom = arrival;
+  }
+  game.run(at);
+  app::SceneRenderer renderer;
+  Screenshot shot{what, draw(*game.world, renderer), renderer.stats().rigs, {}};
+  for (const std::string& path : subjects) {
+    Screenshot::Subject subject{path};
+    if (engine::Image* image = shownImage(game, path)) {
+      subject.found = true;
+      // Its place: where a plain fill of a colour no picture uses shows instead of it.
+      constexpr engine::Color kMarker{1.f, 0.f, 1.f};
+      constexpr std::uint32_t kMarkerPixel = 0xFF00FF;
+      const std::string sprite = image->sprite;
+      const engine::Color color = image->color;
+      image->sprite.clear();
+      image->color = kMarker;
+      const Pixels marked = draw(*game.world, renderer);
+      image->sprite = sprite;
+      image->color = color;
+      std::vector<std::size_t> place;
+      for (std::size_t i = 0; i < marked.size(); ++i)
+        if (marked[i] == kMarkerPixel) place.push_back(i);
+      subject.covers = place.size();
+      subject.commonest = commonestShare(shot.pixels, &place);
+    }
+    shot.subjects.push_back(subject);
+  }
+  return shot;
+}
+
+TEST(FirstMinute, TheSplashEachComicPanelAndTheLoadingScreensArePicturesOfTheirOwn) {
+  // The splash's mark is whole at 1.5 s; the comic's panels come with the
+  // clips that start at 1.5, 3.5, 4.833 and 5.833 s, each in place 0.45 s
+  // later, and the last hero cheers from 7.333 s.
+  const std::vector<std::string> loading{"LoadingGameControl/Logo", "LoadingGameControl/NewLoader",
+                                         "LoadingGameControl/Loader"};
+  const std::vector<Screenshot> shots{
+      shoot("the splash at its mark", std::string(shell::kSplashScene), 0, 1.6f, {"ZelvoraSplash/ZelvoLogo"}),
+      shoot("the first panel", "Comic", 0, 3.3f, {"ComicSkeleton/Comic_01", "Comic_01/Hero"}),
+      shoot("the second panel", "Comic", 0, 4.7f, {"ComicSkeleton/Comic_02", "Comic_02/Hero"}),
+      shoot("the third panel", "Comic", 0, 5.75f, {"ComicSkeleton/Comic_03", "Comic_03/Hero"}),
+      shoot("the fourth panel", "Comic", 0, 7.2f, {"ComicSkeleton/Comic_04", "Comic_04/Hero"}),
+      shoot("the first loading screen", "IntroGame", u'I', 1.f, loading),
+      shoot("the loading screen to a level", "LoadingGame", u'R', 1.f, loading),
+  };
+  // The cheer re-poses the last panel: a picture of its own, though not a screen of its own.
+  const Screenshot cheer = shoot("the last hero's cheer", "Comic", 0, 8.2f, {"Comic_04/Hero", "Comic_04/Burst"});
+  std::vector<const Screenshot*> all;
+  for (const Screenshot& s : shots) all.push_back(&s);
+  all.push_back(&cheer);
+  for (const Screenshot* s : all) {
+    EXPECT_LT(commonestShare(s->pixels), 0.5) << s->what << " is mostly one colour";
+    EXPECT_EQ(s->rigs, 0) << s->what << ": a figure of bones is drawn over its pictures";
+    // Each thing the screen shows off is a picture in its own place, not a
+    // fill standing where its picture should be.
+    for (const Screenshot::Subject& subject : s->subjects) {
+      SCOPED_TRACE(s->what + ", " + subject.path);
+      ASSERT_TRUE(subject.found) << "not shown";
+      EXPECT_GT(subject.covers, 200u) << "hardly shows";
+      EXPECT_LT(subject.commonest, 0.5) << "mostly one colour where it stands";
+    }
+  }
+  for (std::size_t a = 0; a < shots.size(); ++a)
+    for (std::size_t b = a + 1; b < shots.size(); ++b)
+      EXPECT_GT(differingShare(shots[a].pixels, shots[b].pixels), 0.05)
+          << shots[a].what << " looks like " << shots[b].what;
 }
 
 }  // namespace

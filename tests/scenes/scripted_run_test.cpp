@@ -50,8 +50,8 @@ int count(const GameRun& run, const std::string& fragment) {
   return n;
 }
 
-// The sanitizer build is several times slower: it plays fewer levels.
-#if defined(__SANITIZE_ADDRESS__)
+// The short span (the sanitizer build's) is a few levels.
+#ifdef CORVALIN_SHORT_RUNS
 constexpr int kLevels = 3;
 #else
 constexpr int kLevels = 30;

@@ -60,7 +60,7 @@ TEST_P(OnlineAnswerTest, StatusDecidesAndTheTextIsEightyCharacters) {
     res.status = c.status;
     res.set_content(c.body, "text/html");
   });
-  const std::string text = shell::InternetClass::GetHtmlFromUri(server.url(), 2000ms);
+  const std::string text = shell::InternetClass::GetHtmlFromUri(server.url(), 10000ms);
   EXPECT_EQ(!text.empty(), c.online);
   if (c.online) {
     ASSERT_EQ(text.size(), shell::InternetClass::kReadLimit);

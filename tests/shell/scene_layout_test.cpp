@@ -16,6 +16,7 @@
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/ui_events.h"
+#include "shell/comic_panels.h"
 #include "shell/privacity_script.h"
 #include "shell_fixture.h"
 
@@ -278,37 +279,90 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneLayoutTest,
                                            SceneCase{"RoomTest", "Backdrop", 0.1f}),
                          [](const auto& info) { return info.param.scene; });
 
-TEST(ComicLayoutTest, PanelsComeUpWithTheirClipsAndStayInsideThePage) {
+glm::vec2 centre(const engine::Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+TEST(ComicLayoutTest, EachClipBringsItsPanelInAndThePanelsRestInsideThePageApart) {
   ShellWorld s;
   ScreenSizeGuard size(540, 960);
   s.world().scenes().loadScene("Comic");
-  const std::vector<std::string> panels{"Comic_01", "Comic_02", "Comic_03", "Comic_04", "Comic_05"};
+  const ComicPanels* art = s.world().findObjectOfType<ComicPanels>(true);
+  ASSERT_NE(art, nullptr);
+  const std::vector<std::string> panels{"Comic_01", "Comic_02", "Comic_03", "Comic_04"};
+  const auto panel = [&](std::size_t i) { return art->panels[i].get(); };
+  const auto hero = [&](std::size_t i) { return art->heroes[i].get(); };
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    ASSERT_NE(panel(i), nullptr);
+    EXPECT_EQ(panel(i)->name(), panels[i]);
+  }
   struct Moment {
     float at;  // seconds after the comic starts
     std::size_t shown;
+    const char* newestHero;  // the picture of the newest panel's hero
+    bool atRest;             // the newest panel has finished coming in
   };
-  // The clips start at 1.5, 3.5, 4.833, 5.833 and 7.333 s.
-  const std::vector<Moment> moments{{1.4f, 0}, {1.6f, 1}, {5.f, 3}, {7.5f, 5}, {11.f, 5}};
+  // The clips start at 1.5, 3.5, 4.833, 5.833, 7.333 and 9.866 s; a panel takes 0.45 s to come in.
+  const std::vector<Moment> moments{
+      {1.4f, 0, nullptr, true},
+      {1.6f, 1, "Comic/HeroSurprised", false},
+      {3.3f, 1, "Comic/HeroSurprised", true},
+      {3.6f, 2, "Comic/HeroCarry", false},
+      {4.7f, 2, "Comic/HeroCarry", true},
+      {5.f, 3, "Comic/HeroLook", false},
+      {5.75f, 3, "Comic/HeroLook", true},
+      {6.f, 4, "Comic/HeroPhone", false},
+      {7.2f, 4, "Comic/HeroPhone", true},
+      {7.6f, 4, "Comic/HeroCheer", true},
+      {11.f, 4, "Comic/HeroCheer", true},
+  };
+  const engine::Rect page = screenRect(art->gameObject());
+  std::vector<glm::vec2> entering(panels.size(), glm::vec2(-1.f));
   float now = 0.f;
   for (const Moment& m : moments) {
+    SCOPED_TRACE(testing::Message() << "at " << m.at << " s");
     s.runSeconds(m.at - now);
     now = m.at;
     std::size_t shown = 0;
-    for (const std::string& name : panels) {
-      engine::GameObject* g = s.world().find(name);
-      if (!g || !g->activeInHierarchy()) continue;
-      ++shown;
-      const engine::Rect r = screenRect(*g);
-      EXPECT_TRUE(inside(r, screenOf(540, 960))) << name;
-      for (const std::string& other : panels) {
-        engine::GameObject* o = s.world().find(other);
-        if (other != name && o && o->activeInHierarchy()) {
-          EXPECT_FALSE(overlap(r, screenRect(*o))) << name << " overlaps " << other;
-        }
+    for (std::size_t i = 0; i < panels.size(); ++i) shown += panel(i) && panel(i)->activeInHierarchy() ? 1 : 0;
+    ASSERT_EQ(shown, m.shown);
+    if (shown == 0) continue;
+    const std::size_t newest = shown - 1;
+    ASSERT_NE(hero(newest), nullptr);
+    EXPECT_EQ(hero(newest)->sprite, m.newestHero);
+    const engine::Rect r = screenRect(*panel(newest));
+    if (!m.atRest) {
+      entering[newest] = centre(r);
+      continue;
+    }
+    // Where it came to is not where it came from.
+    if (entering[newest].x >= 0.f) {
+      EXPECT_GT(glm::length(centre(r) - entering[newest]), 20.f) << panels[newest] << " slid in";
+    }
+    for (std::size_t i = 0; i < shown; ++i) {
+      const engine::Rect ri = screenRect(*panel(i));
+      EXPECT_TRUE(inside(ri, page)) << panels[i];
+      for (std::size_t j = i + 1; j < shown; ++j) {
+        EXPECT_FALSE(overlap(ri, screenRect(*panel(j)))) << panels[i] << " overlaps " << panels[j];
       }
     }
-    EXPECT_EQ(shown, m.shown) << "at " << m.at << " s";
   }
+}
+
+TEST(ComicLayoutTest, TheLastHeroJumpsWithItsCheer) {
+  ShellWorld s;
+  ScreenSizeGuard size(540, 960);
+  s.world().scenes().loadScene("Comic");
+  s.runSeconds(7.2f);
+  const ComicPanels* art = s.world().findObjectOfType<ComicPanels>(true);
+  ASSERT_TRUE(art && art->heroes[3] && art->burst);
+  const engine::GameObject* hero = &art->heroes[3]->gameObject();
+  const engine::GameObject* burst = art->burst.get();
+  const float standing = screenRect(*hero).y;
+  EXPECT_FALSE(burst->activeInHierarchy()) << "no burst before the cheer";
+  s.runSeconds(0.35f);  // 0.22 s into "Comic_05"
+  EXPECT_GT(screenRect(*hero).y, standing + 10.f) << "in the air";
+  EXPECT_TRUE(burst->activeInHierarchy());
+  s.runSeconds(1.f);
+  EXPECT_LT(screenRect(*hero).y, standing + 4.f) << "landed";
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
+#include "shell/comic.h"
+#include "shell/comic_panels.h"
+#include "shell/level_info.h"
 #include "shell/loading_game_control.h"
 #include "shell/privacity_script.h"
 #include "shell_fixture.h"
@@ -143,5 +148,76 @@ TEST(ComicTest, PlaysItsClipsThenReplacesEverySceneWithTheLoadingScreen) {
   EXPECT_NEAR(s.seconds(), 12.866, 0.05);
   EXPECT_TRUE(s.alone("IntroGame"));
 }
+
+TEST(ComicTest, EachPanelSoundStartsWithItsPanelsClip) {
+  ShellWorld s;
+  s.world().scenes().loadScene("Comic");
+  const Comic* comic = s.world().findObjectOfType<Comic>();
+  ASSERT_NE(comic, nullptr);
+  const auto* source = comic->gameObject().getComponent<engine::AudioSource>();
+  const auto* skeleton = comic->comicSkeleton.get();
+  ASSERT_TRUE(source && skeleton);
+  // What started when: each sound as the source restarts, each clip as the skeleton moves on.
+  std::vector<std::pair<std::string, double>> sounds, clips;
+  const engine::AudioClip* playing = nullptr;
+  float last = 0.f;
+  while (s.seconds() < 7.) {
+    s.tick();
+    const engine::TrackEntry* e = skeleton->current(0);
+    if (e && (clips.empty() || clips.back().first != e->animationName))
+      clips.emplace_back(e->animationName, s.seconds());
+    if (!source->isPlaying()) continue;
+    if (source->clip != playing || source->time() < last) sounds.emplace_back(source->clip->name, s.seconds());
+    playing = source->clip;
+    last = source->time();
+  }
+  const std::vector<std::pair<std::string, double>> expected{
+      {"box1", 1.5}, {"box2", 3.5}, {"box3", 4.833}, {"box4", 5.833}};
+  ASSERT_EQ(sounds.size(), expected.size());
+  ASSERT_GE(clips.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sounds[i].first, expected[i].first);
+    EXPECT_NEAR(sounds[i].second, expected[i].second, 0.02) << sounds[i].first;
+    EXPECT_EQ(clips[i].first, "Comic_0" + std::to_string(i + 1));
+    EXPECT_NEAR(sounds[i].second, clips[i].second, 0.02) << sounds[i].first << " with its panel's clip";
+  }
+}
+
+struct CaptionCase {
+  std::string name;
+  engine::SystemLanguage language;
+  const char* day;      // the comic's first panel
+  const char* loading;  // under the loading screen's spinner
+};
+
+class FirstMinuteCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(FirstMinuteCaptionTest, CaptionsComeFromTheTextTables) {
+  const CaptionCase& c = GetParam();
+  ShellWorld s;
+  engine::device().setSystemLanguage(c.language);
+  s.launch();
+  s.tick();
+  s.world().scenes().loadScene("Comic", engine::LoadSceneMode::Additive);
+  s.runSeconds(1.7f);
+  const ComicPanels* art = s.world().findObjectOfType<ComicPanels>();
+  ASSERT_TRUE(art && art->caption);
+  EXPECT_EQ(art->caption->text, c.day);
+  s.world().scenes().loadScene("IntroGame");
+  s.runSeconds(0.2f);
+  const TextTranslate* texts = s.world().findObjectOfType<TextTranslate>();
+  ASSERT_TRUE(texts && !texts->translatableObjects.empty() && texts->translatableObjects[0].textObject);
+  EXPECT_EQ(texts->translatableObjects[0].textObject->text, c.loading);
+  engine::device().setSystemLanguage(engine::SystemLanguage::English);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstMinuteCaptionTest,
+                         ::testing::Values(CaptionCase{"Spanish", engine::SystemLanguage::Spanish, "Día 1",
+                                                       "Cargando..."},
+                                           CaptionCase{"English", engine::SystemLanguage::English, "Day 1",
+                                                       "Loading..."},
+                                           CaptionCase{"French", engine::SystemLanguage::French, "Day 1",
+                                                       "Loading..."}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

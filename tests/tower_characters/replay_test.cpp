@@ -43,7 +43,7 @@ class GoldenReplay : public testing::TestWithParam<Replay> {};
 TEST_P(GoldenReplay, PlaysTheSameGame) { EXPECT_EQ(playedLine(GetParam().args), GetParam().line); }
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenReplay);
 
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer build keeps to the short scripted run
+#ifndef CORVALIN_SHORT_RUNS  // the sanitizer build keeps to the short scripted run
 INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
     testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 8",

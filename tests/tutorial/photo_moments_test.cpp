@@ -12,6 +12,7 @@
 
 #include "app/frame_capture.h"
 #include "app/png_writer.h"
+#include "app/scene_renderer.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "home/home_fixture.h"
@@ -117,6 +118,27 @@ TEST_P(PhotoKinds, FramesWritesTheFramedPictureAndReportsOnce) {
   // The frame's opening on a 1080 x 1920 screen, less two pixels a side.
   EXPECT_GT(w, 800);
   EXPECT_GT(h, 700);
+  // The preview shows the still it took, a square as tall as the screen.
+  const engine::Image* preview = view->previewPhoto.get();
+  ASSERT_TRUE(preview && preview->picture);
+  EXPECT_EQ(preview->picture->width, 1920);
+  EXPECT_EQ(preview->picture->height, 1920);
+  // And a screenshot shows it: the frame's opening is not the room seen
+  // through an open frame.
+  {
+    app::SceneRenderer renderer;
+    app::Framebuffer withStill(270, 480), openFrame(270, 480);
+    renderer.render(home.game.world(), withStill);
+    const std::shared_ptr<const services::Picture> still = preview->picture;
+    const_cast<engine::Image*>(preview)->picture.reset();
+    renderer.render(home.game.world(), openFrame);
+    const_cast<engine::Image*>(preview)->picture = still;
+    int changed = 0;
+    for (int y = 0; y < withStill.height(); ++y)
+      for (int x = 0; x < withStill.width(); ++x) changed += withStill.pixel(x, y) != openFrame.pixel(x, y) ? 1 : 0;
+    // The opening is over 800 x 700 screen pixels: a sixteenth of that here.
+    EXPECT_GT(changed, 800 * 700 / 16 / 2);
+  }
 
   ASSERT_TRUE(home.press("BtnShare"));
   EXPECT_FALSE(view->running());
@@ -134,6 +156,7 @@ TEST_P(PhotoKinds, FramesWritesTheFramedPictureAndReportsOnce) {
   EXPECT_EQ(reports(log), 1);
   EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
 
+  EXPECT_FALSE(preview->picture) << "the still outlives its window";
   view->CloseWindow(true);  // a late close changes nothing
   home.game.runSeconds(0.5f);
   EXPECT_EQ(reports(log), 1);
