@@ -52,7 +52,9 @@ GameControl::gamplayType GameControl::gameplayOfLevel(int levelNum) const {
   if (db->templateGameplay(levelNum) == static_cast<int>(gamplayType::Match)) return gamplayType::Match;
   if (db->hasOwnTemplate(levelNum, false)) return gamplayType::Defend;
   if (db->hasOwnTemplate(levelNum, true)) return gamplayType::Conquer;
-  return typeGameplay;
+  // Without a template a level plays its fallback parameters, which only the
+  // tap table has: the type played before does not carry over.
+  return gamplayType::Defend;
 }
 
 bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {

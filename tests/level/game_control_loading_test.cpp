@@ -159,7 +159,8 @@ TEST_P(GameplayOfLevelTest, TheLevelsOwnTemplatesTell) {
   gc->typeGameplay = c.before;
   EXPECT_EQ(gc->gameplayOfLevel(c.level), c.met);
 
-  if (c.dlcMap) return;
+  // Level 967 has neither template nor fallback parameters: it is not loaded.
+  if (c.dlcMap || (!c.tapGameplayCell && !c.swipeFile)) return;
   // The level end's next level and replay carry the type as their mode.
   gc->loadLevel(c.level, GameControl::modeName(c.met));
   EXPECT_EQ(gc->typeGameplay, c.met);
@@ -174,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GameplayCase{"SwipeFileAlone", 964, nullptr, true, false, Type::Defend, Type::Conquer},
                       GameplayCase{"TapFileBesideASwipeFile", 965, "", true, false, Type::Conquer, Type::Defend},
                       GameplayCase{"AValueOutOfRangeIsATapLevel", 966, "7", false, false, Type::Match, Type::Defend},
-                      GameplayCase{"NoFileKeepsTheTypeLastSet", 967, nullptr, false, false, Type::Match, Type::Match},
+                      GameplayCase{"NoFileAfterASwapLevelIsATapLevel", 967, nullptr, false, false, Type::Match, Type::Defend},
+                      GameplayCase{"NoFileAfterASwipeLevelIsATapLevel", 967, nullptr, false, false, Type::Conquer,
+                                   Type::Defend},
                       GameplayCase{"TheBonusMapKeepsTheTypeLastSet", 968, "2", false, true, Type::Conquer,
                                    Type::Conquer}),
     [](const auto& info) { return info.param.name; });
