@@ -525,6 +525,14 @@ bool Player::homeFrame(double now) {
     case HomePlayer::Step::Finished:
       phase_ = Phase::Done;
       return false;
+    case HomePlayer::Step::Broken:
+      // Reported as a level that could not be reached, so that the run fails.
+      current_ = LevelReport{};
+      current_.level = options_.level + levelIndex_;
+      current_.type = levelType();
+      finishLevel("error");
+      phase_ = Phase::Done;
+      return false;
     case HomePlayer::Step::Play:
       home_->levelPlayed();
       phase_ = Phase::Entering;
@@ -1570,7 +1578,13 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   const bool drawn = view.window || !view.screenshot.empty();
   if (drawn) run.probe = &probe;
   bool broken = false;
-  if (run.game) run.onGameLine = [&out](const std::string& line) { out << line << std::endl; };
+  if (run.game)
+    run.onGameLine = [&out, &broken](const std::string& line) {
+      out << line << std::endl;
+      // A check's line names what it found broken; the run then ends non-zero.
+      const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+      if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
+    };
   if (run.startOnly) run.onStart = [&out](const LevelStart& s) { out << toJsonLine(s) << std::endl; };
   runAutoplay(run, [&](const LevelReport& r) {
     // The game mode repeats line for line: no wall times.

@@ -1,11 +1,15 @@
 #include "app/autoplay_home.h"
 
+#include "app/autoplay_looks.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
+#include "economy/lives_system.h"
+#include "economy/notifications_system.h"
 #include "economy/pre_level_boosters.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -25,6 +29,10 @@
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
 #include "home/task_manager.h"
+#include "level/game_control.h"
+#include "shell/default_window_manager.h"
+#include "shell/level_info.h"
+#include "shell/services/local_notifications.h"
 #include "shell/share_moments_view.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
@@ -277,7 +285,15 @@ void HomePlayer::checkDay() {
   tasksInDay_ = levelsInDay_ = 0;
 }
 
+bool HomePlayer::looksBroken() {
+  broken_ = homeLookFault(world_);
+  if (broken_.empty()) return false;
+  engine::log().error("autoplay: on day {} {}", day_, broken_);
+  return true;
+}
+
 HomePlayer::Step HomePlayer::readLine() {
+  if (looksBroken()) return Step::Broken;
   // A line that sends the player to a level: its Next starts the level.
   const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
   const bool toLevel = window && window->activeOnPlay && window->nextOffered();
@@ -346,6 +362,7 @@ HomePlayer::Step HomePlayer::frame() {
     if (list->closing()) return Step::Wait;
     // The cards come once the window has popped in.
     if (++listFrames_ < kWindowFrames) return Step::Wait;
+    if (listFrames_ == kWindowFrames && looksBroken()) return Step::Broken;
     const int stars = engine::prefs().getInt("starsWon");
     std::vector<TaskBehaviour*> open;
     for (TaskBehaviour* card : list->cards())
@@ -396,15 +413,21 @@ HomePlayer::Step HomePlayer::frame() {
     return Step::Wait;
   }
   if (shown("PlayView")) return levelStart();
+  if (shown("LevelInfoView")) return levelInfo();
   if (shown("DialogueWindow")) return readLine();
   if (editProp()) return Step::Wait;
   if (shown("DefaultWindow")) {
+    if (looksDay_ != day_) {
+      looksDay_ = day_;
+      if (looksBroken()) return Step::Broken;
+    }
     // Once a day, when the room is the player's, they watch it until a character walks.
     const NPCManager* npcs = world_.findObjectOfType<NPCManager>();
     if (!watched_ && npcs && npcs->allowUserInteraction) {
       if (walksInDay_ == 0 && ++watchFrames_ < kWatchFrames) return Step::Wait;
       watched_ = true;
     }
+    if (away()) return Step::Wait;
     if (progressKey() != checkedKey_) {
       press("TaskButton");
       settle_ = kWindowFrames;
@@ -422,11 +445,91 @@ HomePlayer::Step HomePlayer::frame() {
       return Step::Wait;
     }
     if (beforePlay_) beforePlay_();
+    // Once, after a first level, the level is started from the header's level.
+    if (!levelInfoPlayed_ && levelsPlayed_ > 0 && LivesSystem::GetTotalLives() > 0 && press("LevelButton")) {
+      settle_ = kWindowFrames;
+      return Step::Wait;
+    }
     // The level-start window (or the lives window when no life is left).
     if (press("PlayButton")) settle_ = kWindowFrames;
     return Step::Wait;
   }
   return Step::Wait;
+}
+
+HomePlayer::Step HomePlayer::levelInfo() {
+  const LevelInfoView* view = world_.findObjectOfType<LevelInfoView>();
+  if (!view || view->closing() || ++levelInfoFrames_ < kWindowFrames) return Step::Wait;
+  levelInfoFrames_ = 0;
+  const bool infinite = LivesSystem::IsInfiniteLivesAvailable();
+  const int lives = LivesSystem::GetTotalLives();
+  const GameControl* gc = GameControl::Instance();
+  const int level = gc ? gc->maxLevel : 0;
+  if (!press("LevelInfoPlay")) return Step::Wait;
+  levelInfoPlayed_ = true;
+  ++levelsPlayed_;
+  const bool spent = infinite || LivesSystem::GetTotalLives() == lives - 1;
+  const bool stored = engine::prefs().getInt("levelPlayed") == level;
+  if (!spent) brokenChecks_.push_back("the level window's button started a level without its life");
+  if (!stored) brokenChecks_.push_back("the level window's button did not store the level it started");
+  if (!spent || !stored) engine::log().error("autoplay: day {}: {}", day_, brokenChecks_.back());
+  nlohmann::ordered_json line;
+  line["check"] = "levelButton";
+  line["day"] = day_;
+  line["level"] = level;
+  line["result"] = spent && stored ? "ok" : "broken";
+  if (onLine_) onLine_(line.dump());
+  return Step::Play;
+}
+
+bool HomePlayer::away() {
+  const auto livesNotice = [] {
+    for (const shell::LocalNotification& n : shell::LocalNotifications::pending())
+      if (n.text == NotificationsSystem::kFullLivesText) return true;
+    return false;
+  };
+  const auto check = [this](bool held, const std::string& what) {
+    if (!held) {
+      engine::log().error("autoplay: day {}: {}", day_, what);
+      brokenChecks_.push_back(what);
+    }
+    return held;
+  };
+  if (awayFrames_ == 0) {
+    const bool refilling =
+        !LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < LivesSystem::maximumLives;
+    // Once a day, and once more the first time lives are refilling, so the notice is met too.
+    const bool due = awayDay_ != day_ || (refilling && !awayWhileRefilling_);
+    if (!due) return false;
+    awayDay_ = day_;
+    awayWhileRefilling_ = awayWhileRefilling_ || refilling;
+    livesRefilling_ = refilling;
+    application_.minimise(world_);
+    awayFrames_ = kWindowFrames;
+    return true;
+  }
+  if (--awayFrames_ > 0) return true;
+  const bool active = NotificationsSystem::AreNotificationsActivated();
+  bool held = check(livesNotice() == (active && livesRefilling_),
+                    livesRefilling_ ? "no \"Full lives!\" notice was scheduled while away with lives refilling"
+                                    : "a \"Full lives!\" notice was scheduled while away with full lives");
+  application_.restore(world_);
+  held = check(!livesNotice(), "the \"Full lives!\" notice was not cancelled on coming back") && held;
+  const DefaultWindowManager* header = world_.findObjectOfType<DefaultWindowManager>();
+  const engine::Text* lives = header ? header->currentLives.get() : nullptr;
+  if (lives && !LivesSystem::IsInfiniteLivesAvailable())
+    held = check(lives->text == std::to_string(LivesSystem::GetTotalLives()),
+                 "the header shows " + lives->text + " lives on coming back, not the " +
+                     std::to_string(LivesSystem::GetTotalLives()) + " stored") &&
+           held;
+  nlohmann::ordered_json line;
+  line["check"] = "away";
+  line["day"] = day_;
+  line["livesNotice"] = livesRefilling_ && active;
+  line["result"] = held ? "ok" : "broken";
+  if (onLine_) onLine_(line.dump());
+  settle_ = kWindowFrames;
+  return true;
 }
 
 HomePlayer::Step HomePlayer::levelStart() {

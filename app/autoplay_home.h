@@ -11,10 +11,18 @@
 // a task that opens the editor gets a design and an accept, with a line too.
 // It follows the home tutorial's overlays (a line per step) and, when a photo
 // task was paid, waits for the framed photo and shares it (a line per photo).
+// Once a day it takes the game out of sight and back, and checks the lives
+// notice and the header; once a run it starts a level from the header's level
+// window (a line per check).
+// At each line, each opening of the task list and once a day in the room it
+// checks that every picture shown can be drawn (app/autoplay_looks.h); a fault
+// ends the run as broken.
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/application_state.h"
 
 namespace engine {
 class World;
@@ -24,7 +32,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished };
+  enum class Step { Wait, Play, Finished, Broken };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -38,6 +46,8 @@ class HomePlayer {
   /// A level was played from home.
   void levelPlayed() { ++levelsInDay_; }
   int daysDone() const { return daysDone_; }
+  /// What broke, once frame() said Broken.
+  const std::string& broken() const { return broken_; }
 
  private:
   bool press(const char* name);
@@ -74,6 +84,18 @@ class HomePlayer {
   /// The staged task scenes of the day: played, and ended early.
   void countScenes();
   Step levelStart();
+  /// Once a day (and once more the first time lives are refilling) the game
+  /// goes out of sight and comes back, as a phone's
+  /// player does: the lives notice must be scheduled while away exactly when
+  /// the lives are refilling, and be gone, with the header's lives read
+  /// afresh, once back. True while it is under way.
+  bool away();
+  /// Once in a run the level is played from the header's level: its window
+  /// and its level button, which must take a life as the level-start window
+  /// does. Play when its button was pressed.
+  Step levelInfo();
+  /// Records a fault of the home's looks; true when there is one.
+  bool looksBroken();
 
   engine::World& world_;
   int days_;
@@ -110,6 +132,21 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  std::string broken_;
+  int looksDay_ = 0;  ///< the last day the room's looks were checked
+  // The day's time away.
+  ApplicationState application_;
+  int awayDay_ = 0;     ///< the last day the game went away
+  int awayFrames_ = 0;  ///< frames left away; 0 when in sight
+  bool livesRefilling_ = false;
+  bool awayWhileRefilling_ = false;  ///< the game has been away once with lives refilling
+  bool levelInfoPlayed_ = false;     ///< a level was started from the level window
+  int levelInfoFrames_ = 0;
+  std::vector<std::string> brokenChecks_;
+
+ public:
+  /// What a check found broken; empty when all held.
+  const std::vector<std::string>& brokenChecks() const { return brokenChecks_; }
 };
 
 }  // namespace app

@@ -1,11 +1,35 @@
 #include "app/codes_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "shell/services/cloud_store.h"
+#include "shell/user_name.h"
 
 namespace app {
+
+std::string printableField(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const std::size_t len = shell::utf8Character(text, i, code);
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    if (len == 0 || control) {
+      // A byte of no whole character, or one whole control character, byte by byte.
+      for (std::size_t j = 0; j < std::max<std::size_t>(len, 1); ++j)
+        out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[i + j]));
+      i += std::max<std::size_t>(len, 1);
+      continue;
+    }
+    if (code == '\\') out += '\\';
+    out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
 
 void CodesCommand::attach(CLI::App& app, const std::string& defaultDataDir) {
   dataDir = defaultDataDir;
@@ -40,9 +64,21 @@ int CodesCommand::run(std::ostream& out, std::ostream& err) const {
         << (until.empty() ? "" : ", until " + until) << " (" << file.string() << ")\n";
     return 0;
   }
-  for (const shell::GiftCode& c : store.codes()) {
-    out << c.code << "\t" << c.item << "\t" << c.value << "\tuses left " << c.count << "\tuntil "
-        << (c.fecha.empty() ? "-" : c.fecha) << "\tapplied by " << store.users(c.code).size() << "\n";
+  bool read = false;
+  const std::vector<shell::GiftCode> all = store.codes(&read);
+  if (!read) {
+    err << "corvalin codes list: the cloud store '" << file.string() << "' cannot be read\n";
+    return 1;
+  }
+  for (const shell::GiftCode& c : all) {
+    const std::size_t users = store.users(c.code, &read).size();
+    if (!read) {
+      err << "corvalin codes list: the users of '" << printableField(c.code) << "' cannot be read\n";
+      return 1;
+    }
+    out << printableField(c.code) << "\t" << printableField(c.item) << "\t" << printableField(c.value)
+        << "\tuses left " << printableField(c.count) << "\tuntil " << (c.fecha.empty() ? "-" : printableField(c.fecha))
+        << "\tapplied by " << users << "\n";
   }
   return 0;
 }

@@ -5,10 +5,15 @@
 // The store is "cloud.sqlite" in the data folder unless --cloud-db names a file.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
 namespace app {
+
+/// A stored field as the terminal may show it: control characters and bytes
+/// of no valid UTF-8 character as \xNN, a backslash doubled.
+std::string printableField(std::string_view text);
 
 struct CodesCommand {
   CLI::App* command = nullptr;

@@ -62,6 +62,13 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
   return true;
 }
 
+bool FrameCaptureService::captureView(services::Picture& out) {
+  renderer_.drawOverlays = false;
+  const bool read = capture(out, 0, 0, frameWidth(), frameHeight());
+  renderer_.drawOverlays = true;
+  return read;
+}
+
 bool FrameCaptureService::writePng(const std::filesystem::path& file, const services::Picture& picture) {
   if (picture.empty() || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
     engine::log().warn("capture: the picture for '{}' is empty", file.string());

@@ -24,6 +24,7 @@ class FrameCaptureService : public services::FrameCapture {
   int frameHeight() const override;
   bool capture(services::Picture& out, int x, int y, int width, int height) override;
   bool writePng(const std::filesystem::path& file, const services::Picture& picture) override;
+  bool captureView(services::Picture& out) override;
   /// Draws the frame at the screen's size.
   const Framebuffer& draw();
 

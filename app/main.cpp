@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "app/autoplay.h"
+#include "app/cli_checks.h"
 #include "app/codes_command.h"
 #include "app/frame_capture.h"
 #include "app/game_scenes.h"
@@ -32,6 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The highest level the command line names (the endless levels are numbered from 10000).
+constexpr std::uint64_t kMaxLevel = 100000;
+
 fs::path defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "corvalin";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/corvalin";
@@ -47,11 +52,13 @@ int main(int argc, char** argv) {
   std::string dataDir = defaultDataDir().string();
   std::string assets = engine::resources().root().string();
   float step = 1.f / 60.f;
-  app.add_option("--frames", frames, "frames to run (0: until the game quits)");
-  app.add_option("--seed", seed, "seed of the random generator");
+  app.add_option("--frames", frames, "frames to run (0: until the game quits)")
+      ->check(app::wholeNumberIn(0, app::kMaxFrames));
+  app.add_option("--seed", seed, "seed of the random generator")
+      ->check(app::wholeNumberIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--data-dir", dataDir, "folder of the saved progress");
   app.add_option("--assets", assets, "folder of the game's assets");
-  app.add_option("--step", step, "seconds of game time per frame")->check(CLI::PositiveNumber);
+  app.add_option("--step", step, "seconds of game time per frame")->check(app::secondsPerFrame());
   std::string consent;
   app.add_option("--consent", consent, "answer of the first-run consent screen (analytics, cloud services, adverts)")
       ->check(CLI::IsMember({"yes", "no"}));
@@ -63,7 +70,8 @@ int main(int argc, char** argv) {
   bool play = false;
   int playLevel = 0;
   app.add_flag("--play", play, "at home, press Play: the highest level reached, again after each level");
-  app.add_option("--level", playLevel, "the level the first Play plays (implies --play)")->check(CLI::PositiveNumber);
+  app.add_option("--level", playLevel, "the level the first Play plays (implies --play)")
+      ->check(app::wholeNumberIn(1, kMaxLevel));
   bool headless = false;
   std::string screenshot;
   app.add_flag("--headless", headless, "no window, even when a display is available");
@@ -72,19 +80,21 @@ int main(int argc, char** argv) {
   std::string autoplayType;
   CLI::App* autoplayCommand =
       app.add_subcommand("autoplay", "the scripted player: plays levels through the game, one JSON line per level");
-  autoplayCommand->add_option("--level", autoplay.level, "first level to play (default 1)")->check(CLI::PositiveNumber);
+  autoplayCommand->add_option("--level", autoplay.level, "first level to play (default 1)")
+      ->check(app::wholeNumberIn(1, kMaxLevel));
   autoplayCommand->add_flag("--game", autoplay.game,
                             "the whole game: levels for stars, the day's tasks paid at home, days ended");
   autoplayCommand->add_option("--days", autoplay.days, "days the game mode plays (default 1)")
-      ->check(CLI::PositiveNumber);
+      ->check(app::wholeNumberIn(1, 1000));
   autoplayCommand->add_option("--type", autoplayType, "gameplay type of every level (default: each level's own)")
       ->check(CLI::IsMember({"defend", "conquer", "match"}));
-  autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator");
+  autoplayCommand->add_option("--seed", autoplay.seed, "seed of the random generator")
+      ->check(app::wholeNumberIn(0, std::numeric_limits<std::uint64_t>::max()));
   autoplayCommand->add_option("--count", autoplay.count, "levels to play, from --level on")
-      ->check(CLI::PositiveNumber);
+      ->check(app::wholeNumberIn(1, kMaxLevel));
   autoplayCommand->add_option("--levels", autoplay.levels, "these levels in this order (instead of --level, --count)")
       ->delimiter(',')
-      ->check(CLI::PositiveNumber);
+      ->check(app::wholeNumberIn(1, kMaxLevel));
   std::string autoplayAds = "house";
   autoplayCommand->add_option("--ads", autoplayAds, "where adverts come from: off, house or fail")
       ->check(CLI::IsMember({"off", "house", "fail"}));
@@ -95,7 +105,7 @@ int main(int argc, char** argv) {
   autoplayCommand->add_option("--screenshot", autoplayView.screenshot,
                               "PNG file of a frame of the first level; the run ends with it");
   autoplayCommand->add_option("--frames", autoplayView.screenshotFrame, "that frame, counted from the level's first")
-      ->check(CLI::PositiveNumber);
+      ->check(app::wholeNumberIn(1, app::kMaxFrames));
   autoplayCommand->add_flag("--fresh-start", autoplay.startOnly,
                             "only the first level's start, as one JSON line (what a run of several levels compares "
                             "each level's start with)");

@@ -541,6 +541,7 @@ struct SceneRenderer::Impl {
     }
   };
   std::unordered_map<TileKey, PixelImage, TileHash> tiles;  ///< sprite-sheet tiles cut from pictures
+  bool overlays = true;  ///< the screen's overlay canvases are drawn
 
   Impl() {
     items.reserve(4096);
@@ -702,7 +703,7 @@ struct SceneRenderer::Impl {
     const std::size_t index = canvases.size() - 1;
     switch (canvas.renderMode) {
       case engine::RenderMode::ScreenSpaceOverlay:
-        push(1, 0.f, canvas.sortingOrder, ItemKind::Canvas, index);
+        if (overlays) push(1, 0.f, canvas.sortingOrder, ItemKind::Canvas, index);
         break;
       case engine::RenderMode::ScreenSpaceCamera:
         // Laid out in screen pixels like an overlay, painted at its plane.
@@ -790,6 +791,9 @@ struct SceneRenderer::Impl {
       const SpriteEntry& entry = sprite(renderer.sprite);
       if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
       if (entry.pixels) image = &*entry.pixels;
+    } else {
+      // A renderer with neither sprite nor picture has no look (a removed prop): nothing to draw.
+      return;
     }
     const float fx = renderer.flipX ? -1.f : 1.f;
     const float fy = renderer.flipY ? -1.f : 1.f;
@@ -1302,6 +1306,7 @@ void SceneRenderer::render(engine::World& world, Framebuffer& target) {
 
 void SceneRenderer::render(engine::World& world, Painter& target) {
   target.clear(background);
+  impl_->overlays = drawOverlays;
   impl_->render(world, target);
 }
 

@@ -68,6 +68,8 @@ class SceneRenderer {
   bool textAvailable();
 
   engine::Color background{0.09f, 0.11f, 0.16f, 1.f};
+  /// Whether the overlay canvases are drawn over the camera's picture.
+  bool drawOverlays = true;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/application_state.h"
 #include "app/png_writer.h"
 #include "app/sdl_audio.h"
 #include "app/screen_fit.h"
@@ -86,6 +87,7 @@ struct SdlWindow::Impl {
   int textureHeight = 0;
   bool vsync = false;
   Uint64 lastLap = 0;
+  ApplicationState application;
 
   ~Impl() {
     painter.reset();
@@ -196,6 +198,18 @@ void SdlWindow::pumpEvents(engine::World& world) {
     switch (e.type) {
       case SDL_QUIT:
         engine::device().quit();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: impl_->application.setFocus(world, true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: impl_->application.setFocus(world, false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: impl_->application.minimise(world); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            // A restore from a maximised window changes nothing here.
+            if (impl_->application.paused()) impl_->application.restore(world);
+            break;
+          default: break;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) input.touchDown(at(e.button.x, e.button.y));

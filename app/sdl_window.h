@@ -3,7 +3,8 @@
 // the scene renderer's draw list through SDL's renderer, letterboxed at the
 // device screen's portrait shape in a resizable, high-DPI window, and feeds
 // the engine's input: a mouse press, drag and release are a touch, Escape is
-// the Back key, closing the window quits. Without a display the same loop
+// the Back key, closing the window quits; its focus and its minimising reach
+// the game as the application's focus and pause. Without a display the same loop
 // runs headless; either way a screenshot of one frame can be written. Only
 // sdl_window.cpp and sdl_painter.cpp see SDL.
 #include <algorithm>
@@ -85,7 +86,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   /// Hands the pending window events to the world's input (applied at its
-  /// next frame); closing the window asks the device to quit.
+  /// next frame); closing the window asks the device to quit; the focus and
+  /// minimising are told to the world's components at once.
   void pumpEvents(engine::World& world);
   /// Draws the world through the renderer into the letterbox and shows it.
   void present(engine::World& world, SceneRenderer& renderer);

@@ -42,7 +42,7 @@ int trailingNumber(std::string_view name) {
 
 float midiToHz(float note) { return 440.f * std::pow(2.f, (note - 69.f) / 12.f); }
 
-enum class Kind { Blip, Arpeggio, Voice, Burst, SweepUp, SweepDown, Click, Tone };
+enum class Kind { Blip, Arpeggio, Voice, Burst, SweepUp, SweepDown, Click, Tone, Keys };
 
 struct Recipe {
   Kind kind;
@@ -71,6 +71,7 @@ Recipe recipeFor(std::string_view name, float length) {
   if (has(name, "close") || has(name, "deselect") || has(name, "drain") || has(name, "depleat") ||
       has(name, "heart"))
     return {Kind::SweepDown, midiToHz(70.f + spread), std::min(seconds, 0.35f), 7.f};
+  if (has(name, "typing")) return {Kind::Keys, midiToHz(84.f + spread), seconds, 0.f};
   if (has(name, "gear") || has(name, "button") || has(name, "tick") || has(name, "knock") || has(name, "clock"))
     return {Kind::Click, midiToHz(88.f + spread), 0.06f, 60.f};
   return {Kind::Tone, midiToHz(60.f + static_cast<float>(h % 24)), std::min(seconds, 0.4f), 8.f};
@@ -134,6 +135,15 @@ std::vector<float> effect(const Recipe& r, std::uint32_t seed, int rate) {
         phase += hz / static_cast<float>(rate);
         v = std::sin(kTau * phase) * 0.7f + std::sin(3.f * kTau * phase) * 0.1f;
         break;
+      case Kind::Keys: {
+        // A key a little under every 50 ms, each a short tick of its own pitch.
+        constexpr float kGap = 0.047f;
+        const float k = std::floor(t / kGap);
+        const float since = t - k * kGap;
+        const float pitch = r.hz * (1.f + 0.08f * std::sin(k * 2.3f));
+        v = (std::sin(kTau * pitch * since) * 0.5f + noise.next() * 0.35f) * std::exp(-since * 180.f);
+        break;
+      }
     }
     // Ends at zero, so the last sample does not click.
     const float tail = std::min(1.f, (r.seconds - t) / 0.01f);

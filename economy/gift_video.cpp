@@ -14,6 +14,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "powerups/items_by_time.h"
+#include "shell/home_services.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -106,6 +107,9 @@ void VideoCardBehaviour::GetVideo() {
   if (!gc) return;
   if (engine::GameObject* room = gc->roomManager.get()) room->setActive(true);
   if (engine::GameObject* camera = gc->cameraControl.get()) camera->setActive(true);
+  // Back to the room, as the list's own close does: no task was paid.
   engine::GameObject* uiObject = gc->uiController.get();
-  if (UIController* ui = uiObject ? uiObject->getComponent<UIController>() : nullptr) ui->CloseTaskView();
+  UIController* ui = uiObject ? uiObject->getComponent<UIController>() : nullptr;
+  engine::GameObject* list = ui ? ui->TaskView.get() : nullptr;
+  if (HomeTaskList* tasks = list ? list->getComponent<HomeTaskList>() : nullptr) tasks->CloseView();
 }

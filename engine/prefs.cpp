@@ -344,6 +344,9 @@ struct PreferenceStore::Impl {
     refusalReason.clear();
     path = target;
     if (path.empty()) return false;
+    // SQLite reads a name that begins with "file:" as a URI; an absolute path never does.
+    std::error_code absoluteError;
+    if (fs::path whole = fs::absolute(path, absoluteError); !absoluteError) path = std::move(whole);
 
     std::error_code ec;
     const bool existed = pathExists(path);

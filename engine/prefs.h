@@ -57,7 +57,7 @@ class PreferenceStore {
   bool open(const std::filesystem::path& path);
   /// True when values are written to a file.
   bool persistent() const;
-  /// The file asked for; empty for a store in memory by choice.
+  /// The file asked for, made absolute; empty for a store in memory by choice.
   const std::filesystem::path& path() const;
   /// True when a file was asked for but changes are not written to it (it could not
   /// be opened for writing, or a write failed): progress cannot be saved now.

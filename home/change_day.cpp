@@ -2,8 +2,11 @@
 
 #include "engine/audio.h"
 #include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "home/home_clips.h"
+#include "home/task_characters.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_manager.h"
@@ -42,6 +45,11 @@ void ChangeDay::CallOnCompleteAction() {
 void ChangeDay::onEnable() {
   covered_ = finished_ = false;
   if (windowUse == TypeWindowUse::EndDay) UpdatetextView("NewDay");
+  resetPanels();
+  if (windowUse == TypeWindowUse::Teleport)
+    lineAnimation();
+  else
+    fadeIn();
   startCoroutine(show());
 }
 
@@ -50,6 +58,96 @@ void ChangeDay::onDisable() {
   windowUse = TypeWindowUse::EndDay;
   delayBeforePrintText = 0.f;
   covered_ = false;
+  resetPanels();
+}
+
+namespace {
+void scaleX(engine::GameObject* g, float x) {
+  if (!g) return;
+  const glm::vec3 s = g->transform().localScale();
+  g->transform().setLocalScale({x, s.y, s.z});
+}
+void scaleY(engine::GameObject* g, float y) {
+  if (!g) return;
+  const glm::vec3 s = g->transform().localScale();
+  g->transform().setLocalScale({s.x, y, s.z});
+}
+void alpha(engine::Image* i, float a) {
+  if (i) i->color = i->color.withAlpha(a);
+}
+}  // namespace
+
+void ChangeDay::resetPanels() {
+  engine::Tweens& tw = engine::tweens(world());
+  const auto still = [&tw](engine::GameObject* g) {
+    if (g) tw.killTweensOf(&g->transform());
+    return g;
+  };
+  for (engine::GameObject* g : {topFade.get(), tapizFade.get(), LineTopFade.get(), LineBottomFade.get()}) scaleX(still(g), 0.f);
+  if (engine::GameObject* f = still(frameColors.get())) f->transform().setLocalScale(glm::vec3(0.f));
+  for (engine::Image* i : {frameColorsImage.get(), background.get()})
+    if (i) {
+      tw.killTweensOf(i);
+      alpha(i, 0.f);
+    }
+  for (engine::GameObject* g : {frameTop.get(), frameBottom.get()}) scaleY(still(g), 0.f);
+  for (auto& line : Lines) scaleY(still(line.get()), 0.f);
+  if (engine::Text* t = title.get()) {
+    tw.killTweensOf(&t->transform());
+    tw.killTweensOf(t);
+    t->transform().setLocalScale(glm::vec3(1.f));
+  }
+}
+
+void ChangeDay::fadeIn() {
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::GameObject* g = topFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.15f);
+  if (engine::GameObject* g = tapizFade.get()) {
+    engine::Tween& wipe = tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.15f);
+    // Behind the closed hanging of a day's end the cat moves to a prop in view.
+    if (windowUse == TypeWindowUse::EndDay)
+      wipe.onComplete([] {
+        if (TaskCharacters* c = TaskCharacters::ofHome()) c->TeleportToPropInView(TaskNPC::Ravav);
+      });
+  }
+  if (engine::GameObject* g = LineTopFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.4f);
+  if (engine::GameObject* g = LineBottomFade.get()) tw.doScaleX(g->transform(), 1.f, 0.2f).setDelay(0.5f);
+  if (engine::GameObject* f = frameColors.get()) tw.doScale(f->transform(), 1.f, 0.2f).setDelay(0.7f);
+  if (engine::Image* i = frameColorsImage.get()) tw.doFade(*i, 1.f, 0.25f).setDelay(0.9f);
+}
+
+void ChangeDay::fadeOut() {
+  // Times from the title's step.
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::Text* t = title.get()) tw.doText(*t, titleText, 0.3f);
+  if (engine::Image* i = frameColorsImage.get()) tw.doFade(*i, 0.f, 0.2f).setDelay(0.35f);
+  if (engine::GameObject* f = frameColors.get()) tw.doScale(f->transform(), 0.f, 0.2f).setDelay(0.55f);
+  constexpr float kOut = 0.75f;  ///< the frame has shrunk: the way out
+  for (engine::GameObject* g : {LineTopFade.get(), LineBottomFade.get()})
+    if (g) tw.doScaleX(g->transform(), 0.f, 0.1f).setDelay(kOut);
+  if (engine::Text* t = title.get()) tw.doScale(t->transform(), 0.f, 0.5f).setDelay(kOut + 0.1f + 0.08f);
+  for (engine::GameObject* g : {topFade.get(), tapizFade.get()})
+    if (g) tw.doScaleX(g->transform(), 0.f, 0.3f).setDelay(kOut + 0.1f + 0.15f);
+}
+
+void ChangeDay::lineAnimation() {
+  engine::Tweens& tw = engine::tweens(world());
+  if (engine::Image* b = background.get()) {
+    tw.doFade(*b, 1.f, 0.5f);
+    tw.doFade(*b, 0.f, 0.5f).setDelay(kLinesCovered);
+  }
+  const std::size_t n = Lines.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (engine::GameObject* g = Lines[i].get()) {
+      tw.doScaleY(g->transform(), 1.f, 0.1f).setDelay(0.1f * static_cast<float>(i + 2));
+      // Out from the last line to the first.
+      tw.doScaleY(g->transform(), 0.f, 0.1f).setDelay(2.f + 0.05f * static_cast<float>(n - i));
+    }
+  for (engine::GameObject* g : {frameTop.get(), frameBottom.get()})
+    if (g) {
+      tw.doScaleY(g->transform(), 1.f, 0.3f);
+      tw.doScaleY(g->transform(), 0.f, 0.3f).setDelay(kLinesCovered);
+    }
 }
 
 engine::Routine ChangeDay::show() {
@@ -60,7 +158,7 @@ engine::Routine ChangeDay::show() {
   if (!lines) {
     // The title types out once the panels have closed (1.15 s).
     co_await engine::waitSeconds(1.15f + delayBeforePrintText);
-    if (engine::Text* t = title.get()) t->text = titleText;
+    fadeOut();
     home_clips::play(world(), "FadeInText", 1.f);
     co_await engine::waitSeconds(coveredAt - 1.15f);
   } else {

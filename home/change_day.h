@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -14,6 +15,7 @@
 
 namespace engine {
 class AudioSource;
+class Image;
 class Text;
 }
 class StateMachineGame;
@@ -34,6 +36,14 @@ class ChangeDay : public engine::Component {
   std::string titleText;
   float delayBeforePrintText = 0.f;
   TypeWindowUse windowUse = TypeWindowUse::EndDay;
+  // The fade's panels, wiped across (horizontal scale), and the framed colour
+  // band behind the title, with its picture.
+  engine::Ref<engine::GameObject> topFade, tapizFade, LineTopFade, LineBottomFade, frameColors;
+  engine::Ref<engine::Image> frameColorsImage;
+  // The lines' backdrop, its two frames and its lines (vertical scale).
+  engine::Ref<engine::Image> background;
+  engine::Ref<engine::GameObject> frameTop, frameBottom;
+  std::vector<engine::Ref<engine::GameObject>> Lines;
 
   /// Seconds from showing to the covered moment and to the end, by use.
   static constexpr float kFadeCovered = 1.7f, kFadeComplete = 2.45f;
@@ -57,6 +67,13 @@ class ChangeDay : public engine::Component {
 
  private:
   engine::Routine show();
+  /// The panels close in, until the title's step.
+  void fadeIn();
+  /// From the title's step: the frame shrinks (the covered moment) and the panels open again.
+  void fadeOut();
+  void lineAnimation();
+  /// Every panel open, as the hidden curtain waits.
+  void resetPanels();
   void BlackScreen();
   void playStartDay();
   ActionIDCallback OnCompleteAction, OnCompleteBlackScreenAction;

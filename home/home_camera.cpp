@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/room_manager.h"
+#include "home/task_characters.h"
 
 namespace {
 constexpr float kFlickSeconds = 0.2f;
@@ -176,6 +177,8 @@ void CameraControl::Init() {
   if (!mainCamera) mainCamera.reset(gameObject().getComponent<engine::Camera>());
   if (!touchCameraMove) touchCameraMove.reset(gameObject().getComponent<TouchCameraMove>());
   if (!touchCameraZoom) touchCameraZoom.reset(gameObject().getComponent<TouchCameraZoom>());
+  if (!principalNPC)
+    if (TaskCharacters* c = TaskCharacters::ofHome()) principalNPC.reset(c->GetNPCPerson(TaskNPC::Redazerer));
   engine::Camera* cam = mainCamera.get();
   if (!cam) return;
   cam->orthographic = true;
@@ -306,6 +309,12 @@ void CameraControl::CachePropsIntoCameraView() {
     }
   const engine::GameObject* npc = principalNPC.get();
   principalMustMove = npc && !OnScreen(npc->transform().position(), 0.04f, 0.04f, 0.04f, 0.1f);
+  // Out of view but walking to a point in view, she needs no call.
+  if (principalMustMove)
+    if (const TaskCharacters* c = TaskCharacters::ofHome())
+      if (const auto to = c->walkingTo(TaskNPC::Redazerer); to && OnScreen(*to, 0.04f, 0.04f, 0.04f, 0.1f))
+        principalMustMove = false;
+  if (propsInViewChanged) propsInViewChanged();
 }
 
 void CameraControl::update() {

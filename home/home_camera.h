@@ -104,7 +104,10 @@ class CameraControl : public engine::Component {
   engine::Ref<RoomManager> roomManager;
   /// The reachable props on screen, refreshed when the camera settles.
   std::vector<engine::Ref<PropBehaviour>> propsInCamera;
+  /// The main character is out of view and not on her way into it.
   bool principalMustMove = false;
+  /// Runs after each refresh of the props on screen: the room characters hear of them.
+  std::function<void()> propsInViewChanged;
 
   void Init();
   void CenterCamera(const glm::vec2& finalPos, ActionIDCallback completeAction);

@@ -4,7 +4,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "home/home_clips.h"
-#include "home/task_behaviour.h"
+#include "home/task_icon.h"
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -24,15 +24,9 @@ void NotificationTaskBehaviour::setData(int propID, const std::string& name, int
 }
 
 void NotificationTaskBehaviour::setIconTask(int propId) {
-  switch (typeTarget) {
-    case 1: iconSprite = "NPC/" + std::to_string(propId); break;
-    case 3: iconSprite = "CompleteDay"; break;
-    case 4: case 5: case 6: case 7: iconSprite = "camera"; break;
-    case 8: iconSprite = "UnlockNewRoom"; break;
-    case 2: iconSprite = TaskBehaviour::propIcon(propId); break;
-    default: break;
-  }
-  if (engine::Text* t = iconName.get()) t->text = iconSprite;
+  // The card itself comes back upright too.
+  card()->setLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  if (engine::Image* image = imageTask.get()) task_icon::show(*image, task_icon::of(typeTarget, propId, task_icon::homeRooms()));
 }
 
 std::pair<const char*, float> NotificationTaskBehaviour::chime(int type) {

@@ -10,18 +10,19 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 class Transform;
 }  // namespace engine
 
 class NotificationTaskBehaviour : public engine::Component {
  public:
-  engine::Ref<engine::Text> nameTask, titleTexts, iconName;
+  engine::Ref<engine::Text> nameTask, titleTexts;
+  engine::Ref<engine::Image> imageTask;  ///< the task's picture
   engine::Ref<engine::GameObject> viewTask;  ///< the notice's root, hidden at the end
   /// The card that slides; the notice's own object when unset.
   engine::Ref<engine::GameObject> panelTask;
   int typeTarget = 0;
-  std::string iconSprite;
 
   /// Seconds on screen: 0.5 in, 1.3 still, 0.45 out.
   static constexpr float kOnScreen = 2.25f;

@@ -9,6 +9,8 @@
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "economy/gift_video.h"
+#include "economy/video_ad_manager.h"
 #include "home/data_manager.h"
 #include "home/home_clips.h"
 #include "home/state_machine_game.h"
@@ -17,6 +19,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/home_sounds.h"
+#include "shell/online.h"
 #include "shell/ui_controller.h"
 
 std::string TaskActions::percentText(float ratio) {
@@ -95,7 +98,25 @@ void TaskActions::ShowTaskAvailable() {
     objetivesList += std::to_string(o->ObjetiveID) + "." + std::to_string(o->Done) + ",";
   }
   if (DataManager* d = dataManager.get()) d->SaveobjectiveActive(objetivesList);
+  if (taskVideo && offersVideo()) taskVideo(*panel).ScaleCard();
   deleteTask();
+}
+
+bool TaskActions::offersVideo() const {
+  const GameControl* gc = GameControl::Instance();
+  if (!gc) return false;
+  const bool reachable = (gc->allowDataCollection() && shell::internetAvailable()) || gc->_AdManagerInstance.get();
+  const engine::PreferenceStore& p = engine::prefs();
+  return reachable && p.getInt("cardVideo") == 0 && p.getInt("maxLevelPP", 1) >= 5;
+}
+
+void TaskActions::removeUsedVideoCards() {
+  engine::GameObject* panel = scrollTaskPanel.get();
+  if (!panel || engine::prefs().getInt("cardVideo") != 1) return;
+  std::vector<engine::GameObject*> used;
+  for (engine::GameObject* child : panel->children())
+    if (child->getComponent<VideoCardBehaviour>()) used.push_back(child);
+  for (engine::GameObject* card : used) world().destroy(card);
 }
 
 void TaskActions::SpendStar(engine::Transform& positionEnd) {
@@ -123,6 +144,7 @@ void TaskActions::SpendStar(engine::Transform& positionEnd) {
 }
 
 void TaskActions::deleteTask() {
+  removeUsedVideoCards();
   TaskManager* tasks = taskManager.get();
   DataManager* d = dataManager.get();
   for (TaskBehaviour* card : cards()) {
@@ -165,6 +187,7 @@ std::vector<TaskBehaviour*> TaskActions::cards() const {
 void TaskActions::CloseView() {
   if (closing_) return;
   closing_ = true;
+  removeUsedVideoCards();
   if (UIController* ui = uiController.get()) ui->disableImageBackground();
   startCoroutine(closeRoutine(false));
 }

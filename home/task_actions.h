@@ -21,6 +21,7 @@ class Text;
 class DataManager;
 class StateMachineGame;
 class TaskBehaviour;
+class VideoCardBehaviour;
 class TaskManager;
 class UIController;
 
@@ -38,6 +39,8 @@ class TaskActions : public engine::Component, public HomeTaskList {
   std::vector<engine::Ref<engine::GameObject>> points;
   /// Makes a card inside the container (the card template).
   std::function<TaskBehaviour&(engine::GameObject& container)> taskPrefab;
+  /// Makes the video offer card inside the container (its template).
+  std::function<VideoCardBehaviour&(engine::GameObject& container)> taskVideo;
 
   std::string dayText;
   std::string objetivesList;
@@ -57,7 +60,7 @@ class TaskActions : public engine::Component, public HomeTaskList {
   /// The bar and its percentage; `playFillBarClip` when a task was completed.
   void updateProgress(bool playFillBarClip);
   void cleanProgress();
-  void CloseView();
+  void CloseView() override;
   void CloseViewTask() override;
   void tutorialActions();
   void DisableTutorial();
@@ -76,6 +79,10 @@ class TaskActions : public engine::Component, public HomeTaskList {
   engine::Routine openRoutine();
   engine::Routine closeRoutine(bool afterPayment);
   engine::Routine completeRoutine(engine::Ref<engine::GameObject> card);
+  /// The video offer, once a run, to a player past level 4 whom adverts can reach.
+  bool offersVideo() const;
+  /// Takes the video card away once its video was asked for.
+  void removeUsedVideoCards();
   bool closing_ = false;
   enum class PendingClose { none, toRoom, afterPayment };
   PendingClose pendingClose_ = PendingClose::none;

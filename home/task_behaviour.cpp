@@ -13,9 +13,11 @@
 #include "home/data_manager.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
+#include "home/task_icon.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/default_window_manager.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -26,17 +28,6 @@ RoomEditor* roomEditor() {
 }
 
 }  // namespace
-
-std::string TaskBehaviour::propIcon(int id) {
-  const RoomEditor* rooms = roomEditor();
-  const PropBehaviour* prop = rooms ? rooms->GetPropBehaviour(id) : nullptr;
-  if (!prop) return {};
-  bool isIcon = false;
-  std::string sprite;
-  if (prop->version != PropBehaviour::kAbsent) sprite = rooms->GetPropSprite(*prop, 0, isIcon);
-  if (sprite.empty()) sprite = rooms->GetPropSprite(*prop, 1, isIcon);
-  return sprite;
-}
 
 void TaskBehaviour::SetTask(int id, int cost, int /*typePrice*/, const std::string& nameTask) {
   if (engine::Text* t = toDoTex.get()) t->text = GameControl::inGameTextOrKey("Do It");
@@ -70,18 +61,11 @@ void TaskBehaviour::doItAnim() {
     tw.doScale(t, 1.f, 0.2f).setDelay(0.8f).setEase(engine::Ease::OutBounce);
   }
   if (engine::Text* t = priceText.get()) tw.doFade(*t, 0.f, 0.25f).setDelay(1.f);
+  if (engine::Image* star = startIcon.get()) tw.doFade(*star, 0.f, 0.25f).setDelay(1.f);
 }
 
 void TaskBehaviour::setIconTask(int id) {
-  switch (targetType) {
-    case 1: iconSprite = "NPC/" + std::to_string(id); break;
-    case 3: iconSprite = "CompleteDay"; break;
-    case 4: case 5: case 6: case 7: iconSprite = "camera"; break;
-    case 8: iconSprite = "UnlockNewRoom"; break;
-    case 2: iconSprite = propIcon(id); break;
-    default: break;
-  }
-  if (engine::Text* t = iconName.get()) t->text = iconSprite;
+  if (engine::Image* image = propImage.get()) task_icon::show(*image, task_icon::of(targetType, id, roomEditor()));
 }
 
 void TaskBehaviour::DoitTask() {
@@ -95,6 +79,9 @@ void TaskBehaviour::DoitTask() {
   }
   paid_ = true;
   if (engine::Button* b = TodoButton.get()) b->interactable = false;
+  if (UIController* ui = uiController.get(); ui && ui->defaultWindow)
+    if (DefaultWindowManager* header = ui->defaultWindow->getComponent<DefaultWindowManager>())
+      header->updateStartAfterSell(price);
   addinformation();
   doItAnim();
   startCoroutine(closeListLater());

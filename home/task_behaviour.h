@@ -13,6 +13,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class Image;
 class Text;
 class Transform;
 }  // namespace engine
@@ -24,7 +25,9 @@ class UIController;
 
 class TaskBehaviour : public engine::Component {
  public:
-  engine::Ref<engine::Text> priceText, taskText, costTask, toDoTex, iconName;
+  engine::Ref<engine::Text> priceText, taskText, costTask, toDoTex;
+  engine::Ref<engine::Image> propImage;  ///< the task's picture
+  engine::Ref<engine::Image> startIcon;  ///< the star beside the price
   engine::Ref<engine::Button> TodoButton;
   engine::Ref<engine::GameObject> completeState;
   /// The label that shows the price being taken, hidden at scale 0 until paid.
@@ -50,13 +53,8 @@ class TaskBehaviour : public engine::Component {
   void SetTask(int propId, int price, int typePrice, const std::string& nameTask);
   /// The card grows in and gives a small bounce.
   void ScaleCard();
-  /// The icon's sprite name by target type ("NPC/<id>", the prop's picture,
-  /// "CompleteDay", "camera", "UnlockNewRoom").
+  /// The card's picture by target type (home/task_icon.h).
   void setIconTask(int propId);
-  /// A prop task's picture: the prop's worn look, or its first design when
-  /// that has no picture or the prop is gone; none for a prop not in an open room.
-  static std::string propIcon(int id);
-  std::string iconSprite;
   void DoitTask();
   void taskComplete();
   /// The payment by target type.

@@ -1,9 +1,12 @@
 #pragma once
-// What the staged task scenes need of the room characters: looking them up,
-// placing and walking them, their poses, tools and clips, the household's
-// scene points and the player's interaction gate. The silent default has no
-// characters, so a scene that needs one ends at once; the home scene builder
-// installs the room characters' own on the character manager's object.
+// What the home needs of the room characters: for the staged task scenes,
+// looking them up, placing and walking them, their poses, tools and clips, the
+// household's scene points and the player's interaction gate; for the room
+// editor and the camera, the main character sent to a tapped prop, the
+// persons' reactions to a design being chosen, and where she is walking. The
+// silent default has no characters, so a scene that needs one ends at once;
+// the home scene builder installs the room characters' own on the character
+// manager's object.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +40,10 @@ struct TaskPlace {
 
 class TaskCharacters {
  public:
+  /// The room characters of the home now loaded (on the game controller's
+  /// "NPCManager"); none outside the home.
+  static TaskCharacters* ofHome();
+
   enum class ScenePoint : std::int32_t { actions = 0, entrance = 1, exit = 2 };
 
   virtual ~TaskCharacters() = default;
@@ -100,4 +107,15 @@ class TaskCharacters {
   /// The bowl's food grows in (0.2 s) or shrinks away (0.3 s).
   virtual void ShowFood(engine::GameObject& /*tool*/) {}
   virtual void HideFood(engine::GameObject& /*tool*/) {}
+
+  /// The person leaves its round and walks to the room's prop `propID`,
+  /// which shows `version`, and comments on it there.
+  virtual void MoveToProp(TaskNPC, int /*propID*/, int /*version*/) {}
+  /// The persons gathered at the prop being edited react to a design being
+  /// chosen when the prop is locked (`unlock` 0).
+  virtual void NPCsAnimationsWhileEditingProp(int /*unlock*/) {}
+  /// The point the character is walking to; none while it stands.
+  virtual std::optional<glm::vec3> walkingTo(TaskNPC) const { return std::nullopt; }
+  /// A character in the room goes out and comes back in at a prop in view; nothing when it is not there.
+  virtual void TeleportToPropInView(TaskNPC) {}
 };

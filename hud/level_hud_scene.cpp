@@ -157,6 +157,7 @@ constexpr ClipName kClips[] = {
     {"knockOnScreen", &SoundControl::knockOnScreen},
     {"megaphonePU", &SoundControl::megaphonePU},
     {"gearSound", &SoundControl::gearSound},
+    {"cameraShuter", &SoundControl::cameraShuter},
 };
 
 SoundControl& soundPlayer(engine::World& world) {
@@ -566,6 +567,39 @@ void replayAndStore(Builder& b, GameHuds& h, engine::GameObject& root) {
   h.moreBoostersWindow = &storeObject;
 }
 
+/// Stretched over its parent.
+void fill(engine::GameObject& g) {
+  auto* rect = g.getComponent<engine::RectTransform>();
+  rect->anchorMin = glm::vec2(0.f);
+  rect->anchorMax = glm::vec2(1.f);
+  rect->sizeDelta = glm::vec2(0.f);
+  rect->setAnchoredPosition(glm::vec2(0.f));
+}
+
+/// The dimmed backgrounds behind the level's windows, one per window level,
+/// drawn beneath the windows and over the rest of the HUD; they take no presses.
+void windowBackgrounds(Builder& b, GameHuds& h, engine::GameObject& root) {
+  engine::GameObject* first = h.pauseWindow.get();
+  if (!first) return;
+  engine::GameObject& holder = b.ui("WindowBackgrounds", root);
+  holder.setSiblingIndex(static_cast<std::size_t>(first->siblingIndex()));
+  BackgroundManager& backgrounds = holder.addComponent<BackgroundManager>();
+  backgrounds.alphaMax = 0.6f;
+  backgrounds.gradientLevel = 0;  // no window opens level 0: every dim is a plain one
+  for (int level = 0; level < 3; ++level) {
+    engine::Image& image = b.image("Background" + std::to_string(level), holder);
+    fill(image.gameObject());
+    image.color = engine::Color::black.withAlpha(0.f);
+    image.raycastTarget = false;
+    image.gameObject().setActive(false);
+    backgrounds.backgrounds.emplace_back(&image);
+  }
+  fill(holder);
+  for (engine::GameObject* window : {h.pauseWindow.get(), h.moreMovesWindow.get(), h.morePUPWindow.get()})
+    if (WindowAnimation* a = window ? window->getComponent<WindowAnimation>() : nullptr)
+      a->backgroundManager.reset(&backgrounds);
+}
+
 }  // namespace
 
 void setReplayWindowExtras(ReplayWindowExtras build) { replayExtras() = std::move(build); }
@@ -591,6 +625,7 @@ GameHuds* buildLevelHud(engine::World& world, engine::Scene& /*scene*/) {
   replayAndStore(b, h, root);
 
   layoutLevelHud(h);
+  windowBackgrounds(b, h, root);
   return &h;
 }
 

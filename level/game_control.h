@@ -360,10 +360,10 @@ class GameControl : public engine::Component {
   // Photo share of a level.
   void ScreenShootShareProcess(float delay);
   engine::Routine ScreenShootShareProcessCoroutine(float delay);
+  /// The level camera's grab of the next frame, with the share overlay and the shutter.
   void TakeScreenshot();
+  /// That grab shared and kept in the cache folder.
   void ShareScreenshot();
-  /// The snapshot, or the shared photo, of the frame once it is drawn.
-  engine::Routine captureAtEndOfFrame(bool share);
   /// Empties the device's cache folder of the game.
   void ClearCache();
 

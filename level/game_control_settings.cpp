@@ -232,17 +232,9 @@ engine::Routine GameControl::ScreenShootShareProcessCoroutine(float delay) {
   ShareScreenshot();
 }
 
-void GameControl::TakeScreenshot() { startCoroutine(captureAtEndOfFrame(false)); }
+void GameControl::TakeScreenshot() { services::levelScreenshot().TakeScreenshot(); }
 
-void GameControl::ShareScreenshot() { startCoroutine(captureAtEndOfFrame(true)); }
-
-engine::Routine GameControl::captureAtEndOfFrame(bool share) {
-  co_await engine::endOfFrame{};
-  if (share)
-    services::sharing().TakeSSAndShare();
-  else
-    services::sharing().ScreenShoot();
-}
+void GameControl::ShareScreenshot() { services::levelScreenshot().ShareScreenshot(); }
 
 void GameControl::ClearCache() { engine::device().clearCache(); }
 

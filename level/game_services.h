@@ -1,6 +1,7 @@
 #pragma once
 // Services the level calls that live in later folders: the analytics receivers,
-// the online check and the achievement counters. Each has a silent default (no
+// the online check, the achievement counters, the frame's capture, sharing and
+// the level camera's screen grab. Each has a silent default (no
 // event goes anywhere, the device is offline, no counter moves); the services
 // hub installs the real ones at start-up. Main loop only.
 #include <cstdint>
@@ -108,14 +109,23 @@ class FrameCapture {
     (void)picture;
     return false;
   }
+  /// The whole frame as the main camera draws the world, without the screen's
+  /// overlay interface: a camera's own picture. False when nothing was read.
+  virtual bool captureView(Picture& out) {
+    (void)out;
+    return false;
+  }
 };
 
 /// Photos of a level: kept in the game's cache folder and handed to the share outbox.
 class Sharing {
  public:
   virtual ~Sharing() = default;
-  /// The level's snapshot ("shared img.png").
-  virtual bool ScreenShoot() { return false; }
+  /// The level's grab written as "shared img.png" in the cache folder.
+  virtual bool ScreenShoot(const Picture& picture) {
+    (void)picture;
+    return false;
+  }
   /// The frame written as "Screenshot.png" and shared with the game's text.
   virtual bool TakeSSAndShare() { return false; }
   /// `picture` (the whole frame when none) written as "Screenshot.png" and
@@ -128,7 +138,18 @@ class Sharing {
   }
 };
 
+/// The level camera's screen grab, which a level scene installs: the share
+/// overlay shown, the shutter heard and the next frame grabbed; then that grab
+/// shared and kept. The default grabs nothing.
+class LevelScreenshot {
+ public:
+  virtual ~LevelScreenshot() = default;
+  virtual void TakeScreenshot() {}
+  virtual void ShareScreenshot() {}
+};
+
 Analytics& analytics();
+LevelScreenshot& levelScreenshot();
 FrameCapture& frameCapture();
 Sharing& sharing();
 OnlineCheck& onlineCheck();
@@ -141,5 +162,6 @@ void install(OnlineCheck* service);
 void install(AchievementEvents* service);
 void install(FrameCapture* service);
 void install(Sharing* service);
+void install(LevelScreenshot* service);
 
 }  // namespace services

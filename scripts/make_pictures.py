@@ -18,6 +18,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import pictures_characters
+import pictures_home
 import pictures_intro
 import pictures_rooms
 import pictures_windows
@@ -153,6 +154,9 @@ def mascot(s):
 def draw(drawing, px):
     s = px * SCALE
     kind = drawing[0]
+    if kind == "pixel":
+        # One pixel of a colour, which a sprite's tint and its object's scale stretch over an area.
+        return Image.new("RGBA", (px, px), drawing[1] + (255,))
     if kind == "mascot":
         img = mascot(s)
     elif kind == "logo":
@@ -257,6 +261,8 @@ PICTURES = {
     "GUI/GameLogo": (("logo", "CORVALIN"), 256),
     # Particles.
     "FX/Spark": (("star", WHITE), 32),
+    # Backdrops sized to a camera.
+    "Backdrops/Pixel": (("pixel", WHITE), 1),
 }
 
 
@@ -271,7 +277,7 @@ def main(argv):
             continue
         os.makedirs(os.path.dirname(out), exist_ok=True)
         draw(drawing, px).save(out, optimize=True)
-    drawn = {**pictures_characters.pictures(), **pictures_windows.pictures(), **pictures_intro.pictures()}
+    drawn = {**pictures_characters.pictures(), **pictures_windows.pictures(), **pictures_home.pictures(), **pictures_intro.pictures()}
     for path, make in sorted(drawn.items()):
         out = os.path.join(ROOT, path + ".png")
         if check:

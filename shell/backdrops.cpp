@@ -1,8 +1,11 @@
 #include "shell/backdrops.h"
 
+#include <utility>
+
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "level/game_control.h"
@@ -21,6 +24,33 @@ void CaptureBackground::RestoreGame() {
   if (!gc) return;
   if (engine::GameObject* room = gc->roomManager.get()) room->setActive(true);
   if (engine::GameObject* camera = gc->cameraControl.get()) camera->setActive(true);
+}
+
+void GenerateCapture::onEnable() {
+  if (!ss) return;
+  if (engine::Image* image = capture.get(); image && image->picture == ss) image->picture.reset();
+  ss.reset();
+}
+
+void GenerateCapture::lateUpdate() {
+  GameControl* gc = GameControl::Instance();
+  if (!gc || !gc->getCapture) return;
+  gc->getCapture = false;
+  engine::Image* image = capture.get();
+  services::Picture view;
+  if (!image || !services::frameCapture().captureView(view)) {
+    // Nothing frozen: the room stays live behind the backdrop's shade.
+    static bool told = false;
+    if (!std::exchange(told, true))
+      engine::log().info("home backdrop: the frame cannot be frozen here; the room stays live behind it");
+    return;
+  }
+  ss = std::make_shared<const services::Picture>(std::move(view));
+  image->picture = ss;
+  image->gameObject().setActive(true);
+  if (engine::GameObject* room = gc->roomManager.get()) room->setActive(false);
+  // The picture stands for what the camera saw; the backdrop's closing gives both back.
+  if (engine::GameObject* camera = gc->cameraControl.get()) camera->setActive(false);
 }
 
 void BackGroundToCamera::start() {

@@ -20,6 +20,7 @@
 #include "shell/home_sounds.h"
 #include "shell/online.h"
 #include "shell/play_game_view.h"
+#include "shell/services/cloud_tools.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -112,8 +113,19 @@ void DefaultWindowManager::start() {
   ShowTask_Play();
 }
 
+void DefaultWindowManager::bindGiftCodes() {
+  shell::CloudTools* cloud = shell::CloudTools::Instance();
+  if (!cloud || !cloud->codeApply) return;
+  engine::Ref<DefaultWindowManager> self(this);
+  cloud->codeApply->updateCoinsAfterUpdateValue = [self] {
+    if (DefaultWindowManager* h = self.get(); h && h->gameObject().activeInHierarchy()) h->updateCoinsAfterUpdateValue();
+  };
+}
+
 void DefaultWindowManager::onEnable() {
   world().service<BackKey>();
+  // A gift code's coins are counted in while the header shows.
+  bindGiftCodes();
   ShowHeader();
   ShowTask_Play();
   levelInformation();

@@ -72,6 +72,8 @@ class DefaultWindowManager : public engine::Component {
   void updateStartAfterSell(int price);
   void updateTexts();
   void updateCoinsAfterUpdateValue();
+  /// Gives the gift codes' grants this header's coin refresh.
+  void bindGiftCodes();
   void UpdateNotification();
   void EnableIncreaseDecreaseButtons();
   /// The gift-video rule; true when it showed the button.

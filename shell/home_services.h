@@ -73,4 +73,6 @@ class HomeTaskList {
   virtual ~HomeTaskList() = default;
   /// Closes the list after a payment; its closing reports taskView.
   virtual void CloseViewTask() {}
+  /// Closes the list back to the room, as its close button does.
+  virtual void CloseView() {}
 };

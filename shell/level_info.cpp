@@ -9,7 +9,12 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_control.h"
+#include "level/hint.h"
 #include "level/level_data.h"
+#include "shell/back_key.h"
+#include "shell/home_sounds.h"
+#include "shell/load_level.h"
+#include "shell/ui_controller.h"
 
 namespace {
 
@@ -132,4 +137,51 @@ void TextTranslate::ChangeKeyAt(std::size_t index, std::string key) {
     return;
   }
   translatableObjects[index].dbkey = std::move(key);
+}
+
+// ---- the home's level-information window ----
+
+void LevelInfoView::onEnable() {
+  closing_ = false;
+  world().service<BackKey>();  // presses counted from now on
+  const GameControl* gc = GameControl::Instance();
+  const int level = gc ? gc->maxLevel : 1;
+  if (LoadLevel* button = play.get()) button->numberLvl = level;
+  if (engine::Text* t = levelNumber.get()) t->text = std::to_string(level);
+  if (engine::GameObject* list = goalsList.get()) list->setActive(true);
+  DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  if (HintsManager* g = goals.get(); g && db) {
+    GoalSlots slots{};
+    if (db->readConditionsForLevel(level, &slots)) g->showGoals(slots);
+  }
+  shell::homeSounds(world()).openWindowSound();
+  if (InSelectLevel* w = pieces.get()) w->openWindow();
+}
+
+void LevelInfoView::onDisable() {
+  // Put away by its closing: the view it covered is current again.
+  if (!closing_) return;
+  closing_ = false;
+  if (UIController* ui = uiController.get()) ui->saveLastView(Views::levelInfoView);
+}
+
+void LevelInfoView::update() {
+  const UIController* ui = uiController.get();
+  if (closing_ || (ui && ui->currentView != Views::levelInfoView)) return;
+  if (world().service<BackKey>().takePress()) CloseView();
+}
+
+void LevelInfoView::CloseView() {
+  if (closing_) return;
+  closing_ = true;
+  shell::homeSounds(world()).closeWindowSound();
+  if (CloseReqs1* c = closer.get())
+    c->close();
+  else
+    gameObject().setActive(false);
+}
+
+void LevelInfoView::Play() {
+  if (closing_) return;
+  if (LoadLevel* button = play.get()) button->click();
 }

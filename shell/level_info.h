@@ -3,7 +3,9 @@
 // pops a level-information window in piece by piece and out again,
 // `CloseReqs1` closes a level-requirements window, `TextTranslate` fills a
 // list of texts from the text table when its scene starts. Every reference
-// may be left empty; an empty one is skipped.
+// may be left empty; an empty one is skipped. `LevelInfoView` is the home's
+// level-information window made of them: the highest level with its goals
+// and the level button that plays it.
 #include <string>
 #include <vector>
 
@@ -49,6 +51,35 @@ class CloseReqs1 : public engine::Component {
 struct TranslatableText {
   engine::Ref<engine::Text> textObject;
   std::string dbkey;
+};
+
+class LoadLevel;
+class HintsManager;
+class UIController;
+
+/// The home's level-information window (view `levelInfoView`): opened from the
+/// header's level, it pops in with `InSelectLevel`, shows the highest level
+/// and its goals, plays it through its `LoadLevel` button and closes with
+/// `CloseReqs1` (its close button or Back while it is the current view).
+class LevelInfoView : public engine::Component {
+ public:
+  engine::Ref<InSelectLevel> pieces;
+  engine::Ref<CloseReqs1> closer;
+  engine::Ref<LoadLevel> play;
+  engine::Ref<engine::Text> levelNumber;
+  engine::Ref<HintsManager> goals;
+  engine::Ref<engine::GameObject> goalsList;  ///< the window's third child, put away on closing
+  engine::Ref<UIController> uiController;
+
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+  void CloseView();
+  void Play();
+  bool closing() const { return closing_; }
+
+ private:
+  bool closing_ = false;
 };
 
 class TextTranslate : public engine::Component {

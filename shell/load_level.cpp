@@ -54,5 +54,13 @@ void LoadLevel::click() {
     engine::log().error("level button: the level has no HUD to play it again");
     return;
   }
+  // From the home the button's level is a level started like any other: it
+  // takes its life here (inside a level the replay takes it), and the loading
+  // screen starts a level only for the arrival code of a level's start.
+  LivesSystem::SpendLife();
+  gc->comingFrom = u'R';
+  if (numberLvl != gc->maxLevel)
+    engine::log().warn("level button: the loading screen starts the highest level reached, {}, not {}", gc->maxLevel,
+                       numberLvl);
   gc->loadLevelAsync(numberLvl, GameControl::modeName(type));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // LoadLevel: a level button. It starts its level when that level is at most
 // one above the highest reached and a life (or an infinite-lives period) is
-// there, after taking the stock of each armed pre-level booster.
+// there, after taking the stock of each armed pre-level booster; a level
+// started from the home takes its life, as one from the level-start window does.
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"

@@ -157,6 +157,23 @@ inline constexpr Place caption{{0.1f, 0.07f}, {0.9f, 0.13f}};
 inline constexpr TextStyle captionText{26, engine::TextAnchor::MiddleCenter, palette::onButton};
 }  // namespace loading
 
+namespace exitWindow {
+inline constexpr Place body{{0.1f, 0.36f}, {0.9f, 0.64f}};
+inline constexpr Place title{{0.05f, 0.72f}, {0.95f, 0.95f}};
+inline constexpr Place description{{0.05f, 0.42f}, {0.95f, 0.7f}};
+inline constexpr Place yes{{0.05f, 0.08f}, {0.47f, 0.34f}};
+inline constexpr Place no{{0.53f, 0.08f}, {0.95f, 0.34f}};
+inline constexpr TextStyle titleText{32, engine::TextAnchor::MiddleCenter, palette::ink};
+inline constexpr TextStyle bodyText{22, engine::TextAnchor::MiddleCenter, palette::ink};
+inline constexpr TextStyle buttonText{26, engine::TextAnchor::MiddleCenter, palette::onButton};
+}  // namespace exitWindow
+
+namespace share {
+// A banner over the top of the level's picture while it is grabbed for sharing.
+inline constexpr Place overlay{{0.1f, 0.86f}, {0.9f, 0.95f}};
+inline constexpr TextStyle title{44, engine::TextAnchor::MiddleCenter, palette::ink};
+}  // namespace share
+
 namespace saveNotice {
 // A strip across the top of the screen.
 inline constexpr Place panel{{0.05f, 1.f}, {0.95f, 1.f}, {0.f, 56.f}, {0.f, -48.f}, {0.5f, 1.f}};

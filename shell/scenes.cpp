@@ -6,6 +6,7 @@
 #include "economy/achievements.h"
 #include "economy/notifications_system.h"
 #include "economy/video_ad_manager.h"
+#include "hud/camera_controll.h"
 #include "hud/cell_presentation.h"
 #include "hud/game_huds.h"
 #include "hud/level_hud_scene.h"
@@ -37,8 +38,11 @@
 #include "shell/privacity_script.h"
 #include "shell/save_notice.h"
 #include "shell/scene_layout.h"
+#include "shell/screen_shoot.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 #include "shell/services/cloud_tools.h"
+#include "shell/services/dormant.h"
 #include "shell/zelvora_splash.h"
 
 namespace shell {
@@ -172,6 +176,7 @@ void buildSplash(engine::World& world, engine::Scene&) {
   engine::GameObject& hub = world.createObject("CloudTools");
   hub.addComponent<CloudTools>();
   hub.addComponent<Achievements>();
+  hub.addComponent<PushNotificationController>();
   world.createObject("NotificationsSystem").addComponent<NotificationsSystem>();
   fadeOverlay(world);
   saveNotice(world);
@@ -190,6 +195,46 @@ void buildSplash(engine::World& world, engine::Scene&) {
   splash.ZelvoLogo.reset(&logo);
   splash.ZelvoBackground.reset(&background);
   splash.zelvoIntroSound = sound.clip;
+}
+
+/// The screen's Back key: with nothing else open, Back shows the quit window
+/// over a dim (and hides it again); Yes quits, No hides it.
+void exitWindow(engine::World& world, engine::GameObject& screen) {
+  namespace at = layout::exitWindow;
+  engine::GameObject& dimObject = uiObject(world, "ExitDim", &screen);
+  layout::panel(dimObject, engine::Color::black.withAlpha(0.f), layout::Touch::Catch);
+  dimObject.setActive(false);
+  BackgroundManager& backgrounds = screen.addComponent<BackgroundManager>();
+  backgrounds.gradientLevel = 0;  // the dim is a plain one
+  backgrounds.alphaMax = 0.6f;
+  backgrounds.backgrounds = {engine::Ref<engine::Image>(), engine::Ref<engine::Image>(dimObject.getComponent<engine::Image>())};
+
+  // The window is its own only section; it stays active at scale 0 while closed, with its handler.
+  engine::GameObject& body = uiObject(world, "ExitWindow", &screen, at::body);
+  layout::panel(body, layout::palette::card, layout::Touch::Catch);
+  body.transform().setLocalScale(glm::vec3(0.f));
+  WindowAnimation& animation = body.addComponent<WindowAnimation>();
+  animation.deactivateAfterStart = false;
+  animation.stayActive = true;
+  animation.fadeInDuration = 0.25f;
+  animation.fadeOutDuration = 0.2f;
+  animation.backgroundManager.reset(&backgrounds);
+  animation.curve = engine::AnimationCurve::linear(0.f, 0.f, 1.f, 1.f);
+  animation.animatedSections.push_back(AnimatedSection{&body.transform()});
+  ExitScript& exit = body.addComponent<ExitScript>();
+  engine::Ref<ExitScript> self(&exit);
+  label(world, "Title", body, at::title, at::titleText).text = GameControl::inGameTextOrKey("TE_TI_Exit");
+  label(world, "Description", body, at::description, at::bodyText).text = GameControl::inGameTextOrKey("TE_DE_Exit");
+  engine::Button& yes = button(world, "ExitYes", body, at::yes, layout::palette::disabled);
+  label(world, "Label", yes.gameObject(), layout::kFill, at::buttonText).text = GameControl::inGameTextOrKey("TE_Yes");
+  yes.onClick.addListener([self] {
+    if (ExitScript* e = self.get()) e->YesExit();
+  });
+  engine::Button& no = button(world, "ExitNo", body, at::no, layout::palette::play);
+  label(world, "Label", no.gameObject(), layout::kFill, at::buttonText).text = GameControl::inGameTextOrKey("TE_No");
+  no.onClick.addListener([self] {
+    if (ExitScript* e = self.get()) e->NoExit();
+  });
 }
 
 void buildPolicy(engine::World& world, engine::Scene&) {
@@ -243,6 +288,7 @@ void buildPolicy(engine::World& world, engine::Scene&) {
   engine::GameObject& close = uiObject(world, "CloseButton", &screen);
   close.addComponent<engine::Button>();
   policy.buttonClose.reset(&close);
+  exitWindow(world, screen);
 }
 
 void buildComic(engine::World& world, engine::Scene&) {
@@ -319,6 +365,14 @@ void buildLoadingScreen(engine::World& world, engine::Scene&) {
   loading.loadingBackground.reset(&loadingBackground);
 }
 
+/// The game-services object the controller binds; its services do nothing.
+void socialServices(engine::World& world) {
+  engine::GameObject& g = world.createObject(kSocialServicesObject);
+  g.addComponent<SocialServicesManager>();
+  g.addComponent<ScoreReportManager>();
+  g.addComponent<AchievesManager>();
+}
+
 SceneContents& homeContents() {
   static SceneContents contents;
   return contents;
@@ -333,7 +387,26 @@ void buildHome(engine::World& world, engine::Scene& scene) {
   camera.addComponent<engine::Camera>();
   backdrop(world, "Backdrop", canvas(world), layout::palette::home);
   world.createObject("UIController").addComponent<UIController>();
+  socialServices(world);
+  world.createObject("DBClassManager").addComponent<DBClassManager>();
   if (homeContents()) homeContents()(world, scene);
+}
+
+/// The level camera's screen grab: the share overlay over the HUD is in the
+/// picture, the pause button and the share buttons are not.
+void levelScreenGrab(engine::World& world, const level_rig::LevelRigObjects& rig, GameHuds* huds) {
+  if (!rig.camera || !rig.rig) return;
+  engine::GameObject& cameraObject = rig.camera->gameObject();
+  ScreenShoot& grab = cameraObject.addComponent<ScreenShoot>();
+  rig.rig->mainScreenShoot.reset(&cameraObject);
+  if (!huds) return;
+  engine::GameObject& overlay = uiObject(world, "ShareOverlay", &huds->gameObject(), layout::share::overlay);
+  layout::panel(overlay, layout::palette::card);
+  label(world, "Title", overlay, layout::kFill, layout::share::title).text = "Corvalin";
+  overlay.setActive(false);
+  grab.enableItems.emplace_back(&overlay);
+  if (engine::Button* pause = huds->pauseButton.get()) grab.disableItems.emplace_back(&pause->gameObject());
+  if (engine::GameObject* buttons = huds->fbOptions.get()) grab.disableItems.emplace_back(buttons);
 }
 
 SceneContents& levelContents() {
@@ -350,6 +423,7 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   // The level's Back-key handler: the end sequences stop it, and with it the pause Back would open.
   world.createObject("ExitScript").addComponent<ExitScript>();
   fadeOverlay(world);
+  socialServices(world);
   vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());
   TowerControll& tower = tower_scene::buildTowerObjects(world);
   // The HUD brings "SoundControll"; the rig brings "CameraControll", "Main Camera" and the combo label.
@@ -360,6 +434,7 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   level_hud::installLevelHudView(world, *rig.rig, huds);
   LevelCellPresentation::install();
   tower.comboLabel = rig.comboLabel;
+  levelScreenGrab(world, rig, huds);
   if (levelContents()) levelContents()(world, scene);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/services/cloud_tools.h"
 #include "shell/services/code_apply_mgr.h"
 #include "shell/services/share_controller.h"
+#include "shell/default_window_manager.h"
 #include "shell/home_sounds.h"
 #include "shell/ui_controller.h"
 #include "shell/window_animation.h"
@@ -84,8 +85,14 @@ void settingsView::start() {
   // disconnected look.
   setActive(btnEnableGameServices, false);
   setActive(btnDisableGameServices, true);
-  setActive(CodePromo, consent() && shell::CloudTools::Initialized());
+  showCodePanel();
   setActive(exitButton, true);
+}
+
+void settingsView::showCodePanel() {
+  // The cloud check may answer while the window is open: the panel follows it.
+  const bool codes = consent() && shell::CloudTools::Initialized();
+  if (engine::GameObject* panel = CodePromo.get(); panel && panel->activeSelf() != codes) panel->setActive(codes);
 }
 
 void settingsView::onEnable() {
@@ -111,6 +118,10 @@ void settingsView::onEnable() {
       if (settingsView* s = self.get()) s->StatusRedeem(ok);
     };
   }
+  if (UIController* ui = uiController.get())
+    if (engine::GameObject* header = ui->defaultWindow.get())
+      if (auto* h = header->getComponent<DefaultWindowManager>()) h->bindGiftCodes();
+  showCodePanel();
   shell::homeSounds(world()).openWindowSound();
   popIn(panel, window, closeButton, 0.5f);
 }
@@ -122,6 +133,7 @@ void settingsView::onDisable() {
 }
 
 void settingsView::update() {
+  showCodePanel();
   if (!closing_ && takeBack()) CloseView(false);
 }
 

@@ -78,6 +78,7 @@ class settingsView : public engine::Component {
 
  private:
   void showMarks();
+  void showCodePanel();
   bool takeBack();
   void notAvailable();
   engine::Routine closeRoutine(bool profile);

@@ -131,6 +131,11 @@ void UIController::CloseSettings() {
   saveLastView(Views::settingsView);
   activate(settingsView, false);
 }
+void UIController::openLevelInfo() {
+  if (!levelInfoView || levelInfoView->activeSelf()) return;
+  saveLastView(Views::levelInfoView);
+  activate(levelInfoView, true);
+}
 void UIController::openBuyLives() {
   saveLastView(Views::livesView);
   activate(buyLives, true);

@@ -38,6 +38,7 @@ class UIController : public engine::Component {
   engine::Ref<engine::GameObject> playView, buyLives, NotificationView, settingsView, newDayView, boosterStore;
   engine::Ref<engine::GameObject> backgroundImage, exitView, tutorialCanvas, canvas, rewardVideoView;
   engine::Ref<engine::GameObject> callView;  ///< carries a CallView
+  engine::Ref<engine::GameObject> levelInfoView;  ///< carries a LevelInfoView
   engine::Ref<engine::Text> alertText;  ///< "UI_TE_NoSelected" in the alert
   /// The prop-loading gauge: its backing, moved over the prop, and its radial fill.
   engine::Ref<engine::GameObject> LoaderBackGroud;
@@ -71,6 +72,7 @@ class UIController : public engine::Component {
   void closeUserName();
   void openSettings();
   void CloseSettings();
+  void openLevelInfo();
   void openBuyLives();
   void closeLives();
   void openBoosterStore();

@@ -15,6 +15,7 @@ enum class Views : std::int32_t {
   playView = 8,
   userNameView = 9,
   boosterStore = 10,
+  levelInfoView = 11,  ///< the level-information window opened from the header's level
   noStars = 12,
   none = 13,
 };

@@ -8,9 +8,11 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
+#include "home/rooms/room_sounds.h"
 #include "home/state_machine_game.h"
 #include "home/story_text.h"
 #include "home/task_manager.h"
@@ -65,6 +67,17 @@ void setScale(engine::GameObject* g, float x, float y) {
   if (!g) return;
   const glm::vec3 s = g->transform().localScale();
   g->transform().setLocalScale({x < 0.f ? s.x : x, y < 0.f ? s.y : y, s.z});
+}
+
+/// A name plate pops to full size, or hides at once.
+void plate(engine::Tweens& tw, engine::GameObject* g, bool grow) {
+  if (!g) return;
+  engine::Transform& t = g->transform();
+  tw.killTweensOf(&t);
+  if (grow)
+    tw.doScale(t, 1.f, 0.1f).setDelay(0.7f);
+  else
+    t.setLocalScale(glm::vec3(0.f));
 }
 
 }  // namespace
@@ -281,6 +294,7 @@ void DialogueInformation::NextAction() {
   stopOpening();
   haveObjetive = false;
   nextActionButtonPressed = true;
+  if (RoomSoundControl* s = sounds()) s->PlayButtonSound();
   CleanViewToNext();
   if (responseValue_ != 0.f) {
     if (haveResponse) {
@@ -362,7 +376,7 @@ void DialogueInformation::SetNpc(int number, const std::string& name, int expres
   const int portrait = AnimationNPcBehaviour::portraitOf(number);
   const auto load = [&](NPCBehaviour* slot, bool isLeft) {
     slot->empty(isLeft ? std::string_view{} : std::string_view{"helperNpc"});
-    AnimationNPcBehaviour& a = slot->load(number, name);
+    AnimationNPcBehaviour& a = slot->load(number);
     slot->gameObject().setActive(true);
     setName(isLeft, name);
     slot->ActiveNpc();
@@ -403,25 +417,58 @@ void DialogueInformation::SetNpc(int number, const std::string& name, int expres
 }
 
 void DialogueInformation::ShowNarrativeText() {
-  NPCBehaviour* left = npcLeft.get();
-  const bool leftSpeaks = left && left->gameObject().activeSelf() && left->isActive;
-  setScale(nameContainerLeft.get(), leftSpeaks ? 1.f : 0.f, leftSpeaks ? 1.f : 0.f);
-  NPCBehaviour* right = npcRight.get();
-  const bool rightSpeaks = !leftSpeaks && right && right->gameObject().activeSelf() && right->isActive;
-  setScale(nameContainerRight.get(), rightSpeaks ? 1.f : 0.f, rightSpeaks ? 1.f : 0.f);
+  ShowNpcDialogue();
   stopOpening();
   startCoroutine(opening(generation_, DialogueComponents[0]));
 }
 
+void DialogueInformation::ShowNpcDialogue() {
+  engine::Tweens& tw = engine::tweens(world());
+  const auto slide = [&](NPCBehaviour* slot, const engine::Ref<engine::GameObject>& to) {
+    engine::Transform& t = slot->transform();
+    tw.killTweensOf(&t);
+    if (const engine::GameObject* mark = to.get()) tw.doLocalMoveX(t, mark->transform().localPosition().x, 0.25f).setDelay(0.2f);
+  };
+  NPCBehaviour* left = npcLeft.get();
+  NPCBehaviour* right = npcRight.get();
+  const bool leftShown = left && left->gameObject().activeSelf();
+  if (leftShown && left->isActive) {
+    slide(left, npcLeftFinalPos);
+    plate(tw, nameContainerLeft.get(), true);
+    plate(tw, nameContainerRight.get(), false);
+    return;
+  }
+  if (leftShown) {
+    slide(left, npcLeftFinalPos);
+    plate(tw, nameContainerLeft.get(), false);
+  }
+  if (right && right->gameObject().activeSelf() && right->isActive) {
+    slide(right, npcRightFinalPos);
+    plate(tw, nameContainerRight.get(), true);
+  }
+}
+
+RoomSoundControl* DialogueInformation::sounds() const {
+  if (RoomSoundControl* s = roomSounds.get()) return s;
+  const GameControl* gc = GameControl::Instance();
+  engine::GameObject* g = gc ? gc->roomSoundControl.get() : nullptr;
+  return g ? g->getComponent<RoomSoundControl>() : nullptr;
+}
+
 engine::Routine DialogueInformation::opening(unsigned generation, std::string text) {
-  // The bars open, then the box, then the text empties and types.
+  // The bars open, then the box with its sound, then the text empties and
+  // types to the typing sound.
+  engine::Tweens& tw = engine::tweens(world());
+  for (engine::GameObject* bar : {blackFrameTop.get(), blackFrameBottom.get()})
+    if (bar) tw.doScaleY(bar->transform(), 1.f, 0.15f).setDelay(0.12f).setEase(engine::Ease::OutCubic);
   co_await engine::waitSeconds(0.27f);
   if (generation != generation_) co_return;
-  setScale(blackFrameTop.get(), -1.f, 1.f);
-  setScale(blackFrameBottom.get(), -1.f, 1.f);
+  if (RoomSoundControl* s = sounds()) s->PlaySound("openDialogue", 0.4f);
+  if (engine::GameObject* box = containerDialogue.get())
+    tw.doScaleX(box->transform(), 1.f, 0.15f).setDelay(0.15f).setEase(engine::Ease::OutExpo);
   co_await engine::waitSeconds(0.3f);
   if (generation != generation_) co_return;
-  setScale(containerDialogue.get(), 1.f, -1.f);
+  if (RoomSoundControl* s = sounds()) s->TypingDialogue();
   co_await engine::waitSeconds(kTypingStart - 0.57f);
   if (generation != generation_) co_return;
   if (haveObjetive)
@@ -444,18 +491,39 @@ void DialogueInformation::showNextButtons(bool on) {
     if (engine::Button* button = b->get()) button->gameObject().setActive(on);
 }
 
-void DialogueInformation::ActiveButtonNext() { showNextButtons(true); }
+void DialogueInformation::ActiveButtonNext() {
+  // The typing sound ends with the typing.
+  if (RoomSoundControl* s = sounds()) s->stopPlay();
+  showNextButtons(true);
+}
 
 bool DialogueInformation::nextOffered() const {
   const engine::Button* b = nextButton.get();
   return b && b->gameObject().activeInHierarchy();
 }
 
-void DialogueInformation::restoreView_2() {
+void DialogueInformation::collapse() {
   stopOpening();
+  engine::Tweens& tw = engine::tweens(world());
+  for (engine::GameObject* g : {containerDialogue.get(), blackFrameTop.get(), blackFrameBottom.get()})
+    if (g) tw.killTweensOf(&g->transform());
   setScale(containerDialogue.get(), 0.f, -1.f);
   setScale(blackFrameTop.get(), -1.f, 0.f);
   setScale(blackFrameBottom.get(), -1.f, 0.f);
+}
+
+void DialogueInformation::slotsToStart() {
+  engine::Tweens& tw = engine::tweens(world());
+  for (const auto& [slot, start] : {std::pair{npcLeft.get(), npcInitLeftPos.get()}, std::pair{npcRight.get(), npcInitRightPos.get()}}) {
+    if (!slot) continue;
+    tw.killTweensOf(&slot->transform());
+    if (start) slot->transform().setPosition(start->transform().position());
+  }
+}
+
+void DialogueInformation::restoreView_2() {
+  collapse();
+  slotsToStart();
   showNextButtons(false);
 }
 
@@ -464,6 +532,10 @@ void DialogueInformation::restoreView() {
   if (engine::Text* t = dilogueTextNPC.get()) t->text.clear();
   setName(true, {});
   setName(false, {});
+  // The next opening grows the speaker's plate again.
+  engine::Tweens& tw = engine::tweens(world());
+  plate(tw, nameContainerLeft.get(), false);
+  plate(tw, nameContainerRight.get(), false);
   if (NPCBehaviour* left = npcLeft.get()) {
     left->empty();
     left->gameObject().setActive(false);

@@ -23,6 +23,7 @@ class Text;
 class ActionManager;
 class DataManager;
 class NPCBehaviour;
+class RoomSoundControl;
 class StateMachineGame;
 class TaskManager;
 class UIController;
@@ -43,6 +44,10 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   engine::Ref<engine::Text> textLeftNameNPC, textRightNameNPC;
   engine::Ref<engine::GameObject> blackFrameBottom, blackFrameTop;
   engine::Ref<engine::Text> iddialogueText;
+  /// Where each slot waits while the window is collapsed, and where it stands while shown (only x).
+  engine::Ref<engine::GameObject> npcInitLeftPos, npcInitRightPos, npcLeftFinalPos, npcRightFinalPos;
+  /// The home's sounds; the game controller's "SoundControl_Room" when unset.
+  engine::Ref<RoomSoundControl> roomSounds;
 
   int actualNPC = 0, rigthNPc = 0;
   std::vector<DataSqlite::Dialogues>* listDialogues = nullptr;
@@ -106,6 +111,8 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   // Presentation
   void SetNpc(int characterNumber, const std::string& name, int expression, int actionId);
   void ShowNarrativeText();
+  /// Slides the portraits in and grows the speaker's name plate.
+  void ShowNpcDialogue();
   void restoreView_2();
   void HideNpc();
   void ActiveButtonNext();
@@ -123,6 +130,11 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
  private:
   engine::Routine opening(unsigned generation, std::string text);
   void stopOpening() { ++generation_; }
+  RoomSoundControl* sounds() const;
+  /// Kills the opening's tweens and collapses the bars and the box at once.
+  void collapse();
+  /// Both slots back to their waiting places.
+  void slotsToStart();
   void showNextButtons(bool on);
   void setName(bool left, const std::string& name);
   void leaveToHome();

@@ -1,24 +1,28 @@
 #include "story/portraits.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/skeleton.h"
 #include "engine/transform.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "shell/scene_layout.h"
 
 namespace {
 
+// Each portrait's expressions by number, from 1; "Idle" for any other.
 using Table = std::vector<std::string_view>;
-const Table kRedazerer = {"Alegre",  "Aplauso",    "Bostezo",  "Cansado", "Diva",   "Emocion",
-                          "Idea",    "Leyendo",    "Molestia", "Pensar",  "Preocupado", "Sorpresa",
-                          "Triste",  "Saludo",     "Alegre2",  "Aplauso2", "Idle_2", "Idle_3"};
-const Table kZazor = {"Boztezo", "Cansado", "Preocupado", "Sorpresa", "Idle_02", "Idle_03"};
-const Table kRevera = {"Desagrado", "Diva", "Idle_02", "Idle_03"};
-const Table kDizaro = {"Cansado", "Entusiasmo", "Pensando", "Sorpresa", "Idle_02", "Idle_03"};
-const Table kVozov = {"Entusiasmo", "Sorpresa", "Idle_02", "Idle_03"};
+const Table kRedazerer = {"Idle",    "Alegre",  "Aplauso",    "Bostezo",  "Cansado", "Diva",   "Emocion",
+                          "Idea",    "Leyendo", "Molestia",   "Pensar",   "Preocupado", "Sorpresa",
+                          "Triste",  "Saludo",  "Alegre2",    "Aplauso2", "Idle_2", "Idle_3"};
+const Table kZazor = {"Idle", "Boztezo", "Cansado", "Preocupado", "Sorpresa", "Idle_02", "Idle_03"};
+const Table kRevera = {"Idle", "Desagrado", "Diva", "Idle_02", "Idle_03"};
+const Table kDizaro = {"Idle", "Cansado", "Entusiasmo", "Pensando", "Sorpresa", "Idle_02", "Idle_03"};
+const Table kVozov = {"Idle", "Entusiasmo", "Sorpresa", "Idle_02", "Idle_03"};
 
 const Table& tableOf(int npcID) {
   switch (npcID) {
@@ -30,47 +34,82 @@ const Table& tableOf(int npcID) {
   }
 }
 
-// The listener is greyed to 123 of 255.
-constexpr float kDim = 123.f / 255.f;
+constexpr std::array<int, 5> kPortraits = {1, 2, 3, 4, 5};
 
-engine::Color shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+/// Seconds of one play of an expression: the still ones breathe slower.
+float lengthOf(std::string_view expression) { return expression.rfind("Idle", 0) == 0 ? 3.f : 2.f; }
 
-/// Lit and dimmed scales; Zazor and Revera face the other way.
-glm::vec3 scaleOf(int npcID, bool lit) {
-  const float s = npcID == 1 ? (lit ? 1.5f : 1.4f) : (lit ? 1.4f : 1.3f);
-  return {npcID == 2 || npcID == 3 ? -s : s, s, s};
+/// A portrait: the template's root fills its slot; its graphic stands on the
+/// slot's bottom, so lighting it up grows it upwards.
+void buildPortrait(engine::GameObject& root, int npcID, const std::string& path) {
+  engine::World& world = root.world();
+  root.addComponent<engine::RectTransform>();
+  shell::layout::place(root, shell::layout::kFill);
+  AnimationNPcBehaviour& a = root.addComponent<AnimationNPcBehaviour>();
+  a.npcID = npcID;
+  a.pictures = path;
+  engine::GameObject& graphic = world.createObject("Skeleton", &root);
+  graphic.addComponent<engine::RectTransform>();
+  shell::layout::Place standing = shell::layout::kFill;
+  standing.pivot = {0.5f, 0.f};
+  shell::layout::place(graphic, standing);
+  engine::Image& picture = graphic.addComponent<engine::Image>();
+  picture.raycastTarget = false;
+  picture.sprite = path + "/Idle";
+  engine::SkeletonAnimation& skeleton = graphic.addComponent<engine::SkeletonAnimation>();
+  skeleton.ui = true;
+  for (std::string_view e : tableOf(npcID)) skeleton.addAnimation(std::string(e), lengthOf(e));
+  skeleton.setAnimation(0, "Idle", true);
+  graphic.transform().setLocalScale(AnimationNPcBehaviour::scaleOf(npcID, false));
+  a.skletonNPC.reset(&picture);
+  a.skeleton.reset(&skeleton);
 }
 
 }  // namespace
 
 std::string_view AnimationNPcBehaviour::expression(int npcID, int number) {
   const Table& t = tableOf(npcID);
-  if (number < 1 || static_cast<std::size_t>(number) > t.size()) return "Idle";
-  return t[static_cast<std::size_t>(number) - 1];
+  if (number < 1 || static_cast<std::size_t>(number) >= t.size()) return "Idle";
+  return t[static_cast<std::size_t>(number)];
 }
 
-engine::Color AnimationNPcBehaviour::tintOf(int npcID) {
-  switch (npcID) {
-    case 2: return {0.36f, 0.55f, 0.85f};
-    case 3: return {0.85f, 0.42f, 0.55f};
-    case 4: return {0.45f, 0.7f, 0.4f};
-    case 5: return {0.8f, 0.62f, 0.3f};
-    default: return {0.95f, 0.5f, 0.26f};
-  }
+std::span<const std::string_view> AnimationNPcBehaviour::expressions(int npcID) { return tableOf(npcID); }
+
+glm::vec3 AnimationNPcBehaviour::scaleOf(int npcID, bool on) {
+  const float s = npcID == 2 || npcID == 3 || npcID == 4 || npcID == 5 ? (on ? 1.4f : 1.3f) : (on ? 1.5f : 1.4f);
+  return {npcID == 2 || npcID == 3 ? -s : s, s, s};
 }
 
-void AnimationNPcBehaviour::UpdateNPCAnimation(int number) { animation = std::string(expression(npcID, number)); }
+void AnimationNPcBehaviour::UpdateNPCAnimation(int number) { SetExpression(expression(npcID, number)); }
+
+void AnimationNPcBehaviour::SetExpression(std::string_view name) {
+  const Table& t = tableOf(npcID);
+  if (std::find(t.begin(), t.end(), name) == t.end()) name = "Idle";
+  animation = std::string(name);
+  if (engine::Image* i = skletonNPC.get()) i->sprite = pictures + "/" + animation;
+  if (engine::SkeletonAnimation* s = skeleton.get()) s->setAnimation(0, animation, true);
+}
 
 void AnimationNPcBehaviour::EnableNPC() {
   lit = true;
-  if (engine::Image* i = skletonNPC.get()) i->color = shade(tintOf(npcID), 1.f);
-  gameObject().transform().setLocalScale(scaleOf(npcID, true));
+  if (engine::Image* i = skletonNPC.get()) {
+    i->color = engine::Color::white;
+    engine::Tweens& tw = engine::tweens(world());
+    tw.killTweensOf(&i->transform());
+    tw.doScale(i->transform(), scaleOf(npcID, true), kLightSeconds);
+  }
+  SetExpression("Idle");
 }
 
 void AnimationNPcBehaviour::DisableNPC() {
   lit = false;
-  if (engine::Image* i = skletonNPC.get()) i->color = shade(tintOf(npcID), kDim);
-  gameObject().transform().setLocalScale(scaleOf(npcID, false));
+  if (engine::Image* i = skletonNPC.get()) {
+    i->color = engine::Color{kDim, kDim, kDim, 1.f};
+    engine::Tweens& tw = engine::tweens(world());
+    tw.killTweensOf(&i->transform());
+    tw.doScale(i->transform(), scaleOf(npcID, false), kLightSeconds);
+  }
+  SetExpression("Idle");
 }
 
 std::string NPCBehaviour::GetNPCtoResources(int n) {
@@ -83,26 +122,13 @@ std::string NPCBehaviour::GetNPCtoResources(int n) {
   }
 }
 
-AnimationNPcBehaviour& NPCBehaviour::load(int characterNumber, const std::string& name) {
+AnimationNPcBehaviour& NPCBehaviour::load(int characterNumber) {
   engine::World& world = gameObject().world();
-  const std::string path = GetNPCtoResources(characterNumber);
-  engine::GameObject& g = world.createObject(path.substr(path.rfind('/') + 1), &gameObject());
-  g.addComponent<engine::RectTransform>();
-  shell::layout::place(g, shell::layout::kFill);
-  AnimationNPcBehaviour& a = g.addComponent<AnimationNPcBehaviour>();
-  a.npcID = AnimationNPcBehaviour::portraitOf(characterNumber);
-  engine::Image& picture = g.addComponent<engine::Image>();
-  picture.raycastTarget = false;
-  a.skletonNPC.reset(&picture);
-  // The speaker's initial, large, on the picture.
-  engine::GameObject& initial = world.createObject("Initial", &g);
-  initial.addComponent<engine::RectTransform>();
-  shell::layout::place(initial, shell::layout::kFill);
-  engine::Text& letter = initial.addComponent<engine::Text>();
-  shell::layout::style(letter, {96, engine::TextAnchor::MiddleCenter, engine::Color{1.f, 1.f, 1.f, 0.9f}});
-  if (!name.empty()) letter.text = name.substr(0, 1);
-  skletoNPC.reset(&g);
-  return a;
+  portraits::registerTemplates(world);
+  const engine::Template* t = world.loadTemplate(GetNPCtoResources(characterNumber));
+  engine::GameObject* g = world.instantiate(*t, &gameObject(), false);
+  skletoNPC.reset(g);
+  return *g->getComponent<AnimationNPcBehaviour>();
 }
 
 AnimationNPcBehaviour* NPCBehaviour::portrait() const {
@@ -130,3 +156,15 @@ void NPCBehaviour::empty(std::string_view keep) {
   for (engine::GameObject* c : gone) slot.world().destroyImmediate(c);
   skletoNPC.reset();
 }
+
+namespace portraits {
+
+void registerTemplates(engine::World& world) {
+  for (const int npcID : kPortraits) {
+    const std::string path = NPCBehaviour::GetNPCtoResources(npcID);
+    if (world.hasTemplate(path)) continue;
+    world.registerTemplate(path, [npcID, path](engine::GameObject& root) { buildPortrait(root, npcID, path); });
+  }
+}
+
+}  // namespace portraits

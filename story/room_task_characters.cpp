@@ -203,3 +203,33 @@ void RoomTaskCharacters::ShowFood(engine::GameObject& tool) {
 void RoomTaskCharacters::HideFood(engine::GameObject& tool) {
   if (NPCTool* t = tool.getComponent<NPCTool>()) t->HideFood();
 }
+
+void RoomTaskCharacters::MoveToProp(TaskNPC id, int propID, int version) {
+  NPCManager* m = manager.get();
+  const PropSpot* spot = m ? m->prop(propID) : nullptr;
+  NPCPerson* person = spot && id != TaskNPC::Ravav ? m->GetNPCPerson(npc(id)) : nullptr;
+  if (!person) return;
+  // The room's copy of the prop keeps the look it had when the room was read.
+  PropSpot now = *spot;
+  now.version = version;
+  person->MoveToProp(now);
+}
+
+void RoomTaskCharacters::NPCsAnimationsWhileEditingProp(int unlock) {
+  if (NPCManager* m = manager.get()) m->NPCsAnimationsWhileEditingProp(unlock);
+}
+
+void RoomTaskCharacters::TeleportToPropInView(TaskNPC id) {
+  ThirdPersonCharacter* c = loaded(id);
+  const NPCManager* m = manager.get();
+  const PropSpot* spot = c && m ? m->GetRandomProp() : nullptr;
+  if (!spot) return;
+  c->TeleportOut();
+  c->TeleportIn(*spot);
+}
+
+std::optional<glm::vec3> RoomTaskCharacters::walkingTo(TaskNPC id) const {
+  ThirdPersonCharacter* c = loaded(id);
+  if (!c || !c->IsCharacterWalking() || !c->GetAgent().hasPath()) return std::nullopt;
+  return c->GetAgent().destination();
+}

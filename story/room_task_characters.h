@@ -44,6 +44,10 @@ class RoomTaskCharacters : public engine::Component, public TaskCharacters {
   void RoomsChanged() override;
   void ShowFood(engine::GameObject& tool) override;
   void HideFood(engine::GameObject& tool) override;
+  void MoveToProp(TaskNPC id, int propID, int version) override;
+  void NPCsAnimationsWhileEditingProp(int unlock) override;
+  std::optional<glm::vec3> walkingTo(TaskNPC id) const override;
+  void TeleportToPropInView(TaskNPC id) override;
 
  private:
   /// The loaded character of `id`, none when it is not in the room (nothing is made).

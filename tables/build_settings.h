@@ -6,3 +6,10 @@
 #ifndef CORVALIN_SUPPORT_ADDRESS
 #define CORVALIN_SUPPORT_ADDRESS "soporte@corvalin.example"
 #endif
+
+/// The game's page in the app store, shared with photos and opened by the rate
+/// buttons. The preference "storeURL" replaces it; a build sets its own with
+/// -DCORVALIN_STORE_ADDRESS="\"...\"".
+#ifndef CORVALIN_STORE_ADDRESS
+#define CORVALIN_STORE_ADDRESS "https://store.corvalin.example/app/com.corvalin.game"
+#endif

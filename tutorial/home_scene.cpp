@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "engine/audio.h"
+#include "engine/camera.h"
 #include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/game_object.h"
@@ -39,8 +40,11 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
+#include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
+#include "shell/level_info.h"
+#include "shell/load_level.h"
 #include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
@@ -72,6 +76,7 @@ constexpr engine::Color curtain{0.08f, 0.08f, 0.14f};
 constexpr engine::Color notice{0.99f, 0.9f, 0.55f};
 constexpr engine::Color bar{0.95f, 0.75f, 0.2f};
 constexpr engine::Color shine{1.f, 0.95f, 0.7f, 0.35f};
+constexpr engine::Color sky{0.62f, 0.8f, 0.95f};
 }  // namespace palette
 
 constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout::palette::ink};
@@ -92,6 +97,15 @@ engine::Button& button(engine::World& world, const char* name, engine::GameObjec
 
 constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
   return {{left, bottom}, {right, top}};
+}
+
+/// A picture widget that lets presses through.
+engine::Image& picture(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,
+                       const char* sprite) {
+  engine::Image& image = uiObject(world, name, parent, at).addComponent<engine::Image>();
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  return image;
 }
 
 /// The room the characters walk in: their templates, the room's floor and
@@ -127,12 +141,15 @@ class FlatCamera : public CharacterCamera {
   void StopFollowNPC() override {
     if (CameraControl* c = camera.get()) c->StopFollowNPC();
   }
-  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  /// The camera tells the characters what it sees (`tellCharacters`).
   void CachePropsIntoCameraView() override {
+    if (CameraControl* c = camera.get()) c->CachePropsIntoCameraView();
+  }
+  /// The props on screen, as the characters know them, and whether the main character must come into view.
+  void tellCharacters() {
     CameraControl* c = camera.get();
     NPCManager* n = npcs.get();
     if (!c || !n) return;
-    c->CachePropsIntoCameraView();
     std::vector<PropSpot> seen;
     for (const PropSpot& spot : n->room().props)
       for (const auto& p : c->propsInCamera)
@@ -245,12 +262,19 @@ flat::FlatObjects buildFlatFor(engine::World& world, DataManager& data, NPCManag
     const RoomManager* m = manager.get();
     return m ? flatLayout(*m, roomID) : std::nullopt;
   });
-  FlatCamera& bridge = npcs.gameObject().addComponent<FlatCameraHolder>().bridge;
+  FlatCameraHolder& holder = npcs.gameObject().addComponent<FlatCameraHolder>();
+  FlatCamera& bridge = holder.bridge;
   bridge.camera.reset(rooms.camera);
   bridge.editor.reset(rooms.editor);
   bridge.npcs.reset(&npcs);
   bridge.vfx.reset(rooms.vfx);
   npcs.camera = &bridge;
+  // Whenever the camera recounts what it sees (a pan or a glide ending, a
+  // centring, a jump), the characters choose their walks from it.
+  engine::Ref<FlatCameraHolder> holderRef(&holder);
+  rooms.camera->propsInViewChanged = [holderRef] {
+    if (FlatCameraHolder* h = holderRef.get()) h->bridge.tellCharacters();
+  };
   return rooms;
 }
 
@@ -409,6 +433,52 @@ HintsManager& goalRow(engine::World& world, engine::GameObject& parent, const la
   return goals;
 }
 
+/// The level-information window over the header: the highest level, its goals
+/// in a list, the level button that plays it and the close button.
+void buildLevelInfo(engine::World& world, engine::GameObject& root, UIController& ui) {
+  Window w = window(world, "LevelInfoView", root, band(0.3f, 0.7f, 0.1f, 0.9f));
+  LevelInfoView& view = w.root.addComponent<LevelInfoView>();
+  engine::Ref<LevelInfoView> v(&view);
+  view.uiController = ref(ui);
+  InSelectLevel& pieces = w.root.addComponent<InSelectLevel>();
+  view.pieces = ref(pieces);
+  CloseReqs1& closer = w.root.addComponent<CloseReqs1>();
+  view.closer = ref(closer);
+  closer.lvlWin = ref(w.body);
+  closer.panelAll = ref(w.root);
+  pieces.windowPanel = ref(w.body);
+  // The body's first three children: the tag, the message and the goals' list.
+  engine::GameObject& tag = panel(world, "Tag", w.body, band(0.8f, 0.97f, 0.25f, 0.75f), palette::notice);
+  label(world, "Caption", tag, band(0.f, 1.f, 0.05f, 0.6f), kTitle).text = GameControl::inGameTextOrKey("Level");
+  engine::Text& number = label(world, "LevelNumber", tag, band(0.f, 1.f, 0.6f, 0.95f), kTitle);
+  view.levelNumber = ref(number);
+  pieces.tagLevel = ref(tag);
+  pieces.tagLevelTxt = ref(number.gameObject());
+  engine::Text& message = label(world, "Message", w.body, band(0.66f, 0.78f), kBody);
+  message.text = GameControl::inGameTextOrKey("Objectives");
+  pieces.messageText = ref(message.gameObject());
+  engine::GameObject& list = uiObject(world, "GoalsScroll", w.body, band(0.32f, 0.64f, 0.1f, 0.9f));
+  view.goalsList = ref(list);
+  view.goals = ref(goalRow(world, list, layout::kFill));
+  pieces.centralImage = ref(list);
+  engine::Button& playButton =
+      button(world, "LevelInfoPlay", w.body, band(0.06f, 0.26f, 0.25f, 0.75f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
+  LoadLevel& play = playButton.gameObject().addComponent<LoadLevel>();
+  play.txtLvl = ref(number);
+  play.load = ref(playButton.gameObject());
+  view.play = ref(play);
+  playButton.onClick.addListener([v] {
+    if (LevelInfoView* l = v.get()) l->Play();
+  });
+  engine::Button& close = button(world, "LevelInfoClose", w.body, band(0.86f, 0.99f, 0.86f, 0.99f), palette::close, "X");
+  close.onClick.addListener([v] {
+    if (LevelInfoView* l = v.get()) l->CloseView();
+  });
+  pieces.xbuttonX = ref(close.gameObject());
+  w.root.setActive(false);
+  ui.levelInfoView = ref(w.root);
+}
+
 /// The header: lives, coins, stars, settings, level, Play, Task, gift video.
 void buildHeader(engine::World& world, engine::GameObject& root, UIController& ui) {
   engine::Ref<UIController> uiRef(&ui);
@@ -462,7 +532,13 @@ void buildHeader(engine::World& world, engine::GameObject& root, UIController& u
   h.coinsInit = marker(world, "CoinsInit", top, band(1.5f, 2.3f, 0.36f, 0.62f));
   h.starsInit = marker(world, "StarsInit", top, band(1.5f, 2.3f, 0.64f, 0.84f));
   h.settingsInit = marker(world, "SettingsInit", top, band(1.5f, 2.3f, 0.86f, 0.99f));
-  h.currentLevelGame = ref(label(world, "LevelText", header, band(0.84f, 0.89f, 0.3f, 0.7f), kTitle));
+  // The highest level; a press on it opens its level-information window.
+  engine::GameObject& levelButton = panel(world, "LevelButton", header, band(0.84f, 0.89f, 0.3f, 0.7f),
+                                          engine::Color{1.f, 1.f, 1.f, 0.f}, layout::Touch::Catch);
+  h.currentLevelGame = ref(label(world, "LevelText", levelButton, layout::kFill, kTitle));
+  levelButton.addComponent<engine::Button>().onClick.addListener([uiRef] {
+    if (UIController* c = uiRef.get()) c->openLevelInfo();
+  });
   // Raise or lower the highest level by one, once the story has no line left.
   engine::Button& lower = button(world, "DecreaseLevel", header, band(0.84f, 0.89f, 0.2f, 0.28f), palette::close, "-");
   lower.onClick.addListener([hRef] {
@@ -695,6 +771,77 @@ void buildWindows(engine::World& world, engine::GameObject& root, UIController& 
   ui.exitView.reset(&exitWindow.root);
 }
 
+/// The frozen room behind the task list: the home camera gives its picture to
+/// the backdrop's image when the backdrop opens, and rests until it closes.
+/// The sky behind the city fills the camera's view.
+void buildCapturedBackdrop(engine::World& world, engine::GameObject& background, const flat::FlatObjects& rooms) {
+  engine::GameObject& frozen = uiObject(world, "Capture", background, layout::kFill);
+  engine::Image& frozenImage = frozen.addComponent<engine::Image>();
+  frozenImage.raycastTarget = false;
+  frozen.addComponent<RemoveBackground>();
+  frozen.setActive(false);
+  background.addComponent<CaptureBackground>().backgroundImage = ref(frozenImage);
+  if (!rooms.camera) return;
+  engine::GameObject& cameraObject = rooms.camera->gameObject();
+  cameraObject.addComponent<GenerateCapture>().capture = ref(frozenImage);
+  // Sized to the camera at its start; its holder's scale covers the widest zoom.
+  engine::GameObject& holder = world.createObject("SkyHolder", &cameraObject);
+  holder.transform().setLocalPosition(glm::vec3(0.f, 0.f, 30.f));
+  holder.transform().setLocalScale(glm::vec3(2.f));
+  engine::GameObject& sky = world.createObject("Sky", &holder);
+  engine::SpriteRenderer& picture = sky.addComponent<engine::SpriteRenderer>();
+  picture.sprite = "Backdrops/Pixel";
+  picture.color = palette::sky;
+  picture.sortingOrder = -30;
+  sky.addComponent<BackGroundToCamera>().cam = ref(*cameraObject.getComponent<engine::Camera>());
+}
+
+/// The texts of the home canvas that its scene fills from the text table as it starts.
+void translateTexts(engine::GameObject& root) {
+  TextTranslate& texts = root.addComponent<TextTranslate>();
+  const auto bind = [&](const char* path, const char* key) {
+    engine::GameObject* g = root.findChild(path);
+    if (engine::Text* t = g ? g->getComponent<engine::Text>() : nullptr) texts.translatableObjects.push_back({ref(*t), key});
+  };
+  bind("NotificationView/Title", "NoStars");
+  bind("NotificationView/Text", "EarnStars");
+  bind("NotificationView/NoStarsClose/Label", "Ok");
+  bind("DefaultWindow/TaskButton/Label", "To do");
+  bind("DefaultWindow/PlayButton/Label", "PlayUI");
+}
+
+/// The curtain's panels. The fade: a dark hanging wiped in from the left and
+/// a lighter band over its top from the right, gold lines either side of the
+/// title and a framed colour band behind it. The lines: a dark backdrop, a
+/// frame at the top and the bottom, and six bands closing like blinds.
+void buildCurtainPanels(engine::World& world, engine::GameObject& curtain, ChangeDay& c) {
+  const auto wiped = [&](const char* name, const layout::Place& at, engine::Color colour, float pivotX) {
+    layout::Place p = at;
+    p.pivot = {pivotX, 0.5f};
+    engine::GameObject& g = panel(world, name, curtain, p, colour);
+    return ref(g);
+  };
+  c.background = ref(*panel(world, "Background", curtain, layout::kFill, palette::curtain).getComponent<engine::Image>());
+  c.background->color = palette::curtain.withAlpha(0.f);
+  for (int i = 0; i < 6; ++i) {
+    const float bottom = static_cast<float>(5 - i) / 6.f;
+    const engine::Color colour = i % 2 ? palette::curtain : engine::Color{0.14f, 0.16f, 0.26f};
+    c.Lines.push_back(ref(panel(world, "Line", curtain, band(bottom, bottom + 1.f / 6.f, 0.f, 1.f), colour)));
+  }
+  c.frameTop = ref(panel(world, "FrameTop", curtain, band(0.93f, 1.f, 0.f, 1.f), palette::bar));
+  c.frameBottom = ref(panel(world, "FrameBottom", curtain, band(0.f, 0.07f, 0.f, 1.f), palette::bar));
+  c.tapizFade = wiped("TapizFade", layout::kFill, palette::curtain, 0.f);
+  c.topFade = wiped("TopFade", band(0.55f, 1.f, 0.f, 1.f), engine::Color{0.14f, 0.16f, 0.26f}, 1.f);
+  c.LineTopFade = wiped("LineTopFade", band(0.58f, 0.585f, 0.05f, 0.95f), palette::bar, 0.5f);
+  c.LineBottomFade = wiped("LineBottomFade", band(0.415f, 0.42f, 0.05f, 0.95f), palette::bar, 0.5f);
+  engine::GameObject& frame = panel(world, "FrameColors", curtain, band(0.44f, 0.56f, 0.1f, 0.9f), palette::window);
+  c.frameColors = ref(frame);
+  engine::Image& colours = *panel(world, "Colors", frame, band(0.08f, 0.92f, 0.02f, 0.98f), palette::close)
+                                .getComponent<engine::Image>();
+  colours.color = palette::close.withAlpha(0.f);
+  c.frameColorsImage = ref(colours);
+}
+
 // The story's scenes play with the room's characters and the day curtain.
 void wireStoryScenes(ActionManager& actions, NPCManager& npcs, ChangeDay& curtain) {
   actions.npcManager.reset(&npcs);
@@ -754,20 +901,35 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   dialogue.taskManager = tasksRef;
   dialogue.uiController = uiRef;
   dialogue.actionManager.reset(&actions);
-  dialogue.blackFrameTop.reset(&panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain));
-  dialogue.blackFrameBottom.reset(&panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain));
+  dialogue.roomSounds.reset(rooms.sounds);
+  // The bars and the box open with each line; they wait collapsed.
+  engine::GameObject& barTop = panel(world, "BlackFrameTop", dialogueWindow, band(0.9f, 1.f, 0.f, 1.f), palette::curtain);
+  engine::GameObject& barBottom = panel(world, "BlackFrameBottom", dialogueWindow, band(0.f, 0.03f, 0.f, 1.f), palette::curtain);
+  barTop.transform().setLocalScale({1.f, 0.f, 1.f});
+  barBottom.transform().setLocalScale({1.f, 0.f, 1.f});
+  dialogue.blackFrameTop.reset(&barTop);
+  dialogue.blackFrameBottom.reset(&barBottom);
+  // Each portrait slides in from beyond its side of the screen to its place.
+  // Their busts stand behind the speech box, which hides where they end.
+  constexpr layout::Place kLeftPortrait = band(0.2f, 0.46f, 0.03f, 0.27f), kRightPortrait = band(0.2f, 0.46f, 0.73f, 0.97f);
+  dialogue.npcInitLeftPos = marker(world, "NpcInitLeftPos", dialogueWindow, band(0.2f, 0.46f, -0.4f, -0.16f));
+  dialogue.npcInitRightPos = marker(world, "NpcInitRightPos", dialogueWindow, band(0.2f, 0.46f, 1.16f, 1.4f));
+  dialogue.npcLeftFinalPos = marker(world, "NpcLeftFinalPos", dialogueWindow, kLeftPortrait);
+  dialogue.npcRightFinalPos = marker(world, "NpcRightFinalPos", dialogueWindow, kRightPortrait);
   for (const bool left : {true, false}) {
-    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow,
-                                        left ? band(0.36f, 0.58f, 0.1f, 0.3f) : band(0.36f, 0.58f, 0.7f, 0.9f));
+    engine::GameObject& slot = uiObject(world, left ? "NpcLeft" : "NpcRight", dialogueWindow, left ? kLeftPortrait : kRightPortrait);
     (left ? dialogue.npcLeft : dialogue.npcRight).reset(&slot.addComponent<NPCBehaviour>());
+    slot.transform().setPosition((left ? dialogue.npcInitLeftPos : dialogue.npcInitRightPos)->transform().position());
     slot.setActive(false);
   }
   engine::GameObject& box =
       panel(world, "DialogueBox", dialogueWindow, band(0.04f, 0.3f), palette::window, layout::Touch::Catch);
+  box.transform().setLocalScale({0.f, 1.f, 1.f});
   dialogue.containerDialogue.reset(&box);
   for (const bool left : {true, false}) {
     engine::GameObject& plate = panel(world, left ? "NameLeft" : "NameRight", box,
                                       left ? band(0.78f, 0.98f, 0.02f, 0.45f) : band(0.78f, 0.98f, 0.55f, 0.98f), palette::notice);
+    plate.transform().setLocalScale(glm::vec3(0.f));
     (left ? dialogue.nameContainerLeft : dialogue.nameContainerRight).reset(&plate);
     (left ? dialogue.textLeftNameNPC : dialogue.textRightNameNPC)
         .reset(&label(world, left ? "NpcName" : "NpcNameRight", plate, layout::kFill, kTitle));
@@ -839,9 +1001,11 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.taskManager = tasksRef;
     behaviour.taskActions = listRef;
     behaviour.uiController = uiRef;
-    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.03f, 0.65f), kBody));
-    behaviour.iconName.reset(&label(world, "Icon", card, band(0.f, 0.5f, 0.03f, 0.4f), kBody));
-    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.4f, 0.65f), kBody));
+    // The task's picture on the left, its name and price in stars beside it.
+    behaviour.propImage.reset(&picture(world, "PropImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), ""));
+    behaviour.taskText.reset(&label(world, "TaskName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    behaviour.startIcon.reset(&picture(world, "StarIcon", card, band(0.08f, 0.42f, 0.2f, 0.26f), "GUI/Star"));
+    behaviour.priceText.reset(&label(world, "Price", card, band(0.f, 0.5f, 0.27f, 0.45f), kBody));
     engine::Button& doIt = button(world, "DoItButton", card, band(0.15f, 0.85f, 0.68f, 0.97f), palette::doIt, "");
     behaviour.toDoTex.reset(doIt.gameObject().getComponentInChildren<engine::Text>());
     behaviour.TodoButton.reset(&doIt);
@@ -857,6 +1021,24 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
     behaviour.lessStarAnim->transform().setLocalScale(glm::vec3(0.f));
     return behaviour;
   };
+  // The video offer, a card under the tasks: a gift for watching a video.
+  list.taskVideo = [&world](engine::GameObject& container) -> VideoCardBehaviour& {
+    const float row = static_cast<float>(container.children().size());
+    const float top = 1.f - 0.2f * row;
+    engine::GameObject& card = panel(world, "VideoCard", container, band(top - 0.18f, top, 0.f, 1.f), palette::notice);
+    card.transform().setLocalScale(glm::vec3(0.f));
+    VideoCardBehaviour& video = card.addComponent<VideoCardBehaviour>();
+    video.cardVideo.reset(&card);
+    picture(world, "GiftImage", card, band(0.06f, 0.94f, 0.02f, 0.17f), "GUI/Rewards/Reward8");
+    video.nameTest.reset(&label(world, "GiftName", card, band(0.5f, 1.f, 0.2f, 0.66f), kBody));
+    engine::Button& watch = button(world, "WatchVideoButton", card, band(0.1f, 0.9f, 0.68f, 0.97f), palette::doIt, "");
+    video.textButton.reset(watch.gameObject().getComponentInChildren<engine::Text>());
+    engine::Ref<VideoCardBehaviour> videoRef(&video);
+    watch.onClick.addListener([videoRef] {
+      if (VideoCardBehaviour* v = videoRef.get()) v->GetVideo();
+    });
+    return video;
+  };
   taskView.setActive(false);
   ui->TaskView.reset(&taskView);
   machine.taskActions = listRef;
@@ -864,8 +1046,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   // The new-task notice.
   engine::GameObject& notice = panel(world, "TaskNotification", root, band(0.76f, 0.84f, 0.05f, 0.7f), palette::notice);
   NotificationTaskBehaviour& noticeBehaviour = notice.addComponent<NotificationTaskBehaviour>();
-  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f), kBody));
-  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f), kBody));
+  noticeBehaviour.imageTask.reset(&picture(world, "ImageTask", notice, band(0.06f, 0.94f, 0.02f, 0.2f), ""));
+  noticeBehaviour.titleTexts.reset(&label(world, "Title", notice, band(0.5f, 1.f, 0.22f, 1.f), kBody));
+  noticeBehaviour.nameTask.reset(&label(world, "Name", notice, band(0.f, 0.5f, 0.22f, 1.f), kBody));
   noticeBehaviour.viewTask.reset(&notice);
   notice.setActive(false);
   ui->TaskNotification.reset(&notice);
@@ -909,14 +1092,18 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   engine::GameObject& background = panel(world, "BackgroundImage", root, layout::kFill, palette::dim);
   // The backdrop is drawn behind the task list it shades the room for.
   background.setSiblingIndex(static_cast<std::size_t>(taskView.siblingIndex()));
+  buildCapturedBackdrop(world, background, rooms);
   background.setActive(false);
   ui->backgroundImage.reset(&background);
 
   buildWindows(world, root, *ui);
 
-  // The day curtain, over everything.
-  engine::GameObject& curtain = panel(world, "NewDay", root, layout::kFill, palette::curtain, layout::Touch::Catch);
+  // The day curtain, over everything: it keeps presses from the room while
+  // its panels close over it and open again.
+  engine::GameObject& curtain =
+      panel(world, "NewDay", root, layout::kFill, engine::Color{0.f, 0.f, 0.f, 0.f}, layout::Touch::Catch);
   ChangeDay& changeDay = curtain.addComponent<ChangeDay>();
+  buildCurtainPanels(world, curtain, changeDay);
   changeDay.title.reset(&label(world, "Title", curtain, band(0.45f, 0.55f), kOnCurtain));
   changeDay.stateMachine = machineRef;
   changeDay.taskManager = tasksRef;
@@ -933,6 +1120,8 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   buildTutorialOverlays(world, root, *ui, machine, list, rooms.sounds);
   buildPhotoWindow(world, root, *ui, machine, rooms);
   buildPickups(world, root, *ui);
+  buildLevelInfo(world, root, *ui);
+  translateTexts(root);
 }
 
 void install() { shell::setHomeContents(buildHomeObjects); }

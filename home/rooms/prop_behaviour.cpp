@@ -45,8 +45,8 @@ std::string PropBehaviour::lookPath(int v) const {
   return spritesPath + std::to_string(roomId) + "/Version_" + std::to_string(v) + "/" + std::to_string(propId);
 }
 
-std::string PropBehaviour::iconPath(int v) const {
-  return spritesPath + std::to_string(roomId) + "/Iconos/Version_" + std::to_string(v) + "/" + std::to_string(propId);
+std::string PropBehaviour::iconPathOf(const std::string& spritesPath, int roomId, int v, int id) {
+  return spritesPath + std::to_string(roomId) + "/Iconos/Version_" + std::to_string(v) + "/" + std::to_string(id);
 }
 
 bool PropBehaviour::keptVersion(int& out) const {

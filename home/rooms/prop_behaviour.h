@@ -71,7 +71,9 @@ class PropBehaviour : public engine::Component {
   /// The renderer that shows the look: the prop's own, or its parent's for a wall or floor.
   engine::SpriteRenderer* lookRenderer() const;
   std::string lookPath(int v) const;
-  std::string iconPath(int v) const;
+  std::string iconPath(int v) const { return iconPathOf(spritesPath, roomId, v, propId); }
+  /// The icon of design `v` of prop `id` in a room set.
+  static std::string iconPathOf(const std::string& spritesPath, int roomId, int v, int id);
   /// The key of the design kept while the prop shows its damaged look.
   std::string keptVersionKey() const { return "PropVersionBeforeDVersion" + std::to_string(propId); }
   /// The kept design, clamped to 0..3; none when not stored.

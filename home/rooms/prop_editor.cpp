@@ -105,6 +105,8 @@ void PropEditor::Init(bool wallorFloor) {
         q->EnableDisableXVersionDecals(false);
       }
   }
+  // The household gathers at a locked prop while it is edited.
+  callCharactersTo(props);
 }
 
 void PropEditor::HideProps() {
@@ -129,6 +131,10 @@ void PropEditor::SelectVersion(int v) {
   version = std::to_string(b->buttonVersion);
   currentSelection = b->buttonVersion;
   ChangePropImage(*b);
+  // The persons gathered at a locked prop react to the choice.
+  const std::vector<PropBehaviour*> props = selected();
+  if (TaskCharacters* c = TaskCharacters::ofHome(); c && !props.empty())
+    c->NPCsAnimationsWhileEditingProp(props.front()->unlock);
 }
 
 void PropEditor::ChangePropImage(const ButtonPropVersion& button) {
@@ -143,10 +149,7 @@ void PropEditor::ChangePropImage(const ButtonPropVersion& button) {
 
 void PropEditor::callCharactersTo(const std::vector<PropBehaviour*>& props) {
   if (props.empty()) return;
-  GameControl* gc = GameControl::Instance();
-  engine::GameObject* holder = gc ? gc->npcManager.get() : nullptr;
-  if (TaskCharacters* c = holder ? holder->getComponent<TaskCharacters>() : nullptr)
-    c->TeleportNPCsToProp(props.front()->propId, props.front()->unlock);
+  if (TaskCharacters* c = TaskCharacters::ofHome()) c->TeleportNPCsToProp(props.front()->propId, props.front()->unlock);
 }
 
 void PropEditor::payTask() {

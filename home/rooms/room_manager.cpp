@@ -16,6 +16,7 @@
 #include "home/home_camera.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/prop_editor.h"
+#include "home/task_characters.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -230,7 +231,10 @@ void RoomEditor::TapOnProp() {
     }
     return;
   }
-  if (!p->wallOrFloor) p->PunchAnimation(true);
+  if (p->wallOrFloor) return;
+  p->PunchAnimation(true);
+  // The main character comes to see what was tapped.
+  if (TaskCharacters* c = TaskCharacters::ofHome()) c->MoveToProp(TaskNPC::Redazerer, p->propId, p->version);
 }
 
 void RoomEditor::PropLoaded(const std::vector<int>& ids, bool centerCamera) {

@@ -26,6 +26,8 @@ constexpr RoomClip kRoomClips[] = {
     {"building", 2.4f},      {"cleaning", 2.f},
     // The windows' and the task list's.
     {"openTaskManagerWindow", 0.4f}, {"closeTaskManagerWindow", 0.4f}, {"giftDaily", 2.f}, {"CoinsGift", 0.8f},
+    // The dialogue's: the box opens, the text types (the longest line types in under a second).
+    {"openDialogue", 0.4f}, {"typing", 1.f},
 };
 
 // Particles: a puff tinted one colour, drawn as a picture of the same colour.

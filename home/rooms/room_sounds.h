@@ -37,6 +37,8 @@ class RoomSoundControl : public engine::Component, public HomeSoundControl {
   void InstantiatePlaySound(std::string_view name, float volume) { InstantiatePlaySound(clip(name), volume); }
   void PlayClipDelayed(std::string_view name, float timeDelay, float volume) { PlayClipDelayed(clip(name), timeDelay, volume); }
   void stopPlay();
+  /// `typing` on the shared source at 0.08, while the dialogue's text types.
+  void TypingDialogue() { PlaySound("typing", 0.08f); }
 
   /// Ducks the music to `percentage` of the volume it had before any duck;
   /// ducks nest: only the first records that volume.

@@ -1,6 +1,8 @@
 #include "shell/services/cloud_store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <chrono>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -15,7 +17,10 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS codes (code TEXT PRIMARY KEY NOT NULL, fecha TEXT, item TEXT, value TEXT, "
     "count TEXT);"
-    "CREATE TABLE IF NOT EXISTS usr_apply (code TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (code, user));";
+    "CREATE TABLE IF NOT EXISTS usr_apply (code TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (code, user));"
+    // A use's grant, written with the use and removed once the game has granted it.
+    "CREATE TABLE IF NOT EXISTS pending_grants (code TEXT NOT NULL, user TEXT NOT NULL, item TEXT, value TEXT, "
+    "PRIMARY KEY (code, user));";
 
 SQLite::Database connect(const std::filesystem::path& file, int flags) {
   SQLite::Database db(file, flags, kBusyTimeoutMs);
@@ -24,6 +29,31 @@ SQLite::Database connect(const std::filesystem::path& file, int flags) {
 }
 
 std::string column(SQLite::Statement& s, int i) { return s.getColumn(i).isNull() ? "" : s.getColumn(i).getString(); }
+
+/// The columns every table of the store needs; an older or foreign file
+/// without them is not the game's store.
+struct TableColumns {
+  const char* table;
+  std::initializer_list<const char*> columns;
+};
+const TableColumns kColumns[] = {{"codes", {"code", "fecha", "item", "value", "count"}},
+                                 {"usr_apply", {"code", "user"}},
+                                 {"pending_grants", {"code", "user", "item", "value"}}};
+
+/// Empty when the tables there have their columns, else what is missing. A
+/// table not there yet is made by the schema.
+std::string missingColumns(SQLite::Database& db) {
+  for (const TableColumns& t : kColumns) {
+    SQLite::Statement info(db, std::string("PRAGMA table_info(") + t.table + ")");
+    std::vector<std::string> have;
+    while (info.executeStep()) have.push_back(info.getColumn(1).getString());
+    if (have.empty()) continue;
+    for (const char* c : t.columns)
+      if (std::find(have.begin(), have.end(), c) == have.end())
+        return std::string("the table '") + t.table + "' has no column '" + c + "'";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -75,13 +105,22 @@ std::string_view CloudStore::message(Outcome outcome) {
   return "";
 }
 
-CloudStore::CloudStore(std::filesystem::path file) : file_(std::move(file)) {}
+CloudStore::CloudStore(std::filesystem::path file) : file_(std::move(file)) {
+  // SQLite reads a name that begins with "file:" as a URI; an absolute path never does.
+  std::error_code ec;
+  if (!file_.empty())
+    if (std::filesystem::path whole = std::filesystem::absolute(file_, ec); !ec) file_ = std::move(whole);
+}
 
 bool CloudStore::open() {
   try {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     SQLite::Database db = connect(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    if (const std::string missing = missingColumns(db); !missing.empty()) {
+      engine::log().error("cloud store '{}' cannot be used: {}; the file is left as it is", file_.string(), missing);
+      return false;
+    }
     db.exec(kSchema);
     return true;
   } catch (const std::exception& e) {
@@ -153,6 +192,13 @@ CloudStore::Redemption CloudStore::redeem(std::string_view code, std::string_vie
     record.bind(1, std::string(code));
     record.bind(2, std::string(user));
     record.exec();
+    // The grant is owed from the moment the use is taken: it goes with the use.
+    SQLite::Statement owe(db, "INSERT OR REPLACE INTO pending_grants (code, user, item, value) VALUES (?, ?, ?, ?)");
+    owe.bind(1, std::string(code));
+    owe.bind(2, std::string(user));
+    owe.bind(3, r.item);
+    owe.bind(4, std::to_string(*value));
+    owe.exec();
     db.exec("COMMIT");
     guard.done = true;
     r.value = *value;
@@ -160,6 +206,40 @@ CloudStore::Redemption CloudStore::redeem(std::string_view code, std::string_vie
   } catch (const std::exception& e) {
     engine::log().error("{}: {}", message(Outcome::ReadFault), e.what());
     return finish(Outcome::ReadFault);
+  }
+}
+
+std::vector<PendingGrant> CloudStore::pendingGrants(std::string_view user, bool* ok) const {
+  std::vector<PendingGrant> out;
+  if (ok) *ok = false;
+  try {
+    SQLite::Database db = connect(file_, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT code, item, value FROM pending_grants WHERE user = ? ORDER BY code");
+    q.bind(1, std::string(user));
+    while (q.executeStep()) {
+      const std::string value = column(q, 2);
+      const std::optional<long long> amount = parseInteger(value);
+      if (!amount) engine::log().error("gift code '{}': the owed value '{}' is not a number; nothing is granted", column(q, 0), value);
+      out.push_back({column(q, 0), column(q, 1), amount.value_or(0)});
+    }
+    if (ok) *ok = true;
+  } catch (const std::exception& e) {
+    engine::log().error("cloud store '{}': the owed grants cannot be read: {}", file_.string(), e.what());
+  }
+  return out;
+}
+
+bool CloudStore::finishGrant(std::string_view code, std::string_view user) const {
+  try {
+    SQLite::Database db = connect(file_, SQLite::OPEN_READWRITE);
+    SQLite::Statement done(db, "DELETE FROM pending_grants WHERE code = ? AND user = ?");
+    done.bind(1, std::string(code));
+    done.bind(2, std::string(user));
+    done.exec();
+    return true;
+  } catch (const std::exception& e) {
+    engine::log().error("cloud store '{}': the grant of '{}' cannot be marked done: {}", file_.string(), code, e.what());
+    return false;
   }
 }
 
@@ -194,26 +274,30 @@ bool CloudStore::addCode(const GiftCode& code, std::string* error) const {
   }
 }
 
-std::vector<GiftCode> CloudStore::codes() const {
+std::vector<GiftCode> CloudStore::codes(bool* ok) const {
   std::vector<GiftCode> out;
+  if (ok) *ok = false;
   try {
     SQLite::Database db = connect(file_, SQLite::OPEN_READONLY);
     SQLite::Statement all(db, "SELECT code, fecha, item, value, count FROM codes ORDER BY code");
     while (all.executeStep())
       out.push_back({column(all, 0), column(all, 1), column(all, 2), column(all, 3), column(all, 4)});
+    if (ok) *ok = true;
   } catch (const std::exception& e) {
     engine::log().error("cloud store '{}' cannot be read: {}", file_.string(), e.what());
   }
   return out;
 }
 
-std::vector<std::string> CloudStore::users(std::string_view code) const {
+std::vector<std::string> CloudStore::users(std::string_view code, bool* ok) const {
   std::vector<std::string> out;
+  if (ok) *ok = false;
   try {
     SQLite::Database db = connect(file_, SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT user FROM usr_apply WHERE code = ? ORDER BY user");
     q.bind(1, std::string(code));
     while (q.executeStep()) out.push_back(column(q, 0));
+    if (ok) *ok = true;
   } catch (const std::exception& e) {
     engine::log().error("cloud store '{}' cannot be read: {}", file_.string(), e.what());
   }

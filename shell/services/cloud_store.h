@@ -36,6 +36,14 @@ struct GiftCode {
   std::string count;  ///< uses left, as written
 };
 
+/// A reward whose use was taken and that the game has not yet reported granted.
+struct PendingGrant {
+  std::string code;
+  std::string item;
+  long long value = 0;
+  bool operator==(const PendingGrant&) const = default;
+};
+
 class CloudStore {
  public:
   enum class Outcome {
@@ -58,18 +66,25 @@ class CloudStore {
   const std::filesystem::path& file() const { return file_; }
 
   /// Creates the file and its tables when missing. False, logged, when the
-  /// file cannot be used (it is left as it was).
+  /// file cannot be used (it is left as it was): not a database, or tables
+  /// without the columns the game reads.
   bool open();
-  /// Checks `code` for `user` on `today` and, when it is valid, takes one use
-  /// and records the user, all in one transaction.
+  /// Checks `code` for `user` on `today` and, when it is valid, takes one use,
+  /// records the user and records the reward as owed, all in one transaction.
   Redemption redeem(std::string_view code, std::string_view user, Date today) const;
+  /// The rewards owed to `user`, sorted by code; `ok` tells whether they could be read.
+  std::vector<PendingGrant> pendingGrants(std::string_view user, bool* ok = nullptr) const;
+  /// Marks the reward of `code` granted to `user`. False, logged, when the
+  /// store cannot be written (the grant stays owed).
+  bool finishGrant(std::string_view code, std::string_view user) const;
 
   /// Adds or replaces a code. The texts are checked first: a bad key, date or
   /// number is refused with a message in `error`.
   bool addCode(const GiftCode& code, std::string* error = nullptr) const;
-  std::vector<GiftCode> codes() const;
+  /// Every code, sorted; `ok` tells whether the store could be read.
+  std::vector<GiftCode> codes(bool* ok = nullptr) const;
   /// Users who applied `code`, sorted.
-  std::vector<std::string> users(std::string_view code) const;
+  std::vector<std::string> users(std::string_view code, bool* ok = nullptr) const;
 
   static std::string_view message(Outcome outcome);
 

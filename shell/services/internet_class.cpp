@@ -1,79 +1,130 @@
 #include "shell/services/internet_class.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include <httplib.h>
 
 #include "engine/log.h"
 
 namespace shell {
 
-InternetClass::InternetClass(Options options) : options_(std::move(options)) {
-  if (options_.url.empty()) {
+// Shared by the object and its worker, so a worker let go at exit still has
+// what it reads until it ends.
+struct InternetClass::State {
+  Options options;
+  std::atomic<bool> online{false};
+  std::atomic<std::uint64_t> probes{0};
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable probed;
+  bool stop = false;
+  bool asked = false;
+  bool finished = false;
+  std::shared_ptr<httplib::Client> inFlight;  ///< the request on its way, if any
+};
+
+InternetClass::InternetClass(Options options) : state_(std::make_shared<State>()) {
+  state_->options = std::move(options);
+  if (state_->options.url.empty()) {
     engine::log().info("online check: no address is set (preference \"onlineCheckURL\"); the game plays offline");
     return;
   }
-  worker_ = std::thread([this] { run(); });
+  worker_ = std::thread(run, state_);
 }
 
 InternetClass::~InternetClass() {
   if (!worker_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+  std::shared_ptr<httplib::Client> cut;
+  std::unique_lock lock(state_->mutex);
+  state_->stop = true;
+  cut = state_->inFlight;
+  state_->wake.notify_all();
+  lock.unlock();
+  // Cutting a request off waits while its connection is being made, so it is
+  // done on a thread of its own: the exit never waits for it.
+  if (cut) std::thread([cut] { cut->stop(); }).detach();
+  lock.lock();
+  const bool ended = state_->probed.wait_for(lock, kExitWait, [this] { return state_->finished; });
+  lock.unlock();
+  if (ended) {
+    worker_.join();
+  } else {
+    engine::log().info("online check: a probe is still on its way; it ends on its own");
+    worker_.detach();
   }
-  wake_.notify_all();
-  worker_.join();
 }
 
-bool InternetClass::hasConnection() { return online_.load(std::memory_order_acquire); }
+bool InternetClass::hasConnection() { return state_->online.load(std::memory_order_acquire); }
+
+std::uint64_t InternetClass::probes() const { return state_->probes.load(std::memory_order_acquire); }
+
+bool InternetClass::requestInFlight() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->inFlight != nullptr;
+}
 
 void InternetClass::refresh() {
   {
-    std::lock_guard lock(mutex_);
-    asked_ = true;
+    std::lock_guard lock(state_->mutex);
+    state_->asked = true;
   }
-  wake_.notify_all();
+  state_->wake.notify_all();
 }
 
 bool InternetClass::waitForProbe(std::uint64_t seen, std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  return probed_.wait_for(lock, limit, [&] { return probes() > seen; });
+  std::unique_lock lock(state_->mutex);
+  return state_->probed.wait_for(lock, limit, [&] { return probes() > seen; });
 }
 
-std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout) {
+std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout,
+                                          const std::function<bool(std::shared_ptr<httplib::Client>)>& started) {
   // Split "scheme://host[:port]" from the path.
   const std::size_t scheme = resource.find("://");
   const std::size_t pathStart = resource.find('/', scheme == std::string::npos ? 0 : scheme + 3);
   const std::string origin = resource.substr(0, pathStart);
   const std::string path = pathStart == std::string::npos ? "/" : resource.substr(pathStart);
-  httplib::Client client(origin);
-  if (!client.is_valid()) return {};
+  auto client = std::make_shared<httplib::Client>(origin);
+  if (!client->is_valid()) return {};
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout - seconds);
-  client.set_connection_timeout(seconds.count(), micros.count());
-  client.set_read_timeout(seconds.count(), micros.count());
-  client.set_write_timeout(seconds.count(), micros.count());
-  client.set_follow_location(false);
-  const httplib::Result res = client.Get(path);
+  client->set_connection_timeout(seconds.count(), micros.count());
+  client->set_read_timeout(seconds.count(), micros.count());
+  client->set_write_timeout(seconds.count(), micros.count());
+  client->set_follow_location(false);
+  if (started && !started(client)) return {};
+  const httplib::Result res = client->Get(path);
   if (!res || res->status < 200 || res->status > 298) return {};
   std::string text(kReadLimit, '\0');
   std::copy_n(res->body.begin(), std::min(res->body.size(), kReadLimit), text.begin());
   return text;
 }
 
-void InternetClass::run() {
-  std::unique_lock lock(mutex_);
-  while (!stop_) {
+void InternetClass::run(std::shared_ptr<State> state) {
+  State& s = *state;
+  std::unique_lock lock(s.mutex);
+  while (!s.stop) {
     lock.unlock();
-    const bool online = !GetHtmlFromUri(options_.url, options_.timeout).empty();
-    if (online != online_.load(std::memory_order_relaxed))
-      engine::log().info("online check: {}", online ? "online" : "offline");
-    online_.store(online, std::memory_order_release);
+    const auto started = [&s](std::shared_ptr<httplib::Client> client) {
+      std::lock_guard guard(s.mutex);
+      if (s.stop) return false;
+      s.inFlight = std::move(client);
+      return true;
+    };
+    const bool online = !GetHtmlFromUri(s.options.url, s.options.timeout, started).empty();
     lock.lock();
-    probes_.fetch_add(1, std::memory_order_acq_rel);
-    probed_.notify_all();
-    asked_ = false;
-    wake_.wait_for(lock, options_.refresh, [this] { return stop_ || asked_; });
+    s.inFlight.reset();
+    if (s.stop) break;  // the game is leaving: nothing more is told
+    if (online != s.online.load(std::memory_order_relaxed))
+      engine::log().info("online check: {}", online ? "online" : "offline");
+    s.online.store(online, std::memory_order_release);
+    s.probes.fetch_add(1, std::memory_order_acq_rel);
+    s.probed.notify_all();
+    s.asked = false;
+    s.wake.wait_for(lock, s.options.refresh, [&s] { return s.stop || s.asked; });
   }
+  s.finished = true;
+  s.probed.notify_all();
 }
 
 }  // namespace shell

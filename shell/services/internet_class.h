@@ -1,15 +1,21 @@
 #pragma once
 // The online check: a page fetch to a configured address, made by a worker
 // thread; callers read the last answer and never wait. No address means offline.
+// Nothing of the check holds the game's exit: the request in flight is cut
+// off, and a worker that still does not end soon is left to end on its own.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "level/game_services.h"
+
+namespace httplib {
+class Client;
+}
 
 namespace shell {
 
@@ -17,6 +23,8 @@ class InternetClass : public services::OnlineCheck {
  public:
   /// Characters of the page that are read.
   static constexpr std::size_t kReadLimit = 80;
+  /// The longest the destructor waits for the worker before it lets it go.
+  static constexpr std::chrono::milliseconds kExitWait{50};
 
   struct Options {
     std::string url;  ///< "http://host[:port][/path]"; empty: offline, nothing is fetched
@@ -34,26 +42,25 @@ class InternetClass : public services::OnlineCheck {
   /// Asks for a probe now instead of at the next refresh.
   void refresh();
   /// Probes finished so far.
-  std::uint64_t probes() const { return probes_.load(std::memory_order_acquire); }
+  std::uint64_t probes() const;
   /// Waits up to `limit` for more than `seen` probes to have finished (tests, start-up).
   bool waitForProbe(std::uint64_t seen, std::chrono::milliseconds limit);
+  /// A request is on its way (tests).
+  bool requestInFlight() const;
 
   /// One blocking fetch: exactly `kReadLimit` characters of the body (padded
   /// with NULs) for a status from 200 to 298, else the empty text. Any failure
-  /// (time-out, refused, bad address) is the empty text.
-  static std::string GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout);
+  /// (time-out, refused, bad address) is the empty text. `started` is given
+  /// the client once the request is about to go out, so that another thread
+  /// may cut it off.
+  static std::string GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout,
+                                    const std::function<bool(std::shared_ptr<httplib::Client>)>& started = {});
 
  private:
-  void run();
+  struct State;
+  static void run(std::shared_ptr<State> state);
 
-  Options options_;
-  std::atomic<bool> online_{false};
-  std::atomic<std::uint64_t> probes_{0};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable probed_;
-  bool stop_ = false;
-  bool asked_ = false;
+  std::shared_ptr<State> state_;
   std::thread worker_;
 };
 

@@ -7,31 +7,40 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "tables/build_settings.h"
 
 namespace shell {
 
-std::string ShareController::GetURLStore() { return engine::prefs().getString("storeURL"); }
+std::string ShareController::GetURLStore() {
+  const engine::PreferenceStore& store = engine::prefs();
+  std::string url = store.hasKey("storeURL") ? store.getString("storeURL") : std::string(CORVALIN_STORE_ADDRESS);
+  // Told once while it stays empty.
+  static bool told = false;
+  if (url.empty() && !told)
+    engine::log().warn("no store address is set (preference \"storeURL\"): photos are shared without it and the "
+                       "rate buttons open nothing");
+  told = url.empty();
+  return url;
+}
 
-std::string ShareController::shareText() { return std::string(kText) + "\n" + GetURLStore(); }
+std::string ShareController::withStoreAddress(std::string_view text) {
+  const std::string url = GetURLStore();
+  return url.empty() ? std::string(text) : std::string(text) + "\n" + url;
+}
+
+std::string ShareController::shareText() { return withStoreAddress(kText); }
 
 void ShareController::ClearCache() { engine::device().clearCache(); }
 
 void ShareController::Rate() {
-  const std::string url = GetURLStore();
-  if (url.empty())
-    engine::log().warn("no store address is set (preference \"storeURL\")");
-  else
-    engine::device().openURL(url);
+  if (const std::string url = GetURLStore(); !url.empty()) engine::device().openURL(url);
 }
 
-bool ShareController::ScreenShoot() {
+bool ShareController::ScreenShoot(const services::Picture& picture) {
   const std::filesystem::path folder = engine::device().cacheFolder();
   if (folder.empty()) return false;
-  services::FrameCapture& capture = services::frameCapture();
-  // One column short of the frame, as the level's snapshot has always been.
-  const int width = std::max(1, capture.frameWidth() - 1);
-  if (!capture.capturePng(folder / "shared img.png", width, capture.frameHeight())) {
-    engine::log().warn("the level's snapshot was not taken");
+  if (!services::frameCapture().writePng(folder / kLevelGrabName, picture)) {
+    engine::log().warn("the level's snapshot was not kept");
     return false;
   }
   return true;
@@ -57,7 +66,7 @@ bool ShareController::TakeSSAndShare(std::string_view text, bool includeURLStore
     engine::log().error("share: the photo could not be written; nothing is shared");
     return false;
   }
-  const std::string shared = includeURLStore ? std::string(text) + "\n" + GetURLStore() : std::string(text);
+  const std::string shared = includeURLStore ? withStoreAddress(text) : std::string(text);
   if (outbox_.empty()) {
     engine::log().info("share: '{}' is ready; no data folder keeps the outbox", file.string());
     return true;

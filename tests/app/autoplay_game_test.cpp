@@ -35,10 +35,17 @@ TEST(AutoplayGame, PlaysADayForItsTasksAndEndsIt) {
   ASSERT_FALSE(lines.empty());
   std::vector<std::string> tasks;
   int levels = 0;
+  std::vector<std::string> away;  ///< the day's time out of sight, checked
+  std::vector<std::string> levelButton;  ///< a level started from the header's level window
   for (const std::string& l : lines) {
     if (l.rfind("{\"task\":", 0) == 0) tasks.push_back(l.substr(0, l.find(',')));
     levels += l.rfind("{\"level\":", 0) == 0;
+    if (l.rfind("{\"check\":\"away\"", 0) == 0) away.push_back(nlohmann::json::parse(l).value("result", ""));
+    if (l.rfind("{\"check\":\"levelButton\"", 0) == 0)
+      levelButton.push_back(nlohmann::json::parse(l).value("result", ""));
   }
+  EXPECT_EQ(away, std::vector<std::string>{"ok"});
+  EXPECT_EQ(levelButton, std::vector<std::string>{"ok"});
   EXPECT_EQ(tasks, (std::vector<std::string>{"{\"task\":1", "{\"task\":2", "{\"task\":3", "{\"task\":4",
                                               "{\"task\":5"}));
   EXPECT_GE(levels, 3);  // three tasks cost a star each

@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "engine/skeleton.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -217,15 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BoxesTest, ASpriteIsAFlatQuadSeenFromEitherSide) {
+  // A sprite known by its size only (no picture file) is drawn in its colour.
+  engine::resources().addSprite("Test/UnitQuad", 100, 100);
   engine::GameObject& g = world.createObject("Sprite");
   g.transform().setPosition({0.f, 0.f, 5.f});
-  g.addComponent<engine::SpriteRenderer>().color = kGreen;
+  engine::SpriteRenderer& r = g.addComponent<engine::SpriteRenderer>();
+  r.sprite = "Test/UnitQuad";
+  r.color = kGreen;
   render();
   EXPECT_EQ(at({0.f, 0.f, 5.f}), app::toRgba8(kGreen));
   EXPECT_EQ(at({0.8f, 0.f, 5.f}), (Rgba8{0, 0, 0, 255}));  // the quad is one unit wide
   g.transform().setEulerAngles({0.f, 180.f, 0.f});
   render();
   EXPECT_EQ(at({0.f, 0.f, 5.f}), app::toRgba8(kGreen));
+}
+
+// A removed prop keeps its renderer with no sprite: it shows nothing, not a white square.
+TEST_F(BoxesTest, ASpriteRendererWithoutASpriteDrawsNothing) {
+  engine::GameObject& g = world.createObject("RemovedProp");
+  g.transform().setPosition({0.f, 0.f, 5.f});
+  g.transform().setLocalScale(glm::vec3(3.f));
+  g.addComponent<engine::SpriteRenderer>();
+  render();
+  EXPECT_EQ(countNonBlack(), 0);
+  EXPECT_EQ(renderer.stats().sprites, 0);
 }
 
 // ---- a renderer that drew before -------------------------------------------------

@@ -116,7 +116,8 @@ TEST(SynthTest, EveryClipSoundsEndsQuietAndRepeats) {
   // Names from each family the game plays, music included.
   const Clip clips[] = {{"coin1", 0.5f},         {"star3", 0.5f},     {"tiger7", 0.5f},      {"bubblePop", 0.5f},
                         {"openWindow", 0.5f},    {"closeWindow", 0.5f}, {"gearSound", 0.5f}, {"shield", 0.5f},
-                        {"ZelvoIntro", 2.f},     {"box1", 1.2f},      {"Home", 96.f},        {"Level", 84.f}};
+                        {"ZelvoIntro", 2.f},     {"box1", 1.2f},      {"Home", 96.f},        {"Level", 84.f},
+                        {"openDialogue", 0.4f},  {"typing", 1.f}};
   for (const Clip& c : clips) {
     const app::SynthClip a = app::synthesise(c.name, c.length, 22050);
     ASSERT_FALSE(a.samples.empty()) << c.name;
@@ -134,6 +135,27 @@ TEST(SynthTest, EveryClipSoundsEndsQuietAndRepeats) {
     EXPECT_EQ(app::synthesise(c.name, c.length, 22050).samples, a.samples) << c.name;
   }
   EXPECT_NE(app::synthesise("coin1", 0.5f, 22050).samples, app::synthesise("star1", 0.5f, 22050).samples);
+}
+
+// The dialogue's typing is a run of key ticks for as long as the text types,
+// not one tone that dies away.
+TEST(SynthTest, TheTypingClipTicksThroughoutItsLength) {
+  constexpr int kRate = 22050;
+  const app::SynthClip typing = app::synthesise("typing", 1.f, kRate);
+  const std::size_t window = kRate / 20;  // 50 ms: each holds a tick
+  int ticking = 0, windows = 0;
+  for (std::size_t at = 0; at + window <= typing.samples.size() - kRate / 100; at += window, ++windows) {
+    float peak = 0.f;
+    for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::fabs(typing.samples[i]));
+    ticking += peak > 0.1f;
+  }
+  EXPECT_GE(windows, 18);
+  EXPECT_EQ(ticking, windows);
+  // Between two ticks it falls quiet.
+  float quietest = 1.f;
+  for (std::size_t i = kRate / 50; i < static_cast<std::size_t>(kRate * 0.047f); ++i)
+    quietest = std::min(quietest, std::fabs(typing.samples[i]));
+  EXPECT_LT(quietest, 0.02f);
 }
 
 // The comic's panel sounds: each lasts through its panel's moment (not a

@@ -10,9 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "app/png_writer.h"
+#include "economy/lives_system.h"
+#include "economy/notifications_system.h"
 #include "engine/device.h"
+#include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "home/home_fixture.h"
+#include "shell/default_window_manager.h"
+#include "shell/services/local_notifications.h"
+#include "shell/ui_controller.h"
 #include "test_paths.h"
 
 namespace {
@@ -140,6 +149,84 @@ TEST(LetterboxedWindowTest, PressesAreMappedThroughTheBarsToTheScreen) {
   window->pumpEvents(world);
   world.tick(1.f / 60.f);
   EXPECT_EQ(input.pointerPosition(), app::windowToScreen({10.f, 80.f}, {54, 96}, screen));
+}
+
+// ---- the window's focus and minimising reach the home ---------------------------
+
+/// The home as the game ships it, with the run's notification scheduler, in
+/// a window on the display-less driver.
+class HomeWindowFocusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window = app::SdlWindow::open(54, 96, "test");
+    ASSERT_NE(window, nullptr);
+    world().createObject("NotificationsSystem").addComponent<NotificationsSystem>();
+    home.game.tick();
+  }
+  engine::World& world() { return home.game.world(); }
+  void push(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  /// The events handed over, then a frame.
+  void pump() {
+    window->pumpEvents(world());
+    home.game.tick();
+  }
+  std::string headerLives() {
+    UIController* ui = home.ui();
+    engine::GameObject* header = ui ? ui->defaultWindow.get() : nullptr;
+    auto* h = header ? header->getComponent<DefaultWindowManager>() : nullptr;
+    engine::Text* t = h ? h->currentLives.get() : nullptr;
+    return t ? t->text : "?";
+  }
+  bool fullLivesNoticeScheduled() {
+    int found = 0;
+    for (const shell::LocalNotification& n : shell::LocalNotifications::pending())
+      found += n.text == NotificationsSystem::kFullLivesText;
+    EXPECT_EQ(found != 0, engine::prefs().hasKey("NotifCompletedLives"));
+    return found == 1;
+  }
+
+  home_test::HomeWorld home;
+  std::unique_ptr<app::SdlWindow> window;
+};
+
+TEST_F(HomeWindowFocusTest, MinimisingSchedulesFullLivesAndRestoringRefreshesTheHeader) {
+  LivesSystem::SpendLife();
+  LivesSystem::SpendLife();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+  ASSERT_EQ(headerLives(), "3");
+  push(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_WINDOWEVENT_MINIMIZED);
+  pump();
+  EXPECT_TRUE(fullLivesNoticeScheduled()) << "scheduled once for the moment the lives are full";
+  // Away for a life's time: the header learns of it when the game comes back.
+  home.game.clockTicks += 901LL * engine::Device::kTicksPerSecond;
+  push(SDL_WINDOWEVENT_RESTORED);
+  push(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pump();
+  EXPECT_EQ(headerLives(), "4");
+  EXPECT_FALSE(fullLivesNoticeScheduled()) << "back in focus: the notice is cancelled";
+}
+
+TEST_F(HomeWindowFocusTest, AFocusChangeAloneSchedulesAndCancelsButFullLivesNeedNoNotice) {
+  LivesSystem::SpendLife();
+  push(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_WINDOWEVENT_FOCUS_LOST);
+  pump();
+  EXPECT_TRUE(fullLivesNoticeScheduled());
+  push(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pump();
+  EXPECT_FALSE(fullLivesNoticeScheduled());
+  LivesSystem::SetTotalLives(LivesSystem::maximumLives);
+  push(SDL_WINDOWEVENT_FOCUS_LOST);
+  pump();
+  EXPECT_FALSE(fullLivesNoticeScheduled());
 }
 
 // Last in this program: the device's quit request cannot be taken back.

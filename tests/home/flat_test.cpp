@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/navigation.h"
@@ -27,7 +28,11 @@
 #include "engine/ui.h"
 #include "home_fixture.h"
 #include "story/action_manager.h"
+#include "level/game_control.h"
+#include "level/level_data.h"
+#include "story/character_dialog.h"
 #include "story/npc_manager.h"
+#include "story/npc_person.h"
 #include "story/room_layout.h"
 
 namespace {
@@ -205,6 +210,104 @@ TEST_F(Flat, CancelPutsTheLookBackAndStoresNothing) {
   home.game.runSeconds(0.4f);
   EXPECT_FALSE(home.shown("EditProp"));
   EXPECT_EQ(propEditor->acceptsDone(), 0);
+}
+
+// A tap on a prop punches it and brings the main character over, who says a
+// word about it when she gets there: a worn prop has its "before" lines.
+TEST_F(Flat, ATapOnAPropSendsTheMainCharacterThereWhoCommentsOnIt) {
+  handOver();
+  NPCManager* npcs = home.find<NPCManager>();
+  npcs->AllowUserInteraction(true);
+  NPCPerson* her = npcs->GetNPCPerson(NPC_ID::Redazerer);
+  ASSERT_NE(her, nullptr);
+  her->CancelPatrol();
+  const PropBehaviour& lamp = *prop(2);
+  ASSERT_EQ(lamp.version, 0);
+  const PropSpot* spot = npcs->prop(2);
+  ASSERT_TRUE(spot && !spot->helpers.empty());
+  const glm::vec3 standing = spot->helpers.front().position;
+  engine::Input& input = home.game.world().service<engine::Input>();
+  const glm::vec2 at = screenOf(lamp.transform().position());
+  input.touchDown(at);
+  home.game.tick();
+  input.touchUp(at);
+  home.game.tick();
+  EXPECT_TRUE(her->IsCharacterWalking()) << "the tap sends her on her way";
+  ASSERT_GT(home.game.runUntil([&] { return !her->IsCharacterWalking(); }, ThirdPersonCharacter::kRouteTimeout), 0);
+  const glm::vec3 there = her->transform().position();
+  EXPECT_LT(glm::distance(glm::vec2(there.x, there.z), glm::vec2(standing.x, standing.z)), 0.4f);
+  std::vector<std::string> lines;
+  const DataBase* texts = GameControl::Instance()->dataBase.get();
+  for (int n = 1; n <= 6; ++n)
+    if (const auto t = texts->getTextForNPCDialog("TapOnObject_BR_" + std::to_string(n)))
+      lines.push_back(NPCPerson::ConcatUserName(std::string(*t)));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), her->lastLine), lines.end()) << her->lastLine;
+  const CharacterDialog* bubble = her->characterDialog.get();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_TRUE(bubble->shown());
+  ASSERT_TRUE(bubble->m_dialogMesh);
+  EXPECT_EQ(bubble->m_dialogMesh->text, her->lastLine);
+}
+
+// The persons gathered at a locked prop (the window, before its task) react to
+// each design chosen, silently; an unlocked prop calls nobody over.
+TEST_F(Flat, PersonsAtALockedPropReactToEachDesignChosen) {
+  handOver();
+  NPCPerson* her = home.find<NPCManager>()->GetNPCPerson(NPC_ID::Redazerer);
+  ASSERT_NE(her, nullptr);
+  const auto reacting = [&] {
+    const engine::Animator* a = her->myAnimator.get();
+    return a->getBool("Think") || a->isTriggerSet("HandsOnHips") || a->isTriggerSet("Tired");
+  };
+  const glm::vec3 before = her->transform().position();
+  editor->PropLoaded({2}, false);  // the lamp, free to change
+  home.game.tick();
+  propEditor->SelectVersion(2);
+  EXPECT_FALSE(reacting());
+  EXPECT_EQ(her->transform().position(), before);
+  propEditor->CancelProp();
+  home.game.runSeconds(0.5f);
+
+  ASSERT_EQ(prop(6)->unlock, 0);
+  editor->PropLoaded({6}, false);
+  home.game.tick();
+  const PropSpot* window = home.find<NPCManager>()->prop(6);
+  ASSERT_TRUE(window && !window->helpers.empty());
+  const glm::vec3 at = her->transform().position(), stand = window->helpers.front().position;
+  EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(stand.x, stand.z)), 0.6f) << "she stands by the window";
+  for (int design : {1, 3}) {
+    her->ResetAnimatorValues();
+    propEditor->SelectVersion(design);
+    EXPECT_TRUE(reacting()) << design;
+    EXPECT_FALSE(her->characterDialog->shown()) << design;
+  }
+}
+
+// The camera keeps the main character in its eye: out of view she is told to
+// walk at her next patrol step, unless she is already walking into the view.
+TEST_F(Flat, TheCameraCallsTheMainCharacterBackOnlyWhenSheIsOutOfViewAndNotComingIn) {
+  handOver();
+  NPCManager* npcs = home.find<NPCManager>();
+  NPCPerson* her = npcs->GetNPCPerson(NPC_ID::Redazerer);
+  ASSERT_NE(her, nullptr);
+  ASSERT_EQ(camera->principalNPC.get(), &her->gameObject()) << "the camera knows her from its set-up";
+  her->CancelPatrol();
+  const glm::vec3 p = her->transform().position();
+  camera->SetCameraPosition({p.x, p.y + 1.2f});
+  EXPECT_FALSE(camera->principalMustMove);
+  EXPECT_FALSE(her->moveNPCNextTimePatrolFunctionIsCalled);
+  camera->SetCameraPosition({p.x + 5.f, p.y + 1.2f});
+  EXPECT_TRUE(camera->principalMustMove);
+  EXPECT_TRUE(her->moveNPCNextTimePatrolFunctionIsCalled) << "the characters hear what the camera sees";
+  ASSERT_FALSE(npcs->propsIntoCamera.empty());
+  const PropSpot inView = npcs->propsIntoCamera.front();
+  ASSERT_TRUE(her->SetTarget(inView) && her->IsCharacterWalking());
+  camera->CachePropsIntoCameraView();
+  EXPECT_FALSE(camera->principalMustMove) << "on her way to a prop in view";
+  EXPECT_FALSE(her->moveNPCNextTimePatrolFunctionIsCalled);
+  camera->SetCameraPosition({p.x - 5.f, p.y + 1.2f});
+  EXPECT_TRUE(camera->principalMustMove) << "on her way out of the view";
 }
 
 TEST_F(Flat, ALongPressOnALockedPropShowsTheAlert) {

@@ -12,6 +12,8 @@
 #include "engine/audio.h"
 #include "engine/transform.h"
 #include "home/change_day.h"
+#include "story/npc_cat.h"
+#include "story/npc_manager.h"
 #include "home/home_clips.h"
 #include "home/notification_task_behaviour.h"
 #include "home_fixture.h"
@@ -102,6 +104,92 @@ TEST_P(CurtainClips, PlayInOrderByUse) {
   EXPECT_FALSE(home.shown("NewDay"));
   EXPECT_EQ(played(), GetParam().clips);
 }
+
+// What the curtain shows over time: each panel's scale (its wiped axis) or
+// alpha at a moment after it was shown.
+struct CurtainFrame {
+  float at;            ///< seconds
+  const char* panel;   ///< "tapiz", "top", "frame", "colors" (alpha), "background" (alpha), "line0", "line5"
+  float value;         ///< negative: strictly between 0 and 1
+};
+struct CurtainMotionCase {
+  const char* name;
+  ChangeDay::TypeWindowUse use;
+  std::vector<CurtainFrame> frames;
+};
+
+class CurtainMotion : public HomeSounds, public ::testing::WithParamInterface<CurtainMotionCase> {
+ protected:
+  float read(const ChangeDay& c, const std::string& panel) {
+    const auto sx = [](const engine::Ref<engine::GameObject>& g) { return g->transform().localScale().x; };
+    const auto sy = [](const engine::Ref<engine::GameObject>& g) { return g->transform().localScale().y; };
+    if (panel == "tapiz") return sx(c.tapizFade);
+    if (panel == "top") return sx(c.topFade);
+    if (panel == "frame") return sx(c.frameColors);
+    if (panel == "colors") return c.frameColorsImage->color.a;
+    if (panel == "background") return c.background->color.a;
+    if (panel == "line0") return sy(c.Lines.front());
+    return sy(c.Lines.back());
+  }
+};
+
+TEST_P(CurtainMotion, ItsPanelsCoverTheRoomAtTheCoveredMomentAndOpenAfter) {
+  ChangeDay* c = curtain();
+  ASSERT_TRUE(c && c->tapizFade && c->Lines.size() == 6u);
+  c->ChangeWindowUse(GetParam().use, GetParam().use == ChangeDay::TypeWindowUse::AfterTime ? "AfterTime" : "");
+  home.ui()->activeNewDay();
+  float elapsed = 0.f;
+  for (const CurtainFrame& f : GetParam().frames) {
+    home.game.runSeconds(f.at - elapsed);
+    elapsed = f.at;
+    const float v = read(*c, f.panel);
+    if (f.value < 0.f) {
+      EXPECT_GT(v, 0.f) << f.panel << " at " << f.at;
+      EXPECT_LT(v, 1.f) << f.panel << " at " << f.at;
+    } else {
+      EXPECT_NEAR(v, f.value, 1e-3f) << f.panel << " at " << f.at;
+    }
+  }
+  home.game.runSeconds(ChangeDay::kLinesComplete + 0.2f - elapsed);
+  EXPECT_FALSE(home.shown("NewDay"));
+}
+
+TEST_F(HomeSounds, BehindTheClosedHangingOfADaysEndTheCatMovesToAPropInView) {
+  NPCManager* npcs = home.find<NPCManager>();
+  NPCCat* cat = npcs->GetNPCCat(NPC_ID::Ravav);
+  ASSERT_NE(cat, nullptr);
+  cat->CancelPatrol();
+  cat->TeleportIn(glm::vec3(-50.f, 0.f, 0.f));  // far from every prop
+  home.ui()->activeNewDay();
+  home.game.runSeconds(0.3f);
+  EXPECT_EQ(cat->transform().position().x, -50.f) << "not before the hanging has closed (0.35 s)";
+  home.game.runSeconds(0.1f);
+  const glm::vec3 at = cat->transform().position();
+  bool byAProp = false;
+  for (const PropSpot& p : npcs->propsIntoCamera)
+    if (!p.helpers.empty() && glm::distance(glm::vec2(at.x, at.z), glm::vec2(p.helpers.front().position.x, p.helpers.front().position.z)) < 0.6f)
+      byAProp = true;
+  EXPECT_TRUE(byAProp) << at.x << " " << at.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Home, CurtainMotion,
+    ::testing::Values(
+        // The hanging wipes in by 0.35 s, the frame grows and lights, shrinks
+        // from the covered moment (1.7 s) and the hanging wipes out by 2.45 s.
+        CurtainMotionCase{"TimeSkip",
+                          ChangeDay::TypeWindowUse::AfterTime,
+                          {{0.1f, "tapiz", 0.f}, {0.25f, "tapiz", -1.f}, {0.4f, "tapiz", 1.f}, {0.4f, "top", 1.f},
+                           {1.2f, "frame", 1.f}, {1.2f, "colors", 1.f}, {1.75f, "tapiz", 1.f}, {1.8f, "frame", -1.f},
+                           {2.3f, "tapiz", -1.f}}},
+        // The blinds: the first closes at 0.2 s; out from the last (2.05 s)
+        // to the first (2.30 s); the backdrop fades from the covered moment (2.8 s).
+        CurtainMotionCase{"StagedScene",
+                          ChangeDay::TypeWindowUse::Teleport,
+                          {{0.35f, "line0", 1.f}, {0.6f, "background", 1.f}, {2.1f, "line5", -1.f},
+                           {2.1f, "line0", 1.f}, {2.45f, "line0", 0.f}, {2.8f, "background", 1.f},
+                           {3.05f, "background", -1.f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Home, CurtainClips,

@@ -142,19 +142,27 @@ TEST_F(StoryPropsHome, APropTaskCardAndItsNoticeShowThePropsPicture) {
       {"a prop's worn look", 1, false, "PENTHOUSE/Room1/Iconos/Version_0/1"},
       {"a floor's worn look", 301, false, "PENTHOUSE/Room1/Iconos/Version_0/301"},
       {"a removed prop's first design", 2, true, "PENTHOUSE/Room1/Iconos/Version_1/2"},
+      {"a prop of the locked kitchen", 9, false, "PENTHOUSE/Room1/Iconos/Version_0/9"},
       {"no such prop", 999, false, ""},
   };
-  engine::GameObject& holder = home.game.world().createObject("Card");
+  engine::World& world = home.game.world();
+  engine::GameObject& holder = world.createObject("Card");
   TaskBehaviour& card = holder.addComponent<TaskBehaviour>();
   card.targetType = 2;
+  card.propImage.reset(&world.createObject("PropImage", &holder).addComponent<engine::Image>());
   NotificationTaskBehaviour& notice = holder.addComponent<NotificationTaskBehaviour>();
   notice.typeTarget = 2;
+  notice.imageTask.reset(&world.createObject("ImageTask", &holder).addComponent<engine::Image>());
   for (const IconCase& c : cases) {
     if (PropBehaviour* p = rooms->GetPropBehaviour(c.propId); p && c.removed) p->version = PropBehaviour::kAbsent;
+    for (engine::Image* image : {card.propImage.get(), notice.imageTask.get()}) image->sprite = "left over";
     card.setIconTask(c.propId);
-    EXPECT_EQ(card.iconSprite, c.icon) << c.name;
     notice.setIconTask(c.propId);
-    EXPECT_EQ(notice.iconSprite, c.icon) << "notice: " << c.name;
+    for (const engine::Image* image : {card.propImage.get(), notice.imageTask.get()}) {
+      EXPECT_EQ(image->sprite, c.icon) << c.name << " on the " << image->gameObject().name();
+      // Without a picture the widget would be a plain white panel.
+      EXPECT_EQ(image->enabled(), !c.icon.empty()) << c.name << " on the " << image->gameObject().name();
+    }
   }
 }
 

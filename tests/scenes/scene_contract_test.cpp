@@ -43,6 +43,26 @@
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
 #include "shell/scenes.h"
+#include "economy/notifications_system.h"
+#include "shell/backdrops.h"
+#include "shell/comic.h"
+#include "shell/default_window_manager.h"
+#include "shell/exit_script.h"
+#include "shell/fade_screen.h"
+#include "shell/level_info.h"
+#include "shell/load_level.h"
+#include "shell/loading_game_control.h"
+#include "shell/play_game_view.h"
+#include "shell/privacity_script.h"
+#include "shell/screen_shoot.h"
+#include "shell/services/cloud_tools.h"
+#include "shell/services/dormant.h"
+#include "shell/settings_view.h"
+#include "shell/share_moments_view.h"
+#include "shell/sound_control.h"
+#include "shell/ui_controller.h"
+#include "shell/window_animation.h"
+#include "shell/zelvora_splash.h"
 
 namespace {
 
@@ -83,6 +103,75 @@ TEST_P(SceneContract, EveryAnimatedOrOutlinedObjectHasWhatItPlays) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRegisteredScene, SceneContract, ::testing::ValuesIn(GameWorld::sceneNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// ------------------------------------------------------------------ the shell's placements
+
+// Where each shell component the game ships is placed. Left out on purpose:
+// the object pool (no scene uses it), the launch link display (development
+// builds only) and the character record (nothing makes one). The level scenes' Back-key handler comes with the level's end.
+struct Placement {
+  const char* scene;
+  const char* component;
+  bool (*present)(const GameWorld&);
+};
+
+template <class T>
+bool has(const GameWorld& game) {
+  return !game.all<T>().empty();
+}
+
+class ShellPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(ShellPlacement, TheShippedSceneCarriesTheComponent) {
+  const Placement& p = GetParam();
+  GameWorld game;
+  game.load(p.scene);
+  game.run(0.2f);
+  EXPECT_TRUE(p.present(game)) << p.scene << " has no " << p.component;
+}
+
+const Placement kPlacements[] = {
+    {"Splash", "ZelvoraSplash", has<ZelvoraSplash>},
+    {"Splash", "CloudTools", has<shell::CloudTools>},
+    {"Splash", "PushNotificationController", has<shell::PushNotificationController>},
+    {"Splash", "NotificationsSystem", has<NotificationsSystem>},
+    {"Splash", "FadeScreen", has<FadeScreen>},
+    {"Policy", "PrivacityScript", has<PrivacityScript>},
+    {"Policy", "ExitScript", has<ExitScript>},
+    {"Policy", "BackgroundManager", has<BackgroundManager>},
+    {"Comic", "Comic", has<Comic>},
+    {"IntroGame", "LoadingGameControl", has<LoadingGameControl>},
+    {"LoadingGame", "LoadingGameControl", has<LoadingGameControl>},
+    {"RoomTest", "UIController", has<UIController>},
+    {"RoomTest", "DefaultWindowManager", has<DefaultWindowManager>},
+    {"RoomTest", "ExitView", has<ExitView>},
+    {"RoomTest", "PlayGameView", has<PlayGameView>},
+    {"RoomTest", "settingsView", has<settingsView>},
+    {"RoomTest", "ShareMomentsView", has<ShareMomentsView>},
+    {"RoomTest", "CaptureBackground", has<CaptureBackground>},
+    {"RoomTest", "GenerateCapture", has<GenerateCapture>},
+    {"RoomTest", "RemoveBackground", has<RemoveBackground>},
+    {"RoomTest", "BackGroundToCamera", has<BackGroundToCamera>},
+    {"RoomTest", "TextTranslate", has<TextTranslate>},
+    {"RoomTest", "InSelectLevel", has<InSelectLevel>},
+    {"RoomTest", "CloseReqs1", has<CloseReqs1>},
+    {"RoomTest", "LoadLevel", has<LoadLevel>},
+    {"RoomTest", "SocialServicesManager", has<shell::SocialServicesManager>},
+    {"RoomTest", "ScoreReportManager", has<shell::ScoreReportManager>},
+    {"RoomTest", "AchievesManager", has<shell::AchievesManager>},
+    {"RoomTest", "DBClassManager", has<shell::DBClassManager>},
+    {"Conquer1", "SoundControl", has<SoundControl>},
+    {"Conquer1", "PlayGameView", has<PlayGameView>},
+    {"Conquer1", "WindowAnimation", has<WindowAnimation>},
+    {"Conquer1", "BackgroundManager", has<BackgroundManager>},
+    {"Conquer1", "ScreenShoot", has<ScreenShoot>},
+    {"Conquer1", "SocialServicesManager", has<shell::SocialServicesManager>},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellPlacement, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                           return std::string(info.param.scene) + "_" + info.param.component;
+                         });
 
 // ------------------------------------------------------------------ the level scene
 

@@ -1,7 +1,7 @@
 // Every picture the shipped scenes and tables name is a PNG under assets/:
 // the sprites of every object each registered scene builds (inactive ones too),
-// of the level's effect and block templates, and of the goal icon and booster
-// tables.
+// of the level's effect and block templates, and of the goal icon, booster,
+// portrait expression and task icon tables.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,10 +16,12 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game_world.h"
+#include "home/task_icon.h"
 #include "hud/pickups.h"
 #include "hud/vfx_templates.h"
 #include "level/hint.h"
 #include "level/tower_scene.h"
+#include "story/portraits.h"
 
 namespace {
 
@@ -57,6 +59,13 @@ std::set<std::string> namedSprites() {
   // The goal icons, by goal element id.
   for (int id = 0; id <= 1000; ++id)
     if (const std::string_view p = Hint::getPath(id); p != "_") names.emplace(p);
+  // Every expression of every portrait, and the tasks' icons for every
+  // character number and every kind of task that is not a prop's.
+  for (int npc = 1; npc <= 5; ++npc)
+    for (std::string_view e : AnimationNPcBehaviour::expressions(npc))
+      names.insert(NPCBehaviour::GetNPCtoResources(npc) + "/" + std::string(e));
+  for (int type : {1, 3, 4, 5, 6, 7, 8})
+    for (int id = 0; id <= 6; ++id) names.insert(task_icon::of(type, id, nullptr).sprite);
   return names;
 }
 

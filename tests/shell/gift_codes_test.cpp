@@ -1,6 +1,7 @@
 // Gift codes: the checks of a redemption against the local cloud store, the
 // last use taken by two players at once, and the main loop's grant.
 #include <barrier>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -276,6 +277,69 @@ TEST_F(CodeManagerTest, TheUserIdIsKeptForTheInstallation) {
   again.init();
   EXPECT_EQ(again.idUserCloud, id);
 }
+
+/// Frames of the main loop until nothing is left to look up or mark done.
+void settle(shell::CodeApplyMgr& mgr) {
+  for (int frame = 0; frame < 100000 && !mgr.settled(); ++frame) {
+    mgr.verifyApplyCode();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_TRUE(mgr.settled());
+}
+
+TEST_F(CodeManagerTest, AGrantIsMarkedDoneOnceTheCoinsAreStored) {
+  ASSERT_TRUE(store->addCode({"GIFT50", "", "coins", "50", "3"}));
+  mgr->init();
+  settle(*mgr);
+  ASSERT_TRUE(mgr->aplicarCodigoStr("GIFT50"));
+  mgr->join();
+  EXPECT_EQ(store->pendingGrants(mgr->idUserCloud), (std::vector<shell::PendingGrant>{{"GIFT50", "coins", 50}}))
+      << "the use and the owed reward are one transaction";
+  mgr->verifyApplyCode();
+  EXPECT_EQ(prefs.getInt("coins"), 50);
+  settle(*mgr);
+  EXPECT_TRUE(store->pendingGrants(mgr->idUserCloud).empty());
+  EXPECT_FALSE(prefs.hasKey(shell::CodeApplyMgr::kGrantedKey));
+}
+
+// Where a run can stop after a use was taken: before the grant, after the grant
+// but before its record was marked done, or after that but before the
+// preference of the grant was cleared. Each next start leaves the coins
+// granted exactly once and nothing owed.
+struct StopCase {
+  std::string name;
+  bool owedRecord;
+  bool grantRecorded;
+  int coinsAtStop;
+};
+
+class RunStoppedAfterAUse : public CodeManagerTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(RunStoppedAfterAUse, TheNextStartGrantsTheCoinsOnce) {
+  const StopCase& c = GetParam();
+  ASSERT_TRUE(store->addCode({"GIFT50", "", "coins", "50", "3"}));
+  prefs.setString("cloudUserId", "player1");
+  prefs.setInt("coins", c.coinsAtStop);
+  ASSERT_EQ(store->redeem("GIFT50", "player1", kToday).outcome, Outcome::Valid);
+  if (!c.owedRecord) {
+    ASSERT_TRUE(store->finishGrant("GIFT50", "player1"));
+  }
+  if (c.grantRecorded) prefs.setString(shell::CodeApplyMgr::kGrantedKey, "GIFT50");
+  for (int start = 0; start < 2; ++start) {
+    shell::CodeApplyMgr next(store);
+    next.init();
+    settle(next);
+    EXPECT_EQ(prefs.getInt("coins"), 150) << "start " << start;
+    EXPECT_TRUE(store->pendingGrants("player1").empty());
+    EXPECT_FALSE(prefs.hasKey(shell::CodeApplyMgr::kGrantedKey));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, RunStoppedAfterAUse,
+                         ::testing::Values(StopCase{"BeforeTheGrant", true, false, 100},
+                                           StopCase{"BeforeTheRecordWasDone", true, true, 150},
+                                           StopCase{"BeforeThePreferenceWasCleared", false, true, 150}),
+                         [](const auto& info) { return info.param.name; });
 
 struct DateCase {
   const char* text;

@@ -31,7 +31,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{"<b><size=90>", ""}, CleanCase{"a>b<c", "ab"}, CleanCase{"Tab\tand\nline", "Tabandline"},
                       CleanCase{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"},
                       // Sixteen characters of two bytes each stay whole.
-                      CleanCase{"ñññññññññññññññññññ", "ññññññññññññññññ"}, CleanCase{"  ", "  "}));
+                      CleanCase{"ñññññññññññññññññññ", "ññññññññññññññññ"}, CleanCase{"  ", "  "},
+                      // Only whole, valid characters: a bad byte goes alone, never with what follows.
+                      CleanCase{"\xC3" "A", "A"}, CleanCase{"\xF0<b>Max", "Max"},
+                      CleanCase{"\xF0<i>\xF0</b\xE0>x", "x"}, CleanCase{"\x80\xBFok", "ok"},
+                      CleanCase{"\xC0\xAFslash", "slash"},          // an overlong "/"
+                      CleanCase{"\xED\xA0\x80s", "s"},             // a surrogate
+                      CleanCase{"\xF4\x90\x80\x80z", "z"},        // beyond U+10FFFF
+                      CleanCase{"\xC2\x85nl", "nl"},                // a C1 control
+                      CleanCase{"caf\xC3\xA9\xE2\x82", "caf\xC3\xA9"},  // a cut-off last character
+                      CleanCase{"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"}));
 
 class HomeWindows : public ::testing::Test {
  protected:

@@ -49,8 +49,11 @@ TEST_P(LevelButtonTest, StartsUnlockedLevelsWhenALifeIsThere) {
   if (!c.starts) return;
   EXPECT_EQ(s.gc()->level, button.numberLvl);
   EXPECT_EQ(s.store.getInt("levelPlayed"), button.numberLvl);
-  EXPECT_EQ(LivesSystem::GetTotalLives(), c.lives) << "the button spends no life";
+  // A level started from the home takes its life, unless lives are infinite.
+  EXPECT_EQ(LivesSystem::GetTotalLives(), c.infiniteLives ? c.lives : c.lives - 1);
   ASSERT_GT(s.runUntil([&] { return s.loaded("LoadingGame"); }, 1.f), 0);
+  // The loading screen goes on to the level, not back home.
+  ASSERT_GT(s.runUntil([&] { return s.loaded("Conquer1"); }, 10.f), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, LevelButtonTest,

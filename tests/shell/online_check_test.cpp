@@ -1,5 +1,10 @@
 // The online check against servers on 127.0.0.1: which answers count as
 // online, and that callers never wait for a probe.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -44,6 +49,30 @@ std::string deadUrl() {
   probe.stop();
   return "http://127.0.0.1:" + std::to_string(port) + "/probe";
 }
+
+/// A server that takes connections and never answers: the kernel accepts
+/// them into its backlog and nothing ever reads or writes.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = 0;
+    socklen_t size = sizeof(at);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      ADD_FAILURE() << "no listening socket";
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 struct AnswerCase {
   std::string name;
@@ -117,6 +146,20 @@ TEST(OnlineCheck, AnAnswerChangesWithTheNextProbe) {
   check.refresh();
   ASSERT_TRUE(check.waitForProbe(seen, 10s));
   EXPECT_FALSE(check.hasConnection());
+}
+
+// Quitting the game destroys the check: a server that never answers must not
+// hold the exit for the request's time-out.
+TEST(OnlineCheck, AProbeToASilentServerDoesNotHoldTheExit) {
+  SilentServer silent;
+  auto check = std::make_unique<shell::InternetClass>(shell::InternetClass::Options{silent.url(), 30000ms, 60000ms});
+  const auto limit = std::chrono::steady_clock::now() + 10s;
+  while (!check->requestInFlight() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(check->requestInFlight());
+  std::this_thread::sleep_for(50ms);  // the request is out, waiting for its answer
+  const auto before = std::chrono::steady_clock::now();
+  check.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
 }
 
 TEST(OnlineCheck, NoAddressOrNoNetworkMeansOffline) {

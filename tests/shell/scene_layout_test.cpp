@@ -74,12 +74,21 @@ bool isUnder(const engine::GameObject* g, const engine::GameObject& ancestor) {
   return false;
 }
 
+// Drawn with some area: a window scaled away to nothing (a closed one that
+// stays for its Back key) is out of a finger's reach and out of sight.
+bool hasArea(const engine::GameObject& g) {
+  const engine::Rect r = screenRect(g);
+  return r.width > kEps && r.height > kEps;
+}
+
 // The controls a finger can reach: buttons and toggles drawn by a touch-catching image.
 std::vector<engine::Selectable*> reachableControls(engine::World& world) {
   std::vector<engine::Selectable*> out;
   for (engine::Selectable* s : world.findObjectsOfType<engine::Selectable>()) {
     const auto* image = s->gameObject().getComponent<engine::Image>();
-    if (s->gameObject().activeInHierarchy() && image && image->enabled() && image->raycastTarget) out.push_back(s);
+    if (s->gameObject().activeInHierarchy() && image && image->enabled() && image->raycastTarget &&
+        hasArea(s->gameObject()))
+      out.push_back(s);
   }
   return out;
 }
@@ -146,7 +155,7 @@ TEST_P(ConsentLayoutTest, TextsBesideTheControlsAreReadableAndOverlapNone) {
   EXPECT_TRUE(inside(coverRect, playRect) && inside(playRect, coverRect));
   int loose = 0;
   for (engine::Text* t : s.world().findObjectsOfType<engine::Text>()) {
-    if (!t->gameObject().activeInHierarchy()) continue;
+    if (!t->gameObject().activeInHierarchy() || !hasArea(t->gameObject())) continue;
     const engine::Rect r = screenRect(t->gameObject());
     EXPECT_TRUE(inside(r, screen)) << t->gameObject().name();
     EXPECT_FALSE(t->raycastTarget) << t->gameObject().name() << " catches touches";
@@ -265,7 +274,7 @@ TEST_P(SceneLayoutTest, BackdropCoversTheScreenAndOnlyControlsCatchTouches) {
   EXPECT_TRUE(inside(r, screen) && inside(screen, r)) << c.backdrop << " at " << r.x << "," << r.y << " " << r.width
                                                       << "x" << r.height;
   for (engine::Graphic* g : s.world().findObjectsOfType<engine::Graphic>()) {
-    if (!g->raycastTarget) continue;
+    if (!g->raycastTarget || !hasArea(g->gameObject())) continue;
     // The fade overlay blocks presses while it darkens the screen.
     const bool blocker = g->gameObject().name() == "FadeScreen";
     EXPECT_TRUE(blocker || controlFor(&g->gameObject())) << g->gameObject().name() << " catches touches";

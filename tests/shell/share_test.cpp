@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "level/game_services.h"
 #include "shell/services/share_controller.h"
+#include "tables/build_settings.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ class FakeFrames : public services::FrameCapture {
     asked.push_back({width, height});
     if (failing) return false;
     std::ofstream(file) << width << "x" << height;
+    return true;
+  }
+  bool writePng(const fs::path& file, const services::Picture& picture) override {
+    if (failing || picture.empty()) return false;
+    std::ofstream(file) << picture.width << "x" << picture.height;
     return true;
   }
   int frameWidth() const override { return 1080; }
@@ -79,16 +86,38 @@ TEST_F(ShareTest, AFailedCaptureSharesNothing) {
   frames.failing = true;
   shell::ShareController share(root / "share_outbox.jsonl");
   EXPECT_FALSE(share.TakeSSAndShare());
-  EXPECT_FALSE(share.ScreenShoot());
+  EXPECT_FALSE(share.ScreenShoot(services::Picture{}));
   EXPECT_TRUE(outbox().empty());
 }
 
-TEST_F(ShareTest, TheLevelSnapshotIsOneColumnShortOfTheFrame) {
+TEST_F(ShareTest, TheLevelGrabIsKeptBesideTheSharedPhoto) {
   shell::ShareController share(root / "share_outbox.jsonl");
-  ASSERT_TRUE(share.ScreenShoot());
-  EXPECT_EQ(frames.asked, (std::vector<std::pair<int, int>>{{1079, 1920}}));
-  EXPECT_TRUE(fs::exists(engine::device().cacheFolder() / "shared img.png"));
-  EXPECT_TRUE(outbox().empty());  // the snapshot is not shared
+  const services::Picture grab{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255)};
+  ASSERT_TRUE(share.TakeSSAndShare(shell::ShareController::kText, true, &grab));
+  ASSERT_TRUE(share.ScreenShoot(grab));
+  const fs::path cache = engine::device().cacheFolder();
+  EXPECT_TRUE(fs::exists(cache / "Screenshot.png"));
+  EXPECT_TRUE(fs::exists(cache / "shared img.png")) << "keeping the grab empties nothing";
+  EXPECT_EQ(outbox().size(), 1u);
+}
+
+// The store address comes from the preference, else from the build; with none
+// the text ends where it ends, and the gap is told once.
+TEST_F(ShareTest, TheSharedTextCarriesTheStoreAddressOrEndsWithoutALineBreak) {
+  shell::ShareController share(root / "share_outbox.jsonl");
+  store.deleteKey("storeURL");
+  EXPECT_EQ(shell::ShareController::shareText(), std::string(shell::ShareController::kText) + "\n" + CORVALIN_STORE_ADDRESS);
+  store.setString("storeURL", "");
+  engine::LogCapture log;
+  ASSERT_TRUE(share.TakeSSAndShare());
+  ASSERT_TRUE(share.TakeSSAndShare());
+  const std::vector<nlohmann::json> records = outbox();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]["text"], "¡Acompañame en esta aventura!");
+  share.Rate();
+  int told = 0;
+  for (const std::string& line : log.warnings()) told += line.find("no store address") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
