@@ -3,7 +3,10 @@
 // (a life, the level-start window, the road to the level) is spent on it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/lives_system.h"
 #include "engine/game_object.h"
@@ -22,6 +25,16 @@ using scenes_test::GameWorld;
 
 class HomePlay : public ::testing::Test {
  protected:
+  // The resources are the process's: a shipped template broken here would be
+  // played broken by every later test in the process.
+  void breakTemplate(const std::string& path, std::string text) {
+    if (engine::resources().exists(path))
+      if (std::optional<std::string> shipped = engine::resources().loadText(path)) shipped_.emplace_back(path, *shipped);
+    engine::resources().addText(path, std::move(text));
+  }
+  void TearDown() override {
+    for (auto& [path, text] : shipped_) engine::resources().addText(path, text);
+  }
   void atHomeWithLevel(int level) {
     game.store.setInt("maxLevelPP", level);
     game.load("RoomTest");
@@ -47,10 +60,11 @@ class HomePlay : public ::testing::Test {
   GameControl* gc = nullptr;
   UIController* ui = nullptr;
   int lives = 0;
+  std::vector<std::pair<std::string, std::string>> shipped_;
 };
 
 TEST_F(HomePlay, ALevelWhoseTemplateDoesNotReadIsNotOffered) {
-  engine::resources().addText("TowerTemplates/td1 - 4077", "3,4,x\n");
+  breakTemplate("TowerTemplates/td1 - 4077", "3,4,x\n");
   atHomeWithLevel(4077);
   ui->playViewOpen();
   EXPECT_TRUE(alertShown());
@@ -64,7 +78,7 @@ TEST_F(HomePlay, ATemplateBrokenWhileTheWindowIsOpenIsRefusedAtPlay) {
   ui->playViewOpen();
   game.run(1.f);
   ASSERT_TRUE(ui->playView->activeSelf());
-  engine::resources().addText("TowerTemplates/td1 - 12", "x\n");
+  breakTemplate("TowerTemplates/td1 - 12", "x\n");
   ui->playView->getComponent<PlayGameView>()->goToPlay();
   EXPECT_TRUE(alertShown());
   expectNothingSpent();
