@@ -28,6 +28,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "tutorial/home_scene.h"
 #include "engine/runner.h"
 #include "engine/scene.h"
@@ -329,6 +330,18 @@ class DataFolder {
 /// Game seconds a settled level with no moves left may wait for its end.
 constexpr float kNoMovesSeconds = 10.f;
 
+std::string_view adSourceName(AdSource source) {
+  switch (source) {
+    case AdSource::House:
+      return "house";
+    case AdSource::Fail:
+      return "fail";
+    case AdSource::Off:
+      break;
+  }
+  return "off";
+}
+
 /// One step of a scripted finger: applied on its own frame.
 struct TouchStep {
   enum class Kind { Down, Move, Up, Pause } kind;
@@ -350,6 +363,13 @@ class Player {
   enum class Wait { None, MoveTaken, Settle, CameraStill };
 
   // --- the road ---
+  /// The level of the run's `index`-th Play, and how many there are.
+  int levelNumber(int index) const {
+    return options_.levels.empty() ? options_.level + index
+                                   : options_.levels[static_cast<std::size_t>(std::min<int>(
+                                         index, static_cast<int>(options_.levels.size()) - 1))];
+  }
+  int levelCount() const { return options_.levels.empty() ? options_.count : static_cast<int>(options_.levels.size()); }
   bool homeReady() const;
   /// False when the home refuses the level.
   bool pressPlay();
@@ -367,6 +387,12 @@ class Player {
   bool settled() const;
   int movesLeft() const;
   void startLevel();
+  /// The level's start against a fresh start of it and the faults a start can
+  /// have; what broke goes to the report.
+  void checkStart();
+  /// The endless level's end as the pause window's home button makes it,
+  /// once its moves are played or none is left; true while it runs.
+  bool leaveEndless(bool noMoveLeft);
   void playFrame();
   void endFrame();
   void finishLevel(std::string result);
@@ -429,6 +455,14 @@ class Player {
   int offerFrames_ = 0;
   std::string pendingResult_;
 
+  std::optional<LevelStart> start_;
+  std::vector<int> startedLevels_;
+  int playsMade_ = 0;     ///< moves the tower took from the player
+  int endlessStage_ = 0;  ///< 1 the pause window is open to leave, 2 its home pressed
+  bool leftAgain_ = false;  ///< home pressed once more on the end window
+  int endlessFrames_ = 0;
+  bool endlessDrawSet_ = false;
+
   std::deque<TouchStep> steps_;
   Wait wait_ = Wait::None;
   int waitFrames_ = 0;
@@ -455,7 +489,7 @@ class Player {
 bool Player::homeReady() const { return app::homeReady(world_); }
 
 bool Player::pressPlay() {
-  const int level = options_.level + levelIndex_;
+  const int level = levelNumber(levelIndex_);
   std::optional<GameControl::gamplayType> type;
   if (options_.type) type = gameplayOf(*options_.type);
   const bool pressed = app::pressPlay(level, type);
@@ -468,7 +502,7 @@ bool Player::pressPlay() {
 void Player::readyLevel() {
   GameControl* gc = GameControl::Instance();
   if (!gc) return;
-  const int level = options_.level + levelIndex_;
+  const int level = levelNumber(levelIndex_);
   gc->maxLevel = level;
   engine::prefs().setInt("maxLevelPP", level);
   // Without a type of its own the player meets the level as the home's Play opens it.
@@ -515,6 +549,19 @@ bool Player::homeFrame(double now) {
 bool Player::afterFrame() {
   ++frame_;
   const double now = world_.timeAsDouble();
+  if (!endlessDrawSet_)
+    if (GameControl* gc = controller())
+      if (DataBase* db = gc->dataBase.get()) {
+        // The endless variant is drawn from the level and the seed alone, so
+        // that a fresh start of the level draws the same one.
+        const std::uint64_t seed = options_.seed;
+        db->drawEndlessVariant = [seed](float m) {
+          const GameControl* c = GameControl::Instance();
+          engine::Random draw(seed * 1000003ULL + static_cast<std::uint64_t>(c ? c->level : 0));
+          return draw.range(0.f, m);
+        };
+        endlessDrawSet_ = true;
+      }
   switch (phase_) {
     case Phase::Road:
       if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
@@ -528,7 +575,7 @@ bool Player::afterFrame() {
         if (++homeFrames_ < 10) break;
         if (options_.game) return homeFrame(now);
         homeFrames_ = 0;
-        if (levelIndex_ >= options_.count) {
+        if (levelIndex_ >= levelCount()) {
           phase_ = Phase::Done;
           return false;
         }
@@ -545,7 +592,7 @@ bool Player::afterFrame() {
         engine::log().error("autoplay: the home was not reached within {} s of game time (scene '{}')",
                             options_.roadSeconds, world_.scenes().activeSceneName());
         current_ = LevelReport{};
-        current_.level = options_.level + levelIndex_;
+        current_.level = levelNumber(levelIndex_);
         current_.type = levelType();
         finishLevel("error");
         return false;
@@ -554,6 +601,7 @@ bool Player::afterFrame() {
     case Phase::Entering:
       if (levelRunning() && app::onlyScene(world_, "Conquer1")) {
         startLevel();
+        if (options_.startOnly) phase_ = Phase::Done;
         break;
       }
       if (now - phaseStart_ > options_.roadSeconds) {
@@ -570,6 +618,11 @@ bool Player::afterFrame() {
       endFrame();
       break;
     case Phase::Leaving:
+      // Home from a running endless level is its endless exit: its window, then home again.
+      if (GameHuds* h = huds(); h && h->paused && controller() && controller()->stop && !leftAgain_) {
+        leftAgain_ = true;
+        h->onHome();
+      }
       if (homeReady()) {
         phase_ = Phase::Road;
         phaseStart_ = now;
@@ -577,10 +630,10 @@ bool Player::afterFrame() {
       } else if (now - phaseStart_ > options_.roadSeconds) {
         engine::log().error("autoplay: level {} did not return home within {} s of game time", current_.level,
                             options_.roadSeconds);
-        if (levelIndex_ < options_.count) {
+        if (levelIndex_ < levelCount()) {
           // The next level cannot be reached.
           current_ = LevelReport{};
-          current_.level = options_.level + levelIndex_;
+          current_.level = levelNumber(levelIndex_);
           current_.type = levelType();
           finishLevel("error");
         }
@@ -657,6 +710,15 @@ PlayType Player::levelType() const {
 void Player::startLevel() {
   phase_ = Phase::Playing;
   current_.type = levelType();
+  playsMade_ = 0;
+  endlessStage_ = 0;
+  leftAgain_ = false;
+  start_ = controller() ? readLevelStart(*controller()) : std::nullopt;
+  if (options_.startOnly) {
+    if (start_ && options_.onStart) options_.onStart(*start_);
+    return;
+  }
+  checkStart();
   levelStartTime_ = world_.timeAsDouble();
   levelStartFrame_ = frame_;
   levelStartWall_ = Clock::now();
@@ -674,6 +736,56 @@ void Player::startLevel() {
   turning_ = false;
   target_.clear();
   engine::log().info("autoplay: level {} started", current_.level);
+}
+
+void Player::checkStart() {
+  if (!start_) return;
+  std::string fault = startFault(*start_);
+  // A level played again in the run is no first start (its first attempts' template is spent).
+  const bool again = std::find(startedLevels_.begin(), startedLevels_.end(), current_.level) != startedLevels_.end();
+  startedLevels_.push_back(current_.level);
+  // The game mode's levels start with what its home bought for them: only runs of levels compare.
+  if (fault.empty() && levelIndex_ > 0 && !again && !options_.game && !options_.freshStartExecutable.empty()) {
+    FreshStart how;
+    how.executable = options_.freshStartExecutable;
+    how.assets = engine::resources().root().string();
+    how.step = options_.step;
+    how.ads = std::string(adSourceName(options_.ads));
+    if (options_.type) how.type = std::string(playTypeName(*options_.type));
+    how.seed = options_.seed;
+    if (const std::optional<LevelStart> fresh = freshLevelStart(how, current_.level)) {
+      const std::vector<std::string> differences = startDifferences(*start_, *fresh);
+      for (const std::string& d : differences)
+        engine::log().error("autoplay: level {} starts unlike a fresh start of it: {}", current_.level, d);
+      if (!differences.empty()) fault = "its start differs from a fresh start: " + differences.front();
+    } else {
+      fault = "no fresh start of it to compare with";
+    }
+  }
+  if (fault.empty()) return;
+  if (current_.broken.empty()) current_.broken = fault;
+  engine::log().error("autoplay: level {}: {}", current_.level, fault);
+}
+
+bool Player::leaveEndless(bool noMoveLeft) {
+  GameHuds* h = huds();
+  const GameControl* gc = controller();
+  if (!h || !gc) return false;
+  if (endlessStage_ == 0) {
+    if (gc->arcadeMode < 1 || (playsMade_ < options_.endlessMoves && !noMoveLeft)) return false;
+    engine::log().info("autoplay: level {}: {} moves into the endless level{}, the player leaves it", current_.level,
+                       playsMade_, noMoveLeft ? " and no move left" : "");
+    h->onPause();
+    endlessStage_ = 1;
+    endlessFrames_ = 0;
+    return true;
+  }
+  // The pause window's home button, once the window has been up a moment.
+  if (endlessStage_ == 1 && ++endlessFrames_ > 30) {
+    h->onHome();
+    endlessStage_ = 2;
+  }
+  return true;
 }
 
 void Player::playFrame() {
@@ -729,6 +841,7 @@ void Player::playFrame() {
       ++waitFrames_;
       if (!t->getTouchCoolDown() || movesLeft() != movesBeforeTouch_) {
         failedTouches_ = 0;
+        ++playsMade_;
         wait_ = Wait::Settle;
         settledFrames_ = 0;
       } else if (waitFrames_ > 20) {
@@ -760,6 +873,7 @@ void Player::playFrame() {
   }
   if (++settledFrames_ < 3) return;
   if (startMoves_ < 0) startMoves_ = movesLeft();
+  if (leaveEndless(false)) return;
   // A Conquer level counts no moves: it ends when a climber is up or none is left.
   if (movesLeft() < 1 && current_.type != PlayType::Conquer) {
     // The end check decides within a few seconds once the last move has
@@ -784,6 +898,7 @@ void Player::playFrame() {
     return;
   }
   if (!chooseAndPlay() && current_.type != PlayType::Conquer) {
+    if (leaveEndless(true)) return;
     engine::log().info("autoplay: level {}: no move left on the tower", current_.level);
     pendingResult_ = "stuck";
     leaveLevel();
@@ -823,6 +938,12 @@ void Player::endFrame() {
   }
   if (gc->stop && h->paused) {
     pendingResult_ = gc->winSecuenceFire ? "win" : "loss";
+    const engine::Text* message = h->messageText.get();
+    if (gc->arcadeMode > 0 && (!message || message->text != GameControl::inGameText("keepEndless")) &&
+        current_.broken.empty()) {
+      current_.broken = "the endless level ended without its endless window";
+      engine::log().error("autoplay: level {}: {}", current_.level, current_.broken);
+    }
     leaveLevel();
   }
 }
@@ -838,6 +959,10 @@ void Player::finishLevel(std::string result) {
   const GameControl* gc = controller();
   current_.result = std::move(result);
   current_.saveFailed = engine::prefs().savesRefused();
+  if (current_.result == "loss" && playsMade_ == 0 && current_.broken.empty()) {
+    current_.broken = "lost before a move";
+    engine::log().error("autoplay: level {}: {}", current_.level, current_.broken);
+  }
   // A level that never started has no figures: the controller and the move
   // counts still hold the last level played.
   if (phase_ == Phase::Playing || phase_ == Phase::Ending) {
@@ -1367,7 +1492,9 @@ void Player::driveTurn() {
 
 std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
                                      const std::function<void(const LevelReport&)>& onLevel) {
-  if ((options.count < 1 && !options.game) || options.level < 1) {
+  const bool listed = !options.levels.empty() &&
+                      std::all_of(options.levels.begin(), options.levels.end(), [](int l) { return l >= 1; });
+  if (!listed && ((options.count < 1 && !options.game) || options.level < 1)) {
     engine::log().error("autoplay: nothing to play (level {}, count {})", options.level, options.count);
     return {};
   }
@@ -1474,6 +1601,7 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
       const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
       if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
     };
+  if (run.startOnly) run.onStart = [&out](const LevelStart& s) { out << toJsonLine(s) << std::endl; };
   runAutoplay(run, [&](const LevelReport& r) {
     // The game mode repeats line for line: no wall times.
     out << toJsonLine(r, !run.game) << std::endl;

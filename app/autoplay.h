@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autoplay_start.h"
 #include "economy/ad_mediation.h"
 #include "engine/random.h"
 
@@ -134,8 +135,10 @@ struct LevelReport {
   std::uint64_t frames = 0;  ///< the same span
   double wallMs = 0;         ///< the same span
   bool saveFailed = false;   ///< the progress of the level could not be stored
-  /// What the level broke that the player checks (a power-up lesson ended
-  /// without its use, ...); empty when nothing.
+  /// What the level broke that the player checks, empty when nothing: it
+  /// started unlike a fresh start of it, with no goal to reach, it was lost
+  /// before a move, an endless level did not end in its endless window, or a
+  /// power-up lesson ended without its use.
   std::string broken;
 };
 /// One JSON object on one line, keys in a fixed order; without the wall time
@@ -154,6 +157,8 @@ class FrameProbe {
 struct AutoplayOptions {
   int level = 1;
   int count = 1;  ///< levels level, level + 1, ...
+  /// These levels in this order instead, when given.
+  std::vector<int> levels;
   /// Every level played as this type; absent: each level as the home's Play
   /// opens it (its own templates tell tap, swipe or swap).
   std::optional<PlayType> type;
@@ -174,6 +179,16 @@ struct AutoplayOptions {
   /// Each task, scene or day line of the game (one JSON object); a line
   /// "failure" names what the home's checks found broken, and ends the run.
   std::function<void(const std::string&)> onGameLine;
+  /// The game's own executable: in a run of more than one level (not the game
+  /// mode), each level after the first is also started first in a fresh
+  /// process, and the two starts must agree. Empty: no comparison.
+  std::string freshStartExecutable;
+  /// Only the first level's start: `onStart` receives it and the run ends.
+  bool startOnly = false;
+  std::function<void(const LevelStart&)> onStart;
+  /// Moves an endless level is played for before the player leaves it, as
+  /// the pause window's home button does (its endless exit).
+  int endlessMoves = 30;
 };
 
 /// Plays the levels and calls `onLevel` as each ends. Seeds the process-wide
@@ -195,10 +210,10 @@ struct AutoplayView {
 };
 
 /// The `autoplay` command: plays and writes each level's line as it ends (in
-/// the game mode also each task's and day's, and without wall times).
-/// Returns 1 when the road to a level broke, a level broke a check, the game
-/// mode's checks failed (a line "failure" names what broke) or the screenshot
-/// was not written, else 0.
+  /// What the level broke that the player checks, empty when nothing: it
+  /// started unlike a fresh start of it, with no goal to reach, it was lost
+  /// before a move, an endless level did not end in its endless window, or a
+  /// power-up lesson ended without its use.
 int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view, std::ostream& out);
 
 }  // namespace app

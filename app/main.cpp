@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
       ->check(app::wholeNumberIn(0, std::numeric_limits<std::uint64_t>::max()));
   autoplayCommand->add_option("--count", autoplay.count, "levels to play, from --level on")
       ->check(app::wholeNumberIn(1, kMaxLevel));
+  autoplayCommand->add_option("--levels", autoplay.levels, "these levels in this order (instead of --level, --count)")
+      ->delimiter(',')
+      ->check(app::wholeNumberIn(1, kMaxLevel));
   std::string autoplayAds = "house";
   autoplayCommand->add_option("--ads", autoplayAds, "where adverts come from: off, house or fail")
       ->check(CLI::IsMember({"off", "house", "fail"}));
@@ -103,6 +106,9 @@ int main(int argc, char** argv) {
                               "PNG file of a frame of the first level; the run ends with it");
   autoplayCommand->add_option("--frames", autoplayView.screenshotFrame, "that frame, counted from the level's first")
       ->check(app::wholeNumberIn(1, app::kMaxFrames));
+  autoplayCommand->add_flag("--fresh-start", autoplay.startOnly,
+                            "only the first level's start, as one JSON line (what a run of several levels compares "
+                            "each level's start with)");
   app::CodesCommand codes;
   codes.attach(app, dataDir);
   app::RoomsCommand rooms;
@@ -119,6 +125,10 @@ int main(int argc, char** argv) {
     autoplay.step = step;
     autoplay.ads = parseAdSource(autoplayAds).value_or(AdSource::House);
     autoplayView.window = !autoplayHeadless;
+    // A run of several levels starts each of them once more in a fresh process of its own.
+    std::error_code self;
+    autoplay.freshStartExecutable = fs::read_symlink("/proc/self/exe", self).string();
+    if (self) engine::log().warn("autoplay: the game's own executable is not known; level starts are not compared");
     return app::runAutoplayCommand(autoplay, autoplayView, std::cout);
   }
   if (!screenshot.empty() && frames == 0) {

@@ -79,8 +79,12 @@ void PowerUpActivation::checkActivations() {
     show(*s.timer, free);
     if (!free) showCount(type);
   }
-  setText(textBuy1, GameControl::inGameText("comprar") + " 1");
-  setText(textBuy2, GameControl::inGameText("comprar") + " 3");
+  // "comprar" is an interface text, not an in-game one.
+  const GameControl* gc = GameControl::Instance();
+  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  const std::string buy(db ? db->getGUI_Text("comprar").value_or("") : std::string_view());
+  setText(textBuy1, buy + " 1");
+  setText(textBuy2, buy + " 3");
   if (tutorialBoost()) show(palomitaBomba, true);
 }
 

@@ -250,10 +250,14 @@ void GameHuds::closeNextWindowOnStack() {
     newest();
     return;
   }
-  if (paused)
+  if (paused) {
     onHome();
-  else
-    onPause();
+    return;
+  }
+  // From the first frame of the win or loss sequence the scene's exit handler
+  // is stopped: the level is ending, and Back opens no pause window.
+  if (const engine::Component* exit = gc ? gc->ExitScript() : nullptr; exit && !exit->enabled()) return;
+  onPause();
 }
 
 // =============================== pause, float menu, sound ===============================

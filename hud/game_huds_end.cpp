@@ -366,6 +366,8 @@ void GameHuds::enableStarFX() {
       if (starCounter == 2) lightStar(starSlider3.get());
     } else {
       setShown(starFX, true);
+      // Shown, it waits in its animator's idle state until it is sent.
+      if (flight) flight->TriggerTravel();
     }
   }
   ++starCounter;

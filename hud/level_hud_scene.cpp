@@ -305,6 +305,8 @@ void topBar(Builder& b, GameHuds& h, engine::GameObject& root) {
   starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
   starFlight.activatedStarMaterial->setColor(engine::Color{1.f, 0.82f, 0.25f});
   starFlight.finalPosGO = &h.starSlider1->gameObject();
+  // Put away after each arrival, to fly again for the next star.
+  starFlight.disableInstead = true;
   h.starFX = &starPickup;
   h.winConditionsZone = &b.ui("GoalZone", top);
   h.mainContionManager = &b.goalPanel("MainGoals", *h.winConditionsZone);

@@ -150,6 +150,12 @@ float LevelHudView::towerYaw() const {
   return r ? r->yaw() : LevelView::towerYaw();
 }
 
+int LevelHudView::facingColumn(int columns) const {
+  const CameraControll* r = rig.get();
+  if (!r || columns <= 0) return LevelView::facingColumn(columns);
+  return CameraControll::columnFacing(r->yaw(), columns) % columns;
+}
+
 void LevelHudView::killBoxDisabled() {
   if (CameraControll* r = rig.get()) r->disableKillBox();
 }
@@ -190,6 +196,8 @@ bool LevelHudView::paused() const {
 
 void LevelHudView::starReached(int n) {
   if (TigerControl* t = mascot()) t->playStar(n);
+  // A star flies to the next slot of the star bar and lights it.
+  if (GameHuds* h = huds.get()) h->enableStarFX();
 }
 
 void LevelHudView::starsFilled(bool sharePlus) {

@@ -42,6 +42,7 @@ class LevelHudView final : public engine::Component, public LevelView {
   void effectAt(LevelEffect effect, const glm::vec3& at, const glm::quat& rotation) override;
   void towerTurn(float degrees, float seconds, int curve) override;
   float towerYaw() const override;
+  int facingColumn(int columns) const override;
   void killBoxDisabled() override;
   void goalReached() override;
   void rewardOpened() override;

@@ -6,6 +6,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "hud/unlimited_power_up_controller.h"
+#include "shell/home_sounds.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr std::size_t kBetterRewardsButton = 1;
 
 void VFXPickupManager::ClaimGifts(const std::vector<Gift>& gifts) {
   if (useButtons) fadeButtons(1.f, 0.4f, 0.4f);
+  // Silent where no home sound control is installed.
+  if (getPrizeAudio) shell::homeSounds(world()).InstantiatePlaySound(getPrizeAudio, 1.f);
   if (engine::GameObject* panel = BackGroundPanel.get()) panel->setActive(true);
   UnlimitedPowerUpController* circle = powerUpController.get();
   if (!circle) {

@@ -11,6 +11,7 @@
 #include "engine/object.h"
 
 namespace engine {
+class AudioClip;
 class GameObject;
 class Image;
 }  // namespace engine
@@ -23,6 +24,7 @@ class VFXPickupManager : public engine::Component {
 
   engine::Ref<engine::GameObject> BackGroundPanel;  ///< optional dimming panel
   engine::Ref<UnlimitedPowerUpController> powerUpController;
+  const engine::AudioClip* getPrizeAudio = nullptr;  ///< the prize clip, played through the home sound control
   bool useButtons = false;  ///< fade the buttons in and out
   /// Button images; entry 1 is the better-rewards button.
   std::vector<engine::Ref<engine::Image>> buttons;

@@ -71,7 +71,8 @@ constexpr Effect kEffects[] = {
     {"hammer", &V::hammer, kSmoke, 0.5f, 0.3f, false},
     {"drillSmoke", &V::drillSmoke, kSmoke, 0.6f, 0.35f, false},
     {"particleFireWorkEnd", &V::particleFireWorkEnd, kGold, 0.8f, 0.6f, false},
-    {"paperPlane", &V::paperPlane, kWhite, 0.5f, 0.3f, false},
+    // The flying plane: its flight takes 1 s and removes it on arrival.
+    {"paperPlane", &V::paperPlane, kWhite, 1.5f, 0.3f, false},
     {"paperPlaneFly", &V::paperPlaneFly, kWhite, 0.5f, 0.2f, false},
     {"paperPlaneCrash", &V::paperPlaneCrash, kSmoke, 0.5f, 0.35f, false},
     {"particleBlockHit", &V::particleBlockHit, kWhite, 0.3f, 0.2f, false},

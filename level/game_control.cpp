@@ -143,6 +143,9 @@ void GameControl::loadDataBase() {
   } else {
     numChars = value("numChars");
     waves = leftWaves = value("waves");
+    // Not read by a swipe level, but not left over from the level before either.
+    ironclad = value("ironclad");
+    towerHealt = value("towerHealt");
   }
   stop = false;
 }

@@ -253,9 +253,10 @@ class GameControl : public engine::Component {
   bool levelCanBeBuilt(int levelNum, gamplayType type) const;
   /// The gameplay a level of the normal map is met as, from its own templates:
   /// a tap template whose "gameplay" cell is 2 makes a swap level, any other
-  /// tap template a tap level, a swipe template alone a swipe level. The
-  /// special-event and bonus maps, and a level without a template, keep
-  /// `typeGameplay`. The home's Play and the level end's next level ask it.
+  /// tap template a tap level, a swipe template alone a swipe level, a level
+  /// without a template a tap level (its fallback parameters are tap ones).
+  /// The special-event and bonus maps keep `typeGameplay`. The home's Play
+  /// and the level end's next level ask it.
   gamplayType gameplayOfLevel(int levelNum) const;
   /// The mode string of a gameplay type for `loadLevel` and `loadLevelAsync`.
   static std::string_view modeName(gamplayType type);

@@ -21,8 +21,10 @@ void GameControl::loadingScene() {
 
 namespace {
 void logRefusal(int levelNum) {
-  engine::log().warn("level {} cannot be built: it has no template and no fallback parameters; it is not started",
-                     levelNum);
+  engine::log().warn(
+      "level {} cannot be built: no template of its own reads, and it has no fallback parameters with a goal; it is "
+      "not started",
+      levelNum);
 }
 }  // namespace
 
@@ -50,7 +52,9 @@ GameControl::gamplayType GameControl::gameplayOfLevel(int levelNum) const {
   if (db->templateGameplay(levelNum) == static_cast<int>(gamplayType::Match)) return gamplayType::Match;
   if (db->hasOwnTemplate(levelNum, false)) return gamplayType::Defend;
   if (db->hasOwnTemplate(levelNum, true)) return gamplayType::Conquer;
-  return typeGameplay;
+  // Without a template a level plays its fallback parameters, which only the
+  // tap table has: the type played before does not carry over.
+  return gamplayType::Defend;
 }
 
 bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {
@@ -61,6 +65,10 @@ bool GameControl::levelCanBeBuilt(int levelNum, gamplayType type) const {
 bool GameControl::prepareLevelData() {
   DataBase* db = levelData();
   if (!db) return false;
+  // Each level begins from the built-in tables: nothing of the level before
+  // (nor of a goal preview at home) is left in them.
+  db->resetLevelTables();
+  db->levelSource.clear();
   if (db->hasOwnTemplate(level, typeGameplay == gamplayType::Conquer) && db->readTowerTemplate()) return true;
   if (db->useFallbackLevel(level)) return true;
   // A refused template past the fallback parameters: the level is left for the home.

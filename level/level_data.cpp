@@ -200,6 +200,8 @@ std::optional<IntGrid> integerGrid(const std::vector<std::vector<std::string>>& 
 
 constexpr int kTowerRows = 8;     // playing rows of a template tower ("ren")
 constexpr int kTowerColumns = 24;  // columns read from a tower row ("col")
+// Characters stand on the tower's cells: a level cannot hold more than it has.
+constexpr int kTowerCells = kTowerRows * kTowerColumns;
 constexpr int kFirstTowerRow = 7;
 constexpr int kLastTowerRow = 15;
 // Thresholds stay below the point where the star bar's `points * 64` leaves int.
@@ -224,8 +226,8 @@ const ValueRange kValueRanges[] = {
      Applies::Always},
     {"avalibleMaterials", 0, 1, 1, tower_scene::kColourCount, &tables::FallbackLevel::avalibleMaterials, Applies::Always},
     {"ornamentFrecuency", 0, 2, 0, kNoMax, nullptr, Applies::Always},
-    {"numChars", 0, 4, 0, kNoMax, nullptr, Applies::Always},
-    {"waves", 0, 5, 0, kNoMax, nullptr, Applies::Always},
+    {"numChars", 0, 4, 0, kTowerCells, &tables::FallbackLevel::numChars, Applies::Always},
+    {"waves", 0, 5, 0, kTowerCells, &tables::FallbackLevel::waves, Applies::Always},
     // Defend and Match levels are lost once this many characters reach the top.
     {"towerHealt", 0, 6, 1, kNoMax, &tables::FallbackLevel::towerHealt, Applies::NotConquer},
     // Endless levels of kind 1 have unlimited moves and do not read the cell.
@@ -336,6 +338,8 @@ DataBase::DataBase()
       npcDialogsDataENG(tables::npcDialogRowsENG()),
       tutorialsDialog(tables::tutorialDialogRowsES()),
       tutorialsDialogENG(tables::tutorialDialogRowsENG()) {
+  const auto builtIn = tables::levelsDefendData();
+  std::copy(builtIn.begin(), builtIn.end(), levelsDefendData.begin());
   fill(winConditions, tables::defaultWinConditions());
   fill(looseConditions, tables::defaultLooseConditions());
   fill(frecuencyConditions, tables::defaultFrecuencyConditions());
@@ -352,7 +356,7 @@ GameControl* DataBase::controller() const { return GameControl::Instance(); }
 // ============================ level template reader ============================
 
 std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std::string>>& cells,
-                                              std::string_view asset) const {
+                                              std::string_view asset, bool checkValues) const {
   std::optional<IntGrid> grid = integerGrid(cells, asset, reservedRows + maxGridHeight, -1, "template");
   if (grid && grid->rows <= reservedRows) {
     engine::log().error(
@@ -361,14 +365,13 @@ std::optional<IntGrid> DataBase::templateGrid(const std::vector<std::vector<std:
         asset, grid->rows, reservedRows);
     return std::nullopt;
   }
-  if (grid) {
+  if (grid && checkValues) {
     const GameControl* gc = controller();
     // A swipe template (the goal preview reads one at home too) has no tower health.
     const bool conquer = asset.find("/tc") != std::string_view::npos;
     const int level = gc ? gc->level : 1;
-    const auto fallbacks = tables::levelsDefendData();
     const std::size_t entry = level >= 1 && level <= tables::fallbackLevelCount ? static_cast<std::size_t>(level - 1) : 0;
-    checkTemplateValues(*grid, asset, conquer, fallbacks[entry]);
+    checkTemplateValues(*grid, asset, conquer, levelsDefendData[entry]);
   }
   return grid;
 }
@@ -380,10 +383,13 @@ bool DataBase::castToInt(const std::vector<std::vector<std::string>>& cells, std
   return true;
 }
 
-std::optional<IntGrid> DataBase::readTemplateAsset(const std::string& asset) const {
+std::optional<IntGrid> DataBase::readTemplateAsset(const std::string& asset, bool checkValues) const {
   std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
-  if (!cells) return std::nullopt;
-  return templateGrid(*cells, asset);
+  if (!cells) {
+    engine::log().error("Level data: \"{}\" cannot be read as text; the template was not read", asset);
+    return std::nullopt;
+  }
+  return templateGrid(*cells, asset, checkValues);
 }
 
 bool DataBase::readTowerTemplate() {
@@ -407,13 +413,19 @@ bool DataBase::readTowerTemplate() {
     const int bound = endlessVariantBound(gc->maxLevel);
     const int variant =
         bound == 0 ? 0 : engine::clamp(engine::roundToInt(drawEndlessVariant(static_cast<float>(bound))), 0, bound);
+    asset = fmt::format("TowerTemplates/td1 - {}", level);
     if (variant == 0) {
-      asset = fmt::format("TowerTemplates/td1 - {}", level);
       engine::log().info("LEVEL ENDLESS");
     } else {
       const char letter = static_cast<char>('a' + variant - 1);
-      asset = fmt::format("TowerTemplates/td1 - {}{}", level, letter);
       engine::log().info("LEVEL ENDLESS {}", static_cast<char>(letter - 'a' + 'A'));
+      const std::string drawn = asset + letter;
+      // A variant that is missing or refused plays the plain endless template.
+      if (engine::resources().exists(drawn))
+        grid = readTemplateAsset(drawn);
+      else
+        engine::log().warn("Level data: no endless variant \"{}\"; level {} plays \"{}\"", drawn, level, asset);
+      if (grid) asset = drawn;
     }
   } else {
     asset = fmt::format("TowerTemplates/td1 - {}", level);
@@ -447,6 +459,7 @@ bool DataBase::readTowerTemplate() {
 
   findTowerTemplate = true;
   fallbackLevel = 0;
+  levelSource = asset;
   rowCountTmp = towerTemplateGrid.cellCount() / kTowerColumnsBeforeBuild;
   loadStarPoints();
   star1 = readStarPointsForLevel(1, level);
@@ -459,14 +472,34 @@ bool DataBase::readTowerTemplate() {
   return true;
 }
 
-bool DataBase::hasOwnTemplate(int level, bool conquer) const {
-  const GameControl* gc = controller();
+namespace {
+
+std::string templateAsset(const GameControl* gc, int level, bool conquer) {
   const bool specialEvent = gc && gc->specialEvent;
   const bool dlc = gc && gc->dlcMap;
   std::string_view prefix = "td1 - ";
   if (conquer || specialEvent || dlc)
     prefix = specialEvent ? (conquer ? "tcse1 - " : "tdse1 - ") : dlc ? (conquer ? "tcdlc1 - " : "tddlc1 - ") : "tc1 - ";
-  return engine::resources().exists(fmt::format("TowerTemplates/{}{}", prefix, level));
+  return fmt::format("TowerTemplates/{}{}", prefix, level);
+}
+
+bool anyGoal(const tables::FallbackLevel& entry) {
+  for (std::int32_t v : {entry.c1, entry.c2, entry.c3, entry.c4, entry.c5, entry.bubbles})
+    if (v > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool DataBase::templateExists(int level, bool conquer) const {
+  return engine::resources().exists(templateAsset(controller(), level, conquer));
+}
+
+bool DataBase::hasOwnTemplate(int level, bool conquer) const {
+  const std::string asset = templateAsset(controller(), level, conquer);
+  // Read as the level would, without the value checks' lines: a value out of
+  // range is replaced when the level loads, a file that does not read is refused.
+  return engine::resources().exists(asset) && readTemplateAsset(asset, false).has_value();
 }
 
 int DataBase::templateGameplay(int level) const {
@@ -483,16 +516,37 @@ int DataBase::templateGameplay(int level) const {
   return value && *value == kSwapGameplay ? kSwapGameplay : 0;
 }
 
+const tables::FallbackLevel* DataBase::fallbackEntry(int level, bool conquer) const {
+  if (level < 1 || level > tables::fallbackLevelCount) return nullptr;
+  const auto i = static_cast<std::size_t>(level - 1);
+  if (conquer) return levelsConquerData[i] ? &*levelsConquerData[i] : nullptr;
+  return &levelsDefendData[i];
+}
+
 bool DataBase::canBuildLevel(int level, bool conquer) const {
-  return hasOwnTemplate(level, conquer) || (level >= 1 && level <= tables::fallbackLevelCount);
+  if (hasOwnTemplate(level, conquer)) return true;
+  const tables::FallbackLevel* entry = fallbackEntry(level, conquer);
+  return entry && anyGoal(*entry);
 }
 
 bool DataBase::useFallbackLevel(int level) {
-  if (level < 1 || level > tables::fallbackLevelCount) {
+  const GameControl* gc = controller();
+  const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer;
+  const tables::FallbackLevel* entry = fallbackEntry(level, conquer);
+  if (!entry) {
     engine::log().error("Level data: level {} has no template and no fallback parameters; it cannot be built", level);
     return false;
   }
+  if (!anyGoal(*entry)) {
+    engine::log().error(
+        "Level data: level {} has no template, and its fallback parameters set no goal (it would be won before a "
+        "move); it cannot be built",
+        level);
+    return false;
+  }
   fallbackLevel = level;
+  fallbackConquer_ = conquer;
+  levelSource = fmt::format("fallback {}", level);
   loadStarPoints();
   // A star table without the level's line keeps the thresholds.
   if (starTemplateGrid && level <= starTemplateGrid->rows) {
@@ -501,9 +555,26 @@ bool DataBase::useFallbackLevel(int level) {
     star3 = readStarPointsForLevel(3, level);
   }
   placeStarMarkers();
-  if (GameControl* gc = controller()) gc->arcadeMode = 0;
+  if (GameControl* c = controller()) c->arcadeMode = 0;
   engine::log().info("Level data: level {} plays its fallback parameters", level);
   return true;
+}
+
+void DataBase::overrideData() {
+  const GameControl* gc = controller();
+  const int level = gc ? gc->level : 0;
+  const bool conquer = gc && gc->typeGameplay == gamplayType::Conquer;
+  tables::FallbackLevel* entry = nullptr;
+  if (level >= 1 && level <= tables::fallbackLevelCount) {
+    const auto i = static_cast<std::size_t>(level - 1);
+    entry = conquer ? (levelsConquerData[i] ? &*levelsConquerData[i] : nullptr) : &levelsDefendData[i];
+  }
+  if (!entry) {
+    engine::log().warn("Level data: level {} has no {} fallback entry; nothing was stored", level,
+                       conquer ? "swipe" : "tap");
+    return;
+  }
+  *tables::fallbackField(*entry, "ren") = towerTemplateGrid.cols - 1;
 }
 
 bool DataBase::starsCastToInt(const std::vector<std::vector<std::string>>& cells, std::string_view asset) {
@@ -570,10 +641,10 @@ TemplateValue DataBase::getTemplateData(std::string_view key) const {
     if (c.key == key) return c.value;
   const TemplateKey* k = findTemplateKey(key);
   if (!k) return -1;
-  if (fallbackLevel > 0) {
+  if (const tables::FallbackLevel* entry = playingFallback()) {
     const std::span<const std::string_view> held = tables::levelDefendKeys();
     if (std::find(held.begin(), held.end(), key) != held.end())
-      return std::visit([](auto v) -> TemplateValue { return v; }, tables::levelDefendValue(fallbackLevel, key));
+      return std::visit([](auto v) -> TemplateValue { return v; }, tables::fallbackValue(*entry, key));
     return k->reading == Reading::ZeroIsNone ? -1 : 0;
   }
   return readCell(towerTemplateGrid, k->row, k->col, k->reading);
@@ -593,23 +664,31 @@ std::int32_t DataBase::getConditionForLevelDefend(std::string_view key) const {
   return templateInt(getDataForLevelDefend(key));
 }
 
+const tables::FallbackLevel* DataBase::playingFallback() const {
+  return fallbackLevel > 0 ? fallbackEntry(fallbackLevel, fallbackConquer_) : nullptr;
+}
+
+std::int32_t DataBase::fallbackCountOf(std::string_view key) const {
+  if (const tables::FallbackLevel* entry = playingFallback()) return tables::fallbackCount(*entry, key);
+  const GameControl* gc = controller();
+  const tables::FallbackLevel* entry = gc ? fallbackEntry(gc->level, false) : nullptr;
+  return entry ? tables::fallbackCount(*entry, key) : tables::fallbackNone;
+}
+
 std::int32_t DataBase::getInitialConditionForLevelDefend(std::string_view key) const {
   if (findTowerTemplate && fallbackLevel == 0) return getTemplateMetaData(key) % booleanIsCondition;
-  if (fallbackLevel > 0) return tables::levelDefendCount(fallbackLevel, key);
-  const GameControl* gc = controller();
-  return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
+  return fallbackCountOf(key);
 }
 
 std::int32_t DataBase::getFrecuencyConditionForLevelDefend(std::string_view key) const {
   if (findTowerTemplate && fallbackLevel == 0) return getTemplateMetaData(key) / booleanIsCondition;
-  if (fallbackLevel > 0) return tables::levelDefendCount(fallbackLevel, key);
-  const GameControl* gc = controller();
-  return gc ? tables::levelDefendCount(gc->level, key) : tables::fallbackNone;
+  return fallbackCountOf(key);
 }
 
 void DataBase::loadSpawners(int col) {
   std::vector<int> spawners;
-  for (int c = 0; c < col; ++c)
+  // A fallback level has no spawner line: the grid is another level's.
+  for (int c = 0; c < col && fallbackLevel == 0; ++c)
     if (towerTemplateGrid.at(kSpawnerRow, c) == 1) spawners.push_back(c);
   if (spawners.empty())
     charSpawners.reset();
@@ -618,11 +697,13 @@ void DataBase::loadSpawners(int col) {
 }
 
 bool DataBase::validRowTemplate(int row, int ren) const {
-  if (rowCountTmp <= reservedRows) return false;
+  // A fallback level has no tower rows: its tower is all random.
+  if (fallbackLevel > 0 || rowCountTmp <= reservedRows) return false;
   return row >= ren + reservedRows - rowCountTmp && row <= ren - 1;
 }
 
 std::int32_t DataBase::getGridData(int row, int column, int ren) const {
+  if (fallbackLevel > 0) return 0;
   return towerTemplateGrid.at(ren - 1 - row + reservedRows, column);
 }
 
@@ -641,6 +722,8 @@ bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
   if (!grid) return false;
   towerTemplateGrid = std::move(*grid);
   findTowerTemplate = true;
+  // The preview answers from the template it read, not from a fallback level played before.
+  fallbackLevel = 0;
   rowCountTmp = towerTemplateGrid.cellCount() / kTowerColumnsBeforeBuild;
   loadStarPoints();
   const int current = gc ? gc->level : level;
@@ -686,6 +769,29 @@ void DataBase::loadWinConditions() {
 
 void DataBase::resetConditions() {
   for (const GoalElement& e : goalElements()) setWinCondition(e.goalKey, -1);
+}
+
+namespace {
+
+// Every key of the table back to its built-in value; a key added since reads `absent`.
+void resetTable(ConditionTable& table, tables::ConditionDefaults defaults, std::int32_t absent) {
+  for (auto& [key, value] : table) {
+    value = absent;
+    for (const tables::ConditionDefault& d : defaults)
+      if (d.key == key) {
+        value = d.value;
+        break;
+      }
+  }
+}
+
+}  // namespace
+
+void DataBase::resetLevelTables() {
+  resetTable(winConditions, tables::defaultWinConditions(), -1);
+  resetTable(looseConditions, tables::defaultLooseConditions(), -1);
+  resetTable(frecuencyConditions, tables::defaultFrecuencyConditions(), 0);
+  resetTable(frecuencyInterval, tables::defaultFrecuencyInterval(), 0);
 }
 
 void DataBase::loadArcadeFrecuency() {

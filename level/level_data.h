@@ -99,34 +99,53 @@ class DataBase : public engine::Component {
   /// Tower columns where characters enter, increasing; absent when none.
   std::optional<std::vector<int>> charSpawners;
 
-  /// Fallback parameters of levels 1 to 50 (index level - 1), read only while no
-  /// template has been read in the run.
-  std::span<const tables::FallbackLevel, tables::fallbackLevelCount> levelsDefendData = tables::levelsDefendData();
+  /// Fallback parameters of levels 1 to 50 (index level - 1) of the tap and swap
+  /// types, played by a level without a template of its own.
+  std::array<tables::FallbackLevel, tables::fallbackLevelCount> levelsDefendData{};
+  /// The swipe type's: no entry is known, so a swipe level without a template
+  /// cannot be built.
+  std::array<std::optional<tables::FallbackLevel>, tables::fallbackLevelCount> levelsConquerData{};
 
   /// Draws the endless level's variant: a real number uniform in [0, m]. The
   /// engine's random generator unless replaced.
   std::function<float(float m)> drawEndlessVariant;
 
   /// Reads the template of the controller's level; true when one was read. A
-  /// missing template keeps the previous grid, thresholds and `arcadeMode`.
+  /// missing template keeps the previous grid, thresholds and `arcadeMode`. An
+  /// endless variant that is missing or refused gives way to the plain endless
+  /// template.
   bool readTowerTemplate();
 
   /// The level playing its fallback parameters (1 to 50); 0 while a template plays.
   int fallbackLevel = 0;
-  /// Whether the level has a template of its own in the controller's map for
-  /// that gameplay (the asset `readTowerTemplate` reads when no variant is drawn).
+  /// What the current level plays: the template asset read, "fallback N", or
+  /// empty before a level was prepared.
+  std::string levelSource;
+  /// Whether the level's template (the asset `readTowerTemplate` reads when no
+  /// variant is drawn) is there in the controller's map for that gameplay.
+  bool templateExists(int level, bool conquer) const;
+  /// Whether that template is there and reads as a template: a file the reader
+  /// refuses (logged) is no template of the level's own.
   bool hasOwnTemplate(int level, bool conquer) const;
   /// 2 when the level's tap template of the normal map names it a swap level
   /// (its "gameplay" cell, line 6 cell 1), else 0: older files, a tap level,
   /// no such template, or the special-event and bonus maps.
   int templateGameplay(int level) const;
-  /// A template of its own or fallback parameters: the level can be built.
+  /// A template of its own or fallback parameters with a goal: the level can be built.
   bool canBuildLevel(int level, bool conquer) const;
+  /// The fallback entry of the level for that gameplay, absent outside 1 to 50
+  /// and for a swipe level.
+  const tables::FallbackLevel* fallbackEntry(int level, bool conquer) const;
   /// The level plays its fallback parameters until a template is read: the
   /// keys the fallback table holds read from it, the other keys as an empty
-  /// template cell, the constant keys as always. False (logged) for a level
-  /// without fallback parameters.
+  /// template cell, the constant keys as always; no tower row, spawner or
+  /// metadata comes from a grid read before. False (logged) for a level
+  /// without fallback parameters or whose parameters set no goal, which would
+  /// be won before a move.
   bool useFallbackLevel(int level);
+  /// Stores the grid's highest column index under "ren" in the fallback entry
+  /// of the controller's level and gameplay; nothing (logged) without one.
+  void overrideData();
   /// Replaces `towerTemplateGrid` by the integer grid of at most 16 rows; false
   /// (logged, grid unchanged) when a cell is not an integer or the template is
   /// truncated. `asset` names the text in log lines.
@@ -192,6 +211,10 @@ class DataBase : public engine::Component {
   void loadWinConditions();
   /// Every goal key becomes -1.
   void resetConditions();
+  /// The four tables back to their built-in values, a key added since reading
+  /// as not used: a level's start begins here, so nothing of the level before
+  /// survives into it.
+  void resetLevelTables();
   /// The spawn-period steps of an endless level from the current template.
   void loadArcadeFrecuency();
 
@@ -276,10 +299,18 @@ class DataBase : public engine::Component {
 
  private:
   GameControl* controller() const;
-  std::optional<IntGrid> templateGrid(const std::vector<std::vector<std::string>>& cells,
-                                      std::string_view asset) const;
-  std::optional<IntGrid> readTemplateAsset(const std::string& asset) const;
+  /// The grid of a template; with `checkValues`, each value is checked against
+  /// its range (a value outside is logged and replaced).
+  std::optional<IntGrid> templateGrid(const std::vector<std::vector<std::string>>& cells, std::string_view asset,
+                                      bool checkValues = true) const;
+  std::optional<IntGrid> readTemplateAsset(const std::string& asset, bool checkValues = true) const;
+  /// The fallback entry the level plays, absent while a template plays.
+  const tables::FallbackLevel* playingFallback() const;
+  /// A count of the fallback entry that plays, else of the controller's level.
+  std::int32_t fallbackCountOf(std::string_view key) const;
   void selectTables();
+
+  bool fallbackConquer_ = false;  ///< the fallback entry that plays is a swipe one
 
   int reservedRows = tables::levelScalars.reservedRows;              ///< template rows above the tower rows
   int maxGridHeight = tables::levelScalars.maxGridHeight;            ///< tower rows a template can describe

@@ -1,7 +1,10 @@
 #include "level/level_view.h"
 
+#include <cmath>
+
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/math_util.h"
 #include "engine/object.h"
 #include "engine/world.h"
 
@@ -19,6 +22,14 @@ LevelView& silent() {
 }
 
 }  // namespace
+
+int LevelView::facingColumn(int columns) const {
+  if (columns <= 0) return 0;
+  // Column c stands at c * 360 / columns degrees past the camera's start, a quarter turn round.
+  float a = std::fmod(towerYaw() - 90.f, 360.f);
+  if (a < 0.f) a += 360.f;
+  return engine::roundToInt(a / (360.f / static_cast<float>(columns))) % columns;
+}
 
 LevelView& LevelView::of(engine::World& world) {
   if (const LevelViewSlot* slot = world.findService<LevelViewSlot>())

@@ -69,6 +69,8 @@ class LevelView {
   virtual void towerTurn(float /*degrees*/, float /*seconds*/, int /*curve*/) {}
   /// The rig's current turn in degrees.
   virtual float towerYaw() const { return 0.f; }
+  /// The tower column (0 to `columns` - 1) nearest the camera.
+  virtual int facingColumn(int columns) const;
   /// The rig's kill box is not needed any more.
   virtual void killBoxDisabled() {}
   /// A goal slot reached its count.

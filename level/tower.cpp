@@ -207,6 +207,10 @@ void TowerControll::loadDataBase() {
     avalibleMaterials = kColours;
   }
 
+  // The start writes every goal and loss counter the level's type reads;
+  // the rest keep their built-in "not used", whatever the level before left.
+  db->resetLevelTables();
+
   if (gc->typeGameplay == GameControl::gamplayType::Conquer) {
     for (int i = 1; i <= avalibleMaterials; ++i) {
       const std::string c = "c" + std::to_string(i);

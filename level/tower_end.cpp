@@ -227,11 +227,8 @@ engine::Routine TowerControll::divideTimeForLooseSecuence(int /*step*/) {
 // =============================== ending power-ups ===============================
 
 int TowerControll::calcActualCol() const {
-  const float yaw = LevelView::of(world()).towerYaw();
-  const int step = col > 0 ? 360 / col : 15;
-  int a = static_cast<int>(yaw - 90.f) / (step > 0 ? step : 15);
-  if (a == col) a = col - 1;
-  return std::abs(a);
+  // The column the camera faces, so that the ending fires where the player looks.
+  return LevelView::of(world()).facingColumn(col);
 }
 
 void TowerControll::addEndingPup() {

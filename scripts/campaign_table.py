@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Plays every campaign level with the scripted player on the seeds 1 to 10
-(at most six games side by side) and writes docs/campaign.md: per level the
-type the home's Play opens it as, its goals, moves, pieces, wins out of
-ten and, apart from the losses, the games the scripted player gave up (a
-swipe level whose climbers rose no more, which the game itself leaves
+(at most six games side by side), each level alone and the whole campaign in
+a row in one process, and writes docs/campaign.md: per level the type the
+home's Play opens it as, its goals, moves, pieces, wins out of ten alone and
+in a row and, apart from the losses, the games the scripted player gave up
+alone (a swipe level whose climbers rose no more, which the game itself leaves
 running). Usage:
 
     scripts/campaign_table.py [--game build/corvalin] [--jobs 6] [--out docs/campaign.md]
 
 A game that logs a warning or an error, ends other than won, lost or given
-up, or is played as another type than the table's, is named under the table.
+up, breaks what the scripted player checks, or is played as another type than
+the table's, is named under the table, and so is a level whose wins alone and
+in a row differ by more than the seeds' noise.
 """
 import argparse
 import concurrent.futures
@@ -30,6 +33,9 @@ COLOURS = ("yellow", "red", "blue", "purple", "green")  # colour codes 0 to 4
 POWER_UPS = {22: "rockets", 23: "bombs", 24: "colour rollers"}  # line 0 cell -> fired pieces
 GAMEPLAY_CELL = (5, 0)  # a tap template's gameplay: 2 a swap level
 REPORTED = {"defend": "tap", "conquer": "swipe", "match": "swap"}  # the scripted player's type names
+# Wins out of ten alone and in a row differ by chance: by about 2 for a level
+# won half the time. Beyond this the two are named.
+NOISE = 4
 
 
 def gameplay(path):
@@ -132,6 +138,29 @@ def play(game, level, kind, seed):
     return result, points, warnings
 
 
+def play_in_a_row(game, first, count, seed):
+    """{level: (result, points, type, broken)} and the warning lines of one run
+    of the levels first to first + count - 1 in one process."""
+    args = [game, "autoplay", "--headless", "--level", str(first), "--count", str(count), "--seed", str(seed)]
+    run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
+    reports, warnings = {}, []
+    for line in (run.stdout + run.stderr).splitlines():
+        if line.startswith("{"):
+            try:
+                report = json.loads(line)
+            except json.JSONDecodeError:
+                continue
+            if "level" in report:
+                reports[report["level"]] = (report.get("result"), report.get("points", 0),
+                                            REPORTED.get(report.get("type"), report.get("type")),
+                                            report.get("broken", ""))
+        elif "[warning]" in line or "[error]" in line:
+            warnings.append(line.strip())
+    if run.returncode != 0:
+        warnings.append(f"exit {run.returncode}")
+    return reports, warnings
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "corvalin"))
@@ -143,10 +172,13 @@ def main():
         sys.exit(f"no game at {args.game}: build it first")
 
     found = levels()
+    first, last = found[0][0], found[-1][0]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        rows_of_play = {seed: pool.submit(play_in_a_row, args.game, first, last - first + 1, seed) for seed in SEEDS}
         games = {(level, kind, seed): pool.submit(play, args.game, level, kind, seed)
                  for level, kind, _ in found for seed in SEEDS}
         outcome = {key: job.result() for key, job in games.items()}
+        in_a_row = {seed: job.result() for seed, job in rows_of_play.items()}
 
     rows, notes = [], []
     for level, kind, name in found:
@@ -156,30 +188,51 @@ def main():
         given_up = sum(1 for result, _, _ in results if result == "gave_up")
         won_points = [points for result, points, _ in results if result == "win"]
         points = f"{min(won_points)}-{max(won_points)}" if won_points else "-"
+        row_wins = 0
+        for seed in SEEDS:
+            result, _, played, broken = in_a_row[seed][0].get(level, ("missing", 0, kind, ""))
+            row_wins += result == "win"
+            if result not in ("win", "loss", "gave_up"):
+                notes.append(f"- level {level}, seed {seed}, in a row: {result}")
+            if broken:
+                notes.append(f"- level {level}, seed {seed}, in a row: {broken}")
+            if played != kind:
+                notes.append(f"- level {level}, seed {seed}, in a row: played as {played}, not {kind}")
         rows.append(f"| {level} | {kind} | {', '.join(goals) or '-'} | {moves} | {', '.join(pieces) or '-'} "
-                    f"| {len(wins)}/10 | {given_up or '-'} | {points} |")
+                    f"| {len(wins)}/10 | {row_wins}/10 | {given_up or '-'} | {points} |")
+        if abs(len(wins) - row_wins) > NOISE:
+            notes.append(f"- level {level}: {len(wins)} wins alone, {row_wins} in a row")
         for seed, (result, _, warnings) in zip(SEEDS, results):
             if result not in ("win", "loss", "gave_up"):
                 notes.append(f"- level {level}, seed {seed}: {result}")
             for warning in warnings[:3]:
                 notes.append(f"- level {level}, seed {seed}: `{warning}`")
+    for seed in SEEDS:
+        for warning in in_a_row[seed][1][:3]:
+            notes.append(f"- the campaign in a row, seed {seed}: `{warning}`")
 
     os.makedirs(os.path.dirname(args.out), exist_ok=True)
     with open(args.out, "w", newline="\n") as f:
         f.write("# The campaign\n\n")
-        f.write("Written by `scripts/campaign_table.py`: each level played alone by the scripted player\n"
-                "(`corvalin autoplay --headless --level N --count 1 --seed S`) on the seeds 1 to 10.\n"
+        f.write("Written by `scripts/campaign_table.py`: each level played by the scripted player on the\n"
+                "seeds 1 to 10, alone (`corvalin autoplay --headless --level N --count 1 --seed S`) and\n"
+                f"in the whole campaign played in a row in one process (`--level {first} --count "
+                f"{last - first + 1} --seed S`,\n"
+                "where each level's start is also checked against a fresh start of it).\n"
                 "The type is the one the home's Play opens the level as: tap (a group per tap), swipe\n"
                 "(a chain per swipe, climbers to the crown) or swap (two neighbours exchanged).\n"
-                "Wins count the seeds won. Given up counts the seeds the scripted player left because\n"
-                "the climbers rose no more in 40 swipes: the game does not end an idle swipe level, so\n"
-                "these are not losses. Points are the lowest and highest scores of the wins.\n"
+                "Wins count the seeds won, alone and in a row; the two differ by the seeds' chance\n"
+                "(a level met after others draws other blocks), and a difference above "
+                f"{NOISE} is named below.\n"
+                "Given up counts the seeds the scripted player left alone because the climbers rose\n"
+                "no more in 40 swipes: the game does not end an idle swipe level, so these are not losses.\n"
+                "Points are the lowest and highest scores of the wins alone.\n"
                 "Cells are tower cell codes (piece code times ten plus its digit) with their counts.\n\n")
-        f.write("| Level | Type | Goals | Moves | Pieces | Wins | Given up | Points of the wins |\n")
-        f.write("|---|---|---|---|---|---|---|---|\n")
+        f.write("| Level | Type | Goals | Moves | Pieces | Wins alone | Wins in a row | Given up | Points of the wins |\n")
+        f.write("|---|---|---|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         if notes:
-            f.write("\n## Games that did not end in a win, a loss or a give-up, or logged a warning\n\n")
+            f.write("\n## Games that did not end in a win, a loss or a give-up, broke a check or logged a warning\n\n")
             f.write("\n".join(notes) + "\n")
     print(f"{args.out}: {len(rows)} levels, {len(notes)} notes")
 

@@ -22,6 +22,7 @@ from campaign_middle import MIDDLE, STARS as MIDDLE_STARS
 from campaign_more import MORE, STARS as MORE_STARS
 from campaign_flying import FLYING, STARS as FLYING_STARS
 from campaign_swap import SWAP_LEVELS, STARS as SWAP_STARS
+import campaign_endless
 
 WIDTH = 30
 LINES = 16
@@ -230,6 +231,10 @@ def main():
             base = {k: v for k, v in spec.items() if k not in variant}
             with open(os.path.join(root, f"td1 - {level}b.csv"), "w", newline="\n") as f:
                 f.write(template(**base, **variant))
+    # The endless level's stars come from its points alone: no line in the star table.
+    for letter, spec in campaign_endless.VARIANTS.items():
+        with open(os.path.join(root, f"td1 - {campaign_endless.LEVEL}{letter}.csv"), "w", newline="\n") as f:
+            f.write(template(**spec))
 
 
 if __name__ == "__main__":

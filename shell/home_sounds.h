@@ -11,6 +11,10 @@
 #include "engine/object.h"
 #include "engine/world.h"
 
+namespace engine {
+class AudioClip;
+}  // namespace engine
+
 class HomeSoundControl {
  public:
   virtual ~HomeSoundControl() = default;
@@ -34,6 +38,8 @@ class HomeSoundControl {
   virtual void SetDefaultMusicVolume(float /*delay*/) {}
   /// Seconds of `giftDaily`, 0 when it is missing.
   virtual float giftDailyLength() const { return 0.f; }
+  /// `sound` once at the home sound control's place, at `volume`.
+  virtual void InstantiatePlaySound(const engine::AudioClip* /*sound*/, float /*volume*/) {}
 };
 
 class HomeSoundService : public engine::Service {

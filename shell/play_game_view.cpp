@@ -181,6 +181,11 @@ void PlayGameView::goToPlay() {
     engine::log().warn("level-start window: no level to repeat and no home view controller to start one");
     return;
   }
+  // The level's template may have gone since the window opened: refused before anything is spent.
+  if (!ui->levelOffered()) {
+    CloseView();
+    return;
+  }
   if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
     // The lives ran out while the window was open: the lives window instead.
     CloseView();

@@ -420,6 +420,8 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   // controller's pause and resume, so two musics never play at once.
   levelMusic.playOnAwake = false;
   controller(world, &levelMusic);
+  // The level's Back-key handler: the end sequences stop it, and with it the pause Back would open.
+  world.createObject("ExitScript").addComponent<ExitScript>();
   fadeOverlay(world);
   socialServices(world);
   vfx_templates::giveEffects(world, world.createObject("VFXControll").addComponent<VFXControll>());

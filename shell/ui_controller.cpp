@@ -162,6 +162,7 @@ void UIController::closeNotification() {
 }
 
 void UIController::playViewOpen() {
+  if (!levelOffered()) return;
   HomeStory* s = story();
   if (s && !s->livesAvailable()) {
     openBuyLives();
@@ -205,9 +206,23 @@ void UIController::closeSimpleView(engine::GameObject* view, Views nameView) {
   saveLastView(nameView);
 }
 
+bool UIController::levelOffered() {
+  GameControl* gc = GameControl::Instance();
+  if (!gc) return true;  // nothing to refuse: no level starts without the controller
+  const int level = gc->maxLevel;
+  if (gc->levelCanBeBuilt(level, gc->gameplayOfLevel(level))) return true;
+  engine::log().warn("home: level {} cannot be built; Play is refused and nothing is spent", level);
+  if (engine::Text* label = alertText.get()) label->text = GameControl::inGameText("Function not available");
+  if (AlertNotificationsView) {
+    activate(AlertNotificationsView, true);
+    startCoroutine(hideAlert());
+  }
+  return false;
+}
+
 void UIController::onPlay() {
   GameControl* gc = GameControl::Instance();
-  if (!gc) return;
+  if (!gc || !levelOffered()) return;
   // The loading screen plays the highest level reached as the type set here:
   // the level's own templates tell whether it is a tap, swipe or swap level.
   gc->typeGameplay = gc->gameplayOfLevel(gc->maxLevel);

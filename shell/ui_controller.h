@@ -82,7 +82,7 @@ class UIController : public engine::Component {
   void openNotification();
   void closeNotification();
   /// The level button: the lives window when no life is left, else the
-  /// level-start window.
+  /// level-start window; for a level that cannot be built, the alert instead.
   void playViewOpen();
   void PlayViewClose();
   void OpenVideoReward();
@@ -93,7 +93,12 @@ class UIController : public engine::Component {
   void openSimpleView(engine::GameObject* view);
   /// On defaultView only opens the exit dialog.
   void closeSimpleView(engine::GameObject* view, Views nameView);
+  /// Starts the highest level reached; one that cannot be built is refused
+  /// with the alert.
   void onPlay();
+  /// Whether Play may start the highest level reached: false (logged, the
+  /// alert shown, nothing spent) for a level that cannot be built.
+  bool levelOffered();
   void OpenEditWindow();
   void CloseEditorWindow();
   void OpenNotificationTask();

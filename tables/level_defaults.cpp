@@ -229,10 +229,7 @@ std::span<const FallbackLevel, fallbackLevelCount> levelsDefendData() { return l
 
 std::span<const std::string_view> levelDefendKeys() { return keyNames; }
 
-FallbackValue levelDefendValue(int level, std::string_view key) {
-  // Only levels 1..50 have an entry; any other level reads as none.
-  if (level < 1 || level > fallbackLevelCount) return fallbackNone;
-  const FallbackLevel& entry = levels[level - 1];
+FallbackValue fallbackValue(const FallbackLevel& entry, std::string_view key) {
   for (const KeyField& kf : keyFields) {
     if (kf.key != key) continue;
     return std::visit([&](auto field) -> FallbackValue { return entry.*field; }, kf.field);
@@ -240,10 +237,28 @@ FallbackValue levelDefendValue(int level, std::string_view key) {
   return fallbackNone;
 }
 
-std::int32_t levelDefendCount(int level, std::string_view key) {
-  const FallbackValue value = levelDefendValue(level, key);
+std::int32_t fallbackCount(const FallbackLevel& entry, std::string_view key) {
+  const FallbackValue value = fallbackValue(entry, key);
   const std::int32_t* count = std::get_if<std::int32_t>(&value);
   return count ? *count : fallbackNone;
+}
+
+std::int32_t* fallbackField(FallbackLevel& entry, std::string_view key) {
+  for (const KeyField& kf : keyFields)
+    if (kf.key == key)
+      if (const IntField* field = std::get_if<IntField>(&kf.field)) return &(entry.**field);
+  return nullptr;
+}
+
+FallbackValue levelDefendValue(int level, std::string_view key) {
+  // Only levels 1..50 have an entry; any other level reads as none.
+  if (level < 1 || level > fallbackLevelCount) return fallbackNone;
+  return fallbackValue(levels[level - 1], key);
+}
+
+std::int32_t levelDefendCount(int level, std::string_view key) {
+  if (level < 1 || level > fallbackLevelCount) return fallbackNone;
+  return fallbackCount(levels[level - 1], key);
 }
 
 }  // namespace tables

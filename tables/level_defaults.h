@@ -67,6 +67,16 @@ using FallbackValue = std::variant<std::int32_t, float>;
 /// callers a negative count or frequency means none.
 inline constexpr std::int32_t fallbackNone = -1;
 
+/// The value stored under `key` in `entry`, as stored (integer or float), or
+/// `fallbackNone` for a key the entries do not hold.
+FallbackValue fallbackValue(const FallbackLevel& entry, std::string_view key);
+/// The integer under `key` in `entry`, or `fallbackNone` when there is none or
+/// the key holds a float.
+std::int32_t fallbackCount(const FallbackLevel& entry, std::string_view key);
+/// A pointer to the integer stored under `key` in `entry`; null for a float key
+/// or a key the entries do not hold.
+std::int32_t* fallbackField(FallbackLevel& entry, std::string_view key);
+
 /// The value stored under `key` for `level`, as stored (integer or float), or
 /// `fallbackNone`.
 FallbackValue levelDefendValue(int level, std::string_view key);

@@ -30,7 +30,7 @@ class RoomSoundControl : public engine::Component, public HomeSoundControl {
   /// A home clip by name (kept under "Sounds/"); none for an unknown name.
   const engine::AudioClip* clip(std::string_view name) const;
   void PlaySound(const engine::AudioClip* sound, float volume);
-  void InstantiatePlaySound(const engine::AudioClip* sound, float volume);
+  void InstantiatePlaySound(const engine::AudioClip* sound, float volume) override;
   void PlayClipDelayed(const engine::AudioClip* clip, float timeDelay, float volume);
   /// By name, for the table of uses.
   void PlaySound(std::string_view name, float volume) { PlaySound(clip(name), volume); }

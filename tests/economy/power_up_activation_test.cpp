@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "economy/power_up_activation.h"
 #include "economy/pre_level_boosters.h"
@@ -51,6 +52,20 @@ class OlderPanel : public ::testing::Test {
   GameControl* gc = nullptr;
   PowerUpActivation* panel = nullptr;
 };
+
+TEST_F(OlderPanel, TheBuyLabelsSayBuyInTheChosenLanguage) {
+  for (const auto& [language, word] : {std::pair{engine::SystemLanguage::English, "Buy"},
+                                       std::pair{engine::SystemLanguage::Spanish, "Comprar"}}) {
+    engine::device().setSystemLanguage(language);
+    gc->dataBase->updateLang();
+    panel->textBuy1.reset(&world.createObject("Buy1").addComponent<engine::Text>());
+    panel->textBuy2.reset(&world.createObject("Buy3").addComponent<engine::Text>());
+    panel->checkActivations();
+    EXPECT_EQ(panel->textBuy1->text, std::string(word) + " 1");
+    EXPECT_EQ(panel->textBuy2->text, std::string(word) + " 3");
+  }
+  engine::device().setSystemLanguage(engine::SystemLanguage::English);
+}
 
 TEST_F(OlderPanel, AChoiceTakesNoStockAndTheLevelsStartPaysOnce) {
   store.setInt("NumberBombsPowers", 2);

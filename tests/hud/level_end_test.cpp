@@ -260,8 +260,8 @@ void putPowerUp(LevelWorld& level, int row, int column) {
 
 TEST(EndingPowerUps, WithNoMovesLeftOnlyTheFacingColumnAndTheTwoBesideItFire) {
   LevelWorld level(GameControl::gamplayType::Defend, 10);
-  ASSERT_EQ(level.tower->calcActualCol(), 6);
-  for (int c = 4; c <= 10; ++c) putPowerUp(level, 0, c);
+  ASSERT_EQ(level.tower->calcActualCol(), 18) << "the column in front of the camera at the start yaw";
+  for (int c = 16; c <= 22; ++c) putPowerUp(level, 0, c);
   winWith(level, 0);
   ASSERT_TRUE(level.runUntil([&] { return victoryShown(level); }, 60.f));
   EXPECT_EQ(level.gc->actualPoints, 3 * 500);
@@ -313,17 +313,18 @@ struct FacingCase {
 
 class FacingColumn : public ::testing::TestWithParam<FacingCase> {};
 
-TEST_P(FacingColumn, FromTheRigsYaw) {
+// The ending fires the column the rig reports in front of the camera, at every yaw.
+TEST_P(FacingColumn, IsTheRigsColumnInFrontOfTheCamera) {
   LevelWorld level;
   level.rig->transform().setEulerAngles(glm::vec3(0.f, GetParam().yaw, 0.f));
   EXPECT_EQ(level.tower->calcActualCol(), GetParam().column);
+  EXPECT_EQ(level.tower->calcActualCol(), level.rig->columnInFrontOfCamera() % 24);
 }
 
-// Below 90 degrees the column is mirrored: the absolute value of a negative quotient.
 INSTANTIATE_TEST_SUITE_P(Yaws, FacingColumn,
-                         ::testing::Values(FacingCase{0.f, 6}, FacingCase{62.f, 1}, FacingCase{90.f, 0},
-                                           FacingCase{100.f, 0}, FacingCase{110.f, 1}, FacingCase{200.f, 7},
-                                           FacingCase{359.f, 17}));
+                         ::testing::Values(FacingCase{0.f, 18}, FacingCase{62.f, 22}, FacingCase{88.f, 0},
+                                           FacingCase{90.f, 0}, FacingCase{100.f, 1}, FacingCase{110.f, 1},
+                                           FacingCase{200.f, 7}, FacingCase{359.f, 18}));
 
 TEST(LossSequence, RunsOnceAndEndsInTheLossWindow) {
   LevelWorld level;

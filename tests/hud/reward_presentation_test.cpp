@@ -12,6 +12,7 @@
 
 #include "economy/gifts_manager.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/particles.h"
@@ -21,6 +22,8 @@
 #include "hud/pickups.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "hud/vfx_pickup_manager.h"
+#include "home/rooms/room_sounds.h"
+#include "shell/home_sounds.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 
@@ -341,6 +344,18 @@ TEST_F(GiftReveal, ClaimShowsTheGiftsWithTheirTitlesAndTheLastCoinPicture) {
   w.run(0.35f);
   for (float a : buttonAlphas()) EXPECT_FLOAT_EQ(a, 0.f);
   EXPECT_EQ(w.circle->activatedContents, (std::vector<int>{8, 3, 0, 8})) << "the circle was put away";
+}
+
+TEST_F(GiftReveal, TheRevealPlaysItsPrizeClipThroughTheHomeSoundControlOnce) {
+  engine::Audio& audio = w.world.service<engine::Audio>();
+  reveal->getPrizeAudio = audio.registerClip("GiftTest/prize", 1.f);
+  reveal->ClaimGifts({gift(Type::TNT)});
+  EXPECT_EQ(audio.countPlays("prize"), 0u) << "no home sound control: the reveal shows silently";
+
+  RoomSoundControl& home = w.world.createObject("SoundControl_Room").addComponent<RoomSoundControl>();
+  w.world.service<HomeSoundService>().install(home);
+  reveal->ClaimGifts({gift(Type::TNT), gift(Type::Varita)});
+  EXPECT_EQ(audio.countPlays("prize"), 1u);
 }
 
 TEST_F(GiftReveal, ASecondClaimStartsFromEveryIconHidden) {

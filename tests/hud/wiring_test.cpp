@@ -82,17 +82,33 @@ TEST_F(WiredLevel, GoalParticleSoundGoesThroughTheSoundPlayerOncePerBeat) {
   EXPECT_EQ(w.plays(travel->name), 1u);
 }
 
-TEST_F(WiredLevel, StarPickupFliesToTheFirstSlotWithItsOwnAnimator) {
+// Each star reached sends the pickup from the star bar to the next slot, which
+// it lights on arrival; put away, it flies again for the next one.
+TEST_F(WiredLevel, StarPickupFliesToEachSlotReachedAndLightsIt) {
   engine::GameObject* fx = w.huds->starFX.get();
   ASSERT_NE(fx, nullptr);
   auto* star = fx->getComponent<PickupStarAnimation>();
   ASSERT_NE(star, nullptr);
-  EXPECT_EQ(star->finalPosGO.get(), &w.huds->starSlider1->gameObject());
-  w.huds->enableStarFX();
-  w.frame();
-  EXPECT_TRUE(LevelWorld::shown(fx));
-  EXPECT_EQ(star->animator.get(), fx->getComponent<engine::Animator>());
-  EXPECT_NE(star->animator.get(), nullptr);
+  const glm::vec3 home = fx->transform().position();
+  engine::Image* const slots[] = {w.huds->starSlider1.get(), w.huds->starSlider2.get()};
+  for (engine::Image* slot : slots) slot->transform().setPosition(home + glm::vec3(300.f, -40.f, 0.f));
+  ASSERT_EQ(star->finalPosGO.get(), &slots[0]->gameObject());
+  for (int reached = 1; reached <= 2; ++reached) {
+    SCOPED_TRACE("star " + std::to_string(reached));
+    engine::Image* slot = slots[reached - 1];
+    ASSERT_NE(slot->material, star->activatedStarMaterial);
+    w.gc->actualPoints = reached == 1 ? w.db->star1 : w.db->star2;
+    w.gc->calcStars();
+    float farthest = 0.f;
+    for (int f = 0; f < 240 && slot->material != star->activatedStarMaterial; ++f) {
+      w.frame();
+      farthest = std::max(farthest, glm::distance(fx->transform().position(), home));
+    }
+    EXPECT_GT(farthest, 100.f) << "the star flew out of the star bar";
+    EXPECT_EQ(slot->material, star->activatedStarMaterial) << "its slot is lit on arrival";
+    w.run(1.5f);
+    EXPECT_FALSE(LevelWorld::shown(fx)) << "put away after its flight";
+  }
 }
 
 TEST_F(WiredLevel, RewardCircleIconsFlyToThePowerUpButtonsWithTheirOwnAnimators) {

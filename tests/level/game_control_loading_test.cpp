@@ -52,6 +52,15 @@ class LoadingTest : public ControllerFixture, public ::testing::Test {
   GameControl* gc = nullptr;
 };
 
+std::string levelFile(const char* gameplayCell);
+
+// Levels 914 and 915 have a template under every prefix, so each mode and map
+// finds one to build from.
+void registerEveryPrefix(int level) {
+  for (const char* prefix : {"td1 - ", "tc1 - ", "tdse1 - ", "tcse1 - ", "tddlc1 - ", "tcdlc1 - "})
+    engine::resources().addText("TowerTemplates/" + std::string(prefix) + std::to_string(level), levelFile(""));
+}
+
 struct ModeCase {
   std::string name;
   bool specialEvent;
@@ -68,20 +77,22 @@ TEST_P(ModeTest, TypeAndSceneByModeAndMap) {
   const ModeCase& c = GetParam();
   gc->specialEvent = c.specialEvent;
   gc->dlcMap = c.dlcMap;
+  registerEveryPrefix(914);
+  registerEveryPrefix(915);
   gc->typeGameplay = Type::Match;
   dirtyTheLevel();
-  gc->loadLevel(14, c.mode);
+  gc->loadLevel(914, c.mode);
   expectCleared();
   EXPECT_EQ(gc->typeGameplay, c.replay);
-  EXPECT_EQ(gc->level, 14);
+  EXPECT_EQ(gc->level, 914);
   EXPECT_EQ(fadedInto(), c.replayScene);
 
   gc->typeGameplay = Type::Match;
   dirtyTheLevel();
-  gc->loadLevelAsync(15, c.mode);
+  gc->loadLevelAsync(915, c.mode);
   expectCleared();
   EXPECT_EQ(gc->typeGameplay, c.next);
-  EXPECT_EQ(gc->level, 15);
+  EXPECT_EQ(gc->level, 915);
   EXPECT_EQ(fadedInto(), "LoadingGame");
 }
 
@@ -98,11 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoadingTest, PlayAtHomeKeepsTheGameplayTypeLastSet) {
+  registerEveryPrefix(914);
   gc->typeGameplay = Type::Conquer;
-  gc->maxLevel = 8;
+  gc->maxLevel = 914;
   gc->loadLevelAsync(gc->maxLevel, static_cast<int>(Type::Defend));
   EXPECT_EQ(gc->typeGameplay, Type::Conquer);
-  EXPECT_EQ(gc->level, 8);
+  EXPECT_EQ(gc->level, 914);
 }
 
 // The gameplay a level is met as, from its own templates. Levels 960 to 969
@@ -147,7 +159,8 @@ TEST_P(GameplayOfLevelTest, TheLevelsOwnTemplatesTell) {
   gc->typeGameplay = c.before;
   EXPECT_EQ(gc->gameplayOfLevel(c.level), c.met);
 
-  if (c.dlcMap) return;
+  // Level 967 has neither template nor fallback parameters: it is not loaded.
+  if (c.dlcMap || (!c.tapGameplayCell && !c.swipeFile)) return;
   // The level end's next level and replay carry the type as their mode.
   gc->loadLevel(c.level, GameControl::modeName(c.met));
   EXPECT_EQ(gc->typeGameplay, c.met);
@@ -162,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GameplayCase{"SwipeFileAlone", 964, nullptr, true, false, Type::Defend, Type::Conquer},
                       GameplayCase{"TapFileBesideASwipeFile", 965, "", true, false, Type::Conquer, Type::Defend},
                       GameplayCase{"AValueOutOfRangeIsATapLevel", 966, "7", false, false, Type::Match, Type::Defend},
-                      GameplayCase{"NoFileKeepsTheTypeLastSet", 967, nullptr, false, false, Type::Match, Type::Match},
+                      GameplayCase{"NoFileAfterASwapLevelIsATapLevel", 967, nullptr, false, false, Type::Match, Type::Defend},
+                      GameplayCase{"NoFileAfterASwipeLevelIsATapLevel", 967, nullptr, false, false, Type::Conquer,
+                                   Type::Defend},
                       GameplayCase{"TheBonusMapKeepsTheTypeLastSet", 968, "2", false, true, Type::Conquer,
                                    Type::Conquer}),
     [](const auto& info) { return info.param.name; });

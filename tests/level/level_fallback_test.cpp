@@ -1,6 +1,7 @@
 // Levels without a template of their own: which levels can be built, and a
 // level playing its fallback parameters until the next template is read.
-// Levels 1 to 50 have fallback parameters; the shipped ones have templates too.
+// Levels 1 to 50 of the tap type have fallback parameters, of which only
+// level 4's set goals; the shipped levels have templates too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,28 +31,43 @@ class FallbackTest : public ::testing::Test {
     engine::GameObject& obj = world.createObject("GameControl");
     gc = &obj.addComponent<GameControl>();
     db = &obj.addComponent<DataBase>();
+    gc->dataBase = db;
   }
-  ~FallbackTest() override { engine::setCurrentPrefs(nullptr); }
+  ~FallbackTest() override {
+    engine::resources().setRoot(shipped);
+    engine::setCurrentPrefs(nullptr);
+  }
   int data(const char* key) const { return templateInt(db->getDataForLevelDefend(key)); }
+  /// Only the fixture's templates are seen: the shipped levels all have one.
+  void onlyFixtures() { engine::resources().setRoot(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures"); }
 
+  const std::filesystem::path shipped = engine::resources().root();
   engine::PreferenceStore store;
   engine::World world;
   GameControl* gc = nullptr;
   DataBase* db = nullptr;
 };
 
-TEST_F(FallbackTest, ALevelIsBuiltFromItsTemplateOrItsFallbackParameters) {
+TEST_F(FallbackTest, ALevelIsBuiltFromATemplateThatReadsOrFallbackParametersWithAGoal) {
   struct Case {
     int level;
     Type type;
     bool built;
   };
+  engine::resources().addText("TowerTemplates/td1 - 4077", "x,y\n");
   for (const Case& c : {Case{7, Type::Defend, true}, Case{31, Type::Defend, true}, Case{50, Type::Defend, true},
                         Case{4091, Type::Defend, false}, Case{0, Type::Defend, false}, Case{-3, Type::Defend, false},
                         Case{10000, Type::Defend, true}, Case{999, Type::Defend, false},
-                        Case{3, Type::Conquer, true}, Case{60, Type::Conquer, false}}) {
+                        Case{4077, Type::Defend, false},  // its file does not read
+                        Case{69, Type::Conquer, true}, Case{3, Type::Conquer, false},  // no swipe fallback
+                        Case{60, Type::Conquer, false}}) {
     EXPECT_EQ(db->canBuildLevel(c.level, c.type == Type::Conquer), c.built) << "level " << c.level;
   }
+  onlyFixtures();
+  EXPECT_TRUE(db->canBuildLevel(4, false)) << "its fallback parameters set goals";
+  EXPECT_FALSE(db->canBuildLevel(31, false)) << "its fallback parameters set none";
+  EXPECT_TRUE(db->templateExists(7, false));
+  EXPECT_FALSE(db->templateExists(31, false));
 }
 
 TEST_F(FallbackTest, FallbackLevelReadsTheTableTheConstantsAndEmptyCells) {
@@ -61,6 +77,7 @@ TEST_F(FallbackTest, FallbackLevelReadsTheTableTheConstantsAndEmptyCells) {
   gc->arcadeMode = 2;
   ASSERT_TRUE(db->useFallbackLevel(4));
   EXPECT_EQ(db->fallbackLevel, 4);
+  EXPECT_EQ(db->levelSource, "fallback 4");
   EXPECT_EQ(gc->arcadeMode, 0);
   struct Case {
     const char* key;
@@ -78,55 +95,105 @@ TEST_F(FallbackTest, FallbackLevelReadsTheTableTheConstantsAndEmptyCells) {
   EXPECT_EQ(db->mapWinConditions()[0].value, 7);
 }
 
-TEST_F(FallbackTest, TheNextTemplateEndsTheFallback) {
-  ASSERT_TRUE(db->useFallbackLevel(31));
+// Level 7's grid has tower cells and spawner columns: none of it is built.
+TEST_F(FallbackTest, AFallbackLevelBuildsNothingOfTheGridReadBefore) {
+  gc->level = 7;
+  ASSERT_TRUE(db->readTowerTemplate());
+  db->loadSpawners(24);
+  ASSERT_TRUE(db->charSpawners);
+  ASSERT_TRUE(db->validRowTemplate(3, 9));
+  ASSERT_TRUE(db->useFallbackLevel(4));
+  db->loadSpawners(24);
+  EXPECT_FALSE(db->charSpawners);
+  for (int row = 0; row < 9; ++row) {
+    EXPECT_FALSE(db->validRowTemplate(row, 9)) << row;
+    for (int col = 0; col < 24; ++col) EXPECT_EQ(db->getGridData(row, col, 9), 0);
+  }
+}
+
+TEST_F(FallbackTest, TheNextTemplateOrGoalPreviewEndsTheFallback) {
+  ASSERT_TRUE(db->useFallbackLevel(4));
   EXPECT_EQ(data("moves"), 30);
   gc->level = 7;
   ASSERT_TRUE(db->readTowerTemplate());
   EXPECT_EQ(db->fallbackLevel, 0);
   EXPECT_EQ(data("moves"), 25);
+
+  // At home the next level's start window shows that level's goals.
+  ASSERT_TRUE(db->useFallbackLevel(4));
+  GoalSlots slots{};
+  ASSERT_TRUE(db->readConditionsForLevel(7, &slots));
+  EXPECT_EQ(db->fallbackLevel, 0);
+  EXPECT_EQ(slots[0], (GoalSlot{8, 20})) << "level 7's yellow goal, not level 4's";
 }
 
-TEST_F(FallbackTest, ALevelWithoutFallbackParametersIsRefusedWithALogLine) {
+TEST_F(FallbackTest, ALevelWithoutFallbackParametersOrGoalsInThemIsRefusedWithALogLine) {
   for (int level : {0, 4091, 777}) {
     engine::LogCapture log;
     EXPECT_FALSE(db->useFallbackLevel(level));
     EXPECT_EQ(db->fallbackLevel, 0);
     EXPECT_TRUE(log.contains("level " + std::to_string(level) + " has no template and no fallback parameters"));
   }
+  for (int level : {1, 31, 50}) {
+    engine::LogCapture log;
+    EXPECT_FALSE(db->useFallbackLevel(level));
+    EXPECT_EQ(db->fallbackLevel, 0);
+    EXPECT_TRUE(log.contains("level " + std::to_string(level) + " has no template, and its fallback parameters set no goal"));
+  }
+  gc->typeGameplay = Type::Conquer;
+  engine::LogCapture log;
+  EXPECT_FALSE(db->useFallbackLevel(4)) << "no swipe level has fallback parameters";
+  EXPECT_TRUE(log.contains("level 4 has no template and no fallback parameters"));
 }
 
-TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallback) {
-  gc->dataBase = db;
+TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallbackElseNothing) {
   gc->level = 7;
   EXPECT_TRUE(gc->prepareLevelData());
   EXPECT_EQ(db->fallbackLevel, 0);
+  EXPECT_EQ(db->levelSource, "TowerTemplates/td1 - 7");
   EXPECT_EQ(data("moves"), 25);
-  // Every shipped level has its template: only the fixture's templates are seen.
-  const std::filesystem::path shipped = engine::resources().root();
-  engine::resources().setRoot(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures");
-  gc->level = 42;
+  onlyFixtures();
+  gc->level = 4;
   engine::LogCapture log;
   EXPECT_TRUE(gc->prepareLevelData());
-  EXPECT_EQ(db->fallbackLevel, 42);
+  EXPECT_EQ(db->fallbackLevel, 4);
   EXPECT_FALSE(log.contains("[warning]")) << "a level without a template is expected, not a fault";
-  gc->level = 4092;
-  EXPECT_FALSE(gc->prepareLevelData());
-  engine::resources().setRoot(shipped);
+  for (int level : {42, 4092}) {
+    gc->level = level;
+    EXPECT_FALSE(gc->prepareLevelData()) << level;
+    EXPECT_EQ(db->levelSource, "") << "nothing plays";
+  }
 }
 
 // A template the reader refuses is not built from: its fallback parameters are.
 TEST_F(FallbackTest, ARefusedTemplatePlaysTheFallbackParametersOrNothing) {
-  gc->dataBase = db;
-  for (int level : {45, 4077}) engine::resources().addText("TowerTemplates/td1 - " + std::to_string(level), "x,y\n");
-  gc->level = 45;
+  onlyFixtures();
+  for (int level : {4, 45, 4077}) engine::resources().addText("TowerTemplates/td1 - " + std::to_string(level), "x,y\n");
+  gc->level = 4;
+  EXPECT_FALSE(db->hasOwnTemplate(4, false));
   EXPECT_TRUE(gc->prepareLevelData());
-  EXPECT_TRUE(db->templateRefused);
-  EXPECT_EQ(db->fallbackLevel, 45);
+  EXPECT_EQ(db->fallbackLevel, 4);
   EXPECT_EQ(data("moves"), 30);
-  gc->level = 4077;
-  EXPECT_TRUE(db->canBuildLevel(4077, false)) << "its template is there until it is read";
-  EXPECT_FALSE(gc->prepareLevelData());
+  for (int level : {45, 4077}) {
+    gc->level = level;
+    EXPECT_FALSE(db->canBuildLevel(level, false)) << level;
+    EXPECT_FALSE(gc->prepareLevelData()) << level;
+  }
+}
+
+// The tap table takes what `overrideData` stores; the swipe table has no entry for it.
+TEST_F(FallbackTest, OverrideDataStoresTheGridsLastColumnInTheLevelsEntry) {
+  gc->level = 7;
+  ASSERT_TRUE(db->readTowerTemplate());
+  ASSERT_EQ(db->towerTemplateGrid.cols, 30);
+  db->overrideData();
+  EXPECT_EQ(db->levelsDefendData[6].ren, 29);
+  EXPECT_EQ(db->levelsDefendData[5].ren, tables::levelsDefendData()[5].ren) << "another level's entry";
+  gc->typeGameplay = Type::Conquer;
+  engine::LogCapture log;
+  db->overrideData();
+  EXPECT_TRUE(log.contains("level 7 has no swipe fallback entry"));
+  EXPECT_FALSE(db->levelsConquerData[6]);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // from the tests' own fixture files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <string>
 #include <tuple>
@@ -344,14 +346,24 @@ TEST_F(TemplateReaderTest, EndlessMiddleVariantComesTwiceAsOftenAsEachEnd) {
   EXPECT_NEAR(seen[7], kLoads / 4, kLoads / 20);
 }
 
-TEST_F(TemplateReaderTest, MissingEndlessVariantKeepsThePreviousGrid) {
-  ASSERT_TRUE(readLevel(7));
-  db->drawEndlessVariant = [](float) { return 6.f; };  // "f" does not ship
+// Only the fixtures' endless templates are seen: "", "a" and "b".
+TEST_F(TemplateReaderTest, AMissingOrRefusedEndlessVariantPlaysThePlainEndlessTemplate) {
+  const std::filesystem::path shipped = engine::resources().root();
+  engine::resources().setRoot(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures");
+  registerTemplate("td1 - 10000e", "x,y\n");
   gc->maxLevel = 800;
-  engine::LogCapture log;
-  EXPECT_FALSE(readLevel(10000));
-  EXPECT_EQ(moves(), 25);
-  EXPECT_TRUE(log.contains("td1 - 10000f"));
+  for (float draw : {6.f, 5.f}) {  // "f" is not there, "e" does not read
+    ASSERT_TRUE(readLevel(7));
+    db->drawEndlessVariant = [draw](float) { return draw; };
+    engine::LogCapture log;
+    EXPECT_TRUE(readLevel(10000)) << draw;
+    EXPECT_EQ(db->levelSource, "TowerTemplates/td1 - 10000") << draw;
+    EXPECT_EQ(templateInt(db->getTemplateData("ornamentFrecuency")), 5) << "the plain template's grid";
+    EXPECT_EQ(gc->arcadeMode, 1);
+    EXPECT_TRUE(log.contains(draw == 6.f ? "no endless variant \"TowerTemplates/td1 - 10000f\""
+                                         : "\"TowerTemplates/td1 - 10000e\" line 1"));
+  }
+  engine::resources().setRoot(shipped);
 }
 
 // ---------------------------------------------------------------- star tables

@@ -135,8 +135,15 @@ std::vector<ValueCase> valueCases() {
        "\"towerHealt\" is 0"},
       // A Conquer level is not lost by characters at the top.
       {"ConquerWithoutTowerHealth", levelText({{0, 6, "0"}}), false, "towerHealt", 0, 0, 0, "", Type::Conquer},
-      {"NegativeCharacters", levelText({{0, 4, "-4"}}), false, "numChars", 0, 0, 0, "\"numChars\" is -4"},
-      {"NegativeWaves", levelText({{0, 5, "-1"}}), false, "waves", 0, 0, 0, "\"waves\" is -1"},
+      {"NegativeCharacters", levelText({{0, 4, "-4"}}), false, "numChars", 0, 0, fallback().numChars,
+       "\"numChars\" is -4"},
+      {"NegativeWaves", levelText({{0, 5, "-1"}}), false, "waves", 0, 0, fallback().waves, "\"waves\" is -1"},
+      // No more characters than the tower has cells: each one is made and placed.
+      {"CharactersBeyondTheTower", levelText({{0, 4, "2147483647"}}), false, "numChars", 0, 0, fallback().numChars,
+       "\"numChars\" is 2147483647, outside 0 to 192"},
+      {"ACharacterOnEveryCell", levelText({{0, 4, "192"}}), false, "numChars", 0, 0, 192, ""},
+      {"WavesBeyondTheTower", levelText({{0, 5, "100000"}}), false, "waves", 0, 0, fallback().waves,
+       "\"waves\" is 100000, outside 0 to 192"},
       {"UnknownEndlessKind", levelText({{1, 3, "-1"}}), false, "arcade", 0, 0, 0, "\"arcade\" is -1"},
       {"UnknownCellCode", levelText({{15, 3, "777"}}), false, "", 15, 3, 0,
        file + " line 16, cell 4: the cell code 777 is unknown"},

@@ -98,8 +98,11 @@ TEST_P(FacingColumn, FromTheViewsYaw) {
   EXPECT_EQ(cw.tower->calcActualCol(), GetParam().column);
 }
 
+// The column nearest the camera: at the rig's start yaw of 0 it is 18, the
+// one the culling keeps in front (columns 2 to 11 are behind the tower).
 INSTANTIATE_TEST_SUITE_P(Yaws, FacingColumn,
-                         ::testing::Values(FacingCase{0.f, 6}, FacingCase{90.f, 0}, FacingCase{200.f, 7},
-                                           FacingCase{359.f, 17}));
+                         ::testing::Values(FacingCase{0.f, 18}, FacingCase{90.f, 0}, FacingCase{97.f, 0},
+                                           FacingCase{98.f, 1}, FacingCase{200.f, 7}, FacingCase{359.f, 18},
+                                           FacingCase{-30.f, 16}, FacingCase{450.f, 0}));
 
 }  // namespace

@@ -6,6 +6,8 @@
 // drawn, are pictures of their own.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -33,6 +35,7 @@
 #include "hud/text_outline.h"
 #include "hud/tiger_control.h"
 #include "hud/unlimited_power_up_controller.h"
+#include "level/block.h"
 #include "hud/vanishing_label.h"
 #include "hud/vfx_controll.h"
 #include "hud/vfx_templates.h"
@@ -207,6 +210,23 @@ TEST_F(LevelScene, EveryEffectIsGivenAndEndsItself) {
   for (const engine::Template* t : vfx->particleOnDestroyBlockByColor) EXPECT_NE(t, nullptr);
   EXPECT_NE(vfx->emptyPart, nullptr);
   EXPECT_TRUE(vfx->hUD) << "the interface effects' canvas";
+}
+
+TEST_F(LevelScene, APaperPlaneFliesItsWholeWayToItsTarget) {
+  ASSERT_NE(tower, nullptr);
+  tower->targetPlane(tower->blockAt(1, 3), 1, 'b');
+  ASSERT_EQ(tower->targets.size(), 1u);
+  const glm::vec3 target = tower->targets.front()->transform().position();
+  engine::GameObject* plane = game.world->find("paperPlane(Clone)");
+  ASSERT_NE(plane, nullptr);
+  engine::Ref<engine::GameObject> alive(plane);
+  glm::vec3 last = plane->transform().position();
+  for (int frame = 0; frame < 90 && alive; ++frame) {
+    last = plane->transform().position();
+    game.run(scenes_test::kStep);
+  }
+  EXPECT_FALSE(alive) << "removed once it has arrived";
+  EXPECT_LT(glm::distance(last, target), 0.1f) << "it reached its target before it went";
 }
 
 // A screenshot of a block's break, in front of the camera and thrown

@@ -186,11 +186,12 @@ TEST_F(LevelRoadTest, NextLevelThroughLoadingGameFollowsTheArrivalCodeThatIsSet)
   GameControl& gc = *s.gc();
   gc.loadingScene();
   ASSERT_GT(s.runUntil([&] { return s.alone("Conquer1"); }), 0);
-  gc.loadLevelAsync(8, "Conquer");
+  gc.maxLevel = 69;  // a swipe level: the road keeps the type
+  gc.loadLevelAsync(70, "Conquer");
   EXPECT_EQ(gc.typeGameplay, GameControl::gamplayType::Conquer);
   ASSERT_GT(s.runUntil([&] { return s.alone("LoadingGame"); }), 0);
   ASSERT_GT(s.runUntil([&] { return s.alone("Conquer1"); }), 0);
-  EXPECT_EQ(gc.level, 7) << "the code is still 'R': the highest level reached";
+  EXPECT_EQ(gc.level, 69) << "the code is still 'R': the highest level reached";
   EXPECT_EQ(gc.typeGameplay, GameControl::gamplayType::Conquer);
 }
 
