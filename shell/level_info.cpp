@@ -5,6 +5,7 @@
 #include "engine/ease.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -184,5 +185,12 @@ void LevelInfoView::CloseView() {
 
 void LevelInfoView::Play() {
   if (closing_) return;
-  if (LoadLevel* button = play.get()) button->click();
+  LoadLevel* button = play.get();
+  if (!button || !button->click()) return;
+  // Left as from the level-start window: the home puts its people back where
+  // they stood and greets the level's end when the player comes back.
+  if (UIController* ui = uiController.get())
+    if (HomeCharacters* people = ui->characters()) people->StoreCharactersPositions();
+  const GameControl* gc = GameControl::Instance();
+  engine::prefs().setInt("GOPlayOldMaxLevel", gc ? gc->maxLevel : 1);
 }

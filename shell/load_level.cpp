@@ -12,11 +12,11 @@ void LoadLevel::SetLevel() {
   if (const GameControl* gc = GameControl::Instance()) numberLvl = gc->level;
 }
 
-void LoadLevel::click() {
+bool LoadLevel::click() {
   GameControl* gc = GameControl::Instance();
   if (!gc) {
     engine::log().error("level button: no game controller");
-    return;
+    return false;
   }
   engine::log().info("LEVEL LOAD {}", numberLvl);
   if (gc->specialEvent || gc->dlcMap) {
@@ -24,19 +24,19 @@ void LoadLevel::click() {
     // and nothing is spent.
     engine::log().info("level button: the {} levels are not part of this build",
                        gc->specialEvent ? "special-event" : "bonus-map");
-    return;
+    return false;
   }
   maxLevel = gc->maxLevel;
-  if (numberLvl > maxLevel + 1) return;
+  if (numberLvl > maxLevel + 1) return false;
   // Checked before any booster is taken, so a refused level spends nothing.
   const GameControl::gamplayType type = gc->gameplayOfLevel(numberLvl);
   if (!gc->levelCanBeBuilt(numberLvl, type)) {
     engine::log().warn("level button: level {} cannot be built; nothing is spent", numberLvl);
-    return;
+    return false;
   }
   if (!LivesSystem::IsInfiniteLivesAvailable() && LivesSystem::GetTotalLives() < 1) {
     engine::log().info("NO HAY VIDAS!");
-    return;
+    return false;
   }
   // The boosters chosen in the older panel are paid for here, once; one
   // already paid (or free in its period) is not charged again.
@@ -49,10 +49,10 @@ void LoadLevel::click() {
     CameraControll* rig = rigObject->getComponent<CameraControll>();
     if (GameHuds* huds = rig ? rig->gameHuds.get() : nullptr) {
       huds->onRepeatLevel();
-      return;
+      return true;
     }
     engine::log().error("level button: the level has no HUD to play it again");
-    return;
+    return false;
   }
   // From the home the button's level is a level started like any other: it
   // takes its life here (inside a level the replay takes it), and the loading
@@ -63,4 +63,5 @@ void LoadLevel::click() {
     engine::log().warn("level button: the loading screen starts the highest level reached, {}, not {}", gc->maxLevel,
                        numberLvl);
   gc->loadLevelAsync(numberLvl, GameControl::modeName(type));
+  return true;
 }

@@ -23,6 +23,6 @@ class LoadLevel : public engine::Component {
 
   /// `numberLvl` becomes the controller's level.
   void SetLevel();
-  /// The button's press.
-  void click();
+  /// The button's press; true when it starts (or plays again) a level.
+  bool click();
 };

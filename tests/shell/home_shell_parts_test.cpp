@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/array_prefs.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -135,9 +136,14 @@ TEST_F(HomeShellParts, TheHeadersLevelOpensItsWindowWhosePlayStartsTheLevelForAL
   home.game.runSeconds(1.f);
   LivesSystem::SetTotalLives(3);
   LivesSystem::StartTimeForLives(0);
+  ASSERT_FALSE(engine::prefs().hasKey("NPC_IDs"));
   ASSERT_TRUE(home.press("LevelInfoPlay"));
   EXPECT_EQ(LivesSystem::GetTotalLives(), 2);
   EXPECT_EQ(engine::prefs().getInt("levelPlayed"), 7);
+  // Left as from the level-start window: the people stand where they stood on
+  // the way back, and the home greets the level's end.
+  EXPECT_FALSE(engine::ArrayPrefs::getIntArray("NPC_IDs").empty());
+  EXPECT_EQ(engine::prefs().getInt("GOPlayOldMaxLevel"), 7);
   EXPECT_GT(home.game.runUntil([this] { return home.game.loaded("LoadingGame"); }, 2.f), 0);
 }
 

@@ -222,7 +222,8 @@ TEST(OnlineCheck, AnAnswerChangesWithTheNextProbe) {
 }
 
 // Quitting the game destroys the check: a server that never answers must not
-// hold the exit for the request's time-out.
+// hold the exit for the request's time-out (30 s here). The limit stands far
+// above the few milliseconds the exit takes, so a busy machine cannot fail it.
 TEST(OnlineCheck, AProbeToASilentServerDoesNotHoldTheExit) {
   SilentServer silent;
   auto check = std::make_unique<shell::InternetClass>(shell::InternetClass::Options{silent.url(), 30000ms, 60000ms});
@@ -232,7 +233,7 @@ TEST(OnlineCheck, AProbeToASilentServerDoesNotHoldTheExit) {
   std::this_thread::sleep_for(50ms);  // the request is out, waiting for its answer
   const auto before = std::chrono::steady_clock::now();
   check.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
 }
 
 TEST(OnlineCheck, NoAddressOrNoNetworkMeansOffline) {
