@@ -483,12 +483,14 @@ bool Player::homeFrame(double now) {
   switch (home_->frame()) {
     case HomePlayer::Step::Wait:
       if (now - phaseStart_ > options_.levelSeconds) {
-        engine::log().error("autoplay: nothing happened at home within {} s of game time", options_.levelSeconds);
+        home_->fail("nothing happened at home within " + std::to_string(static_cast<int>(options_.levelSeconds)) +
+                    " s of game time");
         phase_ = Phase::Done;
         return false;
       }
       return true;
     case HomePlayer::Step::Finished:
+    case HomePlayer::Step::Failed:
       phase_ = Phase::Done;
       return false;
     case HomePlayer::Step::Broken:
@@ -836,13 +838,15 @@ void Player::finishLevel(std::string result) {
   const GameControl* gc = controller();
   current_.result = std::move(result);
   current_.saveFailed = engine::prefs().savesRefused();
-  if (gc) {
-    current_.stars = gc->stars;
-    current_.points = gc->actualPoints;
-  }
-  const int left = movesAtStop_ >= 0 ? movesAtStop_ : movesLeft();
-  current_.movesUsed = startMoves_ >= 0 ? std::max(0, startMoves_ - left) : 0;
+  // A level that never started has no figures: the controller and the move
+  // counts still hold the last level played.
   if (phase_ == Phase::Playing || phase_ == Phase::Ending) {
+    if (gc) {
+      current_.stars = gc->stars;
+      current_.points = gc->actualPoints;
+    }
+    const int left = movesAtStop_ >= 0 ? movesAtStop_ : movesLeft();
+    current_.movesUsed = startMoves_ >= 0 ? std::max(0, startMoves_ - left) : 0;
     current_.gameSeconds = world_.timeAsDouble() - levelStartTime_;
     current_.frames = frame_ - levelStartFrame_;
     current_.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - levelStartWall_).count();
@@ -1463,7 +1467,9 @@ int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view,
   if (run.game)
     run.onGameLine = [&out, &broken](const std::string& line) {
       out << line << std::endl;
-      // A check's line names what it found broken; the run then ends non-zero.
+      // The home's checks name what broke on a line of their own, and a check's
+      // line names what it found broken; the run then ends non-zero.
+      broken = broken || line.rfind("{\"failure\":", 0) == 0;
       const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
       if (parsed.is_object() && parsed.contains("check") && parsed.value("result", "") != "ok") broken = true;
     };

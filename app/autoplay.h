@@ -169,7 +169,8 @@ struct AutoplayOptions {
   /// Where adverts come from; with any but off the game mode gives consent, so
   /// its player can watch a video for a reward.
   AdSource ads = AdSource::Off;
-  /// Each task or day line of the game (one JSON object).
+  /// Each task, scene or day line of the game (one JSON object); a line
+  /// "failure" names what the home's checks found broken, and ends the run.
   std::function<void(const std::string&)> onGameLine;
 };
 
@@ -193,8 +194,9 @@ struct AutoplayView {
 
 /// The `autoplay` command: plays and writes each level's line as it ends (in
 /// the game mode also each task's and day's, and without wall times).
-/// Returns 1 when the road to a level broke, a level broke a check, or the
-/// screenshot was not written, else 0.
+/// Returns 1 when the road to a level broke, a level broke a check, the game
+/// mode's checks failed (a line "failure" names what broke) or the screenshot
+/// was not written, else 0.
 int runAutoplayCommand(const AutoplayOptions& options, const AutoplayView& view, std::ostream& out);
 
 }  // namespace app

@@ -3,7 +3,11 @@
 #include "app/autoplay_looks.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "economy/booster_store.h"
@@ -16,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "home/change_day.h"
@@ -34,6 +39,8 @@
 #include "shell/level_info.h"
 #include "shell/services/local_notifications.h"
 #include "shell/share_moments_view.h"
+#include "shell/ui_controller.h"
+#include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
 
@@ -48,6 +55,25 @@ constexpr int kWatchFrames = 600;  // 10 s: a patrol decides after 5 s
 constexpr int kHoldFrames = 60;     ///< a long press: 1 s, the gauge fills in 0.675 s
 constexpr int kEditorFrames = 150;  ///< how long the editor may take to show
 constexpr int kHintFrames = 180;    ///< the longest wait for a tutorial hint
+constexpr int kGateFrames = 30;     ///< a free home view without control this long is a fault
+constexpr int kReopenFrames = 30;   ///< between looks at the paid tasks' marks
+// Every this many lines a line is skipped with Skip, or with a press beside the box.
+constexpr int kSkipEvery = 5;
+constexpr int kWindowSkipEvery = 7;
+
+std::string number(float id) {
+  std::string s = fmt::format("{:.2f}", id);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+nlohmann::ordered_json lineIds(const std::vector<float>& ids) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  // Two decimals, as the story numbers its lines.
+  for (float id : ids) out.push_back(std::round(static_cast<double>(id) * 100.0) / 100.0);
+  return out;
+}
 }  // namespace
 
 void HomePlayer::tutorialLine(const char* step) {
@@ -247,18 +273,192 @@ void HomePlayer::reportPaidTasks() {
   if (unpaidTasks_.empty()) return;
   DataManager* data = world_.findObjectOfType<DataManager>();
   if (!data || !data->query) return;
+  const bool failed = saveFailed();
   try {
-    SQLite::Statement done(data->query->db(), "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    SQLite::Statement done(data->query->db(), "SELECT MAX(done) FROM Dialogue_Objectives WHERE objectiveID = ?");
     std::erase_if(unpaidTasks_, [&](const std::pair<int, std::string>& task) {
       done.reset();
       done.bind(1, task.first);
-      if (!done.executeStep() || done.getColumn(0).getInt() < 1) return false;
-      if (onLine_) onLine_(task.second);
+      const bool paid = done.executeStep() && !done.getColumn(0).isNull() && done.getColumn(0).getInt() >= 1;
+      // A payment the stores could not keep is written as such, never as paid.
+      if (!paid && !failed) return false;
+      nlohmann::ordered_json line = nlohmann::ordered_json::parse(task.second);
+      if (failed) line["save_failed"] = true;
+      if (paid && !failed) paidTasks_.insert(task.first);
+      if (onLine_) onLine_(line.dump());
       return true;
     });
   } catch (const std::exception& e) {
     engine::log().error("autoplay: cannot read the tasks' payments ({})", e.what());
   }
+}
+
+bool HomePlayer::saveFailed() const {
+  const DataManager* data = world_.findObjectOfType<DataManager>();
+  return engine::prefs().savesRefused() || (data && data->saveFailures() > 0);
+}
+
+std::string HomePlayer::lineNow() const {
+  const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
+  const float shownLine = window ? window->shownLine : 0.f;
+  return "line " + number(shownLine != 0.f ? shownLine : engine::prefs().getFloat("dialogueID", 1.f));
+}
+
+HomePlayer::Step HomePlayer::fail(const std::string& what) {
+  if (!failure_.empty()) return Step::Failed;
+  failure_ = what;
+  engine::log().error("autoplay: {} (story at line {}, day {})", what, number(engine::prefs().getFloat("dialogueID", 1.f)),
+                      engine::prefs().getInt("currentDay", 1));
+  nlohmann::ordered_json line;
+  line["failure"] = what;
+  line["line"] = std::round(static_cast<double>(engine::prefs().getFloat("dialogueID", 1.f)) * 100.0) / 100.0;
+  line["day"] = engine::prefs().getInt("currentDay", 1);
+  // The day's record so far, to show where the story went.
+  line["lines"] = lineIds(dayLines_);
+  line["actions"] = dayActions_;
+  if (onLine_) onLine_(line.dump());
+  return Step::Failed;
+}
+
+namespace {
+int sceneOf(const engine::Component& c) {
+  const engine::Scene* s = c.gameObject().scene();
+  return s ? s->handle : 0;
+}
+}  // namespace
+
+std::string HomePlayer::readJournals() {
+  const DataManager* data = world_.findObjectOfType<DataManager>();
+  // Each home scene makes its window and its director anew, with journals of their own.
+  if (const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>(true)) {
+    const int scene = sceneOf(*window);
+    if (journalOwner_ != window || journalScene_ != scene) {
+      journalOwner_ = window;
+      journalScene_ = scene;
+      visitsRead_ = 0;
+    }
+    const std::vector<DialogueInformation::Visit>& visits = window->visits();
+    for (; visitsRead_ < visits.size(); ++visitsRead_) {
+      const DialogueInformation::Visit v = visits[visitsRead_];
+      if (v.shown) {
+        dayLines_.push_back(v.line);
+        if (!shown_.insert(v.line).second) {
+          dayRepeated_.push_back(v.line);
+          return "line " + number(v.line) + " is shown twice";
+        }
+      }
+      if (!data || data->isAnswerLine(v.line)) continue;
+      // The story's path: each line after the last, none passed unshown.
+      if (lastOnPath_ && v.line > *lastOnPath_ + 1e-3f) {
+        std::vector<float> passed;
+        for (const DataSqlite::Dialogues& l : data->dialogues)
+          if (l.DialogueID > *lastOnPath_ + 1e-3f && l.DialogueID < v.line - 1e-3f && !data->isAnswerLine(l.DialogueID))
+            passed.push_back(l.DialogueID);
+        if (!passed.empty()) {
+          daySkipped_.insert(daySkipped_.end(), passed.begin(), passed.end());
+          return "line " + number(passed.front()) + " is passed unshown (from line " + number(*lastOnPath_) +
+                 " to line " + number(v.line) + ")";
+        }
+      }
+      lastOnPath_ = v.line;
+    }
+  }
+  if (const ActionManager* actions = world_.findObjectOfType<ActionManager>(true)) {
+    const int scene = sceneOf(*actions);
+    if (actionsOwner_ != actions || actionsScene_ != scene) {
+      actionsOwner_ = actions;
+      actionsScene_ = scene;
+      actionsRead_ = 0;
+    }
+    for (; actionsRead_ < actions->dispatched().size(); ++actionsRead_)
+      dayActions_.push_back(actions->dispatched()[actionsRead_]);
+  }
+  return {};
+}
+
+bool HomePlayer::homeViewFree() const {
+  // The home view, or a window opened over it from there (the task list, the
+  // settings, the level-start window): what it shows once they close.
+  if (!shown("DefaultWindow") && !shown("TaskView")) return false;
+  for (const char* holds : {"DialogueWindow", "NewDay", "EditProp", "UserNameView", "ShareMomentsView"})
+    if (shown(holds)) return false;
+  const TaskActionManager* scenes = world_.findObjectOfType<TaskActionManager>();
+  const ActionManager* actions = world_.findObjectOfType<ActionManager>();
+  const ShareMomentsView* photo = world_.findObjectOfType<ShareMomentsView>();
+  return !(scenes && scenes->playing()) && !(actions && actions->holdsPlayer()) && !(photo && photo->running());
+}
+
+HomePlayer::Step HomePlayer::finish() {
+  // A story told to its end says so, with the lines told since the last day's end.
+  if (storyOver()) {
+    nlohmann::ordered_json line;
+    line["story"] = "over";
+    line["day"] = engine::prefs().getInt("currentDay", 1);
+    line["lines"] = lineIds(dayLines_);
+    line["linesRepeated"] = lineIds(dayRepeated_);
+    line["linesSkipped"] = lineIds(daySkipped_);
+    line["actions"] = dayActions_;
+    if (saveFailedSeen_ || saveFailed()) line["save_failed"] = true;
+    if (onLine_) onLine_(line.dump());
+  }
+  return Step::Finished;
+}
+
+bool HomePlayer::epilogueDue() const {
+  const DataManager* data = world_.findObjectOfType<DataManager>();
+  if (!data || data->dialogues.empty() || engine::prefs().getInt("currentDay", 1) <= data->lastTaskDay()) return false;
+  return DataManager::reached(engine::prefs().getFloat("dialogueID", 1.f), data->dialogues.back().DialogueID);
+}
+
+bool HomePlayer::storyOver() const {
+  const DataManager* data = world_.findObjectOfType<DataManager>();
+  if (!data || data->dialogues.empty()) return false;
+  const float position = engine::prefs().getFloat("dialogueID", 1.f);
+  const bool told = !DataManager::reached(position, data->dialogues.back().DialogueID);
+  const bool tasksLeft = std::any_of(data->objectivesDialogues.begin(), data->objectivesDialogues.end(),
+                                     [](const auto& o) { return o.Boss == 1 && o.Done == 0; });
+  return told && !tasksLeft;
+}
+
+std::string HomePlayer::checkStory() {
+  if (std::string broke = readJournals(); !broke.empty()) return broke;
+  saveFailedSeen_ = saveFailedSeen_ || saveFailed();
+  const DataManager* data = world_.findObjectOfType<DataManager>();
+  const StateMachineGame* machine = world_.findObjectOfType<StateMachineGame>();
+  if (!data || !machine || !machine->storyLoaded()) return {};
+  // The story never stands on a line of a day still to come.
+  const float position = engine::prefs().getFloat("dialogueID", 1.f);
+  const int day = engine::prefs().getInt("currentDay", 1);
+  if (const int lineDay = data->lineDay(position); lineDay > day)
+    return "the story stands on line " + number(position) + " of day " + std::to_string(lineDay) + " on day " +
+           std::to_string(day);
+  // Nothing paid is ever open again.
+  if (!paidTasks_.empty() && data->query && --reopenCheck_ <= 0) {
+    reopenCheck_ = kReopenFrames;
+    try {
+      SQLite::Statement done(data->query->db(), "SELECT MAX(done) FROM Dialogue_Objectives WHERE objectiveID = ?");
+      for (const int task : paidTasks_) {
+        done.reset();
+        done.bind(1, task);
+        if (!done.executeStep() || done.getColumn(0).isNull() || done.getColumn(0).getInt() < 1)
+          return "task " + std::to_string(task) + " was paid and is open again";
+      }
+    } catch (const std::exception& e) {
+      engine::log().error("autoplay: cannot read the tasks' payments ({})", e.what());
+    }
+  }
+  // The home view is the player's when nothing holds them, and a line holds them.
+  const NPCManager* npcs = world_.findObjectOfType<NPCManager>();
+  const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
+  const bool lineUp = window && window->shownLine != 0.f && shown("DialogueWindow");
+  if (npcs && homeViewFree() && !npcs->allowUserInteraction) {
+    if (++gateFrames_ > kGateFrames) return "the home view is shown with the player's control taken at " + lineNow();
+  } else if (npcs && lineUp && npcs->allowUserInteraction) {
+    if (++gateFrames_ > kGateFrames) return "the player has the home's control while " + lineNow() + " is shown";
+  } else {
+    gateFrames_ = 0;
+  }
+  return {};
 }
 
 void HomePlayer::checkDay() {
@@ -274,8 +474,17 @@ void HomePlayer::checkDay() {
   line["walks"] = walksInDay_;
   line["scenes"] = scenesInDay_;
   line["scenesEndedEarly"] = earlyInDay_;
+  line["lines"] = lineIds(dayLines_);
+  line["linesRepeated"] = lineIds(dayRepeated_);
+  line["linesSkipped"] = lineIds(daySkipped_);
+  line["actions"] = dayActions_;
   line["result"] = "done";
+  if (saveFailedSeen_ || saveFailed()) line["save_failed"] = true;
   if (onLine_) onLine_(line.dump());
+  dayLines_.clear();
+  dayRepeated_.clear();
+  daySkipped_.clear();
+  dayActions_.clear();
   ++daysDone_;
   day_ = day;
   watched_ = false;
@@ -296,9 +505,21 @@ HomePlayer::Step HomePlayer::readLine() {
   if (looksBroken()) return Step::Broken;
   // A line that sends the player to a level: its Next starts the level.
   const DialogueInformation* window = world_.findObjectOfType<DialogueInformation>();
-  const bool toLevel = window && window->activeOnPlay && window->nextOffered();
+  const bool offered = window && window->nextOffered();
+  const bool toLevel = offered && window->activeOnPlay;
   if (toLevel && beforePlay_) beforePlay_();
-  const bool pressed = press("NextButton");
+  // Now and then a line is skipped, with Skip or a press beside the box; a
+  // line whose Next opens a level or the name window is read to its Next.
+  const bool plain = offered && !window->activeOnPlay && !window->updateNameUser;
+  const char* button = "NextButton";
+  if (plain) {
+    ++linesRead_;
+    if (linesRead_ % kSkipEvery == 0)
+      button = "SkipButton";
+    else if (linesRead_ % kWindowSkipEvery == 0)
+      button = "SkipWindowButton";
+  }
+  const bool pressed = press(button) || (button != std::string_view("NextButton") && press("NextButton"));
   settle_ = kLineFrames;
   return toLevel && pressed ? Step::Play : Step::Wait;
 }
@@ -322,7 +543,17 @@ void HomePlayer::countWalks() {
 void HomePlayer::countScenes() {
   // Each home scene makes its scene manager anew and counts from 0.
   const TaskActionManager* m = world_.findObjectOfType<TaskActionManager>();
+  const int started = m ? m->scenesStarted() : 0;
+  if (started < startedSeen_) startedSeen_ = 0;
+  if (started > startedSeen_) {
+    nlohmann::ordered_json line;
+    line["scene"] = m->playingCode();
+    line["day"] = day_;
+    if (onLine_) onLine_(line.dump());
+  }
+  startedSeen_ = started;
   const int played = m ? m->scenesPlayed() : 0, early = m ? m->scenesEndedEarly() : 0;
+  if (played > scenesSeen_ && onLine_) onLine_(R"({"sceneEnd":true})");
   scenesInDay_ += played >= scenesSeen_ ? played - scenesSeen_ : played;
   earlyInDay_ += early >= earlySeen_ ? early - earlySeen_ : early;
   scenesSeen_ = played;
@@ -330,12 +561,15 @@ void HomePlayer::countScenes() {
 }
 
 HomePlayer::Step HomePlayer::frame() {
+  if (!failure_.empty()) return Step::Failed;
   countWalks();
   countScenes();
+  if (const std::string broke = checkStory(); !broke.empty()) return fail(broke);
   checkDay();
   // The day ends behind the curtain: the last day counts once the home is back.
   if (shown("NewDay")) return Step::Wait;
-  if (daysDone_ >= days_) return Step::Finished;
+  // After the story's last day its closing lines are read to the end.
+  if (daysDone_ >= days_ && !epilogueDue()) return finish();
   if (settle_ > 0) {
     --settle_;
     return Step::Wait;
@@ -434,7 +668,10 @@ HomePlayer::Step HomePlayer::frame() {
       return Step::Wait;
     }
     // Nothing to pay with these stars: a level for more, unless the story is over.
-    if (nothingListed_) return Step::Finished;
+    if (nothingListed_) {
+      if (!storyOver()) return fail("the task list offers nothing while the story goes on, at " + lineNow());
+      return finish();
+    }
     // A gift video on offer is watched first.
     if (shown("GiftButton") && press("GiftButton")) {
       nlohmann::ordered_json line;

@@ -14,10 +14,26 @@
 // Once a day it takes the game out of sight and back, and checks the lives
 // notice and the header; once a run it starts a level from the header's level
 // window (a line per check).
+// It presses Skip on some lines, and writes a line when a task's scene starts
+// and when one ends.
+//
+// It checks the story as it is told, against the story database: it records
+// every line it is shown and every story action dispatched (each day line
+// lists them), and fails, naming the line, when a line is shown twice, a line
+// of the story's path is passed unshown, the story stands on a line of a
+// later day, a task it saw paid is open again, the home view is shown with the
+// player's control taken and no line or scene holding it, or a line is shown
+// with the home's control left to the player. A home where
+// nothing happens, or nothing is left to do while the story goes on, fails
+// too; the run ends as a success only when the days are played or the story
+// is told to its end (a line "story" then says so).
+//
 // At each line, each opening of the task list and once a day in the room it
 // checks that every picture shown can be drawn (app/autoplay_looks.h); a fault
 // ends the run as broken.
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +48,7 @@ namespace app {
 
 class HomePlayer {
  public:
-  enum class Step { Wait, Play, Finished, Broken };
+  enum class Step { Wait, Play, Finished, Failed, Broken };
 
   /// `beforePlay` readies the level the level button is to start.
   HomePlayer(engine::World& world, int days, std::function<void(const std::string&)> onLine,
@@ -46,6 +62,10 @@ class HomePlayer {
   /// A level was played from home.
   void levelPlayed() { ++levelsInDay_; }
   int daysDone() const { return daysDone_; }
+  /// Ends the run as failed: a line naming what broke and where the story stands.
+  Step fail(const std::string& what);
+  /// What broke, empty while nothing has.
+  const std::string& failure() const { return failure_; }
   /// What broke, once frame() said Broken.
   const std::string& broken() const { return broken_; }
 
@@ -81,9 +101,24 @@ class HomePlayer {
   /// Walks the home's characters have started in this home scene.
   int characterWalks() const;
   void countWalks();
-  /// The staged task scenes of the day: played, and ended early.
+  /// The staged task scenes of the day: played, and ended early; a line per scene started.
   void countScenes();
   Step levelStart();
+  /// The story's checks, each frame; a failure's text, empty when all hold.
+  std::string checkStory();
+  /// The lines taken up and the actions dispatched since the last frame.
+  std::string readJournals();
+  /// The home view is up with nothing over it and nothing holding the player.
+  bool homeViewFree() const;
+  /// The story is told to its end and the day has no task left.
+  bool storyOver() const;
+  /// A day without tasks after the story's last has lines still to tell.
+  bool epilogueDue() const;
+  /// Ends the run: with a line "story" when the story is told to its end.
+  Step finish();
+  /// A store write failed: the progress of the line written now may be lost.
+  bool saveFailed() const;
+  std::string lineNow() const;
   /// Once a day (and once more the first time lives are refilling) the game
   /// goes out of sight and comes back, as a phone's
   /// player does: the lives notice must be scheduled while away exactly when
@@ -132,6 +167,26 @@ class HomePlayer {
   int editProp_ = 0;        ///< the prop being changed
   int editDesign_ = 0;
   int taskEditorFrames_ = 0;  ///< frames the editor has been open for a task
+  // The story's record, for the checks.
+  std::string failure_;
+  // A home scene loaded anew may put its window where the last one was: the
+  // scene's handle tells them apart.
+  const void* journalOwner_ = nullptr;  ///< the dialogue window whose visits are read
+  int journalScene_ = 0;
+  std::size_t visitsRead_ = 0;
+  const void* actionsOwner_ = nullptr;
+  int actionsScene_ = 0;
+  std::size_t actionsRead_ = 0;
+  int startedSeen_ = 0;
+  std::set<float> shown_;            ///< lines shown in this run
+  std::optional<float> lastOnPath_;  ///< the last line of the story's path taken up
+  std::vector<float> dayLines_, dayRepeated_, daySkipped_;
+  std::vector<int> dayActions_;
+  std::set<int> paidTasks_;  ///< objectives acknowledged as paid
+  int reopenCheck_ = 0;      ///< frames to the next look at the paid tasks
+  int gateFrames_ = 0;       ///< frames the free home view has had its control taken
+  int linesRead_ = 0;        ///< lines pressed on, for the skips
+  bool saveFailedSeen_ = false;
   std::string broken_;
   int looksDay_ = 0;  ///< the last day the room's looks were checked
   // The day's time away.

@@ -57,6 +57,12 @@ Recipe recipeFor(std::string_view name, float length) {
   const float seconds = std::clamp(length, 0.08f, 2.f);
   // Names of a family share a kind; the hash varies the pitch within it.
   const float spread = static_cast<float>(h % 7);
+  // The selection's notes: a major scale up from C5, one note a clip.
+  if (has(name, "selectionnote")) {
+    static constexpr std::array<int, 8> kMajor = {0, 2, 4, 5, 7, 9, 11, 12};
+    return {Kind::Tone, midiToHz(72.f + static_cast<float>(kMajor[static_cast<std::size_t>(n % 8)])),
+            std::min(seconds, 0.25f), 10.f};
+  }
   if (has(name, "coin")) return {Kind::Blip, midiToHz(83.f + static_cast<float>(n)), 0.25f, 9.f};
   if (has(name, "star") || has(name, "combo") || has(name, "achi") || has(name, "reward"))
     return {Kind::Arpeggio, midiToHz(72.f + static_cast<float>(n) * 2.f), std::min(seconds, 0.6f), 5.f};

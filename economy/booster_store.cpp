@@ -131,7 +131,8 @@ void BoosterStore::buyBooster() { buy(3, costBoosterx3); }
 
 void BoosterStore::closeWindow() {
   if (CameraControll::level())
-    if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
+    if (GameHuds* huds = GameHuds::current())
+      huds->clearLastWindowOnStack(closeAction<BoosterStore, &BoosterStore::closeWindow>(*this));
   if (engine::GameObject* b = coinBar.get()) engine::tweens().doScale(b->transform(), 0.f, 0.05f);
   shell::playWindowSound(world(), false);
   engine::Ref<BoosterStore> self(this);

@@ -141,6 +141,10 @@ void ResetView::UpdateDay() {
   reloadScene();
 }
 
+void ResetView::ShowIDDialogue() {
+  if (kEnabled) call(showID);
+}
+
 void ResetView::UnlockProps() {
   if (kEnabled) call(unlockProps);
 }

@@ -55,6 +55,8 @@ class ResetView : public engine::Component {
   void AddLevel();
   void UpdateDay();
   void UnlockProps();
+  /// Shows or hides the dialogue window's line ids.
+  void ShowIDDialogue();
   void UnlockRoom();
   void EnableDisableMusic();
   void EnableDisableSounds();

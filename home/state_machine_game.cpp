@@ -1,12 +1,16 @@
 #include "home/state_machine_game.h"
 
+#include <cmath>
+
 #include "economy/lives_system.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
 #include "home/story_text.h"
+#include "home/task_action_manager.h"
 #include "home/task_actions.h"
 #include "home/task_manager.h"
 #include "level/game_control.h"
@@ -145,17 +149,20 @@ void StateMachineGame::updateProgress() {
       const std::string text = d->GetDialoguesTxt(line.DialogueID);
       const std::string name = story_text::getTaskName(text);
       const float response = story_text::getStructDiaogue(text);
-      const bool atPosition = line.DialogueID == position;
+      const bool atPosition = std::fabs(static_cast<double>(line.DialogueID) - position) <= DataManager::kPositionTolerance;
       const float stored = window ? window->GetIDResponseStored() : 0.f;
+      // Paid with the story still on its line: the answer goes on (or begins,
+      // when the kill came before it did), else the story moves on.
+      const auto resume = [&] {
+        if (window && (stored != 0.f || response != 0.f))
+          window->updateResponseDialogue(stored != 0.f ? stored : response);
+        else
+          d->UpdataProgressDialogue(1.f);
+      };
       if (o->ContinueNarrative == 1 && o->Done != 0) {
         --tasks->PendingTask;
         UpdateObjective(o->ObjetiveID, false, o->Done);
-        if (o->Done == 1 && atPosition) {
-          if (stored != 0.f && window)
-            window->updateResponseDialogue(stored);
-          else
-            d->UpdataProgressDialogue(1.f);
-        }
+        if (o->Done == 1 && atPosition) resume();
       } else if (o->ContinueNarrative == 1) {
         tasks->updateDataTask(o->ObjetiveID, name, response);
         UpdateObjective(o->ObjetiveID, true, 0);
@@ -163,18 +170,63 @@ void StateMachineGame::updateProgress() {
       } else if (o->Done != 0) {
         --tasks->PendingTask;
         UpdateObjective(o->ObjetiveID, false, o->Done);
-        if (o->Done == 1 && i + 1 == listDialogues->size())
+        if (o->Done == 1 && atPosition)
+          resume();
+        else if (o->Done == 1 && i + 1 == listDialogues->size())
           d->UpdataProgressDialogue(1.f);
         else if (window && stored != 0.f)
           window->updateResponseDialogue(stored);
       } else {
         tasks->updateDataTask(o->ObjetiveID, name, response);
-        UpdateObjective(o->ObjetiveID, false, 0);
+        // The story stood on this line when the home was left: it held there
+        // for the day's last tasks, and holds again rather than show it twice.
+        UpdateObjective(o->ObjetiveID, atPosition && holdsForDayEnd(openTasks()), 0);
       }
     }
   }
   verificationReady = true;
   GetNextState(Views::initView);
+}
+
+int StateMachineGame::openTasks() const {
+  int open = 0;
+  if (listObjective)
+    for (const DataSqlite::Dialogue_Objectives& o : *listObjective) open += o.Boss == 1 && o.Done == 0;
+  return open;
+}
+
+bool StateMachineGame::holdsForDayEnd(int pending) const {
+  const DataManager* d = dataManager.get();
+  return d && d->haveEndDay && (pending == 2 || pending == 3);
+}
+
+bool StateMachineGame::dayComplete() const {
+  if (!listObjective || listObjective->empty()) return false;
+  for (const DataSqlite::Dialogue_Objectives& o : *listObjective)
+    if (o.Boss == 1 && o.Done == 0) return false;
+  return true;
+}
+
+void StateMachineGame::endTheDay() {
+  objNumberComplete = false;
+  if (listObjective) listObjective->clear();
+  if (DataManager* d = dataManager.get()) d->objectivesComplete = false;
+  NextState(States::endDay);
+}
+
+bool StateMachineGame::advanceStory() {
+  DataManager* d = dataManager.get();
+  if (!d) return true;
+  const float position = engine::prefs().getFloat("dialogueID", 1.f);
+  if (const std::optional<float> next = d->nextLine(position)) {
+    // A later day's lines wait for their day: today's are told.
+    if (!d->nextLineInDay(position, engine::prefs().getInt("currentDay", 1))) return false;
+  } else if (!d->dialogues.empty() && !DataManager::reached(position, d->dialogues.back().DialogueID)) {
+    return true;  // past the last line already: the window says the story is over
+  }
+  d->UpdataProgressDialogue(1.f);
+  idDialogue = d->progressDialogueID;
+  return true;
 }
 
 void StateMachineGame::tutorialStep(TutorialType type) {
@@ -189,12 +241,10 @@ void StateMachineGame::GetNextState(Views actualView) {
   }
   DataManager* d = dataManager.get();
   UIController* ui = uiController.get();
-  TaskManager* tasks = taskManager.get();
   if (d) {
     d->GetProgress();
     idDialogue = d->progressDialogueID;
   }
-  const int pending = tasks ? tasks->PendingTask : 0;
   switch (actualView) {
     case Views::dialogueView:
       if (blockNarrative) {
@@ -208,8 +258,11 @@ void StateMachineGame::GetNextState(Views actualView) {
         if (ui) ui->CloseDialogueView();
         SkipTime = false;
         startCoroutine(skipDelay(Views::dialogueView));
+      } else if (!advanceStory()) {
+        // Today's lines are told: the room is the player's until the day ends.
+        if (ui) ui->CloseDialogueView();
+        NextState(States::defaultState);
       } else {
-        if (pending != 0 && d) d->UpdataProgressDialogue(1.f);
         NextState(States::dialogue);
       }
       return;
@@ -230,6 +283,11 @@ void StateMachineGame::GetNextState(Views actualView) {
       return;
     case Views::defaultView: {
       engine::log().info("Default");
+      // A scene that ends the day's last task ends the day.
+      if (dayComplete()) {
+        endTheDay();
+        return;
+      }
       HomeDialogue* window = dialogue();
       if (!blockNarrative || (window && window->responseValue() != 0.f)) {
         NextState(States::dialogue);
@@ -320,15 +378,14 @@ void StateMachineGame::onTaskView() {
     if (!scenes || !scenes->TaskActionVerification(code)) GetNextState(Views::defaultView);
     return;
   }
-  if (tasks && tasks->PendingTask != 0) {
-    // Tasks are left today (a complete-the-day task paid early): back to the room.
+  if (!dayComplete()) {
+    // Tasks are left today: back to the room.
+    if (tasks && tasks->PendingTask == 0)
+      engine::log().info("home: no task is counted as pending, but the day's tasks are not all paid");
     GetNextState(Views::defaultView);
     return;
   }
-  objNumberComplete = false;
-  if (listObjective) listObjective->clear();
-  if (DataManager* d = dataManager.get()) d->objectivesComplete = false;
-  NextState(States::endDay);
+  endTheDay();
 }
 
 void StateMachineGame::NextState(States state) {
@@ -342,6 +399,9 @@ void StateMachineGame::NextState(States state) {
       break;
     case States::defaultState:
       if (ui) ui->OpenDefaultView();
+      // The home view is the player's, unless a task's scene holds it.
+      if (const TaskActionManager* scenes = on<TaskActionManager>(taskActionManager.get()); !scenes || !scenes->playing())
+        if (HomeCharacters* c = characters()) c->AllowUserInteraction(true);
       break;
     case States::tasks:
       if (ui) ui->OpenTaskView();

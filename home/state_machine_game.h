@@ -76,8 +76,20 @@ class StateMachineGame : public engine::Component, public HomeStory {
   bool firstObjective() const { return objectiveId == 1 && statusObjetive == 0; }
   /// A timed re-entry is waiting; reports in the meantime are ignored.
   bool waiting() const { return waiting_; }
+  /// The day's shown tasks not paid yet.
+  int openTasks() const;
+  /// Whether a line handing out a task holds the story with `pending` tasks
+  /// of a day that ends with its own task left (the day's last two or three).
+  bool holdsForDayEnd(int pending) const;
+  /// Every task of the day loaded is paid: the day may end.
+  bool dayComplete() const;
 
  private:
+  void endTheDay();
+  /// Moves the story one line on; false when the next line belongs to a
+  /// later day (the position stays). Past the last line it moves beyond it,
+  /// so that the window finds the story told.
+  bool advanceStory();
   void upgradeStep();
   void countPendingTasks();
   void tutorialStep(TutorialType type);

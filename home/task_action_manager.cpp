@@ -109,7 +109,9 @@ bool TaskActionManager::TaskActionVerification(int actionType) {
     if (!kept) kept = viewCompletion(*row->completion);
     completion = kept;
   }
+  dispatching_ = actionType;
   (this->*(row->starter))(std::move(completion));
+  dispatching_ = 0;
   return true;
 }
 
@@ -127,18 +129,23 @@ void TaskActionManager::CallOnCompleteAction() {
 }
 
 void TaskActionManager::play(engine::Routine scene) {
+  // The build's scene starts from the editor's accept, outside a dispatch.
+  const int code = dispatching_ != 0 ? dispatching_ : 14;
   if (playing_) {
     engine::log().info("home: a task scene is playing; the next one waits for its end");
-    queue_.push_back(std::move(scene));
+    queue_.emplace_back(code, std::move(scene));
     return;
   }
-  startCoroutine(runScene(std::move(scene)));
+  startCoroutine(runScene(code, std::move(scene)));
 }
 
-engine::Routine TaskActionManager::runScene(engine::Routine scene) {
+engine::Routine TaskActionManager::runScene(int code, engine::Routine scene) {
   playing_ = true;
+  playingCode_ = code;
+  ++scenesStarted_;
   co_await scene;
   playing_ = false;
+  playingCode_ = 0;
   ++scenesPlayed_;
   if (OnCompleteAction) {
     // Every scene reports; one that did not must not leave the home waiting.
@@ -146,9 +153,9 @@ engine::Routine TaskActionManager::runScene(engine::Routine scene) {
     CallOnCompleteAction();
   }
   if (!queue_.empty()) {
-    engine::Routine next = std::move(queue_.front());
+    auto [next, routine] = std::move(queue_.front());
     queue_.pop_front();
-    startCoroutine(runScene(std::move(next)));
+    startCoroutine(runScene(next, std::move(routine)));
   }
 }
 

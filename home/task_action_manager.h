@@ -158,6 +158,9 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   /// Scenes played to their end, and those that ended early, for the scripted player's report.
   int scenesPlayed() const { return scenesPlayed_; }
   int scenesEndedEarly() const { return scenesEndedEarly_; }
+  /// Scenes started, and the action code of the one playing (0 when none).
+  int scenesStarted() const { return scenesStarted_; }
+  int playingCode() const { return playingCode_; }
 
   /// The task scenes' clips and particles, registered with the world.
   static void registerAssets(engine::World& world);
@@ -206,7 +209,7 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
  private:
   /// Starts the scene, or queues it behind the one playing.
   void play(engine::Routine scene);
-  engine::Routine runScene(engine::Routine scene);
+  engine::Routine runScene(int code, engine::Routine scene);
   enum class PetScene { caress, feed, bath, calm };
   /// The pet scenes' staging: the main character on the action point, the
   /// cat (but when calming) and a bystander beside her, the camera on her.
@@ -225,7 +228,10 @@ class TaskActionManager : public engine::Component, public HomeTaskActions {
   engine::Routine handymanScene(ActionIDCallback onComplete, bool build, Type_repair type);
 
   std::array<ActionIDCallback, kCodes + 1> completions_{};
-  std::deque<engine::Routine> queue_;
+  std::deque<std::pair<int, engine::Routine>> queue_;
+  int dispatching_ = 0;  ///< the code whose starter runs now
+  int playingCode_ = 0;
+  int scenesStarted_ = 0;
   bool playing_ = false;
   bool lastEndedEarly_ = false;
   int scenesPlayed_ = 0, scenesEndedEarly_ = 0;

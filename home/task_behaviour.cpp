@@ -17,6 +17,7 @@
 #include "home/task_manager.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "shell/notification_manager.h"
 #include "shell/default_window_manager.h"
 #include "shell/ui_controller.h"
 
@@ -66,6 +67,10 @@ void TaskBehaviour::doItAnim() {
 
 void TaskBehaviour::setIconTask(int id) {
   if (engine::Image* image = propImage.get()) task_icon::show(*image, task_icon::of(targetType, id, roomEditor()));
+  // The call overlay frames the character a character task names.
+  if (targetType == 1)
+    if (UIController* ui = uiController.get(); ui && ui->callView)
+      if (CallView* call = ui->callView->getComponent<CallView>()) call->idNPC = id;
 }
 
 void TaskBehaviour::DoitTask() {
@@ -79,10 +84,15 @@ void TaskBehaviour::DoitTask() {
   }
   paid_ = true;
   if (engine::Button* b = TodoButton.get()) b->interactable = false;
+  if (!addinformation()) {
+    // Not stored (logged): nothing was paid, the card stays to be pressed again.
+    paid_ = false;
+    if (engine::Button* b = TodoButton.get()) b->interactable = true;
+    return;
+  }
   if (UIController* ui = uiController.get(); ui && ui->defaultWindow)
     if (DefaultWindowManager* header = ui->defaultWindow->getComponent<DefaultWindowManager>())
       header->updateStartAfterSell(price);
-  addinformation();
   doItAnim();
   startCoroutine(closeListLater());
 }
@@ -95,7 +105,8 @@ engine::Routine TaskBehaviour::closeListLater() {
 void TaskBehaviour::narrativeRule(int pendingBefore) {
   StateMachineGame* machine = stateMachine.get();
   DataManager* d = dataManager.get();
-  if (!machine) return;
+  // A task paid while the story waits on another line leaves that wait as it is.
+  if (!machine || machine->objectiveId != objectiveId) return;
   if (blockTask)
     machine->UpdateObjective(objectiveId, false, 1);
   else if (d && d->haveEndDay && pendingBefore == 2)
@@ -144,25 +155,31 @@ void TaskBehaviour::markPaid() {
   }
 }
 
-void TaskBehaviour::addinformation() {
+bool TaskBehaviour::addinformation() {
   DataManager* d = dataManager.get();
   StateMachineGame* machine = stateMachine.get();
   TaskManager* tasks = taskManager.get();
-  if (!d || !machine || !tasks) return;
+  if (!d || !machine || !tasks) return false;
   const int pendingBefore = tasks->PendingTask;
   // The day the task was paid on: read before a complete-the-day payment moves it.
   const int day = engine::prefs().getInt("currentDay", 1);
   switch (targetType) {
     case 1:
-    case 8:
-      // The stars, the database's paid mark (and, for a room, the next line) in one step.
-      if (!d->payObjective(objectiveId, price, 1, false, targetType == 8 && response == 0.f)) return;
+    case 8: {
+      // The stars, the database's paid mark, the line after the task's own
+      // and, for a room, the room it opens, in one step.
+      int room = 0;
+      if (targetType == 8)
+        if (RoomEditor* rooms = roomEditor(); rooms && rooms->roomManager)
+          room = rooms->roomManager->roomToUnlock().value_or(0);
+      if (!d->payObjective(objectiveId, price, 1, false, response, room)) return false;
       reportPaid(day);
       narrativeRule(pendingBefore);
       responseStep();
       markPaid();
       machine->actionTaskType = actionType;
       break;
+    }
     case 2:
       // Prop tasks are paid by the prop editor when the change is applied.
       engine::log().info("Cambio de prop");
@@ -171,7 +188,7 @@ void TaskBehaviour::addinformation() {
       machine->actionTaskType = actionType;
       break;
     case 3:
-      if (!d->payObjective(objectiveId, price, 2, true, true)) return;
+      if (!d->payObjective(objectiveId, price, 2, true, response)) return false;
       reportPaid(day);
       responseStep();
       engine::log().info("Bloquea narrativa: {}", blockTask);
@@ -182,7 +199,7 @@ void TaskBehaviour::addinformation() {
       tasks->updateNumberPendingTask(true);
       break;
     case 4: case 5: case 6: case 7:
-      if (!d->payObjective(objectiveId, price, 1, false, false)) return;
+      if (!d->payObjective(objectiveId, price, 1, false, response)) return false;
       reportPaid(day);
       responseStep();
       narrativeRule(pendingBefore);
@@ -195,6 +212,7 @@ void TaskBehaviour::addinformation() {
   }
   if (GameControl* gc = GameControl::Instance(); gc && gc->taskActionManager)
       if (HomeTaskActions* scenes = gc->taskActionManager->getComponent<HomeTaskActions>()) scenes->UpdateTargetID(propId);
+  return true;
 }
 
 void TaskBehaviour::taskComplete() {

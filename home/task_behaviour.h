@@ -57,8 +57,8 @@ class TaskBehaviour : public engine::Component {
   void setIconTask(int propId);
   void DoitTask();
   void taskComplete();
-  /// The payment by target type.
-  void addinformation();
+  /// The payment by target type; false when nothing could be paid.
+  bool addinformation();
   bool paid() const { return paid_; }
 
  private:

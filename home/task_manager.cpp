@@ -1,5 +1,7 @@
 #include "home/task_manager.h"
 
+#include <algorithm>
+
 #include "engine/prefs.h"
 #include "home/data_manager.h"
 #include "home/notification_task_behaviour.h"
@@ -53,8 +55,14 @@ void TaskManager::buildName(DataSqlite::Dialogue_Objectives& o) {
 void TaskManager::ActiveTask() {
   taskToDo.clear();
   if (!allObjetivesDay) return;
+  // The day's own end is offered once it is the last task open: paid early,
+  // it would end the day under the tasks still to do.
+  const bool othersOpen = std::any_of(allObjetivesDay->begin(), allObjetivesDay->end(), [](const auto& o) {
+    return o.Boss == 1 && o.TypeTarget != 3 && o.Done == 0;
+  });
   for (std::size_t i = 0; i < allObjetivesDay->size(); ++i) {
     DataSqlite::Dialogue_Objectives& o = (*allObjetivesDay)[i];
+    if (o.TypeTarget == 3 && othersOpen) continue;
     for (int id : idObjetivesUnlock) {
       if (id != o.ObjetiveID || o.Boss == 0) continue;
       buildName(o);

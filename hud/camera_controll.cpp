@@ -151,13 +151,24 @@ void CameraControll::cameraPlacement() {
 engine::Collider* CameraControll::dragSurface() const { return gameObject().getComponent<engine::Collider>(); }
 
 void CameraControll::On_TouchDown(engine::Gesture& gesture) {
-  engine::GameObject* picked = gesture.pickedObject();
-  if (picked && picked->getComponent<Block>()) return;
-  if (engine::Collider* c = dragSurface()) c->setEnabled(true);
-  gesture.setPickedObject(&gameObject());
+  // A touch takes its road where it went down: a swipe that slides off the
+  // blocks stays a swipe, and a touch beside the tower stays the rig's.
+  if (!touchDown_) {
+    touchDown_ = true;
+    engine::GameObject* picked = gesture.pickedObject();
+    touchOnRig_ = !(picked && picked->getComponent<Block>());
+    if (touchOnRig_)
+      if (engine::Collider* c = dragSurface()) c->setEnabled(true);
+  } else if (!overrideFreeCamera && gesture.deltaPosition == glm::vec2(0.f)) {
+    // No drag event comes while the finger rests, and Conquer's deltas never decay.
+    deltaDirection = 0.f;
+    deltaElevation = 0.f;
+  }
+  if (touchOnRig_) gesture.setPickedObject(&gameObject());
 }
 
 void CameraControll::On_TouchUp(engine::Gesture&) {
+  touchDown_ = touchOnRig_ = false;
   if (engine::Collider* c = dragSurface(); c && c->enabled()) c->setEnabled(false);
 }
 

@@ -212,6 +212,8 @@ class CameraControll : public engine::Component {
 
   int subscriptions_[5] = {0, 0, 0, 0, 0};
   int orientationListener_ = 0;
+  bool touchDown_ = false;   ///< a touch has had its first frame and is not lifted yet
+  bool touchOnRig_ = false;  ///< that touch went down off the blocks
   bool warnedGoalOverflow_ = false;
   engine::TweenHandle rotateTween_;
 };

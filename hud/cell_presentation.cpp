@@ -167,6 +167,8 @@ void LevelCellPresentation::playSound(const SoundCue& cue) {
   if (cue.clip == "openCondition1Sound") return s->openCondition1Sound();
   if (cue.clip == "openCondition2Sound") return s->openCondition2Sound();
   if (cue.clip == "openCondition3Sound") return s->openCondition3Sound();
+  // A gem's coin clip by its value; past the last clip, the last one.
+  if (cue.clip == "playCoinSound") return s->playCoinSound(cue.variant);
 
   Clip clip = nullptr;
   if (ClipField f = lookUp(kClips, cue.clip)) {

@@ -233,11 +233,9 @@ engine::Routine GameHuds::windowPlacementRoutine() {
 
 // =============================== window stack and Back ===============================
 
-void GameHuds::clearLastWindowOnStack() {
-  if (windowStackCloseFunctions.empty()) return;
-  const WindowCloseAction newest = windowStackCloseFunctions.back();
+void GameHuds::clearLastWindowOnStack(const WindowCloseAction& own) {
   for (auto it = windowStackCloseFunctions.begin(); it != windowStackCloseFunctions.end(); ++it)
-    if (*it == newest) {
+    if (*it == own) {
       windowStackCloseFunctions.erase(it);
       return;
     }

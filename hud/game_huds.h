@@ -198,7 +198,10 @@ class GameHuds : public engine::Component {
   void disableMovesLabel();
   void hitMoves();
   void healthDrainSparks();
-  void clearLastWindowOnStack();
+  /// A closing window takes its own close action off the stack (the first
+  /// entry equal to it), wherever it stands: a window that closes while
+  /// another opened over it leaves that one's entry for the Back key.
+  void clearLastWindowOnStack(const WindowCloseAction& own);
   void closeNextWindowOnStack();
   void onPause();
   void onContinue();
@@ -332,7 +335,12 @@ class GameHuds : public engine::Component {
   engine::Routine endlessExitRoutine();
 
   void stopListeningForVideoReward();
+  /// Pays `price` for `count` of the purchase window's power-up.
+  void buyPowerUps(int price, int count);
 
   bool doubleRewardRequested_ = false;
+  /// The extra-move offer and the purchase window take one answer per opening.
+  bool movesOfferOpen_ = false;
+  bool purchaseOpen_ = false;
   std::array<int, 3> videoRewardSubscriptions_{};
 };

@@ -93,10 +93,13 @@ void GameHuds::requestExtraMoves() {
   setText(newMovesCost, std::to_string(actualMovesCost));
   playWindowSound(true);
   openLevelWindow(moreMovesWindow.get());
+  movesOfferOpen_ = true;
   windowStackCloseFunctions.push_back(closeAction<GameHuds, &GameHuds::cancelExtraMoves>(*this));
 }
 
 void GameHuds::addExtraMoves() {
+  // One answer per offer: a press while the window closes changes nothing.
+  if (!movesOfferOpen_) return;
   refreshCoins();
   GameControl* gc = controller();
   const int coins = gc ? gc->actualCoins : engine::prefs().getInt("coins");
@@ -119,15 +122,17 @@ void GameHuds::addExtraMoves() {
 }
 
 void GameHuds::cancelExtraMoves() {
+  if (!movesOfferOpen_) return;
   hideRequestExtraMoves();
   playWindowSound(false);
   if (TowerControll* t = tower()) t->cancelExtraMoves();
 }
 
 void GameHuds::hideRequestExtraMoves() {
+  movesOfferOpen_ = false;
   closeLevelWindow(moreMovesWindow.get());
   hideVideoOption();
-  clearLastWindowOnStack();
+  clearLastWindowOnStack(closeAction<GameHuds, &GameHuds::cancelExtraMoves>(*this));
 }
 
 // =============================== power-up purchase ===============================
@@ -149,6 +154,7 @@ void GameHuds::requestExtraPUP(std::string_view pupSprite, int pupID) {
   idPUPBuy = pupID;
   setPUCost(pupID);
   openLevelWindow(morePUPWindow.get());
+  purchaseOpen_ = true;
   windowStackCloseFunctions.push_back(closeAction<GameHuds, &GameHuds::hideRequestExtraPUP>(*this));
 }
 
@@ -167,28 +173,26 @@ void GameHuds::setPUCost(int idPU) {
   setText(newPUCost, std::to_string(actualPUCost));
 }
 
-void GameHuds::addExtraPUP() {
-  refreshCoins();
-  GameControl* gc = controller();
-  const int coins = gc ? gc->actualCoins : engine::prefs().getInt("coins");
-  if (coins < actualPUCost) return;
-  engine::prefs().setInt("coins", coins - actualPUCost);
-  if (gc) gc->actualCoins = coins - actualPUCost;
-  addThreePowerUps(idPUPBuy, 3);
-  hideRequestExtraPUP();
-  if (TowerControll* t = tower()) t->addExtraPUP();
-  if (SoundControl* s = sound()) s->playOneShot(s->buyPowerUp);
-  if (TigerControl* tiger = tigerControl.get()) tiger->buyPOW();
-}
+void GameHuds::addExtraPUP() { buyPowerUps(actualPUCost, 3); }
 
-void GameHuds::addExtraPUPOne() {
+void GameHuds::addExtraPUPOne() { buyPowerUps(actualPUCostOne, 1); }
+
+void GameHuds::buyPowerUps(int price, int count) {
+  // One purchase per opening: a press while the window closes buys nothing.
+  if (!purchaseOpen_ || !offerFor(idPUPBuy)) return;
   refreshCoins();
   GameControl* gc = controller();
   const int coins = gc ? gc->actualCoins : engine::prefs().getInt("coins");
-  if (coins < actualPUCostOne) return;
-  engine::prefs().setInt("coins", coins - actualPUCostOne);
-  if (gc) gc->actualCoins = coins - actualPUCostOne;
-  addThreePowerUps(idPUPBuy, 1);
+  if (coins < price) return;
+  engine::PreferenceStore& store = engine::prefs();
+  {
+    // The coins and the stock are one change: kept together or not at all.
+    auto batch = store.beginBatch();
+    store.setInt("coins", coins - price);
+    addThreePowerUps(idPUPBuy, count);
+    batch.commit();
+  }
+  if (gc) gc->actualCoins = coins - price;
   hideRequestExtraPUP();
   if (TowerControll* t = tower()) t->addExtraPUP();
   if (SoundControl* s = sound()) s->playOneShot(s->buyPowerUp);
@@ -207,14 +211,16 @@ void GameHuds::addThreePowerUps(int idPU, int num) {
 }
 
 void GameHuds::cancelExtraPUP() {
+  if (!purchaseOpen_) return;
   hideRequestExtraPUP();
   playWindowSound(false);
 }
 
 void GameHuds::hideRequestExtraPUP() {
+  purchaseOpen_ = false;
   closeLevelWindow(morePUPWindow.get());
   setShown(alphaBackground, false);
-  clearLastWindowOnStack();
+  clearLastWindowOnStack(closeAction<GameHuds, &GameHuds::hideRequestExtraPUP>(*this));
 }
 
 void GameHuds::forceThreePowerUps(int idPU) {

@@ -158,8 +158,31 @@ constexpr ClipName kClips[] = {
     {"knockOnScreen", &SoundControl::knockOnScreen},
     {"megaphonePU", &SoundControl::megaphonePU},
     {"gearSound", &SoundControl::gearSound},
+    // A money box's opening, the goal particle's flight, a character's
+    // arrival, the level's photo.
+    {"glassOpen", &SoundControl::glassOpen},
+    {"conditionTravel", &SoundControl::conditionTravel},
+    {"voodieSpawn", &SoundControl::voodieSpawn},
     {"cameraShuter", &SoundControl::cameraShuter},
+    // The rest of the level's sound set, each with its own clip.
+    {"freezeSound", &SoundControl::freezeSound},
+    {"unFreezeSound", &SoundControl::unFreezeSound},
+    {"heartBreak", &SoundControl::heartBreak},
+    {"swordSound", &SoundControl::swordSound},
+    {"clockSound", &SoundControl::clockSound},
+    {"yarnNeddlePop", &SoundControl::yarnNeddlePop},
+    {"airDrierPU1", &SoundControl::airDrierPU1},
+    {"airDrierPU2", &SoundControl::airDrierPU2},
+    {"unicornPU", &SoundControl::unicornPU},
+    {"soundOnDestroy", &SoundControl::soundOnDestroy},
+    {"buttonSound", &SoundControl::buttonSound},
+    {"achievementSound", &SoundControl::achievementSound},
+    {"energyDrain", &SoundControl::energyDrain},
+    {"energyDepleated", &SoundControl::energyDepleated},
 };
+
+/// The selection's scale, note by note from the lowest.
+constexpr int kSelectionNotes = 8;
 
 SoundControl& soundPlayer(engine::World& world) {
   engine::GameObject* g = world.find("SoundControll");
@@ -171,6 +194,10 @@ SoundControl& soundPlayer(engine::World& world) {
   for (const ClipName& c : kClips) s->*c.slot = clip(c.name);
   s->coinSounds = {clip("coin1"), clip("coin2")};
   s->starSounds = {clip("star1"), clip("star2"), clip("star3")};
+  s->comboSounds = {clip("combo1"), clip("combo2"), clip("combo3")};
+  s->prisonersIdle = {clip("prisonerIdle0"), clip("prisonerIdle1"), clip("prisonerIdle2")};
+  s->selectionAudioScale.clear();
+  for (int i = 0; i < kSelectionNotes; ++i) s->selectionAudioScale.push_back(clip("selectionNote" + std::to_string(i)));
   // The level's two musics; the crown's win box plays the same clips.
   s->baseMusic = audio.registerClip("Sounds/Music/base", 84.f);
   s->alternativeMusic = audio.registerClip("Sounds/Music/alternative", 84.f);

@@ -14,6 +14,7 @@
 #include "hud/vanishing_label.h"
 #include "hud/vfx_controll.h"
 #include "level/game_control.h"
+#include "level/tower.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -114,6 +115,13 @@ void LevelHudView::comboLabelShown(engine::Component& label, const glm::vec3& at
 }
 
 void LevelHudView::chainGrew() { playSound(&SoundControl::chainSound); }
+
+void LevelHudView::selectionGrew() {
+  SoundControl* s = SoundControl::current();
+  const GameControl* gc = GameControl::Instance();
+  TowerControll* tower = gc ? gc->towerControll.get() : nullptr;
+  if (s && tower) s->playOneShot(tower->nextScaleClip(s->selectionAudioScale));
+}
 
 void LevelHudView::swapped() { playSound(&SoundControl::swapSound); }
 

@@ -35,6 +35,7 @@ class LevelHudView final : public engine::Component, public LevelView {
   void comboSounded(int value) override;
   void comboLabelShown(engine::Component& label, const glm::vec3& at, int value) override;
   void chainGrew() override;
+  void selectionGrew() override;
   void swapped() override;
   void pieceTouched() override;
   void endingPowerUpPlaced() override;

@@ -1,5 +1,6 @@
 #include "hud/vanishing_label.h"
 
+#include <cstddef>
 #include <string>
 
 #include "engine/game_object.h"
@@ -9,15 +10,15 @@
 #include "engine/world.h"
 
 namespace {
-// The fade runs on the material; the text's own colour follows at the start and
-// the end, so that a text drawn by its colour is gone once the label is.
-void setAlpha(engine::GameObject* text, float alpha) {
+// The fade runs on the material, but a text is drawn by its own colour: the
+// text takes the material's alpha times its own, so the shadow stays fainter.
+void setAlpha(engine::GameObject* text, float alpha, float ownAlpha) {
   if (!text) return;
   if (auto* renderer = text->getComponent<engine::MeshRenderer>()) {
     engine::Material& m = renderer->material();
     m.setColor(m.color().withAlpha(alpha));
   }
-  if (auto* mesh = text->getComponent<engine::TextMesh>()) mesh->color = mesh->color.withAlpha(alpha);
+  if (auto* mesh = text->getComponent<engine::TextMesh>()) mesh->color = mesh->color.withAlpha(ownAlpha * alpha);
 }
 }  // namespace
 
@@ -32,15 +33,21 @@ void VanishingLabel::playVanishingLabel(const glm::vec3& showPosition, int label
   engine::ITween::stop(*container);
   for (engine::GameObject* text : texts)
     if (text) engine::ITween::stop(*text);
+  if (!ownAlphaRead_) {
+    // The texts' alphas as built, before any label has faded them.
+    for (std::size_t i = 0; i < 2; ++i)
+      if (auto* mesh = texts[i] ? texts[i]->getComponent<engine::TextMesh>() : nullptr) ownAlpha_[i] = mesh->color.a;
+    ownAlphaRead_ = true;
+  }
 
   transform().setPosition(showPosition);
   container->transform().setPosition(originPos->transform().position());
   container->transform().setLocalScale(glm::vec3(1.f));
   const std::string label = "X " + std::to_string(labelValue);
-  for (engine::GameObject* text : texts) {
-    if (!text) continue;
-    if (auto* mesh = text->getComponent<engine::TextMesh>()) mesh->text = label;
-    setAlpha(text, 1.f);
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!texts[i]) continue;
+    if (auto* mesh = texts[i]->getComponent<engine::TextMesh>()) mesh->text = label;
+    setAlpha(texts[i], 1.f, ownAlpha_[i]);
   }
 
   engine::ITween::Args move;
@@ -53,19 +60,27 @@ void VanishingLabel::playVanishingLabel(const glm::vec3& showPosition, int label
   grow.time = kSeconds;
   grow.easeType = engine::ITween::EaseType::linear;
   engine::ITween::scaleTo(*container, grow);
-  for (engine::GameObject* text : texts) {
-    if (!text) continue;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!texts[i]) continue;
+    auto* renderer = texts[i]->getComponent<engine::MeshRenderer>();
     engine::ITween::Args fade;
-    if (auto* renderer = text->getComponent<engine::MeshRenderer>())
-      fade.color = renderer->material().color().withAlpha(0.f);
+    if (renderer) fade.color = renderer->material().color().withAlpha(0.f);
     fade.time = kSeconds;
-    engine::ITween::colorTo(*text, fade);
+    if (renderer)
+      if (auto* mesh = texts[i]->getComponent<engine::TextMesh>())
+        fade.onUpdate = [mesh = engine::Ref<engine::TextMesh>(mesh), renderer = engine::Ref<engine::MeshRenderer>(renderer),
+                         own = ownAlpha_[i]](float) {
+          if (mesh && renderer) mesh->color = mesh->color.withAlpha(own * renderer->material().color().a);
+        };
+    engine::ITween::colorTo(*texts[i], fade);
   }
-  startCoroutine(resetCoroutine());
+  // The reset of an earlier label would blank this one early.
+  stopCoroutine(reset_);
+  reset_ = startCoroutine(resetCoroutine());
 }
 
 engine::Routine VanishingLabel::resetCoroutine() {
   co_await engine::waitSeconds(kResetSeconds);
-  setAlpha(textLabel.get(), 0.f);
-  setAlpha(shadowLabel.get(), 0.f);
+  setAlpha(textLabel.get(), 0.f, ownAlpha_[0]);
+  setAlpha(shadowLabel.get(), 0.f, ownAlpha_[1]);
 }

@@ -29,4 +29,9 @@ class VanishingLabel : public engine::Component {
   /// Nothing for a value below 1; a new call restarts a running label.
   void playVanishingLabel(const glm::vec3& showPosition, int labelValue);
   engine::Routine resetCoroutine();
+
+ private:
+  float ownAlpha_[2] = {1.f, 1.f};  ///< the text's and the shadow's alpha at full show
+  bool ownAlphaRead_ = false;
+  engine::RoutineHandle reset_;
 };

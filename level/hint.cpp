@@ -242,5 +242,11 @@ void HintsManager::decreaseHints() const { onDecrease().invoke(_id, _amount); }
 
 void HintsManager::showGoals(const GoalSlots& slots) {
   for (std::size_t i = 0; i < slots.size() && i < m_hintsArray.size(); ++i)
-    if (Hint* h = m_hintsArray[i].get()) h->setNewVal(slots[i].goalId, slots[i].value);
+    if (Hint* h = m_hintsArray[i].get()) {
+      // Prepared for the level: the widget starts over with its new goal
+      // instead of taking it as a change of the goal it showed before.
+      h->m_path.clear();
+      h->gameObject().setActive(true);
+      h->setNewVal(slots[i].goalId, slots[i].value);
+    }
 }

@@ -95,6 +95,7 @@ class HintsManager : public engine::Component {
   /// the inactive ones included.
   bool allHintsAchieved() const;
   void decreaseHints() const;
-  /// The level data's goal assignment: widget i gets `setNewVal` with slot i.
+  /// Prepares the panel for a level and assigns its goals: widget i is shown
+  /// with its icon path cleared, then gets `setNewVal` with slot i.
   void showGoals(const GoalSlots& slots);
 };

@@ -55,6 +55,9 @@ class LevelView {
   virtual void comboLabelShown(engine::Component& /*label*/, const glm::vec3& /*at*/, int /*value*/) {}
   /// A block joined the chain (also: a power-up combo starts merging).
   virtual void chainGrew() {}
+  /// A block joined the swipe selection: the next note of the selection's
+  /// scale sounds (`TowerControll::nextScaleClip`).
+  virtual void selectionGrew() {}
   /// A swap, a single tap or a laser tap that resolves nothing.
   virtual void swapped() {}
   /// The first block of a selection carries a piece.

@@ -87,7 +87,7 @@ void Gem::onTriggerEnter(engine::Collider& other) {
 void Gem::pickUpGem() {
   if (LevelTutorial* t = levelTutorial()) t->tutorialMarkCoinCounter();
   if (CellPresentation* p = Block::presentation())
-    p->playSound(SoundCue{"coinSounds", 1.f, SoundRoute::Direct, value - 1});
+    p->playSound(SoundCue{"playCoinSound", 1.f, SoundRoute::Direct, value});
   if (particleColect)
     if (GameObject* fx = world().instantiate(*particleColect, transform().position(), glm::vec3(-90.f, 0.f, 0.f)))
       if (auto* ps = fx->getComponentInChildren<engine::ParticleSystem>(true)) ps->main.maxParticles = value;

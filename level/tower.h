@@ -365,6 +365,9 @@ class TowerControll : public engine::Component {
   void activateMatchOptions();
   void disableMatchOptions();
   void swapMatchBlocks();
+  /// Puts back the swap the finger made, which no move took: the pair it
+  /// exchanged, kept past `resetMatch` (a drag starting clears the choice, not
+  /// the swap). Nothing without one.
   void cancelSwapMatchBlocks();
   void resetMatch();
   void resetSelection();
@@ -680,7 +683,8 @@ class TowerControll : public engine::Component {
   /// A random cell near (ro, co), never in its column, where a move of the colour
   /// starts; (0, 0) when none was found.
   glm::ivec2 findNextMove(int ro, int co, int color);
-  /// The cell and one of its four neighbours are usable blocks of the colour.
+  /// The cell starts an unmarked group of usable blocks of the colour as large
+  /// as the level's smallest played group (never a lone block).
   bool isValidPlay(int r, int c, int colorB) const;
   /// A resting, playable block of the colour.
   bool isValidBlock(int r, int c, int colorB) const;
@@ -741,6 +745,9 @@ class TowerControll : public engine::Component {
 
   int touchDownSubscription_ = 0;
   int touchUpSubscription_ = 0;
+  /// The blocks of the swap the finger made and no move has taken yet.
+  Block* swappedFirst_ = nullptr;
+  Block* swappedSecond_ = nullptr;
   bool started_ = false;
   std::vector<int> columnCodes_;  ///< scratch of column gravity
   // Selection markers and effects are pooled, so moves make no objects once

@@ -2,6 +2,7 @@
 // two groups of a colour that is still a goal and has the mascot call for
 // attention, and at 0 shows the tutorial's drag hint. A move restarts it and
 // takes the marks away; a camera drag only pushes the drag hint back.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -23,10 +24,14 @@ namespace {
 constexpr int kRestartSeconds = 20;
 constexpr int kMarkAt = 10;
 constexpr int kAfterDrag = 9;
+constexpr int kHintCountCap = 32;
 constexpr std::array<std::string_view, 6> kColourGoals = {"color1", "color2", "color3",
                                                           "color4", "color5", "color6"};
 
 int wrap(int c, int cols) { return ((c % cols) + cols) % cols; }
+
+/// The group size a suggestion needs: one the level plays, and never a lone block.
+int hintGroupSize(const TowerControll& t) { return std::max(2, t.minimunNumBlockSelection); }
 
 }  // namespace
 
@@ -78,10 +83,16 @@ void TowerControll::markNextMoves(glm::ivec2 start) {
 bool TowerControll::markNextMove(int colorMove, glm::ivec2 start) {
   const glm::ivec2 found = findNextMove(start.x, start.y, colorMove);
   if (found == glm::ivec2(0, 0)) return false;
+  const std::size_t before = nextMoveBlocks.size();
   selectMoveBlocks(found.x, found.y, colorMove);
-  // The count holds every listed block, those of an earlier group included.
-  if (nextMoveBlocks.size() > 1) return true;
-  deselectMoveBlocks();
+  // Only the group just marked counts: a pair on a level that plays threes
+  // would point at a tap that does nothing.
+  if (nextMoveBlocks.size() - before >= static_cast<std::size_t>(hintGroupSize(*this))) return true;
+  for (std::size_t i = before; i < nextMoveBlocks.size(); ++i) {
+    nextMoveBlocks[i]->visited = false;
+    nextMoveBlocks[i]->deselectBlock();
+  }
+  nextMoveBlocks.resize(before);
   return false;
 }
 
@@ -110,10 +121,30 @@ bool TowerControll::isValidBlock(int r, int c, int colorB) const {
   return b && b->color == colorB && isPlayableBlock(r, c) && !b->isBussyFalling;
 }
 
+// The cell starts a group of the colour, not yet marked, that the level plays.
 bool TowerControll::isValidPlay(int r, int c, int colorB) const {
-  if (!isValidBlock(r, c, colorB)) return false;
-  return isValidBlock(r, leftBlock(c), colorB) || isValidBlock(r, rightBlock(c), colorB) ||
-         isValidBlock(upBlock(r), c, colorB) || isValidBlock(downBlock(r), c, colorB);
+  // The marking's own test, so the search goes on past a group it would not mark.
+  const auto markable = [&](int ro, int co) {
+    const Block* b = blockAt(ro, co);
+    return b && !b->visited && isValidBlock(ro, co, colorB);
+  };
+  if (!markable(r, c)) return false;
+  // Counted without touching the blocks, and only as far as the size needed;
+  // a longer need is settled by the marking's own count.
+  const int need = std::min(hintGroupSize(*this), kHintCountCap);
+  std::array<glm::ivec2, kHintCountCap> group;
+  group[0] = {r, c};
+  int n = 1;
+  for (int i = 0; i < n && n < need; ++i) {
+    const glm::ivec2 at = group[static_cast<std::size_t>(i)];
+    for (const glm::ivec2 next : {glm::ivec2(at.x, leftBlock(at.y)), glm::ivec2(at.x, rightBlock(at.y)),
+                                  glm::ivec2(upBlock(at.x), at.y), glm::ivec2(downBlock(at.x), at.y)}) {
+      if (n == need || !markable(next.x, next.y)) continue;
+      if (std::find(group.begin(), group.begin() + n, next) != group.begin() + n) continue;
+      group[static_cast<std::size_t>(n++)] = next;
+    }
+  }
+  return n >= need;
 }
 
 void TowerControll::selectMoveBlocks(int r, int c, int colorB) {

@@ -34,7 +34,12 @@ int TowerControll::powerUpLockSteps(int t) {
 
 void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
   GameControl* gc = gameControl();
-  if (!gc || gc->stop || !touchCoolDown || !isActiveAndEnabled()) return;
+  if (!gc || !isActiveAndEnabled()) return;
+  if (gc->stop || !touchCoolDown) {
+    // No move takes a swap now: it goes back.
+    cancelSwapMatchBlocks();
+    return;
+  }
 
   if (gc->typeGameplay == GameControl::gamplayType::Match) {
     switch (matchState) {
@@ -43,7 +48,12 @@ void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
         break;
       case 1:
         // A repeated touch-up after the swap was resolved has nothing to act on.
-        if (selectedBlocks.empty()) return;
+        if (selectedBlocks.empty()) {
+          cancelSwapMatchBlocks();
+          return;
+        }
+        // The swap is the move's now.
+        swappedFirst_ = swappedSecond_ = nullptr;
         startCoroutine(touchCoolDownBySecondsCoroutine(2.f));
         spawnPowerUp(selectedBlocks.front(), static_cast<int>(selectedBlocks.size()));
         addConditionsToSelectedBlocks();
@@ -52,7 +62,7 @@ void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
         firstMatch = nullptr;
         break;
       case 2:
-        if (!firstMatch || !lastSelectedBlock) return;
+        // Also after a drag cleared the choice: a swap that formed no group goes back.
         cancelSwapMatchBlocks();
         disableMatchOptions();
         disableMatchOptions();

@@ -129,6 +129,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
     b->selectBlock();
     spawnEffect(selectParticle, b, false);
     addSelectionMarker(b);
+    LevelView::of(world()).selectionGrew();
     return;
   }
   Block* end = lastSelectedBlock;
@@ -145,6 +146,7 @@ void TowerControll::swipeSelection(engine::Gesture& gesture) {
     b->selectBlock();
     selectedBlocks.push_back(b);
     addSelectionMarker(b);
+    LevelView::of(world()).selectionGrew();
     return;
   }
   // A step back onto the chain is not a colour change: it returns a charge.
@@ -289,7 +291,12 @@ void TowerControll::matchSelection(engine::Gesture& gesture) {
   GameControl* gc = gameControl();
   if (autoRefreshOn(world()) || !gc || gc->stop || !gc->gameStarted || !touchCoolDown) return;
   Block* b = blockUnderFinger(gesture);
+  // The finger on its own swap changes nothing: the block it sent away comes
+  // in under it while the swap plays.
+  if (b && (b == swappedFirst_ || b == swappedSecond_)) return;
   if (b && b != lastSelectedBlock && !b->staticBlock && !b->isBussyFalling) {
+    // A swap the finger moves on from goes back before the next one.
+    cancelSwapMatchBlocks();
     resetSelection();
     resetVisits(ren);
   }
@@ -375,11 +382,14 @@ void TowerControll::swapMatchBlocks() {
   if (blockGrid.inside(br, bc)) blockGrid(br, bc) = a;
   a->startSwap(&b->gameObject(), br, bc);
   b->startSwap(&a->gameObject(), ar, ac);
+  swappedFirst_ = a;
+  swappedSecond_ = b;
 }
 
 void TowerControll::cancelSwapMatchBlocks() {
-  Block* a = firstMatch;
-  Block* b = lastSelectedBlock;
+  Block* a = swappedFirst_;
+  Block* b = swappedSecond_;
+  swappedFirst_ = swappedSecond_ = nullptr;
   if (!a || !b || a == b) return;
   const int ar = a->ren, ac = a->col, br = b->ren, bc = b->col;
   if (blockGrid.inside(ar, ac)) blockGrid(ar, ac) = b;

@@ -59,15 +59,16 @@ void TowerControll::obstaclesTurn() {
 
 bool TowerControll::validForIcing(int r, int c) const {
   const Block* b = blockAt(r, c);
-  // A falling block is not frozen: the cell is on its way to another block.
-  return b && b != emptyMarker() && !b->winConditionInstance && !b->staticBlock && !b->isBussyFalling;
+  // A falling block is not frozen: the cell is on its way to another block;
+  // nor is one the move is clearing, which would take the new piece with it.
+  return b && b != emptyMarker() && !b->winConditionInstance && !b->staticBlock && !b->isBussyFalling && !b->open;
 }
 
 bool TowerControll::validForJelly(int r, int c) const { return validForIcing(r, c); }
 
 bool TowerControll::validForBalloon(int r, int c) const {
   const Block* b = blockAt(r, c);
-  return b && b != emptyMarker() && !b->winConditionInstance && !b->powerUpInstance && !b->staticBlock;
+  return b && b != emptyMarker() && !b->winConditionInstance && !b->powerUpInstance && !b->staticBlock && !b->open;
 }
 
 bool TowerControll::ballonInThisColumn(int column) const {

@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "hud/game_huds.h"
 #include "level/block.h"
 #include "level/game_control.h"
 
@@ -147,7 +148,7 @@ engine::Routine blockPowerUp::spawnAnimationCoroutine() {
                      transform().eulerAngles() + glm::vec3(90.f, 0.f, 0.f), nullptr);
       p->playSound(SoundCue{"coinSounds", 1.f, SoundRoute::Direct, 0});
     }
-    // The HUD's reward count comes with the HUD.
+    if (GameHuds* huds = GameHuds::current()) huds->addReward();
   }
   co_await engine::waitSeconds(0.5f);
   beatPowerUp();

@@ -176,12 +176,20 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
     }
     case ShotEffect::WreckingBall:
       if (PowerUpSystemGO* m = machines(t)) m->fireWreckingBall(anchor(*origin, origin->jumpPoint));
-      spawn(*v, v->particleOpenBbomb, anchor(*origin, origin->jumpPoint));
+      // The ball lands 0.9 s after it is thrown: the camera shakes and the
+      // block standing in the cell by then bursts.
+      t.startCoroutine([](TowerControll* tw, VFXControll* vfx, int r, int c) -> engine::Routine {
+        co_await engine::waitSeconds(0.9f);
+        shakeCamera(*tw, 0.03f);
+        if (Block* b = tw->blockAt(r, c)) spawn(*vfx, vfx->particleOpenBbomb, anchor(*b, b->jumpPoint));
+      }(&t, v, re, co));
       break;
     case ShotEffect::Swirl:
     case ShotEffect::PaintingBoard: {
-      if (effect == ShotEffect::PaintingBoard)
+      if (effect == ShotEffect::PaintingBoard) {
+        playClip("megaphonePU", 1.f);
         if (PowerUpSystemGO* m = machines(t)) m->firePaintingBoard();
+      }
       if (effect == ShotEffect::Swirl && v->VFX_Specials_RollerSwirl) {
         engine::Camera* cam = engine::Camera::main(t.world());
         engine::GameObject* camObj = cam ? &cam->gameObject() : nullptr;

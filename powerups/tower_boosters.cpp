@@ -225,8 +225,10 @@ engine::Routine TowerControll::executePlanePUCoroutine(int re, int co, int oriCo
   if (Block* b = blockAt(re, co)) {
     WinCondition* w = b->winConditionInstance.get();
     if (w && w->isLaserManual()) {
+      // A laser the bulldozer fills counts its goal and is reset; its own
+      // line is not fired.
       w->laserCharge(1);
-      fireManualLasers();
+      safeFireManualLasers();
     } else {
       addBlockPowerUp(b);
     }

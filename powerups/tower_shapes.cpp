@@ -12,6 +12,10 @@ using powerups::Shape;
 
 void TowerControll::addBlockPowerUp(Block* b) {
   if (!b) return;
+  // A shot marks every cell it tried, so no piece reacts twice to it. A
+  // preview marks only the cells it shows, which its drop unmarks again: a
+  // matcher or laser it passed over is still there for the shot that follows.
+  bool mark = firePowUp;
   if (blockPowerUp* p = b->powerUpInstance.get(); p && !b->isBussyFalling && !b->staticBlock) {
     // Its own shot takes its cell; in a preview it is left alone.
     if (firePowUp)
@@ -20,10 +24,12 @@ void TowerControll::addBlockPowerUp(Block* b) {
     // Only a firing may make a piece react to the hit; a preview asks the
     // question that changes nothing.
     const bool valid = firePowUp ? b->isValidForPU() : powerups::validForPowerUp(*b);
-    if (valid && std::find(selectedBlocks.begin(), selectedBlocks.end(), b) == selectedBlocks.end())
-      selectedBlocks.push_back(b);
+    if (valid) {
+      if (std::find(selectedBlocks.begin(), selectedBlocks.end(), b) == selectedBlocks.end()) selectedBlocks.push_back(b);
+      mark = true;
+    }
   }
-  b->visited = true;
+  if (mark) b->visited = true;
 }
 
 namespace {

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The kill -9 soak: the whole-game scripted player runs on one data folder and is
-# killed (SIGKILL) at random moments, KILLS times (200). After each kill:
+# killed (SIGKILL) at random moments, KILLS times (200). Besides the random moments,
+# a kill lands inside the staged scene of each task code the first time the player
+# starts it in a game (a few milliseconds after the scene's line). After each kill:
 #   - every SQLite store in the folder passes PRAGMA integrity_check;
 #   - nothing acknowledged is lost: each level the player printed as won, each task
 #     it printed as paid and each day it printed as ended is still in the stores;
 #   - the game starts: a one-level scripted run on the folder ends with a result and
 #     logs no error.
 # The next run goes on from the last level printed as won. A run that ends on its own
-# has played the story to its end: the soak goes on with a new game in a new folder.
+# must have told the story to its end (its line "story" says so): the soak goes on
+# with a new game in a new folder. A run that ends on its own printing nothing, or
+# a line "failure" of the player's checks, is a failure.
 #   scripts/soak.sh [KILLS]
 # SOAK_BUILD names the build folder (build), SOAK_SEED the seed of the kill moments,
 # SOAK_MAX_DELAY the longest run before a kill in seconds (1.5). On a failure the data
@@ -21,7 +25,7 @@ if [ ! -x "$build/corvalin" ]; then
   exit 2
 fi
 exec python3 - "$build/corvalin" "$kills" "${SOAK_SEED:-$RANDOM}" "${SOAK_MAX_DELAY:-1.5}" <<'PY'
-import contextlib, json, os, random, shutil, signal, sqlite3, subprocess, sys, tempfile, time
+import contextlib, json, os, random, shutil, signal, sqlite3, subprocess, sys, tempfile, threading, time
 
 game, kills, seed, max_delay = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
 rng = random.Random(seed)
@@ -34,9 +38,11 @@ won = 0          # highest level printed as won
 tasks = set()    # tasks printed as paid
 day_ended = 0    # highest day printed as ended
 failures = []
-found = {"integrity": 0, "level": 0, "task": 0, "day": 0, "start": 0}
+found = {"integrity": 0, "level": 0, "task": 0, "day": 0, "start": 0, "stall": 0, "check": 0}
 stages = {"before any line": 0, "mid-game": 0, "ran to its end": 0}
 lines_seen = 0
+scene_codes = set()  # task codes whose scene a kill has landed in, this game
+scene_kills = {}     # code -> kills inside its scene, over the soak
 
 
 def complete_lines(path):
@@ -71,35 +77,75 @@ while kill < kills:
     err = os.path.join(work, f"run{cycle}.err")
     with open(out, "wb") as o, open(err, "wb") as e:
         p = subprocess.Popen([game, "autoplay", "--game", "--days", "1000", "--headless", "--level", str(won + 1),
-                              "--data-dir", data], stdout=o, stderr=e)
-        try:
-            p.wait(timeout=rng.uniform(0.02, max_delay))
-            ended = True
-        except subprocess.TimeoutExpired:
+                              "--data-dir", data], stdout=subprocess.PIPE, stderr=e)
+        # The lines as they come, so that a kill can land inside a scene that just started.
+        seen = []
+        def read(pipe=p.stdout, seen=seen, o=o):
+            for raw in pipe:
+                o.write(raw)
+                o.flush()
+                seen.append(raw)
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        deadline = time.monotonic() + rng.uniform(0.02, max_delay)
+        in_scene = None
+        read_upto = 0
+        while p.poll() is None and time.monotonic() < deadline:
+            for raw in seen[read_upto:]:
+                try:
+                    j = json.loads(raw)
+                except ValueError:
+                    continue
+                code = j.get("scene")
+                if code is not None and code not in scene_codes and in_scene is None:
+                    # Inside the scene: it lasts seconds of game time, tens of milliseconds here.
+                    in_scene = code
+                    deadline = min(deadline, time.monotonic() + rng.uniform(0.0, 0.004))
+            read_upto = len(seen)
+            time.sleep(0.0005)
+        if p.poll() is None:
             p.send_signal(signal.SIGKILL)
-            p.wait()
             ended = False
             kill += 1
+        else:
+            ended = True
+        p.wait()
+        reader.join(timeout=5)
     if ended and p.returncode != 0:
-        fail(cycle, f"the scripted player stopped on its own with code {p.returncode} ({err})")
+        found["check"] += 1
+        fail(cycle, f"the scripted player stopped on its own with code {p.returncode} ({err}, {out})")
     lines = complete_lines(out)
-    if ended and p.returncode == 0 and not lines:
-        # The story is over in this folder: a new game.
-        rounds += 1
-        data = os.path.join(work, f"data{rounds}")
-        os.makedirs(data)
-        won, tasks, day_ended = 0, set(), 0
-        stages["ran to its end"] += 1
-        continue
+    # A kill counts as inside the scene when no line came after the scene's own.
+    if not ended and in_scene is not None and lines:
+        last = json.loads(lines[-1])
+        if last.get("scene") == in_scene:
+            scene_codes.add(in_scene)
+            scene_kills[in_scene] = scene_kills.get(in_scene, 0) + 1
+    parsed = [json.loads(l) for l in lines]
+    if ended and p.returncode == 0:
+        if any(j.get("story") == "over" for j in parsed):
+            # The story is over in this folder: a new game.
+            rounds += 1
+            data = os.path.join(work, f"data{rounds}")
+            os.makedirs(data)
+            won, tasks, day_ended = 0, set(), 0
+            scene_codes = set()
+            stages["ran to its end"] += 1
+            continue
+        if not lines:
+            found["stall"] += 1
+            fail(cycle, f"the scripted player ended on its own and printed nothing ({err})")
     stages["ran to its end" if ended else "mid-game" if lines else "before any line"] += 1
     lines_seen += len(lines)
-    for l in lines:
-        j = json.loads(l)
-        if "level" in j and j.get("result") == "win":
+    for j in parsed:
+        if "failure" in j:
+            found["check"] += 1
+            fail(cycle, f"the scripted player's check failed: {j['failure']} ({out})")
+        elif "level" in j and j.get("result") == "win":
             won = max(won, j["level"])
-        elif "task" in j:
+        elif "task" in j and not j.get("save_failed"):
             tasks.add(j["task"])
-        elif "day" in j and j.get("result") == "done":
+        elif "day" in j and j.get("result") == "done" and not j.get("save_failed"):
             day_ended = max(day_ended, j["day"])
 
     # Integrity of every store, before anything opens them again.
@@ -162,8 +208,11 @@ while kill < kills:
 print(f"soak: {kills} kills (seed {seed}, {rounds} games): {stages['before any line']} before the first line, "
       f"{stages['mid-game']} mid-game, {stages['ran to its end']} runs ended on their own; "
       f"{lines_seen} lines acknowledged: up to level {won} won, {len(tasks)} tasks paid, up to day {day_ended} ended")
+print(f"soak: kills inside a task's scene, by code: "
+      f"{', '.join(f'{c}: {n}' for c, n in sorted(scene_kills.items())) or 'none'}")
 print(f"soak: found: {found['integrity']} integrity failures, {found['level']} lost levels, "
-      f"{found['task']} lost tasks, {found['day']} lost days, {found['start']} failed starts")
+      f"{found['task']} lost tasks, {found['day']} lost days, {found['start']} failed starts, "
+      f"{found['stall']} stalls, {found['check']} failed checks")
 if failures:
     print(f"soak: FAILED; the data folder and the runs' output are in {work}", file=sys.stderr)
     sys.exit(1)

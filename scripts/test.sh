@@ -19,10 +19,10 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 summary() {
   local rc=$? name
   # A phase still running beside the one that failed is waited for and shown; a
-  # stopped run does not wait.
-  if [ "$rc" -lt 128 ]; then
-    for name in "${!beside_pid[@]}"; do joined "$name" || true; done
-  fi
+  # stopped run stops it too, so no build is left using the cores.
+  for name in "${!beside_pid[@]}"; do
+    if [ "$rc" -lt 128 ]; then joined "$name" || true; else stopped "${beside_pid[$name]}"; fi
+  done
   [ ${#phases[@]} -eq 0 ] && return
   echo "test: phases (seconds, load average at the end):"
   printf '  %s\n' "${phases[@]}"
@@ -63,6 +63,16 @@ beside() {
   mkdir -p "$root/build"
   phase "$name" "$@" > "$root/build/$name.log" 2>&1 &
   beside_pid[$name]=$!
+}
+# stopped PID: ends the process and everything it started (a background job ignores
+# the terminal's interrupt, and its children outlive it).
+stopped() {
+  local pids=("$1") i=0 child
+  while [ "$i" -lt "${#pids[@]}" ]; do
+    for child in $(ps -o pid= --ppid "${pids[$i]}" 2> /dev/null); do pids+=("$child"); done
+    i=$((i + 1))
+  done
+  kill -TERM "${pids[@]}" 2> /dev/null || true
 }
 joined() {
   local name=$1 rc=0

@@ -3,8 +3,9 @@
 // change during a run: the level HUD sets them from the FT_ (new player) or LT_
 // pair when each level starts.
 struct Global {
-  /// Data version of the story database shipped with the build.
-  static constexpr int DB_VERSION = 3;
+  /// Data version of the story database shipped with the build; a working
+  /// copy of a lower version is upgraded at the home's start.
+  static constexpr int DB_VERSION = 5;
 
   // Highest level reached from which an offer or a power-up appears.
   static constexpr int MIN_LEVEL_FOR_CONTINUE_BY_VIDEO = 1000;

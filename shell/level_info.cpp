@@ -122,7 +122,8 @@ void CloseReqs1::disableWindow() {
 
 void TextTranslate::start() {
   const GameControl* gc = GameControl::Instance();
-  const DataBase* db = gc ? gc->dataBase.get() : nullptr;
+  // Before the controller's re-binding, its own level data beside it.
+  const DataBase* db = gc ? (gc->dataBase ? gc->dataBase.get() : gc->gameObject().getComponent<DataBase>()) : nullptr;
   for (const TranslatableText& t : translatableObjects) {
     engine::Text* text = t.textObject.get();
     if (!text) continue;

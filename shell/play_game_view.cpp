@@ -135,7 +135,8 @@ void PlayGameView::OpenView() {
 
 void PlayGameView::CloseView() {
   if (CameraControll::level())
-    if (GameHuds* huds = GameHuds::current()) huds->clearLastWindowOnStack();
+    if (GameHuds* huds = GameHuds::current())
+      huds->clearLastWindowOnStack(closeAction<PlayGameView, &PlayGameView::CloseView>(*this));
   shell::playWindowSound(world(), false);
   hideboosters();
   UIController* ui = viewController();

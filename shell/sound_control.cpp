@@ -75,7 +75,8 @@ void SoundControl::execSound(Clip clip, float vol) {
 }
 
 void SoundControl::openConditionSound(Clip clip) {
-  if (!allowSound) return;
+  // A slot without a clip plays nothing and keeps the family's turn for one that has.
+  if (!clip || !allowSound) return;
   allowSound = false;
   playOneShot(clip, 1.f);
 }

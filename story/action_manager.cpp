@@ -1,8 +1,12 @@
 #include "story/action_manager.h"
 
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "home/state_machine_game.h"
+#include "home/task_action_manager.h"
+#include "level/game_control.h"
+#include "shell/ui_controller.h"
 #include "story/dialogue_information.h"
 #include "story/npc_manager.h"
 
@@ -15,16 +19,20 @@ void ActionManager::updateDataAction(int idAction, int idnpc, int helperID) {
 }
 
 ActionExecutionMode ActionManager::GetActionExecutionMode(int action) const {
+  return modeOf(action, parameterOne, parameterTwo);
+}
+
+ActionExecutionMode ActionManager::modeOf(int action, int p1, int p2) {
   using M = ActionExecutionMode;
-  const bool p1OneOrTwo = parameterOne == 1 || parameterOne == 2;
+  const bool p1OneOrTwo = p1 == 1 || p1 == 2;
   switch (action) {
     case 1: case 2: case 5: case 10: case 12: return M::StartDialog;
     case 3: case 4: case 9: case 14: return M::BeforeDialog;
     case 6: case 7: return M::AfterDialog;
     case 8: return p1OneOrTwo ? M::BeforeDialog : M::None;
     case 11:
-      if (parameterTwo == 3) return M::StartDialog;
-      return parameterTwo == 48 || parameterTwo == 251 ? M::BeforeDialog : M::None;
+      if (p2 == 3) return M::StartDialog;
+      return p2 == 48 || p2 == 251 ? M::BeforeDialog : M::None;
     case 13: return p1OneOrTwo ? M::BeforeDialog : M::None;
     default: return M::None;
   }
@@ -47,6 +55,7 @@ void ActionManager::ActionVerification(int action) {
   if (action == 8 && parameterOne == 1) idNpc = parameterTwo;
   const SceneToken token = nextToken_++;
   lastScene_ = token;
+  dispatched_.push_back(action);
   completions_[token] = completionOf(action);
   startCoroutine(play(Cue{action, idNpc, parameterOne, parameterTwo, token}));
 }
@@ -63,11 +72,10 @@ engine::Routine ActionManager::play(Cue cue) {
     co_await engine::waitSeconds(0.1f);
   }
   playing_ = cue.token;
+  const ActionExecutionMode mode = modeOf(cue.action, cue.p1, cue.p2);
+  holds_ = mode == ActionExecutionMode::BeforeDialog || mode == ActionExecutionMode::AfterDialog;
   lastEndedEarly_ = false;
-  if (NPCManager* m = npcManager.get()) {
-    interactionBefore_ = m->allowUserInteraction;
-    m->AllowUserInteraction(false);
-  }
+  if (NPCManager* m = npcManager.get()) m->AllowUserInteraction(false);
   sceneRoutine_ = startCoroutine(scene(cue));
   startCoroutine(watch(cue.token));
 }
@@ -84,10 +92,25 @@ engine::Routine ActionManager::watch(SceneToken token) {
 void ActionManager::finish(SceneToken token) {
   if (playing_ == token) {
     playing_ = 0;
+    holds_ = false;
     camera().StopFollowNPC();
-    if (NPCManager* m = npcManager.get()) m->AllowUserInteraction(interactionBefore_);
+    // The gate follows what the home shows, never a value kept from the
+    // scene's start: a line still up keeps it closed, the home view opens it.
+    if (NPCManager* m = npcManager.get(); m && homeViewIsThePlayers()) m->AllowUserInteraction(true);
   }
   CallOnCompleteAction(token);
+}
+
+bool ActionManager::homeViewIsThePlayers() const {
+  const DialogueInformation* window = dialogue.get();
+  if (window && window->gameObject().activeInHierarchy()) return false;
+  const UIController* ui = uiController.get();
+  if (!ui || ui->currentView != Views::defaultView || !ui->defaultWindow || !ui->defaultWindow->activeInHierarchy())
+    return false;
+  const GameControl* gc = GameControl::Instance();
+  const engine::GameObject* holder = gc ? gc->taskActionManager.get() : nullptr;
+  const TaskActionManager* scenes = holder ? holder->getComponent<TaskActionManager>() : nullptr;
+  return !scenes || !scenes->playing();
 }
 
 void ActionManager::endEarly(SceneToken token, std::string_view why) {

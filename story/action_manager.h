@@ -57,6 +57,8 @@ class ActionManager : public engine::Component {
 
   void updateDataAction(int idAction, int idnpc, int helperID);
   ActionExecutionMode GetActionExecutionMode(int action) const;
+  /// The mode of `action` with the parameters `p1` and `p2`.
+  static ActionExecutionMode modeOf(int action, int p1, int p2);
   /// Starts the scene of `action`; 1 to 14 are actions, others start nothing.
   void ActionVerification(int action);
   /// The completion a dispatch of `action` gets with the current parameters.
@@ -77,6 +79,11 @@ class ActionManager : public engine::Component {
   bool lastEndedEarly() const { return lastEndedEarly_; }
   /// Whether the call overlay is shown.
   bool callShown() const { return callShown_; }
+  /// A scene that keeps the player from the home plays: one that runs before
+  /// its line's text or after the line's window has closed.
+  bool holdsPlayer() const { return playing_ != 0 && holds_; }
+  /// Every action dispatched in this home scene, in order.
+  const std::vector<int>& dispatched() const { return dispatched_; }
 
   /// Ends a departure still walking: its characters go at once.
   void DeleteCharactersLivingdDepartment();
@@ -121,6 +128,8 @@ class ActionManager : public engine::Component {
   static bool walk(ThirdPersonCharacter* target, const Flag& flag);
 
   CharacterCamera& camera() const;
+  /// The home view is shown with nothing over it and no task scene playing.
+  bool homeViewIsThePlayers() const;
   /// Runs the scene's completion and gives back what it held.
   void finish(SceneToken token);
   /// Ends the scene early: says why, then finishes it.
@@ -132,7 +141,8 @@ class ActionManager : public engine::Component {
   SceneToken lastScene_ = 0;
   SceneToken playing_ = 0;
   engine::RoutineHandle sceneRoutine_;
-  bool interactionBefore_ = true;
+  bool holds_ = false;
+  std::vector<int> dispatched_;
   bool lastEndedEarly_ = false;
   bool callShown_ = false;
   bool departing_ = false;  ///< isCharacterLivingDepartment

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -19,6 +20,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/default_window_manager.h"
+#include "shell/notification_manager.h"
 #include "shell/ui_controller.h"
 #include "shell/user_name.h"
 #include "story/action_manager.h"
@@ -202,11 +204,13 @@ void DialogueInformation::ConversionData() {
     updateNameUser = true;
   if (lineStartsLevel != 0.f && line == lineStartsLevel) {
     if (engine::prefs().getInt("starsWon") != 0) {
+      visits_.push_back({l.DialogueID, false});
       continueStory(Views::dialogueView);
       return;
     }
     activeOnPlay = true;
   }
+  visits_.push_back({l.DialogueID, true});
   if (textDialogue.find("(User)") != std::string::npos)
     replaceAll(DialogueComponents[0], "(User)", shell::cleanUserName(engine::prefs().getString("UserName")));
   if (l.ObjetiveID != 0) {
@@ -296,15 +300,25 @@ void DialogueInformation::NextAction() {
   nextActionButtonPressed = true;
   if (RoomSoundControl* s = sounds()) s->PlayButtonSound();
   CleanViewToNext();
+  std::optional<engine::PreferenceStore::Batch> answerEnd;
   if (responseValue_ != 0.f) {
     if (haveResponse) {
       responseValue_ = getResponse(DialogueComponents[1]);
     } else {
+      // The answer's end and the story's next line are stored together: a
+      // kill between the two would tell the answer again.
+      answerEnd.emplace(engine::prefs().beginBatch());
       haveResponse = false;
       responseValue_ = 0.f;
       StoreIDResponse(0.f);
     }
   }
+  afterNext();
+  if (answerEnd) answerEnd->commit();
+}
+
+void DialogueInformation::afterNext() {
+  StateMachineGame* machine = stateMachine.get();
   UIController* ui = uiController.get();
   if (executeAfterActionType) {
     executeAfterActionType = false;
@@ -335,19 +349,12 @@ void DialogueInformation::NextAction() {
 
 void DialogueInformation::continueStory(Views view) {
   StateMachineGame* machine = stateMachine.get();
-  DataManager* d = dataManager.get();
-  TaskManager* tasks = taskManager.get();
   if (!machine || machine->waiting()) return;
-  if (view == Views::dialogueView && d && !machine->blockNarrative) {
-    if (!d->nextLine(d->progressDialogueID)) {
-      machine->SkipTime = false;
-      leaveToHome();
-      return;
-    }
-    // With tasks pending the state machine moves the story on itself.
-    if (!tasks || tasks->PendingTask == 0) d->UpdataProgressDialogue(1.f);
-  }
   machine->GetNextState(view);
+}
+
+void DialogueInformation::ShowIDDialogue() {
+  if (engine::Text* t = iddialogueText.get()) t->gameObject().setActive(!t->gameObject().activeSelf());
 }
 
 void DialogueInformation::SkipButton() {
@@ -410,10 +417,13 @@ void DialogueInformation::SetNpc(int number, const std::string& name, int expres
     load(left, true);
     right->disableNPC();
   }
-  if (actionId == 10) {
-    callerId = number;
-    callerIsLeft = !speakerLeft;
-  }
+  // A call's line tells the call overlay who calls, and from which side.
+  if (actionId == 10)
+    if (UIController* ui = uiController.get(); ui && ui->callView)
+      if (CallView* call = ui->callView->getComponent<CallView>()) {
+        call->idNPC = number;
+        call->isLeft = !speakerLeft;
+      }
 }
 
 void DialogueInformation::ShowNarrativeText() {

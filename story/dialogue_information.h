@@ -66,14 +66,19 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   bool nextActionButtonPressed = false;
   /// The id of the line being shown, 0 when none.
   float shownLine = 0.f;
+  /// A line the window took up: shown, or passed over by its rule (the line
+  /// that starts a level, when the player owns stars).
+  struct Visit {
+    float line = 0.f;
+    bool shown = true;
+  };
+  /// Every line taken up since the window was made, in order.
+  const std::vector<Visit>& visits() const { return visits_; }
   /// The line that starts a level when the player owns no star (and is
   /// passed over when they own some), and the line after which the player
   /// names themself (with data consent); 0 for none.
   float lineStartsLevel = 6.f;
   float lineAsksName = 12.f;
-  /// The character number of the call view's caller and its side (action 10).
-  int callerId = 0;
-  bool callerIsLeft = false;
 
   // Seconds of the opening before the text types, and per typed character.
   static constexpr float kTypingStart = 0.72f;
@@ -104,8 +109,9 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   void resetInformation();
   void StoreIDResponse(float response);
   void UpdateResponseDialogueFromStoredValue() { responseValue_ = GetIDResponseStored(); }
-  /// Reports the window's end to the state machine; the story position
-  /// moves on first when no task is pending and the narrative is not held.
+  /// Shows or hides the line-id label (the developer panel's).
+  void ShowIDDialogue();
+  /// Reports the window's end to the state machine, which moves the story on.
   void continueStory(Views view);
 
   // Presentation
@@ -128,6 +134,9 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   static float typingSeconds(const std::string& text) { return kSecondsPerCharacter * static_cast<float>(text.size()); }
 
  private:
+  /// Next's steps after the answer's: the line's action, the name window,
+  /// a level, the answer's next line, or the state machine.
+  void afterNext();
   engine::Routine opening(unsigned generation, std::string text);
   void stopOpening() { ++generation_; }
   RoomSoundControl* sounds() const;
@@ -140,4 +149,5 @@ class DialogueInformation : public engine::Component, public HomeDialogue {
   void leaveToHome();
 
   unsigned generation_ = 0;
+  std::vector<Visit> visits_;
 };

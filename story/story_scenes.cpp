@@ -136,6 +136,7 @@ engine::Routine ActionManager::entrance(Cue cue) {
     ok = walk(person->SetTarget(prop), arrived);
     if (ok && !cam.OnScreen(m.entrancePoint, 0.f, 0.f, 0.f, 0.f)) {
       // Shown just outside the view on its way, so that it walks in.
+      engine::log().info("story action 4: {} comes in from out of view", npcName(person->npcID));
       person->GetAgent().Stop();
       const std::vector<glm::vec3> corners = person->GetAgent().corners();
       co_await engine::waitSeconds(0.1f);

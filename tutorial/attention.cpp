@@ -107,7 +107,14 @@ void HintBehaviour::awake() {
     pawsSpriteRenderers.emplace_back(s);
 }
 
-void HintBehaviour::start() { restartTrail(); }
+void HintBehaviour::start() {
+  started_ = true;
+  restartTrail();
+}
+
+void HintBehaviour::onEnable() {
+  if (started_) restartTrail();
+}
 
 void HintBehaviour::restartTrail() {
   delayBetweenPaws = delayBetweenPawsRange.x;
@@ -157,7 +164,16 @@ engine::Routine HintBehaviour::AlphaByCurve(int index, float currentDelay) {
 
 // ================================ HintController ================================
 
-void HintController::start() { startCoroutine(spawnRoutine()); }
+void HintController::start() {
+  started_ = true;
+  spawning_ = startCoroutine(spawnRoutine());
+}
+
+void HintController::onEnable() {
+  if (!started_) return;
+  stopCoroutine(spawning_);
+  spawning_ = startCoroutine(spawnRoutine());
+}
 
 engine::Routine HintController::spawnRoutine() {
   co_await engine::waitSeconds(_SecondsToFirstSpawn);

@@ -78,9 +78,12 @@ class HintBehaviour : public engine::Component {
 
   void awake() override;
   void start() override;
+  /// Shown again: the engine stopped the trail when the object was hidden.
+  void onEnable() override;
   void StartSequence();
 
  private:
+  bool started_ = false;
   void restartTrail();
   engine::Routine StepedSequence();
   engine::Routine AlphaByCurve(int index, float currentDelay);
@@ -97,10 +100,14 @@ class HintController : public engine::Component {
   int maxHints = 2;
 
   void start() override;
+  /// Shown again: the engine stopped the spawning when the object was hidden.
+  void onEnable() override;
   void InstantiateHint();
   int liveHints() const;
 
  private:
+  bool started_ = false;
+  engine::RoutineHandle spawning_;
   engine::Routine spawnRoutine();
   std::deque<engine::Ref<engine::GameObject>> hints_;
 };

@@ -935,6 +935,10 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
         .reset(&label(world, left ? "NpcName" : "NpcNameRight", plate, layout::kFill, kTitle));
   }
   dialogue.dilogueTextNPC.reset(&label(world, "DialogueText", box, band(0.3f, 0.78f), kBody));
+  // The line's id, for the developer panel; hidden until it asks.
+  engine::Text& lineId = label(world, "DialogueId", box, band(0.8f, 0.96f, 0.46f, 0.54f), kBody);
+  lineId.gameObject().setActive(false);
+  dialogue.iddialogueText.reset(&lineId);
   // A press on the text is Next too.
   engine::Button& nextPlus = panel(world, "NextPlusButton", box, band(0.3f, 0.78f), engine::Color{1.f, 1.f, 1.f, 0.f},
                                    layout::Touch::Catch)
@@ -955,6 +959,14 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   });
   dialogue.skipButton.reset(&skip);
   dialogue.skipButtonText.reset(skip.gameObject().getComponentInChildren<engine::Text>());
+  // A press on the room beside the box skips the line as Skip does.
+  engine::Button& skipWindow = panel(world, "SkipWindowButton", dialogueWindow, band(0.3f, 0.9f),
+                                     engine::Color{1.f, 1.f, 1.f, 0.f}, layout::Touch::Catch)
+                                   .addComponent<engine::Button>();
+  skipWindow.onClick.addListener([dialogueRef] {
+    if (DialogueInformation* d = dialogueRef.get()) d->SkipWindowButton();
+  });
+  skipWindow.gameObject().setSiblingIndex(0);
   dialogueWindow.setActive(false);
   ui->dialogueManager.reset(&dialogueWindow);
 

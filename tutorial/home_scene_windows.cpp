@@ -22,6 +22,7 @@
 #include "shell/scene_layout.h"
 #include "shell/settings_view.h"
 #include "shell/ui_controller.h"
+#include "story/dialogue_information.h"
 #include "tutorial/home_scene.h"
 
 namespace home_scene {
@@ -324,7 +325,7 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
       {"Stop infinite", &ResetView::StopInfiniteLives}, {"Add life", &ResetView::AddOneLife},
       {"Spend life", &ResetView::SpendOneLife},  {"Music", &ResetView::EnableDisableMusic},
       {"Sound", &ResetView::EnableDisableSounds}, {"Reset game", &ResetView::ResetGame},
-      {"Take photo", &ResetView::TakePhoto},
+      {"Take photo", &ResetView::TakePhoto},     {"Line ids", &ResetView::ShowIDDialogue},
   };
   int i = 0;
   for (const Action& a : kActions) {
@@ -360,7 +361,13 @@ engine::GameObject* buildResetView(engine::World& world, engine::GameObject& roo
     if (StateMachineGame* s = m.get()) s->NextState(States::dialogue);
   };
   r.resetStory = [d] {
-    if (DataManager* dm = d.get()) dm->RewriteDataBase();
+    if (DataManager* dm = d.get()) dm->ResetStory();
+  };
+  r.showID = [m] {
+    StateMachineGame* s = m.get();
+    UIController* ui = s ? s->uiController.get() : nullptr;
+    engine::GameObject* g = ui ? ui->dialogueManager.get() : nullptr;
+    if (DialogueInformation* w = g ? g->getComponent<DialogueInformation>() : nullptr) w->ShowIDDialogue();
   };
   f.root.setActive(false);
   return &f.root;

@@ -1,40 +1,46 @@
 -- The home's story: four days in the flat. Texts are in CSV/Dialogues*; a
 -- line that unlocks an objective names its object in the green colour tag.
 BEGIN;
--- Speakers: 0 Redazerer, 1 Revera, 3 Vozov, 4 Ravav (the cat, type 1), 5 Dizaro.
-INSERT INTO NPC VALUES (0, 'Redazerer', 1, 0), (1, 'Revera', 1, 0), (3, 'Vozov', 0, 0), (4, 'Ravav', 1, 1),
-                       (5, 'Dizaro', 0, 0);
+-- Speakers, numbered as the home reads them: 1 Redazerer (the main character;
+-- any number but 2 to 6 is her), 2 Zazor, 3 Revera, 4 Dizaro, 5 Vozov, 6 Ravav
+-- (the cat, type 1). Visitors are not unlocked.
+INSERT INTO NPC VALUES (1, 'Redazerer', 1, 0), (2, 'Zazor', 1, 0), (3, 'Revera', 1, 0), (4, 'Dizaro', 0, 0),
+                       (5, 'Vozov', 0, 0), (6, 'Ravav', 1, 1);
 
 -- dialogueID, npcID, objectiveID, actionID, helperID, animationID. A story action's
 -- helper carries two numbers, thousands and the rest (a prop or a character).
+-- A line whose text names another after an at-sign is answered by it once its
+-- task is paid: 1.6 and 1.7 (Revera on the phone), 3.3 (the new sofa). Those
+-- answer lines are not on the story's path.
 INSERT INTO Dialogue VALUES
-  (1, 0, 0, 0, 0, 0), (1.5, 0, 1, 0, 0, 1), (2, 1, 0, 1, 13, 0), (2.2, 1, 2, 0, 0, 0), (2.5, 0, 0, 5, 0, 2),
-  (3, 1, 0, 2, 3001, 0), (3.2, 1, 3, 9, 0, 1), (4, 0, 0, 4, 0, 3), (4.2, 5, 4, 3, 0, 0), (4.5, 0, 0, 10, 2, 0),
-  (5, 0, 0, 12, 3, 0), (5.2, 0, 5, 0, 0, 1),
-  (6, 1, 0, 8, 1000, 0), (6.2, 4, 6, 0, 0, 0), (7, 0, 0, 8, 2001, 0), (7.2, 0, 7, 14, 0, 0), (7.4, 1, 8, 0, 0, 1),
-  (8, 0, 0, 13, 1000, 0), (8.2, 0, 9, 11, 251, 0), (8.4, 1, 10, 0, 0, 0), (9, 5, 0, 6, 0, 0), (9.2, 5, 11, 0, 0, 0),
-  (9.4, 1, 12, 0, 0, 0), (10, 0, 13, 0, 0, 1),
-  (11, 1, 0, 11, 3, 0), (11.2, 1, 14, 10, 0, 1), (12, 5, 0, 0, 0, 0), (12.2, 5, 15, 0, 0, 0), (12.4, 3, 16, 0, 0, 0),
-  (13, 0, 17, 0, 0, 0), (13.2, 5, 18, 0, 0, 0), (13.4, 5, 19, 0, 0, 0), (13.6, 5, 20, 0, 0, 0),
-  (14, 0, 21, 0, 0, 1),
-  (15, 1, 0, 7, 0, 0), (15.2, 1, 22, 0, 0, 0), (15.4, 0, 23, 0, 0, 0), (15.6, 1, 24, 0, 0, 0),
-  (16, 0, 25, 0, 0, 0), (16.2, 1, 26, 11, 48, 0), (16.4, 3, 27, 0, 0, 0), (16.6, 3, 28, 0, 0, 0),
-  (16.8, 0, 29, 0, 0, 0), (17, 0, 30, 0, 0, 1), (18, 1, 0, 13, 2000, 2);
+  (1, 1, 0, 2, 3001, 0), (1.5, 1, 1, 0, 0, 1), (1.6, 3, 0, 10, 1, 0), (1.7, 1, 0, 10, 0, 0), (2, 3, 0, 4, 0, 0),
+  (2.2, 3, 2, 1, 13, 0), (2.5, 1, 0, 5, 0, 2), (3, 3, 0, 2, 3001, 0), (3.2, 3, 3, 9, 0, 1), (3.3, 1, 0, 0, 0, 1),
+  (4, 1, 0, 2, 1002, 3), (4.2, 4, 4, 3, 0, 0), (4.5, 1, 0, 10, 2, 0), (5, 1, 0, 12, 3, 0), (5.2, 1, 5, 0, 0, 1),
+  (6, 3, 0, 8, 1001, 0), (6.2, 6, 6, 0, 0, 0), (7, 1, 0, 8, 2001, 0), (7.2, 1, 7, 14, 0, 0), (7.4, 3, 8, 0, 0, 1),
+  (8, 1, 0, 13, 1000, 0), (8.2, 1, 9, 11, 251, 0), (8.4, 3, 10, 0, 0, 0), (9, 4, 0, 4, 0, 0), (9.2, 4, 11, 0, 0, 0),
+  (9.4, 3, 12, 0, 0, 0), (9.6, 4, 0, 6, 0, 0), (10, 1, 13, 0, 0, 1),
+  (11, 3, 0, 11, 3, 0), (11.1, 4, 0, 10, 3, 0), (11.2, 3, 14, 10, 0, 1), (12, 4, 0, 0, 0, 0), (12.2, 4, 15, 0, 0, 0),
+  (12.4, 5, 16, 0, 0, 0), (13, 1, 17, 0, 0, 0), (13.2, 4, 18, 0, 0, 0), (13.4, 4, 19, 0, 0, 0), (13.6, 4, 20, 0, 0, 0),
+  (14, 1, 21, 0, 0, 1),
+  (15, 3, 0, 7, 0, 0), (15.2, 3, 22, 0, 0, 0), (15.4, 1, 23, 2, 2124, 0), (15.6, 3, 24, 0, 0, 0),
+  (16, 1, 25, 2, 4003, 0), (16.2, 3, 26, 11, 48, 0), (16.4, 5, 27, 0, 0, 0), (16.6, 5, 28, 0, 0, 0),
+  (16.8, 1, 29, 0, 0, 0), (17, 1, 30, 0, 0, 1), (18, 3, 0, 13, 2000, 2);
 
--- objectiveID, targetType, targetID, roomID, done, continueNarrative, coinType, coinPrice, boss, actionType, taskDay
+-- objectiveID, targetType, targetID, roomID, done, continueNarrative, coinType, coinPrice, boss, actionType, taskDay.
+-- A character's task names the character by the speakers' numbers.
 INSERT INTO Dialogue_Objectives VALUES
-  (1, 1, 1, 1, 0, 1, 0, 0, 1, 6, 1),
+  (1, 1, 3, 1, 0, 1, 0, 0, 1, 6, 1),
   (2, 1, 0, 1, 0, 0, 0, 1, 1, 11, 1),
   (3, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1),
   (4, 1, 5, 1, 0, 0, 0, 1, 1, 10, 1),
   (5, 3, 0, 1, 0, 1, 0, 0, 1, 5, 1),
-  (6, 1, 4, 1, 0, 1, 0, 1, 1, 8, 2),
+  (6, 1, 6, 1, 0, 1, 0, 1, 1, 8, 2),
   (7, 1, 0, 1, 0, 0, 0, 1, 1, 2, 2),
-  (8, 1, 4, 1, 0, 1, 0, 1, 1, 9, 2),
+  (8, 1, 6, 1, 0, 1, 0, 1, 1, 9, 2),
   (9, 1, 0, 1, 0, 0, 0, 1, 1, 12, 2),
   (10, 4, 1, 1, 0, 0, 0, 1, 1, 17, 2),
   (11, 1, 5, 1, 0, 0, 0, 1, 1, 7, 2),
-  (12, 1, 4, 1, 0, 0, 0, 1, 1, 13, 2),
+  (12, 1, 6, 1, 0, 0, 0, 1, 1, 13, 2),
   (13, 3, 0, 1, 0, 1, 0, 0, 1, 5, 2),
   (14, 8, 2, 1, 0, 1, 0, 1, 1, 23, 3),
   (15, 1, 5, 2, 0, 0, 0, 1, 1, 14, 3),
@@ -48,9 +54,9 @@ INSERT INTO Dialogue_Objectives VALUES
   (23, 1, 0, 2, 0, 0, 0, 1, 1, 24, 4),
   (24, 1, 1, 2, 0, 0, 0, 1, 1, 25, 4),
   (25, 1, 0, 2, 0, 0, 0, 1, 1, 26, 4),
-  (26, 1, 1, 2, 0, 0, 0, 1, 1, 4, 4),
-  (27, 1, 3, 2, 0, 0, 0, 1, 1, 3, 4),
-  (28, 1, 3, 2, 0, 0, 0, 1, 1, 16, 4),
+  (26, 1, 6, 2, 0, 0, 0, 1, 1, 4, 4),
+  (27, 1, 5, 2, 0, 0, 0, 1, 1, 3, 4),
+  (28, 1, 5, 2, 0, 0, 0, 1, 1, 16, 4),
   (29, 1, 0, 2, 0, 0, 0, 1, 1, 16, 4),
   (30, 3, 0, 2, 0, 1, 0, 0, 1, 5, 4);
 
@@ -67,7 +73,7 @@ INSERT INTO Prop_Room VALUES (251, 1, 0, 1), (57, 1, 0, 1), (13, 1, 0, 1);
 INSERT INTO Prop_Room VALUES (301, 1, 0, 1), (302, 1, 0, 1), (303, 1, 0, 1), (304, 2, 0, 0);
 -- The painting course gives way to an evening at the game table with Revera
 -- and Vozov, which the days had no task for.
-UPDATE Dialogue_Objectives SET targetID = 3, actionType = 17 WHERE objectiveID = 29;
+UPDATE Dialogue_Objectives SET targetID = 5, actionType = 17 WHERE objectiveID = 29;
 -- The prop tasks aim at the props their lines name: the living room's floor,
 -- sofa, lamp, bookshelf and window; the kitchen's cupboard, table and stove,
 -- the hall's donation box and the bathroom's sink; on the last day the rug,

@@ -152,13 +152,23 @@ void PropEditor::callCharactersTo(const std::vector<PropBehaviour*>& props) {
   if (TaskCharacters* c = TaskCharacters::ofHome()) c->TeleportNPCsToProp(props.front()->propId, props.front()->unlock);
 }
 
-void PropEditor::payTask() {
+void PropEditor::payTask(bool reportEvent) {
   if (paid_ || idObjective == 0) return;
   paid_ = true;
   const int day = engine::prefs().getInt("currentDay", 1);
-  if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(idObjective, day, 1);
-  if (DataManager* d = dataManager.get()) d->SpenStartWon(costTask);
+  if (reportEvent)
+    if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(idObjective, day, 1);
   UpdateStatusObjective();
+}
+
+void PropEditor::payWith(const std::function<void()>& change, bool reportEvent) {
+  // The looks the change stores go with the payment, in one record: a kill
+  // leaves the task either open with the old looks or paid with the new.
+  DataManager* d = dataManager.get();
+  if (d) d->holdPropRows(true);
+  change();
+  payTask(reportEvent);
+  if (d) d->holdPropRows(false);
 }
 
 void PropEditor::AcceptProp() {
@@ -178,16 +188,11 @@ void PropEditor::AcceptProp() {
   const std::vector<PropBehaviour*> props = selected();
   if (isBuildPropTask) startBuildScene(props);
   const int day = engine::prefs().getInt("currentDay", 1);
-  if (costTask != 0) {
-    if (GameControl* gc = GameControl::Instance()) gc->GA_doTask(idObjective, day, 1);
-  }
   for (PropBehaviour* p : props)
     if (GameControl* gc = GameControl::Instance()) gc->GA_changeRoom(p->propId, version, day, 1);
-  if (DataManager* d = dataManager.get()) d->SpenStartWon(costTask);
   if (nameList) nameList->clear();
+  payWith([this] { SaveChangesProp(); }, costTask != 0);
   paid_ = true;
-  UpdateStatusObjective();
-  SaveChangesProp();
   DeselectPropButton();
   ResetEditorWindow();
   if (isChangePropTask) ChangeObject();
@@ -337,15 +342,18 @@ void PropEditor::UpdateStatusObjective() {
   DataManager* d = dataManager.get();
   TaskManager* tasks = taskManager.get();
   StateMachineGame* machine = stateMachine.get();
-  if (d) {
-    d->SaveobjectiveActive(engine::prefs().getString("objectivesActives") + std::to_string(idObjective) + ".1,");
-    if (responsePropEditor == 0.f) d->UpdataProgressDialogue(1.f);
+  // The stars, the paid mark, the looks held, the active entry and the line
+  // after the task's own (unless an answer follows), in one record.
+  if (!d || !d->payObjective(idObjective, costTask, 1, false, responsePropEditor)) {
+    engine::log().warn("prop editor: objective {} could not be paid; it stays open", idObjective);
+    return;
   }
-  if (machine) {
+  // A task paid while the story waits on another line leaves that wait as it is.
+  if (machine && machine->objectiveId == idObjective) {
     if (blockNarrative) {
       machine->UpdateObjective(idObjective, false, 1);
     } else if (tasks) {
-      if (d && d->haveEndDay && tasks->updateNumberPendingTask(false) == 2) machine->UpdateObjective(idObjective, false, 1);
+      if (d->haveEndDay && tasks->updateNumberPendingTask(false) == 2) machine->UpdateObjective(idObjective, false, 1);
       const int pending = tasks->updateNumberPendingTask(false);
       if (pending == 3)
         machine->UpdateObjective(idObjective, true, 1);
@@ -353,62 +361,69 @@ void PropEditor::UpdateStatusObjective() {
         machine->UpdateObjective(idObjective, false, 1);
     }
   }
-  if (tasks) tasks->updateStatusProp(idObjective);
-  if (d) d->doneObjetive(idObjective, 1);
-  if (tasks) tasks->updateNumberPendingTask(true);
+  if (tasks) {
+    tasks->updateStatusProp(idObjective);
+    tasks->updateNumberPendingTask(true);
+  }
 }
 
 // Paid changes for the staged scenes.
 
 void PropEditor::RepairObject(Type_repair type) {
-  payTask();
-  if (type != Type_repair::NoChanges) {
+  payWith([this, type] {
+    if (type == Type_repair::NoChanges) return;
     for (PropBehaviour* p : selected()) p->RepairProp(type);
     SaveChangesProp();
-  }
+  });
   DeselectPropButton();
   ResetPropData();
 }
 
 void PropEditor::CleanObject(bool deleteProp) {
   // One payment, even when the clean removes the prop too.
-  payTask();
-  if (deleteProp) {
-    DeleteObject(false);
-    DeselectPropButton();
-  }
-  for (PropBehaviour* p : selected()) p->CleanProp();
-  if (!deleteProp) {
-    SaveChangesProp();
-    DeselectPropButton();
-  }
+  payWith([this, deleteProp] {
+    if (deleteProp) {
+      removeProps(false);
+      DeselectPropButton();
+    }
+    for (PropBehaviour* p : selected()) p->CleanProp();
+    if (!deleteProp) {
+      SaveChangesProp();
+      DeselectPropButton();
+    }
+  });
+  if (deleteProp) callCharactersTo(selected());
   ResetPropData();
 }
 
-void PropEditor::DeleteObject(bool showDeleteAnimation) {
-  payTask();
-  const std::vector<PropBehaviour*> props = selected();
-  for (PropBehaviour* p : props) {
+void PropEditor::removeProps(bool showDeleteAnimation) {
+  for (PropBehaviour* p : selected()) {
     p->DeleteProp(showDeleteAnimation);
     p->currentVersion = PropBehaviour::kAbsent;
   }
   SaveChangesProp();
-  callCharactersTo(props);
+}
+
+void PropEditor::DeleteObject(bool showDeleteAnimation) {
+  payWith([this, showDeleteAnimation] { removeProps(showDeleteAnimation); });
+  callCharactersTo(selected());
   ResetPropData();
 }
 
 void PropEditor::DonateObject() {
-  payTask();
-  for (PropBehaviour* p : selected()) p->SaveVersion_D();
+  payWith([this] {
+    for (PropBehaviour* p : selected()) p->SaveVersion_D();
+  });
   DeselectPropButton();
   ResetPropData();
 }
 
 void PropEditor::ChangeObjectOneTime() {
   callCharactersTo(selected());
-  payTask();
-  for (PropBehaviour* p : selected()) p->ChangePropOneTime();
-  SaveChangesProp();
+  payWith([this] {
+    for (PropBehaviour* p : selected()) p->ChangePropOneTime();
+    SaveChangesProp();
+  });
   ResetPropData();
 }
 

@@ -4,6 +4,7 @@
 // need no choice (repair, clean, remove, donate, change once, build). Every
 // paid change pays its task once: one analytics event, one payment, one
 // record. An accept acts once per loaded prop: a second press is ignored.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,12 @@ class PropEditor : public engine::Component {
   void startBuildScene(const std::vector<PropBehaviour*>& props);
   /// The room characters come to the first prop when it is locked.
   void callCharactersTo(const std::vector<PropBehaviour*>& props);
-  /// The analytics event, the stars and the record of the task, once per task.
-  void payTask();
+  /// The analytics event (when asked), the stars and the record of the task, once per task.
+  void payTask(bool reportEvent = true);
+  /// Runs `change` and pays the task with the prop looks it stores, in one record.
+  void payWith(const std::function<void()>& change, bool reportEvent = true);
+  /// The remove sequence on every selected prop, stored.
+  void removeProps(bool showDeleteAnimation);
   /// Records where each sliding part rests, the first time the window opens.
   void recordRest();
   struct Rest {

@@ -57,6 +57,7 @@ void RoomManager::Init() {
       p->currentVersion = p->version;
     }
   const int m = GetMaxRoomUnlockedStored();
+  shownOpen_ = m;
   for (int i = 0; i < static_cast<int>(rooms.size()); ++i) {
     if (i > m)
       SetUnlockedRoom(i, false, false);
@@ -96,20 +97,26 @@ void RoomManager::SetUnlockedRoom(int i, bool unlocked, bool testing) {
     }
 }
 
+std::optional<int> RoomManager::roomToUnlock() const {
+  const int next = (shownOpen_ < 0 ? GetMaxRoomUnlockedStored() : shownOpen_) + 1;
+  if (next < 0 || next >= static_cast<int>(rooms.size())) return std::nullopt;
+  return next;
+}
+
 void RoomManager::UnlockNewRoom() {
-  const int next = GetMaxRoomUnlockedStored() + 1;
-  if (next >= static_cast<int>(rooms.size())) {
+  const std::optional<int> next = roomToUnlock();
+  if (!next) {
     engine::log().info("rooms: every room is open already");
     return;
   }
-  SetUnlockedRoom(next, true, false);
-  SetMaxRoomUnlockedStored(next);
+  SetUnlockedRoom(*next, true, false);
+  shownOpen_ = *next;
+  if (GetMaxRoomUnlockedStored() < *next) SetMaxRoomUnlockedStored(*next);
 }
 
 std::vector<engine::Ref<engine::GameObject>> RoomManager::GetNpcHelpersNewRoomToUnlock() const {
-  const int next = GetMaxRoomUnlockedStored() + 1;
-  if (next < 0 || next >= static_cast<int>(rooms.size())) return {};
-  return rooms[next].NpcHelpers;
+  const std::optional<int> next = roomToUnlock();
+  return next ? rooms[static_cast<std::size_t>(*next)].NpcHelpers : std::vector<engine::Ref<engine::GameObject>>{};
 }
 
 void RoomManager::UnlockAllRoomsTesting() {

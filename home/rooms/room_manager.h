@@ -7,6 +7,7 @@
 //
 // RoomEditor ("RoomEditor"): touches on the rooms become prop actions: a tap
 // punches a prop, a long press on an unlocked prop loads it into the editor.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,12 @@ class RoomManager : public engine::Component {
   static int GetMaxRoomUnlockedStored();
   static void SetMaxRoomUnlockedStored(int indexRoom);
   void SetUnlockedRoom(int indexRoom, bool unlocked, bool testing);
+  /// Opens the next room shown locked and stores it as open (a paid unlock
+  /// has stored it already, so that a kill before its scene loses nothing).
   void UnlockNewRoom();
+  /// The room an unlock paid now opens: the next one shown locked; none
+  /// when every room is open.
+  std::optional<int> roomToUnlock() const;
   /// The next locked room's helper points; empty when every room is open.
   std::vector<engine::Ref<engine::GameObject>> GetNpcHelpersNewRoomToUnlock() const;
   void UnlockAllRoomsTesting();
@@ -61,6 +67,7 @@ class RoomManager : public engine::Component {
  private:
   void tint(engine::SpriteRenderer& r, float shade);
   std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, engine::Color>> baseColours_;
+  int shownOpen_ = -1;  ///< the highest room shown open; -1 before Init
 };
 
 class RoomEditor : public engine::Component {

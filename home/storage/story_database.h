@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "level/csv_to_data.h"
+#include "shell/global.h"
 
 namespace DataSqlite {
 
-/// The version of the story data this build ships.
-inline constexpr float DB_VERSION = 4.f;
+/// The version of the story data this build ships, as the preference
+/// "currentVersion" stores it.
+inline constexpr float DB_VERSION = static_cast<float>(Global::DB_VERSION);
 inline constexpr std::string_view kDatabaseFile = "BrisvaneDataBase.sqlite";
 
 struct Dialogues {
@@ -72,7 +74,8 @@ std::string_view actionVerbKey(int actionType);
 std::filesystem::path templatePath();
 
 /// A step of a file change, named for fault injection: "copy", "keep",
-/// "restore", "rename", "version".
+/// "restore", "rename", "version"; of a payment: "paying" (before its
+/// transaction commits), "mark" (after), "preferences".
 using StepHook = std::function<void(std::string_view step)>;
 void setStepHook(StepHook hook);
 void step(std::string_view name);
@@ -80,6 +83,25 @@ void step(std::string_view name);
 /// Copies `from` to `to` through "<to>.tmp" and a rename. False (logged) on failure;
 /// `to` is then untouched.
 bool copyThroughTemporary(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// How long a statement waits for a file another process holds (ms), as the
+/// preference store does.
+inline constexpr int kBusyTimeoutMs = 2000;
+
+/// What a look at a story file found. Damage (not SQLite, corrupt, a table
+/// or column missing, no lines) is the file's own; trouble (busy, read-only,
+/// a full disk, an I/O error) is this machine's and leaves the file as it is.
+struct StoryCheck {
+  enum class Outcome { ok, damaged, trouble };
+  Outcome outcome = Outcome::ok;
+  std::string reason;
+  bool ok() const { return outcome == Outcome::ok; }
+};
+/// Opens `file` read-only and checks it holds a story the home can read.
+StoryCheck checkStory(const std::filesystem::path& file);
+/// Renames a damaged file and its side files to the first free
+/// "<file>.damaged-<n>"; the new name, none (logged) when it cannot be moved.
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
 
 /// An open working copy with its prepared statements.
 class SqliteHelper {
@@ -100,10 +122,18 @@ class SqliteQueries : public SqliteHelper {
  public:
   explicit SqliteQueries(const std::filesystem::path& path);
 
-  /// Every line with its speaker, in story order.
+  /// Every line with its speaker, in story order. A row that is not a line
+  /// (an id or a number column holding something else, an id listed twice)
+  /// is logged with its id and skipped.
   std::vector<Dialogues> GetDialogues();
-  /// The objectives of a day that some line names, in id order.
+  /// The objectives of a day that some line names, in id order. A row whose
+  /// columns are not whole numbers in their ranges (target type 1 to 8, done
+  /// 0 to 2, a price from 0 to kMaxPrice, flags 0 or 1), or a second shown
+  /// row of one objective, is logged with its id and skipped.
   std::vector<Dialogue_Objectives> GetObjectivesDialogue(int currentDay);
+  /// (objective id, day) of every objective, in id order; a row with a day
+  /// that is not a whole number from 1 up is logged and left out.
+  std::vector<std::pair<int, int>> GetObjectiveDays();
   std::vector<PropRoom> GetProp_Room(int roomID);
   std::vector<PropRoom> GetAllProp_Room();
   /// (objective id, done) of the objectives named by lines up to the position
@@ -119,9 +149,12 @@ class SqliteQueries : public SqliteHelper {
 
  private:
   SQLite::Statement& prepared(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
-  std::unique_ptr<SQLite::Statement> dialogues_, objectivesDay_, propRoom_, allProps_, objectivesList_, updateDone_,
-      updateDoneFrom_, restoreBelow_, propVersion_, propRoomVersion_;
+  std::unique_ptr<SQLite::Statement> dialogues_, objectivesDay_, objectiveDays_, propRoom_, allProps_, objectivesList_,
+      updateDone_, updateDoneFrom_, restoreBelow_, propVersion_, propRoomVersion_;
 };
+
+/// The dearest task the story may ask for, in stars.
+inline constexpr int kMaxPrice = 999;
 
 /// A payment written ahead of its preference changes: the absolute values the
 /// preferences take, so that finishing it twice changes nothing.
@@ -131,10 +164,13 @@ struct PendingPayment {
   int dayAfter = 0;          ///< 0 leaves the day
   double positionAfter = 0;  ///< 0 leaves the story position
   std::string activeEntry;   ///< appended to "objectivesActives" unless there already
+  int roomAfter = 0;         ///< the highest room open after it ("IndexRoomUnlocked"); 0 leaves it
 };
-/// Marks the objective `done` (only rows still at `from`) and records the
-/// payment, in one transaction. False when no row was at `from` (paid already).
-bool beginPayment(SQLite::Database& db, int from, int done, const PendingPayment& payment);
+/// Marks the objective `done` (only rows still at `from`), records the
+/// payment and stores `props` (the looks the task gives), in one
+/// transaction. False when no row was at `from` (paid already).
+bool beginPayment(SQLite::Database& db, int from, int done, const PendingPayment& payment,
+                  const std::vector<PropRoom>& props = {});
 std::vector<PendingPayment> pendingPayments(SQLite::Database& db);
 void endPayment(SQLite::Database& db, int objectiveID);
 
@@ -149,8 +185,23 @@ class Upgrade {
   /// The smallest kept objective id (0 when none).
   static int smallestId(std::string_view keptObjectives);
   /// Template to "<copy>.tmp", restore there in one transaction, rename over
-  /// the working copy. The caller has closed its connections.
+  /// the working copy. Every objective keeps the larger of its kept and its
+  /// stored done mark, so nothing paid is reopened. The caller has closed its
+  /// connections; `keep` has run on the copy.
   void replace(const std::filesystem::path& templateFile);
+  /// What a working copy set aside still gives: its objectives' done marks
+  /// and its props' rows, each empty when they cannot be read.
+  struct Salvage {
+    std::vector<std::pair<int, int>> marks;
+    std::vector<PropRoom> props;
+  };
+  static Salvage salvage(const std::filesystem::path& file);
+  /// A new working copy from the template in place of one that was set
+  /// aside (or never made): the kept objectives of `keptObjectives` and the
+  /// marks saved, every objective of a day before `currentDay` completed,
+  /// and the props saved.
+  void rebuild(const std::filesystem::path& templateFile, std::string_view keptObjectives, int currentDay,
+               const Salvage& saved = {});
 
  private:
   std::filesystem::path path_;

@@ -374,6 +374,20 @@ TEST_F(AutoplayRunTest, ALostLevelRefusesTheExtraMovesAndTheNextLevelIsPlayedAft
   EXPECT_EQ(stored("maxLevelPP"), 942) << "a loss leaves the highest level where Play found it";
 }
 
+TEST_F(AutoplayRunTest, ALevelTheHomeRefusesIsReportedWithoutTheLastLevelsFigures) {
+  registerLevel(951, 4, 20, 12, {});  // 952 has neither a template nor fallback parameters
+  const std::vector<app::LevelReport> reports = play(951, 2, 2);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].result, "win");
+  ASSERT_GT(reports[0].points, 0);
+  ASSERT_GT(reports[0].movesUsed, 0);
+  EXPECT_EQ(reports[1].level, 952);
+  EXPECT_EQ(reports[1].result, "refused");
+  EXPECT_EQ(reports[1].stars, 0);
+  EXPECT_EQ(reports[1].points, 0);
+  EXPECT_EQ(reports[1].movesUsed, 0);
+}
+
 TEST_F(AutoplayRunTest, ASwapLevelIsPlayedBySwapsAndTheTapLevelAfterItByTaps) {
   registerLevel(961, 4, 20, 12, {}, 2);
   registerLevel(962, 4, 20, 12, {});

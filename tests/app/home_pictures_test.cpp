@@ -20,6 +20,8 @@
 #include "home/home_fixture.h"
 #include "home/rooms/prop_behaviour.h"
 #include "home/rooms/room_manager.h"
+#include "home/task_behaviour.h"
+#include "home/task_actions.h"
 #include "story/dialogue_information.h"
 #include "story/portraits.h"
 
@@ -113,6 +115,58 @@ TEST_F(HomePictures, EveryCardOfTheTaskListShowsAPicture) {
     // A picture, not a white panel: many colours, little pure white.
     EXPECT_GT(colours(icon).size(), 20u) << card->objectiveId;
     EXPECT_LT(near(icon, {255, 255, 255}), pixels(icon) / 2) << card->objectiveId;
+  }
+}
+
+// Who speaks, calls or is called is shown in their own colours, never the
+// main character's: the story's speaker numbers reach the portraits and heads.
+TEST_F(HomePictures, ReveraAndDizaroAreShownAsThemselves) {
+  const glm::ivec3 redazerer{240, 120, 60}, revera{215, 95, 135}, dizaro{100, 175, 95};
+  home.game.runSeconds(1.f);
+  // The first task's card: Revera's head.
+  engine::prefs().setFloat("dialogueID", 1.5f);
+  toTheRoom();
+  home.ui()->OpenTaskView();
+  home.game.runSeconds(1.5f);
+  draw("home_call_card");
+  const TaskBehaviour* call = nullptr;
+  for (const TaskBehaviour* card : home.list()->cards())
+    if (card->objectiveId == 1) call = card;
+  ASSERT_NE(call, nullptr) << "the card of the call";
+  const Area head = areaOf(call->propImage->gameObject());
+  ASSERT_GT(pixels(head), 200);
+  EXPECT_GT(near(head, revera), pixels(head) / 30) << "Revera's body";
+  EXPECT_LT(near(head, redazerer), pixels(head) / 100) << "not the main character's";
+  home.ui()->CloseTaskView();
+  home.game.runSeconds(1.f);
+
+  // Their lines: the lit portrait is theirs.
+  const struct {
+    float line;
+    glm::ivec3 body;
+    const char* who;
+  } lines[] = {{7.4f, revera, "Revera"}, {9.2f, dizaro, "Dizaro"}};
+  for (const auto& c : lines) {
+    engine::prefs().setFloat("dialogueID", c.line);
+    home.ui()->OpenDialogueView();
+    home.game.runSeconds(2.f);
+    draw(c.who);
+    const DialogueInformation* w = home.find<DialogueInformation>();
+    ASSERT_FLOAT_EQ(w->shownLine, c.line);
+    int theirs = 0, hers = 0, area = 0;
+    for (const NPCBehaviour* slot : {w->npcLeft.get(), w->npcRight.get()}) {
+      const AnimationNPcBehaviour* portrait = slot ? slot->portrait() : nullptr;
+      if (!portrait || !portrait->gameObject().activeInHierarchy() || !portrait->lit) continue;
+      const Area bust = areaOf(portrait->skletonNPC->gameObject());
+      area += pixels(bust);
+      theirs += near(bust, c.body);
+      hers += near(bust, redazerer);
+    }
+    ASSERT_GT(area, 1000) << c.who << " is shown";
+    EXPECT_GT(theirs, area / 20) << c.who;
+    EXPECT_LT(hers, area / 100) << c.who << " is not the main character";
+    home.ui()->CloseDialogueView();
+    home.game.runSeconds(0.5f);
   }
 }
 

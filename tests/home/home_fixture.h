@@ -50,13 +50,15 @@ class StoryFolder : public TempFolder {
   fs::path copy() const { return path() / DataSqlite::kDatabaseFile; }
 };
 
-/// The home scene loaded straight away on a fresh store and data folder.
+/// The home scene loaded straight away on a fresh store and data folder,
+/// or on the story folder and preference file given (kept when it goes).
 class HomeWorld {
  public:
-  HomeWorld() {
-    home_scene::install();
-    game.world().scenes().loadScene("RoomTest");
-    game.tick();
+  HomeWorld() { load(); }
+  HomeWorld(const fs::path& dataFolder, const fs::path& prefsFile) {
+    DataManager::setDataFolder(dataFolder);
+    game.store.open(prefsFile);
+    load();
   }
   ~HomeWorld() { shell::setHomeContents({}); }
 
@@ -82,6 +84,13 @@ class HomeWorld {
 
   StoryFolder folder;
   shell_test::ShellWorld game;
+
+ private:
+  void load() {
+    home_scene::install();
+    game.world().scenes().loadScene("RoomTest");
+    game.tick();
+  }
 };
 
 }  // namespace home_test

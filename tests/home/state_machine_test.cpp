@@ -134,10 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
             Opens::defaultView},
         Row{"DialogueWithTasksPendingMovesOneLine", Views::dialogueView,
             [](auto&, auto& t, auto&) { t.PendingTask = 2; }, Opens::dialogue, TutorialType::none, 1.5f},
-        Row{"DialogueWithNothingPendingStays", Views::dialogueView, none, Opens::dialogue},
+        Row{"DialogueWithNothingPendingMovesOneLineToo", Views::dialogueView, none, Opens::dialogue,
+            TutorialType::none, 1.5f},
         Row{"DefaultUnblocked", Views::defaultView, none, Opens::dialogue},
         Row{"DefaultBlocked", Views::defaultView, [](auto& m, auto&, auto&) { blocked(m, 3, 0); },
             Opens::defaultView},
+        // The scene of the day's last task reports: the day ends.
+        Row{"DefaultAfterTheDaysLastScene", Views::defaultView,
+            [](auto& m, auto&, auto&) {
+              m.getData();
+              for (auto& o : *m.listObjective) o.Done = o.TypeTarget == 3 ? 2 : 1;
+            },
+            Opens::curtain},
         Row{"DefaultBlockedOnTheFirstObjective", Views::defaultView,
             [](auto& m, auto&, auto&) { blocked(m, 1, 0); }, Opens::defaultView, TutorialType::taskNew},
         Row{"DefaultBlockedWithAResponse", Views::defaultView,
@@ -152,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
               t.PendingTask = 3;
             },
             Opens::dialogue},
-        Row{"TaskLastOfTheDay", Views::taskView, none, Opens::curtain},
+        Row{"TaskLastOfTheDay", Views::taskView,
+            [](auto& m, auto&, auto&) {
+              m.getData();
+              for (auto& o : *m.listObjective) o.Done = 1;
+            },
+            Opens::curtain},
+        Row{"TaskWithTheDaysTasksOpenButNoneCounted", Views::taskView, [](auto& m, auto&, auto&) { m.getData(); },
+            Opens::dialogue},
         Row{"TaskCompleteDayWithTasksLeft", Views::taskView, [](auto&, auto& t, auto&) { t.PendingTask = 2; },
             Opens::dialogue},
         Row{"TaskPhotoWithoutSharingWindow", Views::taskView,
@@ -204,18 +219,30 @@ TEST_F(Machine, InitViewChecksProgressOnceThenPlacesTheCharacters) {
   EXPECT_TRUE(machine->blockNarrative);
 }
 
-TEST_F(Machine, ProgressCheckCountsPaidTasksAndMovesOnFromAPaidBlockingLine) {
-  // Objective 3 (line 3.2) paid while the player was away: the story moves on.
-  data->doneObjetive(1, 2);
-  data->doneObjetive(3, 1);
-  engine::prefs().setFloat("dialogueID", 3.2f);
-  machine->getData();
-  tasks->PendingTask = 5;
-  machine->GetNextState(Views::initView);
-  EXPECT_EQ(tasks->PendingTask, 3);
-  EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), 4.f);
-  EXPECT_FALSE(machine->blockNarrative);
-  EXPECT_EQ(machine->objectiveId, 3);
+// A task paid while the story still stands on its line (the game was left
+// before the line that follows showed): its answer is told when it has one,
+// else the story moves on.
+TEST_F(Machine, ProgressCheckCountsPaidTasksAndGoesOnFromAPaidTasksLine) {
+  struct Case {
+    float position;
+    int paid;
+    float answer, positionAfter;
+  };
+  for (const Case& c : {Case{3.2f, 3, 3.3f, 3.2f}, Case{4.2f, 4, 0.f, 4.5f}}) {
+    SCOPED_TRACE(c.position);
+    for (const int done : {1, 2, 3, 4}) data->doneObjetive(done, done < c.paid ? 2 : done == c.paid ? 1 : 0);
+    engine::prefs().setFloat("dialogueID", c.position);
+    machine->verificationReady = false;
+    machine->getData();
+    dialogue->response = 0.f;
+    tasks->PendingTask = 5;
+    machine->GetNextState(Views::initView);
+    EXPECT_EQ(tasks->PendingTask, 5 - c.paid);
+    EXPECT_FLOAT_EQ(dialogue->response, c.answer);
+    EXPECT_FLOAT_EQ(engine::prefs().getFloat("dialogueID"), c.positionAfter);
+    EXPECT_FALSE(machine->blockNarrative);
+    EXPECT_EQ(machine->objectiveId, c.paid);
+  }
 }
 
 TEST_F(Machine, SkipTimeClosesTheLineAndReportsAgainHalfASecondLater) {

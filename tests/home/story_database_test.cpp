@@ -1,9 +1,12 @@
 // The story database's statements on the shipped template.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <thread>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "home/storage/story_database.h"
 #include "home_fixture.h"
 
@@ -105,6 +108,95 @@ INSTANTIATE_TEST_SUITE_P(Codes, ActionVerb,
                                            VerbCase{19, "Task_clean"}, VerbCase{23, "Task_unlock"},
                                            VerbCase{26, "Task_fill"}, VerbCase{0, "Sin Accion"},
                                            VerbCase{27, "Sin Accion"}, VerbCase{-1, "Sin Accion"}));
+
+// The story's rows are checked as they are read: a row that is not one the
+// story can tell is logged with its id and skipped, and the rest is read.
+struct BadRow {
+  const char* name;
+  const char* sql;
+  const char* logged;
+};
+class StoryRows : public StoryDatabase, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(StoryRows, ABadRowIsLoggedAndSkipped) {
+  const BadRow& c = GetParam();
+  db->db().exec(c.sql);
+  engine::LogCapture log;
+  const std::vector<Dialogues> lines = db->GetDialogues();
+  const std::vector<Dialogue_Objectives> day1 = db->GetObjectivesDialogue(1);
+  EXPECT_TRUE(log.contains(c.logged)) << c.name;
+  // The story goes on: its lines and day 1's tasks are there but for the bad row.
+  EXPECT_GT(lines.size(), 30u);
+  EXPECT_GE(day1.size(), 4u);
+  for (const Dialogue_Objectives& o : day1) {
+    EXPECT_TRUE(o.TypeTarget >= 1 && o.TypeTarget <= 8) << o.ObjetiveID;
+    EXPECT_GE(o.CoinPrice, 0) << o.ObjetiveID;
+  }
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_LT(lines[i - 1].DialogueID, lines[i].DialogueID);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoryRows,
+    ::testing::Values(
+        BadRow{"LineIdText", "INSERT INTO Dialogue VALUES ('one', 1, 0, 0, 0, 0)", "whose id is 'one', not a number"},
+        BadRow{"ActionText", "INSERT INTO Dialogue VALUES (2.7, 3, 0, 'walk', 0, 0)",
+               "line 2.7 holds something other than a whole number"},
+        BadRow{"LineTwice", "INSERT INTO Dialogue VALUES (2.5, 1, 0, 1, 0, 0)", "line 2.5 is listed twice"},
+        BadRow{"PriceText", "UPDATE Dialogue_Objectives SET coinPrice = 'free' WHERE objectiveID = 2",
+               "objective 2 holds 'free' in column 7"},
+        BadRow{"TargetType", "UPDATE Dialogue_Objectives SET targetType = 9 WHERE objectiveID = 2",
+               "objective 2 has an unknown target type"},
+        BadRow{"Price", "UPDATE Dialogue_Objectives SET coinPrice = -5 WHERE objectiveID = 2",
+               "objective 2 has a price out of range"},
+        BadRow{"Done", "UPDATE Dialogue_Objectives SET done = 7 WHERE objectiveID = 2",
+               "objective 2 has a done mark other than 0, 1 or 2"},
+        BadRow{"ShownTwice", "INSERT INTO Dialogue_Objectives VALUES (2, 2, 5, 1, 0, 0, 0, 1, 1, 11, 1)",
+               "objective 2 has a second shown row"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An objective on a day out of the story's order would hold the story in a day
+// it never reaches: it is left out, and the lines keep their days.
+TEST_F(StoryDatabase, AnObjectiveOnADayOutOfOrderIsLeftOut) {
+  db->db().exec("UPDATE Dialogue_Objectives SET taskDay = 9 WHERE objectiveID = 4");
+  db.reset();
+  engine::PreferenceStore store;
+  engine::setCurrentPrefs(&store);
+  {
+    engine::LogCapture log;
+    DataManager d;
+    ASSERT_TRUE(d.open());
+    d.GetAllDialogues();
+    EXPECT_TRUE(log.contains("objective 4 of line 4.2 is on day 9, out of the story's order"));
+    EXPECT_EQ(d.lineDay(4.2f), 1);
+    EXPECT_EQ(d.lineDay(6.f), 2);
+    d.progressCurrentDay = 9;
+    EXPECT_TRUE(d.GetObjectivesDialogue().empty());
+  }
+  engine::setCurrentPrefs(nullptr);
+}
+
+// Another process on the same folder holds the story file a moment: the
+// payment waits for it, as the other stores do, instead of failing.
+TEST_F(StoryDatabase, APaymentWaitsForAFileAnotherConnectionHolds) {
+  db.reset();
+  engine::PreferenceStore store;
+  engine::setCurrentPrefs(&store);
+  {
+    DataManager d;
+    ASSERT_TRUE(d.open());
+    d.GetAllDialogues();
+    SQLite::Database other(folder.copy().string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    std::thread release([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      other.exec("COMMIT");
+    });
+    const bool paid = d.payObjective(2, 0, 1, false, 0.f);
+    release.join();
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(d.saveFailures(), 0);
+  }
+  engine::setCurrentPrefs(nullptr);
+}
 
 TEST(StoryFirstCopy, AFailedCopyLeavesNoWorkingCopy) {
   StoryFolder folder;

@@ -251,6 +251,7 @@ TEST_F(TaskScenes, OnlyAPersonAtHomeLooksOnOrComesAlong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RoomManager::SetMaxRoomUnlockedStored(roomsOpen);  // the same room opens each time
+    if (RoomManager* rooms = home->find<RoomManager>()) rooms->Init();
     f.persons = c.persons;
     f.placed.clear();
     ASSERT_GT(play(c.starter), 0.f);

@@ -62,17 +62,25 @@ float turnBetween(float from, float to) { return engine::deltaAngle(from, to); }
 
 TEST(CameraRigTouch, ATouchOffTheBlocksHandsTheRigToLaterHandlersUntilLifted) {
   RigWorld w;
+  blockAtCentre(w);
   engine::GameObject* seen = nullptr;
   w.frame();
   w.world->service<engine::TouchGestures>().subscribe(engine::GestureEvent::TouchHeld,
                                                       [&](engine::Gesture& g) { seen = g.pickedObject(); });
-  w.input().touchDown(kCentre);
+  w.input().touchDown({100.f, 960.f});
   w.frame();
   EXPECT_EQ(seen, &w.rig->gameObject());
   EXPECT_TRUE(w.rig->dragSurface()->enabled());
+  // Slid onto the block, the touch is still the rig's.
+  w.input().touchMove(kCentre);
+  w.frame();
+  EXPECT_EQ(seen, &w.rig->gameObject());
   w.input().touchUp(kCentre);
   w.frame();
   EXPECT_FALSE(w.rig->dragSurface()->enabled());
+  w.input().touchDown(kCentre);
+  w.frame();
+  EXPECT_NE(seen, &w.rig->gameObject()) << "the next touch starts afresh";
 }
 
 TEST(CameraRigTouch, ATouchOnABlockLeavesTheBlockPicked) {
@@ -138,6 +146,31 @@ TEST(CameraRigFreeRotation, AReleasedDragGlidesEachFrameByOneOverOnePointThreeOf
   for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] / turns[i - 1], 1.f / 1.3f, 1e-3f) << i;
 }
 
+class CameraRigHeldGlide : public ::testing::TestWithParam<Gameplay> {};
+
+// In the tap and swap levels a drag turns the rig even from a block, and a
+// finger resting after it lets the rig glide down as a release would.
+TEST_P(CameraRigHeldGlide, AFingerRestingAfterADragFromABlockLetsTheRigGlide) {
+  RigWorld w(GetParam());
+  w.startGame();
+  blockAtCentre(w);
+  drag(w, kCentre, {-40.f, -300.f}, false);
+  EXPECT_GT(std::fabs(turnBetween(0.f, w.yaw())), 1.f) << "the drag from the block turned the rig";
+  std::vector<float> turns;
+  float last = w.yaw();
+  for (int i = 0; i < 12; ++i) {
+    w.frame();
+    turns.push_back(turnBetween(last, w.yaw()));
+    last = w.yaw();
+  }
+  EXPECT_GT(std::fabs(turns.front()), 1.f);
+  for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] / turns[i - 1], 1.f / 1.3f, 1e-3f) << i;
+  w.input().touchUp({200.f, 960.f});
+  w.frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CameraRigHeldGlide, ::testing::Values(Gameplay::Defend, Gameplay::Match));
+
 TEST(CameraRigFreeRotation, TheGearTicksOnceForEachNewIndex) {
   RigWorld w(Gameplay::Defend);
   w.startGame();
@@ -201,12 +234,36 @@ class ConquerRig : public ::testing::Test {
   RigWorld w;
 };
 
-TEST_F(ConquerRig, ADragThatBeginsOnABlockNeverTurnsTheRig) {
+TEST_F(ConquerRig, ASwipeThatBeginsOnABlockNeverTurnsTheRigEvenWhereItLeavesTheBlocks) {
   EXPECT_FALSE(w.rig->overrideFreeCamera);
-  blockAtCentre(w);
-  drag(w, kCentre, {25.f, 10.f, 10.f});
+  Block& block = blockAtCentre(w);
+  const float full = w.rig->actualStamina;
+  // Pressed on the block, dragged well past the tower's edge, held, released.
+  const std::vector<float> steps{25.f, 10.f, 10.f, 60.f, 60.f, 60.f, 60.f, 60.f, 60.f, 60.f, 60.f};
+  drag(w, kCentre, steps, false);
+  ASSERT_NE(w.world->service<engine::TouchGestures>().pick({985.f, 960.f}), &block.gameObject())
+      << "the finger has left the block";
+  w.run(0.5f);
+  w.input().touchUp({985.f, 960.f});
+  w.frame();
   EXPECT_FLOAT_EQ(w.yaw(), 0.f);
   EXPECT_FLOAT_EQ(w.rig->deltaDirection, 0.f);
+  EXPECT_GE(w.rig->actualStamina, full) << "a swipe spends no stamina";
+}
+
+TEST_F(ConquerRig, AFingerHeldStillAfterADragStopsTheTurn) {
+  glm::vec2 at{100.f, 300.f};
+  drag(w, at, {25.f, 40.f}, false);
+  const float turned = w.yaw();
+  EXPECT_GT(turnBetween(0.f, turned), 3.f) << "the drag turned the rig";
+  w.run(1.f);
+  EXPECT_FLOAT_EQ(w.yaw(), turned);
+  at.x += 25.f + 40.f + 30.f;
+  w.input().touchMove(at);
+  w.frame();
+  EXPECT_GT(turnBetween(turned, w.yaw()), 2.f) << "moving again turns it again";
+  w.input().touchUp(at);
+  w.frame();
 }
 
 TEST_F(ConquerRig, ADragBesideTheTowerTurnsUntilTheStaminaIsSpentAndAgainOnceItRegrows) {

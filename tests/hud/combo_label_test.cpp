@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "camera_controll_fixture.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/itween.h"
@@ -123,6 +124,58 @@ TEST_F(ComboLabel, TheTextsOwnColourShowsWithTheLabelAndIsClearedAfterIt) {
   for (GameObject* t : {&text(), &shadow()}) EXPECT_EQ(t->getComponent<engine::TextMesh>()->color.a, 1.f);
   advance(1.2f);
   for (GameObject* t : {&text(), &shadow()}) EXPECT_EQ(t->getComponent<engine::TextMesh>()->color.a, 0.f);
+}
+
+// The label as the level scene builds it: a gold text, a black shadow at 0.6
+// and the text's outline copies, all drawn by their text meshes' colours.
+class SceneComboLabel : public ::testing::Test {
+ protected:
+  SceneComboLabel() {
+    GameObject* root = w.world->find("comboLabel");
+    label = root ? root->getComponent<VanishingLabel>() : nullptr;
+    w.frame();
+  }
+  float drawn(const engine::Ref<GameObject>& text) const { return text->getComponent<engine::TextMesh>()->color.a; }
+  const TextOutline& outline() const { return *label->textLabel->getComponent<TextOutline>(); }
+
+  rig_test::RigWorld w;
+  VanishingLabel* label = nullptr;
+};
+
+TEST_F(SceneComboLabel, FadesOnScreenOverASecondWithTheShadowFainter) {
+  ASSERT_NE(label, nullptr);
+  label->playVanishingLabel({0.f, 1.f, 0.f}, 5);
+  EXPECT_FLOAT_EQ(drawn(label->textLabel), 1.f);
+  EXPECT_FLOAT_EQ(drawn(label->shadowLabel), 0.6f) << "the shadow keeps its own alpha";
+  float last = 1.f;
+  for (float at : {0.25f, 0.5f, 0.75f}) {
+    w.run(0.25f);
+    const float text = drawn(label->textLabel);
+    EXPECT_GT(text, 0.f) << at << " s";
+    EXPECT_LT(text, last) << at << " s";
+    EXPECT_NEAR(drawn(label->shadowLabel), 0.6f * text, 1e-4f) << at << " s";
+    for (const auto& copy : outline().copies()) {
+      EXPECT_GT(copy->color.a, 0.f) << at << " s";
+      EXPECT_LT(copy->color.a, text) << "the outline fades with the square";
+    }
+    last = text;
+  }
+  w.run(0.4f);
+  EXPECT_EQ(drawn(label->textLabel), 0.f);
+  EXPECT_EQ(drawn(label->shadowLabel), 0.f);
+}
+
+TEST_F(SceneComboLabel, ASecondComboSoonAfterTheFirstShowsItsWholeSecond) {
+  ASSERT_NE(label, nullptr);
+  label->playVanishingLabel({0.f, 1.f, 0.f}, 3);
+  w.run(0.8f);
+  label->playVanishingLabel({0.f, 1.f, 0.f}, 7);
+  w.run(0.4f);  // past the first label's reset
+  EXPECT_EQ(label->textLabel->getComponent<engine::TextMesh>()->text, "X 7");
+  EXPECT_GT(drawn(label->textLabel), 0.f);
+  EXPECT_GT(drawn(label->shadowLabel), 0.f);
+  w.run(0.75f);
+  EXPECT_EQ(drawn(label->textLabel), 0.f) << "its own reset still clears it";
 }
 
 // A world text of sorting order 5 on layer 3, with two children from the scene.

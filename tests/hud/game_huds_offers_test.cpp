@@ -1,6 +1,7 @@
 // The extra-move offer (price scale, rising prices, causes, buying and
 // refusing) and the power-up purchase window.
 #include <string>
+#include <vector>
 
 #include "economy/booster_store.h"
 #include "game_huds_fixture.h"
@@ -191,6 +192,74 @@ TEST(PowerUpPurchase, TheControllerStockFollowsThePreference) {
   EXPECT_EQ(LevelWorld::text(level.huds->newPUCost), "2200");
   level.huds->addExtraPUP();
   EXPECT_EQ(level.gc->colPUCounter, 3);
+}
+
+engine::Button* button(engine::GameObject& window, const char* name) {
+  for (engine::GameObject* c : window.children())
+    if (c->name() == name) return c->getComponent<engine::Button>();
+  return nullptr;
+}
+
+// Presses on a window's buttons while it shrinks away: only the first counts.
+struct LatePressCase {
+  const char* name;
+  std::vector<const char*> presses;  ///< buttons of the purchase window, one frame apart
+  int coinsAfter;
+  int stockAfter;
+};
+
+class PurchaseWindowPresses : public ::testing::TestWithParam<LatePressCase> {};
+
+TEST_P(PurchaseWindowPresses, TheFirstAnswerIsTheOnlyOne) {
+  const LatePressCase& c = GetParam();
+  LevelWorld level;
+  level.startGame();
+  level.store.setInt("coins", 10000);
+  level.store.setInt("RowPowerUp", 0);
+  level.gc->rowPUCounter = 0;
+  level.huds->requestExtraPUP("GUI/RowPowerUp", 2);
+  level.run(0.5f);
+  for (const char* name : c.presses) {
+    engine::Button* b = button(*level.huds->morePUPWindow, name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+    level.frame();
+  }
+  level.run(0.5f);
+  EXPECT_EQ(level.coins(), c.coinsAfter);
+  EXPECT_EQ(level.store.getInt("RowPowerUp"), c.stockAfter);
+  EXPECT_EQ(level.gc->rowPUCounter, c.stockAfter);
+  EXPECT_FALSE(LevelWorld::shown(level.huds->morePUPWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileItCloses, PurchaseWindowPresses,
+    ::testing::Values(LatePressCase{"BuyThreeTwice", {"BuyThree", "BuyThree"}, 10000 - 2200, 3},
+                      LatePressCase{"BuyOneThenThree", {"BuyOne", "BuyThree"}, 10000 - 1111, 1},
+                      LatePressCase{"CloseThenBuy", {"Close", "BuyThree"}, 10000, 0}),
+    [](const ::testing::TestParamInfo<LatePressCase>& i) { return std::string(i.param.name); });
+
+TEST(ExtraMoveOffer, APressWhileTheOfferClosesChangesNothing) {
+  struct Case {
+    const char* first;
+    const char* second;
+    bool bought;
+  };
+  for (const Case& c : {Case{"Buy", "Close", true}, Case{"Buy", "Buy", true}, Case{"Close", "Buy", false}}) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    LevelWorld level(GameControl::gamplayType::Defend, 30);
+    level.startGame();
+    level.store.setInt("coins", 10000);
+    level.loseByMoves();
+    button(*level.huds->moreMovesWindow, c.first)->click();
+    level.frame();
+    button(*level.huds->moreMovesWindow, c.second)->click();
+    level.run(1.f);
+    EXPECT_EQ(level.coins(), c.bought ? 9000 : 10000);
+    EXPECT_EQ(level.moves(), c.bought ? 5 : 0);
+    EXPECT_EQ(level.gc->stop, !c.bought) << "a bought offer keeps the level going";
+    EXPECT_EQ(level.tower->endSecuence, !c.bought);
+  }
 }
 
 TEST(BoosterStore, BuysOneWhenThreeAreTooDearAndClosesOverTheReplayWindow) {

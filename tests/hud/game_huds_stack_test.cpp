@@ -10,21 +10,23 @@
 namespace huds_test {
 namespace {
 
-TEST(WindowStack, ClearingRemovesTheFirstEntryEqualToTheNewest) {
+TEST(WindowStack, AClosingWindowRemovesItsOwnEntryWhereverItStands) {
   LevelWorld level;
   GameHuds& h = *level.huds;
   const WindowCloseAction a = closeAction<GameHuds, &GameHuds::cancelExtraMoves>(h);
   const WindowCloseAction b = closeAction<GameHuds, &GameHuds::hideRequestExtraPUP>(h);
   ASSERT_FALSE(a == b);
 
-  h.clearLastWindowOnStack();  // an empty list is left alone
+  h.clearLastWindowOnStack(a);  // an empty list is left alone
   EXPECT_TRUE(h.windowStackCloseFunctions.empty());
 
   h.windowStackCloseFunctions = {a, b, a};
-  h.clearLastWindowOnStack();
+  h.clearLastWindowOnStack(b);
   ASSERT_EQ(h.windowStackCloseFunctions.size(), 2u);
-  EXPECT_TRUE(h.windowStackCloseFunctions[0] == b);
+  EXPECT_TRUE(h.windowStackCloseFunctions[0] == a);
   EXPECT_TRUE(h.windowStackCloseFunctions[1] == a);
+  h.clearLastWindowOnStack(b);  // not there: nothing else goes
+  EXPECT_EQ(h.windowStackCloseFunctions.size(), 2u);
 }
 
 TEST(WindowStack, AnActionOfAnObjectThatIsGoneDoesNothing) {
@@ -108,6 +110,28 @@ const BackCase kBackCases[] = {
        EXPECT_EQ(l.coins(), 5000);
        l.run(0.5f);
        EXPECT_FALSE(LevelWorld::shown(l.huds->morePUPWindow));
+     }},
+    {"TheOfferOverAClosedPurchaseWindowIsRefused",
+     [](LevelWorld& l) {
+       // The purchase window opens, the last move is made beside it and the
+       // offer opens over it; then the purchase window is closed.
+       l.startGame();
+       l.store.setInt("coins", 5000);
+       l.huds->requestExtraPUP("GUI/BlockPowerUp", 1);
+       l.run(0.5f);
+       l.db->setLooseCondition("moves", 0);
+       l.gc->stop = true;
+       ASSERT_TRUE(l.runUntil([&] { return l.huds->windowStackCloseFunctions.size() == 2u; }, 2.f));
+       ASSERT_TRUE(LevelWorld::shown(l.huds->moreMovesWindow));
+       l.huds->cancelExtraPUP();
+       l.run(0.5f);
+     },
+     [](LevelWorld& l) {
+       EXPECT_TRUE(l.huds->windowStackCloseFunctions.empty());
+       EXPECT_TRUE(l.tower->endSecuence) << "the refusal starts the loss";
+       l.run(1.f);
+       EXPECT_EQ(LevelWorld::text(l.huds->titleText), std::string(l.db->getInGameText("defeat").value_or("?")));
+       EXPECT_FALSE(LevelWorld::shown(l.huds->moreMovesWindow));
      }},
     {"TheReplayWindowCloses",
      [](LevelWorld& l) {

@@ -18,6 +18,7 @@
 #include "hud/vanishing_label.h"
 #include "hud/vfx_controll.h"
 #include "level/block_fixture.h"
+#include "level/small_pieces.h"
 #include "shell/sound_control.h"
 
 namespace {
@@ -129,6 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"unknownName", {"noSuchClip", 1.f, SoundRoute::Direct}, "", 0.f},
                       SoundCase{"blockDestroyIsSilent", {"destroyBlockSound", 1.f, SoundRoute::BlockDestroy}, "", 0.f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A gem's coin clip follows its value; the level has two, so every higher gem
+// sounds the last.
+TEST_F(LevelWiring, AGemPlaysTheCoinClipOfItsValueOrTheLastOne) {
+  auto& audio = cw.world.service<engine::Audio>();
+  sound->coinSounds = {audio.registerClip("coin1", 0.2f), audio.registerClip("coin2", 0.2f)};
+  Block::setPresentation(&presentation);
+  struct Case {
+    int value;
+    const char* clip;
+  };
+  for (const Case& c : {Case{1, "coin1"}, Case{2, "coin2"}, Case{3, "coin2"}, Case{5, "coin2"}}) {
+    SCOPED_TRACE(c.value);
+    const std::size_t one = plays("coin1"), two = plays("coin2");
+    Gem& gem = cw.world.createObject("Gem").addComponent<Gem>();
+    gem.value = c.value;
+    gem.pickUpGem();
+    EXPECT_EQ(plays("coin1") - one, std::string(c.clip) == "coin1" ? 1u : 0u);
+    EXPECT_EQ(plays("coin2") - two, std::string(c.clip) == "coin2" ? 1u : 0u);
+  }
+  Block::setPresentation(nullptr);
+}
 
 TEST_F(LevelWiring, WithoutASoundControllerACueIsSkipped) {
   cw.world.destroyImmediate(&sound->gameObject());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "hud/tiger_control.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "hud/vfx_controll.h"
+#include "level/level_view.h"
+#include "shell/sound_control.h"
 #include "game_huds_fixture.h"
 
 namespace {
@@ -159,5 +162,54 @@ INSTANTIATE_TEST_SUITE_P(
                                    hud.playTigerMegaphone();
                                  }}),
     [](const ::testing::TestParamInfo<MascotClip>& i) { return std::string(i.param.name); });
+
+// --- the level's sound set -----------------------------------------------------------
+
+TEST(LevelSoundSet, EverySlotTheLevelPlaysOrKeepsHoldsAClip) {
+  LevelWorld w;
+  const SoundControl& s = *w.sound;
+  using Slot = SoundControl::Clip SoundControl::*;
+  const std::pair<const char*, Slot> slots[] = {
+      {"glassOpen", &SoundControl::glassOpen},         {"conditionTravel", &SoundControl::conditionTravel},
+      {"voodieSpawn", &SoundControl::voodieSpawn},     {"cameraShuter", &SoundControl::cameraShuter},
+      {"freezeSound", &SoundControl::freezeSound},     {"unFreezeSound", &SoundControl::unFreezeSound},
+      {"heartBreak", &SoundControl::heartBreak},       {"swordSound", &SoundControl::swordSound},
+      {"clockSound", &SoundControl::clockSound},       {"yarnNeddlePop", &SoundControl::yarnNeddlePop},
+      {"airDrierPU1", &SoundControl::airDrierPU1},     {"airDrierPU2", &SoundControl::airDrierPU2},
+      {"unicornPU", &SoundControl::unicornPU},         {"soundOnDestroy", &SoundControl::soundOnDestroy},
+      {"buttonSound", &SoundControl::buttonSound},     {"achievementSound", &SoundControl::achievementSound},
+      {"energyDrain", &SoundControl::energyDrain},     {"energyDepleated", &SoundControl::energyDepleated},
+  };
+  for (const auto& [name, slot] : slots) EXPECT_NE(s.*slot, nullptr) << name;
+  EXPECT_GE(s.selectionAudioScale.size(), 2u);
+  EXPECT_FALSE(s.comboSounds.empty());
+  EXPECT_FALSE(s.prisonersIdle.empty());
+}
+
+TEST(LevelSoundSet, AMoneyBoxOpensWithItsClipAndAnEmptySlotLeavesTheTurnToTheNextOpening) {
+  LevelWorld w;
+  SoundControl& s = *w.sound;
+  s.yarnOpen = w.world->service<engine::Audio>().registerClip("WiringTest/yarnOpen", 0.2f);
+  s.openCondition2Sound();
+  EXPECT_EQ(w.plays("glassOpen"), 1u);
+  s.openCondition1Sound();
+  EXPECT_EQ(w.plays("yarnOpen"), 0u) << "one opening sound in a tenth of a second";
+  w.run(0.2f);
+  s.glassOpen = nullptr;
+  s.openCondition2Sound();
+  s.openCondition1Sound();
+  EXPECT_EQ(w.plays("yarnOpen"), 1u);
+}
+
+TEST(LevelSoundSet, AGrowingSelectionClimbsTheScaleAndANewOneStartsAtItsFoot) {
+  LevelWorld w;
+  LevelView& view = LevelView::of(*w.world);
+  for (int i = 0; i < 3; ++i) view.selectionGrew();
+  for (int n = 0; n < 4; ++n)
+    EXPECT_EQ(w.plays("selectionNote" + std::to_string(n)), n < 3 ? 1u : 0u) << "note " << n;
+  w.tower->resetSelection();
+  view.selectionGrew();
+  EXPECT_EQ(w.plays("selectionNote0"), 2u);
+}
 
 }  // namespace

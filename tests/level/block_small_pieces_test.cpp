@@ -70,8 +70,8 @@ TEST(GemPickup, CoinsGrowByValueTimesMultiplierAndTheCoinSoundFollowsTheValue) {
   EXPECT_EQ(cw.gc->coinsCount, 16);
   EXPECT_EQ(npc.tmpCollection, 3);
   ASSERT_EQ(rec.sounds.size(), 1u);
-  EXPECT_EQ(rec.sounds[0].clip, "coinSounds");
-  EXPECT_EQ(rec.sounds[0].variant, 2);  // the third clip; the controller keeps to its last one
+  EXPECT_EQ(rec.sounds[0].clip, "playCoinSound");
+  EXPECT_EQ(rec.sounds[0].variant, 3) << "the sound controller picks the clip of the value";
   EXPECT_FALSE(gemRef);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/hint.h"
+#include "level/level_data.h"
 #include "level/zelvo_tween.h"
 #include "recording_level_view.h"
 
@@ -77,6 +78,25 @@ TEST_F(GoalPanel, ADecreaseShowsAfterItsWaitAndIgnoresCallsMadeMeanwhile) {
   h.setNewVal(8, 1);
   advance(0.3f);
   EXPECT_EQ(h.m_amountText->text, "1");
+}
+
+TEST_F(GoalPanel, APanelShownForAnotherLevelShowsThatLevelsGoals) {
+  // The level-start window's preview of one level, then of the next.
+  GoalSlots first{};
+  first[0] = {8, 5};
+  first[1] = {15, 3};
+  panel->showGoals(first);
+  GoalSlots next{};
+  next[0] = {8, 9};  // more of the same goal
+  next[1] = {9, 2};  // another goal in the second place
+  panel->showGoals(next);
+  advance(0.5f);
+  EXPECT_EQ(hints[0]->m_amountText->text, "9");
+  EXPECT_EQ(hints[1]->m_id, 9);
+  EXPECT_EQ(hints[1]->m_path, std::string(Hint::getPath(9)));
+  EXPECT_EQ(hints[1]->m_amountText->text, "2");
+  EXPECT_FALSE(hints[0]->readyForParticle) << "nothing flies: it is not a decrease";
+  for (std::size_t i = 2; i < hints.size(); ++i) EXPECT_FALSE(shown(hints[i])) << "no goal in place " << i;
 }
 
 TEST_F(GoalPanel, IncreasesAndEqualAmountsAreIgnored) {

@@ -72,6 +72,7 @@ class RecordingLevelView : public engine::Component, public LevelView {
     note("comboLabelShown", value);
   }
   void chainGrew() override { note("chainGrew"); }
+  void selectionGrew() override { note("selectionGrew"); }
   void swapped() override { note("swapped"); }
   void pieceTouched() override { note("pieceTouched"); }
   void endingPowerUpPlaced() override { note("endingPowerUpPlaced"); }

@@ -270,6 +270,7 @@ class IdleHelpCorner : public IdleHelp, public ::testing::WithParamInterface<Cor
 
 TEST_P(IdleHelpCorner, AMoveFoundAtRowZeroColumnZeroIsNeverMarked) {
   fill(1);
+  cells.tower->minimunNumBlockSelection = 2;
   recolour(0, GetParam().firstColumn, 0);
   recolour(0, GetParam().firstColumn + 1, 0);
   bool marked = false;
@@ -282,20 +283,48 @@ TEST_P(IdleHelpCorner, AMoveFoundAtRowZeroColumnZeroIsNeverMarked) {
 INSTANTIATE_TEST_SUITE_P(Pairs, IdleHelpCorner,
                          ::testing::Values(CornerCase{0, 1, false}, CornerCase{1, 2, true}));
 
-TEST_F(IdleHelp, ALoneBlockOnTheTopRowCountsAsAPlayAndItsLeftoverEntryLetsItPassNextTime) {
+TEST_F(IdleHelp, ALoneBlockOnTheTopRowIsNoPlayAndLeavesNothingListed) {
   fill(1);
+  cells.tower->minimunNumBlockSelection = 2;
   recolour(kRows - 2, 5, 0);  // its own upper neighbour through the clamp
-  EXPECT_TRUE(cells.tower->isValidPlay(kRows - 2, 5, 0));
-  int tries = 0;
-  while (cells.tower->nextMoveBlocks.empty() && tries++ < 200) EXPECT_FALSE(cells.tower->markNextMove(0, {7, 6}));
-  ASSERT_EQ(cells.tower->nextMoveBlocks.size(), 1u) << "given up, but the entry stays listed";
-  EXPECT_FALSE(cells.tower->nextMoveBlocks.front()->visited);
+  EXPECT_FALSE(cells.tower->isValidPlay(kRows - 2, 5, 0));
+  for (int i = 0; i < 200; ++i) EXPECT_FALSE(cells.tower->markNextMove(0, {7, 6}));
+  EXPECT_TRUE(cells.tower->nextMoveBlocks.empty());
   EXPECT_EQ(markers(), 0);
-  bool accepted = false;
-  for (int i = 0; i < 200 && !accepted; ++i) accepted = cells.tower->markNextMove(0, {7, 6});
-  EXPECT_TRUE(accepted) << "the stale entry makes the count pass";
-  EXPECT_EQ(markers(), 1);
 }
+
+// Colour 0 stands in pairs only: rows alternate 0034 0034... and 3400 3400...
+struct PairsCase {
+  const char* name;
+  int minimum;
+  bool withGroup;  ///< colour 0 on rows 3 and 4, columns 1 to 3: one group of 13 beside the first start point
+  int marked;      ///< blocks marked once the hint shows, both start points together
+};
+
+class IdleHelpPairs : public IdleHelp, public ::testing::WithParamInterface<PairsCase> {};
+
+TEST_P(IdleHelpPairs, TheHintMarksOnlyGroupsTheLevelPlays) {
+  const PairsCase& k = GetParam();
+  constexpr int kPattern[2][4] = {{0, 0, 3, 4}, {3, 4, 0, 0}};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) cells.place(kPattern[r % 2][c % 4], r, c);
+  if (k.withGroup)
+    for (int r = 3; r <= 4; ++r)
+      for (int c = 1; c <= 3; ++c) recolour(r, c, 0);
+  cells.tower->minimunNumBlockSelection = k.minimum;
+  cells.db->setWinCondition("color1", 999);
+  cells.tower->helpSystem();
+  seconds(10.5f);
+  EXPECT_EQ(knocks(), 1u);
+  EXPECT_EQ(markers(), k.marked);
+  EXPECT_EQ(cells.tower->nextMoveBlocks.size(), static_cast<std::size_t>(k.marked));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minimums, IdleHelpPairs,
+    ::testing::Values(PairsCase{"PairsOnATwoLevel", 2, false, 4}, PairsCase{"PairsOnAThreeLevel", 3, false, 0},
+                      PairsCase{"AGroupAmongPairsOnAThreeLevel", 3, true, 13}),
+    [](const ::testing::TestParamInfo<PairsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(IdleHelp, OnlyRestingPlayableBlocksOfTheColourAreUsable) {
   fill(2);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -21,10 +22,12 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "level/level_view.h"
 #include "level/small_pieces.h"
 #include "level/tower.h"
 #include "level/tower_scene.h"
 #include "obstacles/win_condition.h"
+#include "recording_level_view.h"
 
 namespace {
 
@@ -758,6 +761,15 @@ TEST_F(TowerSwipe, LeavingTheTowerWithAShortChainFiresNothing) {
   EXPECT_EQ(db->looseConditionValue("moves"), moves);
 }
 
+TEST_F(TowerSwipe, EachBlockTheChainTakesSoundsTheNextNoteOfTheScale) {
+  level_test::RecordingLevelView& view = level_test::RecordingLevelView::installIn(world);
+  chain({{3, 4}, {3, 5}, {3, 6}});
+  EXPECT_EQ(view.count("selectionGrew"), 3u);
+  slide(at(3, 5));  // a step back takes a block off the chain
+  EXPECT_EQ(view.count("selectionGrew"), 3u);
+  LevelView::install(world, nullptr);
+}
+
 TEST_F(TowerSwipe, AColourChangeSpendsAChainChargeAndSteppingBackReturnsIt) {
   gc->actualChainCounter = 1;
   chain({{3, 4}, {3, 5}, {4, 5}});
@@ -839,6 +851,33 @@ TEST_F(TowerSwap, ASwapThatFormsNothingIsTakenBack) {
   release();  // a repeated touch-up after the take-back
   EXPECT_EQ(at(3, 5), a);
 }
+
+// After a swap that forms nothing the finger moves on: to a third block, or
+// onto the block it sent away, which comes in under it while the swap plays.
+class TowerSwapThenOn : public TowerSwap, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(TowerSwapThenOn, TheSwapGoesBackAndCostsNoMove) {
+  Block* a = at(3, 5);
+  Block* b = at(3, 6);
+  Block* c = at(3, 7);
+  const int moves = db->looseConditionValue("moves");
+  press(a);
+  slide(b);
+  ASSERT_EQ(tower->matchState, 2);
+  slide(GetParam().second == 7 ? c : a);
+  release();
+  seconds(0.5f);
+  EXPECT_EQ(at(3, 5), a);
+  EXPECT_EQ(at(3, 6), b);
+  EXPECT_EQ(at(3, 7), c);
+  EXPECT_EQ(a->col, 5);
+  EXPECT_EQ(b->col, 6);
+  EXPECT_EQ(db->looseConditionValue("moves"), moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finger, TowerSwapThenOn,
+                         ::testing::Values(std::pair{"ToTheNextNeighbour", 7}, std::pair{"OntoTheBlockItSentAway", 5}),
+                         [](const auto& i) { return std::string(i.param.first); });
 
 TEST_F(TowerSwap, ATouchTwoCellsAwayDropsTheChoice) {
   press(at(3, 5));

@@ -113,6 +113,7 @@ std::vector<std::string> faults(const Grid& g) {
   const int ballPins = obstacles::templatePinCount(Kind::ball);
   const int boxPins = obstacles::templatePinCount(Kind::moneyBox);
   const int legoPins = obstacles::templatePinCount(Kind::lego);
+  const int colours = cellAt(g, 0, 1);
   for (int r = 0; r < kTowerRows; ++r)
     for (int c = 0; c < kTowerCols; ++c) {
       const int v = towerCell(g, r, c);
@@ -121,18 +122,25 @@ std::vector<std::string> faults(const Grid& g) {
       const std::string at = " at (" + std::to_string(r) + ", " + std::to_string(c) + ")";
       if (v >= 100 && d == 9 && !inRange(v, 110, 119) && !inRange(v, 140, 149) && !inRange(v, 320, 329))
         out.push_back("cell " + std::to_string(v) + at + " has no block to stand on");
-      if (d == 9) continue;  // ice, whatever the code
+      // A digit 9 makes ice, except on the pieces placed whatever their digit.
+      const bool placedAnyway = v < 100 && (code == 1 || code == 2 || code == 3 || code == 8);
+      if (d == 9 && !placedAnyway) continue;
       if (code == 8 && d > ballPins + 1) out.push_back("a ball of " + std::to_string(d) + " hits" + at);
       if (code == 7 && d > boxPins + 1) out.push_back("a money box of " + std::to_string(d) + " hits" + at);
       if (code == 2 && d > legoPins) out.push_back("a lego of " + std::to_string(d) + " hits" + at);
       if ((code == 3 || code == 4 || code == 16) && d > 6) out.push_back("colour digit " + std::to_string(d) + at);
+      // A colour pin no group can hit leaves the piece to the power-ups alone.
+      if ((code == 3 || code == 4 || code == 16) && d > colours)
+        out.push_back("a colour piece of colour " + std::to_string(d) + " on " + std::to_string(colours) + " colours" +
+                      at);
+      if (code == 2 && d >= legoPins && colours < legoPins)
+        out.push_back("a full lego on " + std::to_string(colours) + " colours" + at);
       if ((code == 22 || code == 31) && d > 8) out.push_back("sequence place " + std::to_string(d) + at);
       if (code == 24 && d > obstacles::kMatcherSymbols) out.push_back("matcher symbol " + std::to_string(d) + at);
       if (code == 6 && r == 0) out.push_back("a prisoner on the bottom row" + at);
     }
   // The middle turn's pieces: laser charges, cake colours, box contents, and
   // goals that the tower's lasers and boxes can meet.
-  const int colours = cellAt(g, 0, 1);
   int manualLasers = 0;
   int boxes[2] = {0, 0};  // small and big
   for (int r = 0; r < kTowerRows; ++r)
@@ -215,6 +223,12 @@ TEST(Authoring, CatchesEachKindOfFault) {
       {"laser goal without lasers", {{2, 24, 2}}, "a manual laser goal"},
       {"more boxes wanted than placed", {{2, 13, 3}, {12, 1, 140}, {3, 13, 1}}, "randObjects: a goal of 3 for 2"},
       {"big boxes wanted, none placed", {{2, 27, 1}}, "randBObjects: a goal of 1 for 0"},
+      {"colour lego of a colour out of play", {{0, 1, 3}, {15, 3, 34}}, "a colour piece of colour 4 on 3 colours"},
+      {"jail of a colour out of play", {{0, 1, 4}, {14, 3, 45}}, "a colour piece of colour 5 on 4 colours"},
+      {"pool colour out of play", {{0, 1, 5}, {13, 3, 166}}, "a colour piece of colour 6 on 5 colours"},
+      {"full lego on five colours", {{0, 1, 5}, {15, 3, 26}}, "a full lego on 5 colours"},
+      {"colour lego of digit 9", {{0, 1, 6}, {15, 3, 39}}, "a colour piece of colour 9 on 6 colours"},
+      {"lego of digit 9", {{15, 3, 29}}, "a lego of 9 hits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +247,16 @@ TEST(Authoring, CatchesEachKindOfFault) {
   Grid fine = blank();
   fine[3][29] = -1;
   EXPECT_TRUE(faults(fine).empty());
+  // Colour pieces within the level's colours, the block's own colour (digit
+  // 0), and a lego short of its studs pass; so does a full lego on six colours.
+  fine[0][1] = 4;
+  for (const auto& [line, col, v] : std::vector<std::tuple<int, int, int>>{
+           {15, 3, 34}, {15, 5, 44}, {14, 3, 164}, {14, 5, 40}, {13, 3, 25}})
+    fine[static_cast<std::size_t>(line)][static_cast<std::size_t>(col)] = v;
+  EXPECT_TRUE(faults(fine).empty()) << faults(fine).front();
+  fine[0][1] = 6;
+  fine[13][5] = 26;
+  EXPECT_TRUE(faults(fine).empty()) << faults(fine).front();
 }
 
 }  // namespace

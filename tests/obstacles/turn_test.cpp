@@ -233,3 +233,47 @@ TEST_F(ObstacleTower, ABalloonFreedAtTheTopCountsItsGoalAndItsColumnRefills) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rocket row through the cells beside a spreading or inflating piece: the
+// new piece must land on a block that stays, never on one the rockets clear.
+struct ClearedCellCase {
+  const char* name;
+  obstacle_tower::Cells cells;
+  glm::ivec2 rocket;  ///< row and column of the rocket piece fired along its row
+  Kind kind;
+  int settledCount;  ///< pieces of the kind once the move has settled
+};
+
+class SpreadOntoClearedCells : public ObstacleTower, public ::testing::WithParamInterface<ClearedCellCase> {};
+
+TEST_P(SpreadOntoClearedCells, NoNewPieceLandsOnABlockTheMoveIsClearing) {
+  const ClearedCellCase& k = GetParam();
+  start(level(k.cells), 4);
+  tower->addPup1Forced(k.rocket.x, k.rocket.y, false, false);
+  tap(k.rocket.x, k.rocket.y);
+  for (int i = 0; i < 1200 && !settled(); ++i) {
+    frames(1);
+    for (int r = 0; r < tower->ren; ++r)
+      for (int c = 0; c < tower->col; ++c) {
+        const WinCondition* w = piece(r, c);
+        ASSERT_FALSE(w && w->typeCondition == k.kind && at(r, c)->open)
+            << "a new piece on the vanishing block at " << r << "," << c << " after " << i << " frames";
+      }
+  }
+  settle();
+  EXPECT_EQ(pieces(k.kind), k.settledCount);
+  for (const Block* b : tower->iceList) {
+    EXPECT_EQ(at(b->ren, b->col), b) << "a listed ice block left the grid";
+    EXPECT_TRUE(b->winConditionInstance) << "a listed ice block holds no piece";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpreadOntoClearedCells,
+    ::testing::Values(ClearedCellCase{"Ice", {{5, 10, 9}, {5, 14, 9}, {5, 6, 9}, {3, 8, 9}}, {4, 10}, Kind::ice, 5},
+                      ClearedCellCase{"Balloon", {{3, 8, 270}}, {4, 12}, Kind::ballon, 0}),
+    [](const ::testing::TestParamInfo<ClearedCellCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

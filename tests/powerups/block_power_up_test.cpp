@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui.h"
+#include "hud/game_huds.h"
 #include "level/block_fixture.h"
 
 using testing_cells::CellWorld;
@@ -41,14 +43,18 @@ int coinBursts(const RecordingPresentation& rec) {
   return n;
 }
 
-TEST(PowerUpPiece, APieceSpawnedDuringTheWinSequenceBurstsCoinsOnce) {
+TEST(PowerUpPiece, APieceSpawnedDuringTheWinSequenceBurstsCoinsOnceAndCountsOnTheHudsRewardIcon) {
   CellWorld cw;
   RecordingPresentation rec;
+  GameHuds& huds = cw.world.createObject("LevelHUD").addComponent<GameHuds>();
+  engine::Text& count = cw.world.createObject("RewardCount").addComponent<engine::Text>();
+  huds.rewardHintHudLabel = &count;
   blockPowerUp& p = makePiece(cw, powerups::kBomb);
   cw.run(0.2f);
   cw.gc->winSecuenceFire = true;
   cw.run(3.f);
   EXPECT_EQ(coinBursts(rec), 1);
+  EXPECT_EQ(count.text, "1");
   EXPECT_TRUE(p.beating());
 }
 

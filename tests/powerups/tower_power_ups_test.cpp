@@ -95,9 +95,9 @@ TEST_F(TowerPowerUps, APreviewNeitherFiresPiecesNorMakesMatchersOrLasersReact) {
   EXPECT_TRUE(selected(4, 7));
   EXPECT_TRUE(tower->firePowUp);
 
-  // The firing itself does charge the laser it hits.
+  // The firing itself does charge the laser it hits: dropping the preview, as
+  // the touch-up does, leaves no mark on a cell it passed over.
   tower->resetSelection();
-  tower->resetVisits(9);
   tower->fireBlockPowerUp(4, 5, powerups::kBomb, 0.f);
   EXPECT_EQ(laser.timerCounter, 1);
 }

@@ -94,6 +94,16 @@ TEST_F(Screens, BoundTextsAreFilledWhenTheSceneStartsAndAChangedKeyWaitsForTheNe
   EXPECT_TRUE(log.contains("no entry 7"));
 }
 
+TEST_F(Screens, BoundTextsThatStartBeforeTheControllerIsBoundReadItsOwnLevelData) {
+  gc->dataBase.reset();  // as a scene's objects start before the controller re-binds
+  engine::GameObject& g = world.createObject("Texts");
+  TextTranslate& t = g.addComponent<TextTranslate>();
+  engine::Text& title = world.createObject("Title", &g).addComponent<engine::Text>();
+  t.translatableObjects = {{engine::Ref<engine::Text>(&title), "Fill"}};
+  world.tick(0.1f);
+  EXPECT_EQ(title.text, "Refill");
+}
+
 TEST_F(Screens, BackdropsFillTheCameraAndGiveTheRoomBack) {
   engine::device().setScreenSize(1080, 1920);
   engine::GameObject& camObject = world.createObject("Main Camera");

@@ -20,6 +20,7 @@
 #include "level/level_data.h"
 #include "story/character_dialog.h"
 #include "story/npc_cat.h"
+#include "story/action_manager.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
 #include "story/npc_person.h"
@@ -71,6 +72,9 @@ class Room : public ::testing::Test {
     engine::random().seed(7);
     manager = home.find<NPCManager>();
     ASSERT_NE(manager, nullptr);
+    // The opening line's scene moves the camera, and with it the props in view: it ends first.
+    if (ActionManager* a = home.find<ActionManager>())
+      home.game.runUntil([a] { return a->playing() == 0; }, 2 * ActionManager::kSceneTimeout);
     // These tests walk the built-in room, whatever the shipped flat looks like.
     const RoomLayout room = room_layout::builtIn(1);
     manager->setRoom(room);

@@ -10,6 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "home/home_fixture.h"
+#include "shell/notification_manager.h"
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/portraits.h"
@@ -154,7 +155,7 @@ TEST_F(DialogueWindow, AnAnswerOfThreeLinesReopensOnEachAndThenClearsTheStoredAn
 }
 
 TEST_F(DialogueWindow, ALineThatIsNotThereOrPastTheStoryLeavesForTheRoom) {
-  for (const float id : {1.7f, 99.f}) {
+  for (const float id : {1.8f, 99.f}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(open(2.f));
     window()->actionIDValue = 7;
@@ -164,7 +165,7 @@ TEST_F(DialogueWindow, ALineThatIsNotThereOrPastTheStoryLeavesForTheRoom) {
     EXPECT_FALSE(home->shown("DialogueWindow"));
     EXPECT_TRUE(home->shown("DefaultWindow"));
     EXPECT_FALSE(window()->nextOffered());
-    if (id == 1.7f) {
+    if (id == 1.8f) {
       EXPECT_EQ(window()->actionIDValue, 0);
     }
   }
@@ -219,9 +220,13 @@ TEST_F(DialogueWindow, PortraitsKeepTheirSidesAndANewcomerReplacesWhoSpokeFirst)
   w->SetNpc(5, "Vozov", 0, 10);
   EXPECT_EQ(number(true), 5);
   EXPECT_EQ(number(false), 2);
-  EXPECT_FALSE(w->callerIsLeft);
+  // The call overlay is told who calls and from which side.
+  CallView* call = w->uiController->callView->getComponent<CallView>();
+  EXPECT_EQ(call->idNPC, 5);
+  EXPECT_FALSE(call->isLeft);
   w->SetNpc(2, "Zazor", 0, 10);
-  EXPECT_TRUE(w->callerIsLeft);
+  EXPECT_EQ(call->idNPC, 2);
+  EXPECT_TRUE(call->isLeft);
   w->restoreView();
   EXPECT_EQ(slot(true)->gameObject().childCount(), 0u);
   EXPECT_FALSE(slot(false)->gameObject().activeSelf());
@@ -335,6 +340,8 @@ TEST_F(DialogueWindow, EachSceneKeepsItsOwnCompletion) {
 }
 
 TEST_F(DialogueWindow, TheStoredPropSurvivesARestart) {
+  // A director made at a restart knows no target of its own yet.
+  actions()->idTarget = 0;
   engine::prefs().setInt("StoredPropID", 57);
   EXPECT_EQ(actions()->GetPropId(), 57);
   actions()->StorePropId(0);

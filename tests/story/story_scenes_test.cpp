@@ -14,6 +14,8 @@
 #include "engine/prefs.h"
 #include "home/change_day.h"
 #include "home/home_fixture.h"
+#include "home/state_machine_game.h"
+#include "shell/ui_controller.h"
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/npc_cat.h"
@@ -86,21 +88,25 @@ class StoryScenes : public ::testing::Test {
 
   /// Dispatches the action as a line would and plays it out; false when it never ended.
   bool play(int action, int npc, int helper) {
-    interactionBefore = npcs()->allowUserInteraction;
     actions()->updateDataAction(action, npc, helper);
     actions()->ActionVerification(action);
     const ActionManager::SceneToken token = actions()->lastScene();
     return home->game.runUntil([&] { return !actions()->pending(token) && actions()->playing() == 0; },
                                3 * ActionManager::kSceneTimeout) > 0;
   }
+  /// The home view with nothing over it: the player's.
+  bool homeViewShown() {
+    const UIController* ui = home->ui();
+    return !home->shown("DialogueWindow") && home->shown("DefaultWindow") && ui->currentView == Views::defaultView;
+  }
+  /// The camera is back and the gate follows what the home shows.
   void expectRestored() {
-    EXPECT_EQ(npcs()->allowUserInteraction, interactionBefore);
+    EXPECT_EQ(npcs()->allowUserInteraction, homeViewShown());
     EXPECT_EQ(camera.following, 0);
   }
 
   RecordingCamera camera;
   std::unique_ptr<home_test::HomeWorld> home;
-  bool interactionBefore = true;
 };
 
 TEST_F(StoryScenes, EachActionPlaysToItsEndState) {
@@ -140,6 +146,37 @@ TEST_F(StoryScenes, EachActionPlaysToItsEndState) {
     expectRestored();
     EXPECT_TRUE(c.endState(*this));
   }
+}
+
+// The home's control follows what the home shows, never a value kept from a
+// scene's start: a walk that outlasts its line leaves the home the player's,
+// and a scene that ends under its line keeps the line's hold.
+TEST_F(StoryScenes, TheGateFollowsWhatTheHomeShows) {
+  build();
+  StateMachineGame* machine = home->machine();
+  UIController* ui = home->ui();
+  // A walk across the room starts under a line that holds the story.
+  ui->OpenDialogueView();
+  ASSERT_FALSE(npcs()->allowUserInteraction);
+  actions()->updateDataAction(2, 1, 3048);
+  actions()->ActionVerification(2);
+  const ActionManager::SceneToken walk = actions()->lastScene();
+  machine->UpdateObjective(3, true, 0);
+  machine->GetNextState(Views::dialogueView);
+  ASSERT_TRUE(homeViewShown());
+  EXPECT_TRUE(npcs()->allowUserInteraction);
+  ASSERT_TRUE(actions()->pending(walk) || actions()->playing() == walk);
+  ASSERT_GT(home->game.runUntil([&] { return actions()->playing() == 0; }, 2 * ActionManager::kSceneTimeout), 0);
+  EXPECT_TRUE(npcs()->allowUserInteraction);
+  // A scene before its line's text, dispatched from the home view as a line opens.
+  ui->OpenDialogueView();
+  npcs()->AllowUserInteraction(true);
+  actions()->updateDataAction(3, 1, 0);
+  actions()->ActionVerification(3);
+  npcs()->AllowUserInteraction(false);
+  ASSERT_GT(home->game.runUntil([&] { return actions()->playing() == 0; }, 2 * ActionManager::kSceneTimeout), 0);
+  EXPECT_TRUE(home->shown("DialogueWindow"));
+  EXPECT_FALSE(npcs()->allowUserInteraction);
 }
 
 TEST_F(StoryScenes, TheCallOpensAndEndsAtNext) {

@@ -10,6 +10,8 @@
 #include "home/story_text.h"
 #include "level/csv_to_data.h"
 #include "story/dialogue_information.h"
+#include "story/npc_manager.h"
+#include "story/portraits.h"
 
 namespace {
 
@@ -77,6 +79,43 @@ TEST_F(StorySource, EveryDayEndsWithItsOwnTaskAndEveryTaskHasOneLine) {
     if (code != 3 && code != 5 && code != 16) {
       EXPECT_TRUE(codes.count(code)) << "action code " << code;
     }
+  }
+}
+
+// The story's data and the code agree on who each character is: the name a
+// line shows is the character its actions move, and the portrait is theirs.
+TEST_F(StorySource, EachLinesSpeakerIsTheCharacterTheHomeMovesAndShows) {
+  SQLite::Statement q(*db,
+                      "SELECT d.dialogueID, d.npcID, n.name FROM Dialogue d JOIN NPC n ON d.npcID = n.npcID "
+                      "ORDER BY d.dialogueID");
+  std::set<std::string> speakers;
+  while (q.executeStep()) {
+    const float id = static_cast<float>(q.getColumn(0).getDouble());
+    const int number = q.getColumn(1).getInt();
+    const std::string name = q.getColumn(2).getString();
+    speakers.insert(name);
+    EXPECT_EQ(npcName(NPCManager::GetNPCType(number)), name) << "line " << id;
+    const std::string portrait = NPCBehaviour::GetNPCtoResources(number);
+    // Every speaker but the main character and the cat has a portrait of their own.
+    if (name != "Redazerer" && name != "Ravav") {
+      EXPECT_NE(portrait.find(name), std::string::npos) << "line " << id << ": " << portrait;
+    } else if (name == "Redazerer") {
+      EXPECT_EQ(AnimationNPcBehaviour::portraitOf(number), 1) << "line " << id;
+    }
+  }
+  EXPECT_TRUE(speakers.count("Revera") && speakers.count("Dizaro") && speakers.count("Vozov") &&
+              speakers.count("Ravav"));
+  // A line that makes the line's speaker leave or walk names a second
+  // character by the same numbers.
+  SQLite::Statement other(*db, "SELECT dialogueID, actionID, helperID % 1000 FROM Dialogue WHERE actionID IN (6, 12)");
+  SQLite::Statement known(*db, "SELECT COUNT(*) FROM NPC WHERE npcID = ?");
+  while (other.executeStep()) {
+    const int second = other.getColumn(2).getInt();
+    if (second == 0) continue;
+    known.reset();
+    known.bind(1, second);
+    ASSERT_TRUE(known.executeStep());
+    EXPECT_EQ(known.getColumn(0).getInt(), 1) << "line " << other.getColumn(0).getDouble();
   }
 }
 

@@ -3,6 +3,7 @@
 // waits and fades, and the hint spawner's timing and bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -111,6 +112,45 @@ TEST(HintController, SpawnsAtItsTimesAndKeepsABoundedNumber) {
   b.run(60.f);
   EXPECT_EQ(c.liveHints(), 2);
   EXPECT_LE(spot.children().size(), 2u);
+}
+
+// The 3D hand of a level tutorial is hidden at the end of each step and shown
+// for the next: its paw trails start again each time it shows.
+TEST(HintController, AHandShownAgainLaysNewTrailsThatFadeIn) {
+  Bare b;
+  b.world.registerTemplate("Trail", [](engine::GameObject& root) {
+    for (int i = 0; i < 4; ++i) {
+      engine::SpriteRenderer& s = root.world().createObject("Paw", &root).addComponent<engine::SpriteRenderer>();
+      s.color.a = 0.f;
+    }
+    HintBehaviour& trail = root.addComponent<HintBehaviour>();
+    trail.pawDuration = 0.6f;
+    trail.loopDuration = 1.f;
+  });
+  engine::GameObject& hand = b.world.createObject("Hand3d");
+  HintController& c = hand.addComponent<HintController>();
+  c._HintPrefab = b.world.loadTemplate("Trail");
+  c._SecondsToFirstSpawn = 1.f;
+  c._SecondsToRespawn = 4.f;
+  b.run(1.1f);
+  ASSERT_EQ(c.liveHints(), 1);
+  engine::GameObject* first = hand.children().front();
+  hand.setActive(false);  // the step ends
+  b.run(1.f);
+  hand.setActive(true);  // the next step shows the hand again
+  // The first trail runs again from its first paw.
+  auto firstPaw = [&] { return first->children().front()->getComponent<engine::SpriteRenderer>()->color.a; };
+  b.run(0.1f);
+  const float lit = firstPaw();
+  b.run(0.4f);
+  EXPECT_NE(firstPaw(), lit) << "the paws fade again";
+  // And new trails are laid: the first 1 s after the hand shows, the next 4 s later.
+  b.run(0.6f);
+  EXPECT_EQ(c.liveHints(), 2);
+  EXPECT_NE(hand.children().back(), first);
+  b.run(4.f);
+  EXPECT_EQ(c.liveHints(), 2) << "still bounded";
+  EXPECT_EQ(std::count(hand.children().begin(), hand.children().end(), first), 0) << "the oldest made room";
 }
 
 }  // namespace

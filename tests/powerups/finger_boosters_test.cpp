@@ -1,0 +1,119 @@
+// The in-level boosters as a player uses them: armed on the HUD's button and
+// fired by a finger on the tower, so the preview of the touch-down comes
+// before the shot of the touch-up. What the preview passed over is still hit;
+// the bulldozer counts the lasers it fills without firing them; the wrecking
+// ball lands after its wait, and the paint sounds.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "engine/audio.h"
+#include "hud/touch_level.h"
+
+namespace {
+
+using touch_level::kFront;
+using touch_level::TouchLevel;
+
+struct PieceCase {
+  const char* name;
+  void (GameHuds::*arm)();
+  int GameControl::*stock;
+  int pieceColumn;  ///< on row 3, where the tap is at the front column
+  int code;         ///< the piece's template code
+  float seconds;    ///< the use's length
+};
+
+class BoosterOverAPiece : public TouchLevel, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(BoosterOverAPiece, HitsThePieceItsPreviewShowedOnce) {
+  const PieceCase& c = GetParam();
+  start(Gameplay::Defend, {{3, c.pieceColumn, c.code}});
+  WinCondition* w = piece(3, c.pieceColumn);
+  ASSERT_NE(w, nullptr);
+  const bool laser = w->isLaserManual();
+  const int matchBefore = laser ? 0 : w->getMatch();
+  gc->*c.stock = 1;
+  // Through a local: GCC 12's vptr check of a member-pointer call on a
+  // fixture member reads an unset register and reports a misaligned fixture.
+  GameHuds& hud = *huds;
+  (hud.*c.arm)();
+  ASSERT_TRUE(gc->powerUps());
+  tap(3, kFront);
+  ASSERT_FALSE(HasFailure());
+  seconds(c.seconds);
+  WinCondition* after = piece(3, c.pieceColumn);
+  if (laser) {
+    ASSERT_EQ(after, w);
+    EXPECT_EQ(w->timerCounter, 1) << "one charge from the shot";
+  } else {
+    // A matcher turns on by one symbol, or goes when the matchers agree.
+    EXPECT_TRUE(after != w || w->getMatch() != matchBefore) << "the matcher did not turn";
+  }
+  EXPECT_EQ(gc->*c.stock, 0) << "the use is spent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boosters, BoosterOverAPiece,
+    ::testing::Values(
+        PieceCase{"WreckingBallBesideAManualLaser", &GameHuds::onAreaPU, &GameControl::areaPUCounter, kFront + 1, 260, 0.5f},
+        PieceCase{"WreckingBallBesideACupcake", &GameHuds::onAreaPU, &GameControl::areaPUCounter, kFront + 1, 241, 0.5f},
+        PieceCase{"BulldozerOverACupcake", &GameHuds::onRowPU, &GameControl::rowPUCounter, kFront + 4, 241, 4.f}),
+    [](const ::testing::TestParamInfo<PieceCase>& i) { return std::string(i.param.name); });
+
+TEST_F(TouchLevel, TheBulldozerCountsAChargedColumnLaserWithoutFiringItsColumn) {
+  const int laserColumn = kFront + 4;
+  // A column laser on the bulldozer's row, one charge short of firing, and its goal.
+  start(Gameplay::Defend, {{3, laserColumn, 460}}, {{2, 24, 5}});
+  WinCondition* laser = piece(3, laserColumn);
+  ASSERT_NE(laser, nullptr);
+  laser->laserCharge(2);
+  std::map<int, Block*> below;
+  for (int r = 0; r < 3; ++r) below[r] = at(r, laserColumn);
+  gc->rowPUCounter = 1;
+  huds->onRowPU();
+  tap(3, kFront);
+  ASSERT_FALSE(HasFailure());
+  seconds(5.f);
+  EXPECT_EQ(db->winConditions.at("laserManuals"), 4) << "the filled laser counts";
+  EXPECT_EQ(laser->timerCounter, 0) << "and starts over";
+  for (const auto& [r, b] : below) EXPECT_EQ(at(r, laserColumn), b) << "row " << r << " of the laser's column stays";
+}
+
+TEST_F(TouchLevel, TheWreckingBallLandsAfterItsWaitWithAShakeOfTheCamera) {
+  start(Gameplay::Defend);
+  int bursts = 0;
+  world->registerTemplate("Test/OpenBbomb", [&bursts](engine::GameObject&) { ++bursts; });
+  vfx->particleOpenBbomb = world->loadTemplate("Test/OpenBbomb");
+  const glm::vec3 rest = camera->transform().localPosition();
+  float moved = 0.f;
+  const auto watch = [&](float s) {
+    for (int i = 0; i < static_cast<int>(s / touch_level::kFrame); ++i) {
+      frames(1);
+      moved = std::max(moved, glm::length(camera->transform().localPosition() - rest));
+    }
+  };
+  gc->areaPUCounter = 1;
+  huds->onAreaPU();
+  tap(3, kFront);
+  ASSERT_FALSE(HasFailure());
+  watch(0.8f);
+  EXPECT_EQ(bursts, 0) << "the ball is still in the air";
+  EXPECT_EQ(moved, 0.f);
+  watch(0.15f);
+  EXPECT_EQ(bursts, 1) << "it bursts on landing";
+  EXPECT_GT(moved, 0.f) << "and the camera shakes";
+}
+
+TEST_F(TouchLevel, ThePaintPlaysItsSound) {
+  start(Gameplay::Defend);
+  gc->colorPUCounter = 1;
+  huds->onColorPU();
+  const std::size_t before = world->service<engine::Audio>().countPlays("megaphonePU");
+  tap(3, kFront);
+  ASSERT_FALSE(HasFailure());
+  seconds(0.2f);
+  EXPECT_EQ(world->service<engine::Audio>().countPlays("megaphonePU"), before + 1);
+}
+
+}  // namespace
