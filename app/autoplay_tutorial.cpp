@@ -158,6 +158,7 @@ MarkedMove markedMove(const Board& board, int minimum, const std::function<bool(
     if (lesson().level == gc->level) {
       lesson().firedBooster = armedBooster(*gc);
       lesson().usesAtTap = tower->achivementPUCounter;
+      lesson().usesAtRearm = -1;
     }
     return {MarkedMove::Kind::Tap, cell};
   }
@@ -179,6 +180,10 @@ void observe() {
   LessonRecord& r = lesson();
   if (r.level != gc->level) r = LessonRecord{gc->level, boosterTaught(*gc)};
   r.uses = tower->achivementPUCounter;
+  const int armed = armedBooster(*gc);
+  if (r.firedBooster >= 0 && r.usesAtRearm < 0 && r.armedLastFrame < 0 && armed >= 0 && r.uses <= r.usesAtTap)
+    r.usesAtRearm = r.uses;
+  r.armedLastFrame = armed;
 }
 
 std::string lessonFault() {
@@ -193,7 +198,8 @@ std::string lessonFault(const LessonRecord& r) {
   if (r.firedBooster < 0) return lessonName + " was never used on its marked cell";
   if (r.firedBooster != r.booster)
     return lessonName + " was not used on its marked cell; the " + boosterName(r.firedBooster) + " was";
-  if (r.uses <= r.usesAtTap) return lessonName + " was tapped on its marked cell but never used";
+  const int lessonUses = r.usesAtRearm >= 0 ? r.usesAtRearm : r.uses;
+  if (lessonUses <= r.usesAtTap) return lessonName + " was tapped on its marked cell but never used";
   return {};
 }
 

@@ -47,6 +47,10 @@ struct LessonRecord {
   int firedBooster = -1;  ///< the booster armed when the marked cell was tapped, -1 no such tap
   int usesAtTap = 0;      ///< the level's finished booster uses before that tap
   int uses = 0;           ///< the level's finished booster uses
+  /// The uses when a booster was next armed after that tap with none finished
+  /// since: a later booster's use is not the lesson's. -1 when none was.
+  int usesAtRearm = -1;
+  int armedLastFrame = -1;  ///< the booster armed at the last frame seen, -1 none
 };
 /// The verdict on a record: empty when the lesson was played as it teaches.
 std::string lessonFault(const LessonRecord& record);

@@ -33,7 +33,8 @@ constexpr std::array<engine::Color, 5> kKindColours = {
 
 // Each kind's clips, made by the game's synthesiser from their names: the
 // death is a cry, the win and the combo a rising chord, the walk and the climb
-// short ticks and knocks, the lost helmet a hit. The digit pitches the kind.
+// short ticks and knocks, the lost helmet a hit. The digit pitches each
+// kind's cry and chord; the other clips differ by the kind's name.
 constexpr std::array<const char*, 5> kKindSoundNames = {"Soldier0", "Archer4", "Fauno2", "Goblin7", "Spider9"};
 struct KindClip {
   const char* part;
@@ -47,7 +48,7 @@ constexpr KindClip kKindClips[] = {
 
 std::string kindClipPath(int kind, const KindClip& c) {
   std::string name = kKindSoundNames[static_cast<std::size_t>(kind)];
-  // The synthesiser reads the name's trailing digit as the pitch.
+  // The digit ends the name, where the synthesiser reads a pitch.
   const char digit = name.back();
   name.pop_back();
   return "Sounds/Tower/" + name + c.part + digit;

@@ -315,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"NeverTappedOnItsCell", {10, 0, -1, 0, 0}, "level 10: the lesson's drill was never used on its marked cell"},
         LessonCase{"AnotherBoosterTapped", {13, 1, 4, 0, 1},
                    "level 13: the lesson's bulldozer was not used on its marked cell; the paint was"},
-        LessonCase{"TappedButPutAway", {19, 4, 4, 2, 2}, "level 19: the lesson's paint was tapped on its marked cell but never used"}),
+        LessonCase{"TappedButPutAway", {19, 4, 4, 2, 2}, "level 19: the lesson's paint was tapped on its marked cell but never used"},
+        // The only use came from a booster armed again after the lesson's tap.
+        LessonCase{"UsedOnlyByALaterBooster", {19, 4, 4, 2, 3, 2},
+                   "level 19: the lesson's paint was tapped on its marked cell but never used"}),
     [](const ::testing::TestParamInfo<LessonCase>& info) { return std::string(info.param.name); });
 
 // The game leaves an idle swipe level running; the player that walks away
