@@ -364,11 +364,12 @@ void DataManager::updateSpriteRoom(int propId, int versionProp, int unlock) {
   }
 }
 
-void DataManager::holdPropRows(bool on) {
+void DataManager::holdPropRows(bool on, bool keep) {
   holdRows_ = on;
   if (on) return;
   std::vector<DataSqlite::PropRoom> rows = std::move(heldRows_);
   heldRows_.clear();
+  if (!keep) return;
   for (const DataSqlite::PropRoom& r : rows) updateSpriteRoom(r.PropID, r.SpriteVersion, r.ReadytoSwap);
 }
 

@@ -103,8 +103,9 @@ class DataManager : public engine::Component {
 
   /// While on, the props' stored looks (`updateSpriteRoom`) are held, and
   /// the next payment stores them with it; turning it off writes those no
-  /// payment took.
-  void holdPropRows(bool on);
+  /// payment took; `keep` false drops them (their payment failed, so the
+  /// store keeps the old looks beside the open task).
+  void holdPropRows(bool on, bool keep = true);
   /// Story database writes that failed since the facade was made.
   int saveFailures() const { return saveFailures_; }
 

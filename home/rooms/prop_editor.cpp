@@ -167,8 +167,10 @@ void PropEditor::payWith(const std::function<void()>& change, bool reportEvent) 
   DataManager* d = dataManager.get();
   if (d) d->holdPropRows(true);
   change();
+  payFailed_ = false;
   payTask(reportEvent);
-  if (d) d->holdPropRows(false);
+  // A payment the store refused leaves the task open: its looks are not kept either.
+  if (d) d->holdPropRows(false, !payFailed_);
 }
 
 void PropEditor::AcceptProp() {
@@ -346,6 +348,7 @@ void PropEditor::UpdateStatusObjective() {
   // after the task's own (unless an answer follows), in one record.
   if (!d || !d->payObjective(idObjective, costTask, 1, false, responsePropEditor)) {
     engine::log().warn("prop editor: objective {} could not be paid; it stays open", idObjective);
+    payFailed_ = true;
     return;
   }
   // A task paid while the story waits on another line leaves that wait as it is.

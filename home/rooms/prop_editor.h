@@ -128,5 +128,6 @@ class PropEditor : public engine::Component {
   std::vector<Rest> rests_;
   bool accepted_ = false;
   bool paid_ = false;
+  bool payFailed_ = false;  ///< the last payment was refused by the store
   int accepts_ = 0;
 };

@@ -2,6 +2,7 @@
 // editor: a kill between the writes is finished at the next start, finishing
 // twice spends nothing more, and a record that cannot be ours is dropped.
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +157,33 @@ TEST_P(PropTaskPayment, IsWholeWithItsLookAfterTheNextStart) {
 }
 INSTANTIATE_TEST_SUITE_P(Kills, PropTaskPayment, ::testing::Values("", "paying", "mark", "preferences"),
                          [](const auto& info) { return *info.param ? std::string(info.param) : std::string("none"); });
+
+// A payment the store refuses (a full disk, say) leaves the task open with
+// its stars, and the store keeps the old look beside it: never a new look for
+// an open task.
+TEST(PropTaskPaymentRefused, KeepsTheTaskOpenWithTheOldLookAndTheStars) {
+  home_test::TempFolder folder;
+  const auto prefsFile = folder.path() / "prefs.sqlite";
+  {
+    home_test::HomeWorld home(folder.path(), prefsFile);
+    home.game.runUntil([&] { return home.machine()->storyLoaded(); }, 10.f);
+    engine::prefs().setInt("starsWon", 3);
+    PropEditor* editor = home.find<PropEditor>();
+    RoomEditor* rooms = home.find<RoomEditor>();
+    ASSERT_TRUE(editor && rooms);
+    rooms->doingTask(2);
+    editor->updateInfObjective(4, 1, 10, false);
+    DataSqlite::setStepHook([](std::string_view step) {
+      if (step == "paying") throw std::runtime_error("database or disk is full");
+    });
+    editor->RepairObject(Type_repair::SetVersionA);
+    DataSqlite::setStepHook({});
+    EXPECT_EQ(engine::prefs().getInt("starsWon"), 3);
+  }
+  const auto copy = folder.path() / DataSqlite::kDatabaseFile;
+  EXPECT_EQ(done(copy, 4), 0);
+  EXPECT_EQ(propRow(copy, 2), (PropRoom{2, 1, 0, 1}));
+}
 
 // An interrupted payment's record that cannot be one of ours is logged and
 // dropped at the next start: it changes no preference.
