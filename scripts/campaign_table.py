@@ -121,21 +121,28 @@ def play(game, level, kind, seed):
     args = [game, "autoplay", "--headless", "--level", str(level), "--count", "1", "--seed", str(seed)]
     run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
     result, points = f"exit {run.returncode}", 0
-    warnings = []
+    reports, warnings = read_run(run)
+    for report in reports:
+        if report.get("level") == level:
+            result, points = report.get("result", result), report.get("points", 0)
+            played = REPORTED.get(report.get("type"), report.get("type"))
+            if played != kind:
+                warnings.append(f"played as {played}, not {kind}")
+    return result, points, warnings
+
+
+def read_run(run):
+    """The JSON report lines and the warning and error lines of one finished run."""
+    reports, warnings = [], []
     for line in (run.stdout + run.stderr).splitlines():
         if line.startswith("{"):
             try:
-                report = json.loads(line)
+                reports.append(json.loads(line))
             except json.JSONDecodeError:
                 continue
-            if report.get("level") == level:
-                result, points = report.get("result", result), report.get("points", 0)
-                played = REPORTED.get(report.get("type"), report.get("type"))
-                if played != kind:
-                    warnings.append(f"played as {played}, not {kind}")
         elif "[warning]" in line or "[error]" in line:
             warnings.append(line.strip())
-    return result, points, warnings
+    return reports, warnings
 
 
 def play_in_a_row(game, first, count, seed):
@@ -143,19 +150,13 @@ def play_in_a_row(game, first, count, seed):
     of the levels first to first + count - 1 in one process."""
     args = [game, "autoplay", "--headless", "--level", str(first), "--count", str(count), "--seed", str(seed)]
     run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
-    reports, warnings = {}, []
-    for line in (run.stdout + run.stderr).splitlines():
-        if line.startswith("{"):
-            try:
-                report = json.loads(line)
-            except json.JSONDecodeError:
-                continue
-            if "level" in report:
-                reports[report["level"]] = (report.get("result"), report.get("points", 0),
-                                            REPORTED.get(report.get("type"), report.get("type")),
-                                            report.get("broken", ""))
-        elif "[warning]" in line or "[error]" in line:
-            warnings.append(line.strip())
+    lines, warnings = read_run(run)
+    reports = {}
+    for report in lines:
+        if "level" in report:
+            reports[report["level"]] = (report.get("result"), report.get("points", 0),
+                                        REPORTED.get(report.get("type"), report.get("type")),
+                                        report.get("broken", ""))
     if run.returncode != 0:
         warnings.append(f"exit {run.returncode}")
     return reports, warnings
