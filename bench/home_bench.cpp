@@ -13,8 +13,8 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
-#include "tutorial/home_scene.h"
-#include "shell/scenes.h"
+#include "scenes/home_scene.h"
+#include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -29,7 +29,7 @@ fs::path benchFolder() {
 int homeReady() {
   engine::World world;
   home_scene::install();
-  shell::registerGameScenes(world);
+  scenes::registerGameScenes(world);
   world.scenes().loadScene("RoomTest");
   for (int frame = 1; frame <= 120; ++frame) {
     world.tick(1.f / 60.f);

@@ -22,8 +22,8 @@
 #include "hud/game_huds.h"
 #include "level/game_control.h"
 #include "shell/play_game_view.h"
-#include "shell/scenes.h"
-#include "tutorial/level_scene.h"
+#include "scenes/game_scenes.h"
+#include "scenes/level_scene_tutorial.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class ReplayWindow : public ::testing::Test {
     world = std::make_unique<engine::World>();
     // The level scene's own registration, as the game makes it.
     level_tutorial_scene::install();
-    shell::registerGameScenes(*world);
+    scenes::registerGameScenes(*world);
     world->scenes().loadScene("Conquer1");
     run(1.f);
   }

@@ -10,7 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "home/data_manager.h"
-#include "tutorial/home_scene.h"
+#include "scenes/home_scene.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -60,7 +60,7 @@ class HomeWorld {
     game.store.open(prefsFile);
     load();
   }
-  ~HomeWorld() { shell::setHomeContents({}); }
+  ~HomeWorld() { scenes::setHomeContents({}); }
 
   template <typename T>
   T* find() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_scenes.h"
+#include "scenes/game_scenes.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -32,7 +32,7 @@ class GameWorld {
     d.setScreenSize(1080, 1920);
     d.setSystemLanguage(engine::SystemLanguage::English);
     world = std::make_unique<engine::World>();
-    app::registerGame(*world);
+    scenes::registerGame(*world);
   }
   ~GameWorld() {
     world.reset();

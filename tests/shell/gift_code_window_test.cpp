@@ -19,7 +19,7 @@
 #include "shell/services/cloud_tools.h"
 #include "shell/settings_view.h"
 #include "shell/ui_controller.h"
-#include "tutorial/home_scene.h"
+#include "scenes/home_scene.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class GiftCodeWindow : public ::testing::Test {
     ui = game.world().findObjectOfType<UIController>(true);
     settings = game.world().findObjectOfType<settingsView>(true);
   }
-  ~GiftCodeWindow() override { shell::setHomeContents({}); }
+  ~GiftCodeWindow() override { scenes::setHomeContents({}); }
 
   /// The services hub, as the splash makes it.
   void startServices() { game.world().createObject("CloudTools").addComponent<shell::CloudTools>(); }

@@ -12,7 +12,7 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "level/game_control.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 
 namespace shell_test {
 
@@ -44,7 +44,7 @@ class ShellWorld {
   engine::World& world() { return *world_; }
   GameControl* gc() const { return GameControl::Instance(); }
 
-  void launch() { world_->scenes().loadScene(std::string(shell::kSplashScene)); }
+  void launch() { world_->scenes().loadScene(std::string(scenes::kSplashScene)); }
   void relaunch() {
     world_.reset();
     makeWorld();
@@ -82,7 +82,7 @@ class ShellWorld {
  private:
   void makeWorld() {
     world_ = std::make_unique<engine::World>();
-    shell::registerGameScenes(*world_);
+    scenes::registerGameScenes(*world_);
   }
   std::unique_ptr<engine::World> world_;
 };

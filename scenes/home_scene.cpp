@@ -1,4 +1,4 @@
-#include "tutorial/home_scene.h"
+#include "scenes/home_scene.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +40,8 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
+#include "scenes/game_scenes.h"
+#include "scenes/scene_parts.h"
 #include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
@@ -48,7 +50,7 @@
 #include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
-#include "shell/scenes.h"
+#include "shell/services/dormant.h"
 #include "shell/ui_controller.h"
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
@@ -1136,6 +1138,34 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   translateTexts(root);
 }
 
-void install() { shell::setHomeContents(buildHomeObjects); }
+void install() { scenes::setHomeContents(buildHomeObjects); }
 
 }  // namespace home_scene
+
+namespace scenes {
+namespace {
+
+SceneContents& homeContents() {
+  static SceneContents contents;
+  return contents;
+}
+
+}  // namespace
+
+void buildHome(engine::World& world, engine::Scene& scene) {
+  engine::AudioSource& homeMusic = music(world, "Music/Home");
+  controller(world, &homeMusic);
+  fadeOverlay(world);
+  engine::GameObject& camera = world.createObject("Main Camera");
+  camera.setTag("MainCamera");
+  camera.addComponent<engine::Camera>();
+  backdrop(world, "Backdrop", canvas(world), layout::palette::home);
+  world.createObject("UIController").addComponent<UIController>();
+  socialServices(world);
+  world.createObject("DBClassManager").addComponent<DBClassManager>();
+  if (homeContents()) homeContents()(world, scene);
+}
+
+void setHomeContents(SceneContents contents) { homeContents() = std::move(contents); }
+
+}  // namespace scenes

@@ -15,11 +15,11 @@
 #include "home/task_actions.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "scenes/home_scene.h"
 #include "shell/scene_layout.h"
 #include "shell/share_moments_view.h"
 #include "shell/ui_controller.h"
 #include "tutorial/animations_view_tutorial.h"
-#include "tutorial/home_scene.h"
 #include "tutorial/photo_stage.h"
 #include "tutorial/tutorial_manager.h"
 

@@ -5,15 +5,19 @@
 // controller must reach carries a copy of it (with its level data beside it)
 // and a copy of the fade overlay; the first copies created are kept for the
 // run and later ones remove themselves.
+//
+// Everything the game's scenes need registered before the first one loads:
+// the scene builders with the home's story objects installed. The
+// executable, the scripted player and the scene tests all start from here.
 #include <functional>
 #include <string_view>
 
 namespace engine {
 class Scene;
 class World;
-}
+}  // namespace engine
 
-namespace shell {
+namespace scenes {
 
 inline constexpr std::string_view kSplashScene = "Splash";
 inline constexpr std::string_view kAdMediationEventsTemplate = "Prefabs/AdMediationEvents";
@@ -33,4 +37,6 @@ void setHomeContents(SceneContents contents);
 /// camera rig: the level tutorial, built last by a later folder. None by default.
 void setLevelContents(SceneContents contents);
 
-}  // namespace shell
+void registerGame(engine::World& world);
+
+}  // namespace scenes

@@ -1,4 +1,4 @@
-#include "tutorial/level_scene.h"
+#include "scenes/level_scene_tutorial.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/tiger_control.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "tutorial/attention.h"
 #include "tutorial/game_tutorial.h"
 
@@ -181,7 +181,7 @@ GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
 
 void install() {
   replay_window_slots::install();
-  shell::setLevelContents([](engine::World& w, engine::Scene& s) { buildLevelTutorial(w, s); });
+  scenes::setLevelContents([](engine::World& w, engine::Scene& s) { buildLevelTutorial(w, s); });
 }
 
 }  // namespace level_tutorial_scene
