@@ -18,7 +18,6 @@
 #include "home/rooms/room_utility.h"
 #include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
-#include "scenes/home_scene.h"
 
 namespace app {
 namespace {
@@ -46,7 +45,6 @@ int RoomsCommand::run(std::ostream& out, std::ostream& err) const {
   {
     engine::device().setScreenSize(kWidth, kHeight);
     engine::World world;
-    home_scene::install();
     scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 30; ++i) world.tick(1.f / 60.f);
@@ -82,7 +80,6 @@ int RoomsCommand::run(std::ostream& out, std::ostream& err) const {
         out << "rooms: version " << version << (floors ? " with floors" : "") << " in " << screenshot << "\n";
       }
     }
-    scenes::setHomeContents({});
   }
   engine::setCurrentPrefs(nullptr);
   DataManager::setDataFolder({});

@@ -13,7 +13,6 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
-#include "scenes/home_scene.h"
 #include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
 
@@ -28,7 +27,6 @@ fs::path benchFolder() {
 /// Builds a world and runs frames until the home's machine has started.
 int homeReady() {
   engine::World world;
-  home_scene::install();
   scenes::registerGameScenes(world);
   world.scenes().loadScene("RoomTest");
   for (int frame = 1; frame <= 120; ++frame) {

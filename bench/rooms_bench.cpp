@@ -25,7 +25,6 @@
 #include "home/rooms/room_manager.h"
 #include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
-#include "scenes/home_scene.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ class OpenFlat {
     DataManager::setDataFolder(folder_);
     engine::setCurrentPrefs(&store_);
     engine::device().setScreenSize(1080, 1920);
-    home_scene::install();
     scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 120; ++i) world.tick(kDt);

@@ -15,7 +15,6 @@
 #include "scenes/game_scenes.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
-#include "scenes/home_scene.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ void BM_HomeFrameAllCharactersWalking(benchmark::State& state) {
     engine::PreferenceStore store(folder / "prefs.sqlite");
     engine::setCurrentPrefs(&store);
     engine::World world;
-    home_scene::install();
     scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 30; ++i) world.tick(1.f / 60.f);

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "economy/replay_window_slots.h"
 #include "economy/video_ad_manager.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
-#include "scenes/home_scene.h"
-#include "scenes/level_scene_tutorial.h"
 #include "scenes/scene_parts.h"
 #include "shell/overlay_scene_fade.h"
 
@@ -28,6 +27,7 @@ constexpr ClipInfo kClips[] = {
 
 void registerGameScenes(engine::World& world) {
   OverlaySceneFade::install();
+  replay_window_slots::install();
   engine::Audio& audio = world.service<engine::Audio>();
   for (const ClipInfo& c : kClips) audio.registerClip(c.path, c.length);
 
@@ -43,12 +43,6 @@ void registerGameScenes(engine::World& world) {
   scenes.registerScene("LoadingGame", buildLoadingScreen);
   scenes.registerScene("RoomTest", buildHome);
   scenes.registerScene("Conquer1", buildLevel);
-}
-
-void registerGame(engine::World& world) {
-  home_scene::install();
-  level_tutorial_scene::install();
-  registerGameScenes(world);
 }
 
 }  // namespace scenes

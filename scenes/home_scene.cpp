@@ -40,7 +40,6 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
-#include "scenes/game_scenes.h"
 #include "scenes/scene_parts.h"
 #include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
@@ -1138,19 +1137,9 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   translateTexts(root);
 }
 
-void install() { scenes::setHomeContents(buildHomeObjects); }
-
 }  // namespace home_scene
 
 namespace scenes {
-namespace {
-
-SceneContents& homeContents() {
-  static SceneContents contents;
-  return contents;
-}
-
-}  // namespace
 
 void buildHome(engine::World& world, engine::Scene& scene) {
   engine::AudioSource& homeMusic = music(world, "Music/Home");
@@ -1163,9 +1152,7 @@ void buildHome(engine::World& world, engine::Scene& scene) {
   world.createObject("UIController").addComponent<UIController>();
   socialServices(world);
   world.createObject("DBClassManager").addComponent<DBClassManager>();
-  if (homeContents()) homeContents()(world, scene);
+  home_scene::buildHomeObjects(world, scene);
 }
-
-void setHomeContents(SceneContents contents) { homeContents() = std::move(contents); }
 
 }  // namespace scenes

@@ -15,7 +15,7 @@
 #include "hud/vfx_templates.h"
 #include "level/tower.h"
 #include "level/tower_scene.h"
-#include "scenes/game_scenes.h"
+#include "scenes/level_scene_tutorial.h"
 #include "scenes/scene_parts.h"
 #include "shell/exit_script.h"
 #include "shell/screen_shoot.h"
@@ -38,11 +38,6 @@ void levelScreenGrab(engine::World& world, const level_rig::LevelRigObjects& rig
   grab.enableItems.emplace_back(&overlay);
   if (engine::Button* pause = huds->pauseButton.get()) grab.disableItems.emplace_back(&pause->gameObject());
   if (engine::GameObject* buttons = huds->fbOptions.get()) grab.disableItems.emplace_back(buttons);
-}
-
-SceneContents& levelContents() {
-  static SceneContents contents;
-  return contents;
 }
 
 }  // namespace
@@ -68,9 +63,7 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   LevelCellPresentation::install();
   tower.comboLabel = rig.comboLabel;
   levelScreenGrab(world, rig, huds);
-  if (levelContents()) levelContents()(world, scene);
+  level_tutorial_scene::buildLevelTutorial(world, scene);
 }
-
-void setLevelContents(SceneContents contents) { levelContents() = std::move(contents); }
 
 }  // namespace scenes

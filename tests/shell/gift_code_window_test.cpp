@@ -19,7 +19,6 @@
 #include "shell/services/cloud_tools.h"
 #include "shell/settings_view.h"
 #include "shell/ui_controller.h"
-#include "scenes/home_scene.h"
 
 namespace {
 
@@ -33,13 +32,11 @@ class GiftCodeWindow : public ::testing::Test {
     game.store.setInt("allowDataCollection", 1);
     game.store.setString("cloudDatabase", cloud.string());
     game.store.setInt("coins", 100);
-    home_scene::install();
     game.world().scenes().loadScene("RoomTest");
     game.tick();
     ui = game.world().findObjectOfType<UIController>(true);
     settings = game.world().findObjectOfType<settingsView>(true);
   }
-  ~GiftCodeWindow() override { scenes::setHomeContents({}); }
 
   /// The services hub, as the splash makes it.
   void startServices() { game.world().createObject("CloudTools").addComponent<shell::CloudTools>(); }

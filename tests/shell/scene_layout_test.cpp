@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SceneCase {
   std::string scene;
-  const char* backdrop;  // the object that must cover the screen
+  const char* backdrop;  // the object that must cover the screen (none where the rooms are the backdrop)
   float seconds;         // run before looking
 };
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
@@ -266,13 +266,15 @@ TEST_P(SceneLayoutTest, BackdropCoversTheScreenAndOnlyControlsCatchTouches) {
   s.world().scenes().loadScene(c.scene);
   s.runSeconds(c.seconds);
   ASSERT_TRUE(s.active(c.scene));
-  engine::GameObject* backdrop = s.world().find(c.backdrop);
-  ASSERT_NE(backdrop, nullptr);
-  EXPECT_TRUE(backdrop->activeInHierarchy());
-  const engine::Rect r = screenRect(*backdrop);
-  const engine::Rect screen = screenOf(540, 960);
-  EXPECT_TRUE(inside(r, screen) && inside(screen, r)) << c.backdrop << " at " << r.x << "," << r.y << " " << r.width
-                                                      << "x" << r.height;
+  if (c.backdrop) {
+    engine::GameObject* backdrop = s.world().find(c.backdrop);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->activeInHierarchy());
+    const engine::Rect r = screenRect(*backdrop);
+    const engine::Rect screen = screenOf(540, 960);
+    EXPECT_TRUE(inside(r, screen) && inside(screen, r)) << c.backdrop << " at " << r.x << "," << r.y << " " << r.width
+                                                        << "x" << r.height;
+  }
   for (engine::Graphic* g : s.world().findObjectsOfType<engine::Graphic>()) {
     if (!g->raycastTarget || !hasArea(g->gameObject())) continue;
     // The fade overlay blocks presses while it darkens the screen.
@@ -285,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneLayoutTest,
                          ::testing::Values(SceneCase{"Splash", "ZelvoBackground", 0.1f},
                                            SceneCase{"Policy", "Backdrop", 0.1f}, SceneCase{"Comic", "Page", 2.f},
                                            SceneCase{"IntroGame", "IntroBackground", 0.5f},
-                                           SceneCase{"RoomTest", "Backdrop", 0.1f}),
+                                           SceneCase{"RoomTest", nullptr, 0.1f}),
                          [](const auto& info) { return info.param.scene; });
 
 glm::vec2 centre(const engine::Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
