@@ -3,8 +3,8 @@
 // machine ("sateMachine"), the task manager ("TaskManager"), the room
 // characters ("NPCManager") and the home's windows (header, dialogue, task
 // list and its cards, new-task notice, not-enough-stars notice, day curtain,
-// tutorial overlay), wired to the view controller the shell's home builder
-// made.
+// tutorial overlay), wired to the view controller the home builder
+// (`scenes::buildHome`) made just before.
 namespace engine {
 class GameObject;
 class Scene;
