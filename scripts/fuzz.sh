@@ -62,11 +62,13 @@ for t in "${run[@]}"; do
   (
     cd "$build"
     # -timeout: an input that runs a second is a hang; the log keeps the fuzzer's report.
+    # A fault is a non-zero exit, which must not end this subshell before it is written.
+    rc=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "./fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$t-" $(corpora "$t") \
-        > "$build/fuzz_$t.log" 2>&1
-    echo $? > "$build/fuzz_$t.rc"
+        > "$build/fuzz_$t.log" 2>&1 || rc=$?
+    echo "$rc" > "$build/fuzz_$t.rc"
   ) &
   pids+=($!)
 done
