@@ -9,6 +9,7 @@
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "home/photo_stage.h"
 #include "home/rooms/flat.h"
 #include "home/rooms/room_sounds.h"
 #include "home/state_machine_game.h"
@@ -20,7 +21,6 @@
 #include "shell/share_moments_view.h"
 #include "shell/ui_controller.h"
 #include "tutorial/animations_view_tutorial.h"
-#include "tutorial/photo_stage.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace home_scene {
