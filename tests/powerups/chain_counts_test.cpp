@@ -1,7 +1,7 @@
 // What the chains of boosters, planes and combo taps resolve on a real tower,
 // played through the touch road: every chain resolves blocks that stand in the
-// tower, so each goal counted is a block the player saw go, and a use costs
-// the moves its Part says.
+// tower, so each goal counted is a block the player saw go, and a booster's
+// own chains cost no move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
