@@ -52,6 +52,8 @@ PowerUpActivation::Slot PowerUpActivation::slot(int type) {
 
 void PowerUpActivation::start() { checkActivations(); }
 
+void PowerUpActivation::onEnable() { checkActivations(); }
+
 void PowerUpActivation::onApplicationFocus(bool focused) {
   if (!focused) return;
   for (int type = 1; type <= 3; ++type)
@@ -59,6 +61,19 @@ void PowerUpActivation::onApplicationFocus(bool focused) {
       checkActivations();
       return;
     }
+}
+
+void PowerUpActivation::onDisable() {
+  // Left armed, a choice closed without its level would reach a later level
+  // started elsewhere without ever being paid for.
+  for (int type = 1; type <= 3; ++type) {
+    Slot s = slot(type);
+    if (*s.selected != 0) continue;
+    if (PreLevelBoosters::armed(type) && !PreLevelBoosters::paid(type)) PreLevelBoosters::disarm(type);
+    *s.selected = 1;
+    show(*s.check, false);
+    showCount(type);
+  }
 }
 
 void PowerUpActivation::showCount(int type) {
