@@ -13,6 +13,7 @@
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
+#include "powerups/booster_machines.h"
 #include "shell/window_animation.h"
 
 namespace {
@@ -93,6 +94,11 @@ void PowerUpActivation::checkActivations() {
     show(*s.buy, !free);
     show(*s.timer, free);
     if (!free) showCount(type);
+    engine::GameObject* timer = s.timer->get();
+    if (auto* countdown = free && timer ? timer->getComponent<powerups::TimerPowerUp>() : nullptr) {
+      countdown->setName(std::string(PreLevelBoosters::keys(type).stock));
+      countdown->runTimer(PreLevelBoosters::freeSeconds(type));
+    }
   }
   // "comprar" is an interface text, not an in-game one.
   const GameControl* gc = GameControl::Instance();

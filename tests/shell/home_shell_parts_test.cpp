@@ -24,6 +24,7 @@
 #include "level/level_data.h"
 #include "shell/backdrops.h"
 #include "economy/power_up_activation.h"
+#include "powerups/items_by_time.h"
 #include "shell/default_window_manager.h"
 #include "shell/level_info.h"
 #include "shell/ui_controller.h"
@@ -211,6 +212,24 @@ TEST_F(LevelWindowBoosters, AChoiceClosedWithoutPlayIsGivenUpAndNeverReachesALev
     ASSERT_TRUE(home.press("LevelInfoClose"));
     home.game.runSeconds(1.f);
   }
+}
+
+TEST_F(LevelWindowBoosters, DuringAFreePeriodTheTimerCountsDownAndPlayTakesNothing) {
+  ItemsByTime::registerTimeForItem("NumberBoxesPowers", 600);
+  home.game.clockTicks += 5 * engine::Device::kTicksPerSecond;
+  openLevelWindow();
+  EXPECT_FALSE(home.shown("btnBuyShield"));
+  ASSERT_TRUE(home.shown("btnTimerShield"));
+  const std::string first = home.game.world().find("btnTimerShield")->getComponentInChildren<engine::Text>()->text;
+  EXPECT_EQ(first.substr(0, 3), "09:") << first;
+  home.game.runSeconds(2.5f);
+  EXPECT_NE(home.game.world().find("btnTimerShield")->getComponentInChildren<engine::Text>()->text, first) << "it counts";
+  ASSERT_TRUE(home.press("btnCajas"));
+  EXPECT_FALSE(home.shown("MiniStore")) << "free: chosen without stock";
+  EXPECT_TRUE(panel()->palomitaCajas->activeSelf());
+  ASSERT_TRUE(home.press("LevelInfoPlay"));
+  EXPECT_EQ(engine::prefs().getInt("NumberBoxesPowers"), 0);
+  EXPECT_EQ(engine::prefs().getInt("BoxPowerActive"), 1) << "armed for the level";
 }
 
 TEST_F(LevelWindowBoosters, ABoosterWithNoStockOpensTheMiniShopAtItsPrices) {
