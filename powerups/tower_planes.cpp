@@ -45,11 +45,13 @@ void flyTo(const Block& origin, const Block& target) {
   tw.doRotate(*plane, target.transform().eulerAngles(), 1.f).setEase(engine::Ease::InOutCubic);
 }
 
-/// Where a plane aimed at `target` in cell (row, column) lands: the target,
-/// or, when it was cleared in flight, the block that has taken that cell;
-/// none when nothing there can be hit.
+/// Where a plane aimed at `target` in cell (row, column) lands: the target
+/// where it stands now (it may have fallen in flight), or, when it was
+/// cleared in flight, the block that has taken that cell; none when nothing
+/// there can be hit. A cleared block may be spawned again, but only above
+/// what was over it, so one standing above that cell is no longer the target.
 Block* landingBlock(const TowerControll& tower, Block* target, int row, int column) {
-  if (tower.blockAt(target->ren, target->col) == target && target->ren == row && target->col == column) return target;
+  if (tower.blockAt(target->ren, target->col) == target && target->col == column && target->ren <= row) return target;
   Block* now = tower.blockAt(row, column);
   if (!now || now->staticBlock || now->open || !powerups::validForPowerUp(*now)) return nullptr;
   return now;

@@ -151,6 +151,30 @@ TEST_F(ChainCounts, APlaneWhoseTargetIsClearedInFlightLandsOnTheBlockNowInItsCel
   EXPECT_TRUE(tower->selectedBlocks.empty());
 }
 
+TEST_F(ChainCounts, APlaneWhoseTargetFellInFlightLandsOnTheTargetWhereItStandsNow) {
+  begin(level({{2, 12, 391}}));
+  tap(2, 12);
+  ASSERT_EQ(tower->targets.size(), 1u);
+  Block* target = tower->targets.front();
+  const int row = target->ren, column = target->col;
+  ASSERT_GT(row, 0);
+  seconds(0.5f);
+  // Another chain clears the block beneath: the target falls a row in flight.
+  tower->selectedBlocks.assign(1, at(row - 1, column));
+  tower->fireActualChain();
+  tower->resetSelection();
+  watch->resolved.clear();
+  seconds(0.3f);
+  ASSERT_EQ(tower->blockAt(row - 1, column), target) << "the target has fallen a row";
+  Block* above = tower->blockAt(row, column);
+  seconds(0.4f);
+  EXPECT_EQ(watch->stale, 0);
+  EXPECT_EQ(watch->resolved.count(target), 1u) << "the plane hit the target it flew to";
+  if (above) {
+    EXPECT_EQ(watch->resolved.count(above), 0u) << "the block that fell into its old cell is not the target";
+  }
+}
+
 struct ComboCase {
   const char* name;
   obstacle_tower::Cells pieces;  ///< rockets tapped at (2, 10)
