@@ -65,6 +65,8 @@ void PowerUpActivation::onApplicationFocus(bool focused) {
 }
 
 void PowerUpActivation::onDisable() {
+  // Left open, the mini shop would greet the next opening of the panel.
+  if (WindowAnimation* w = store.get()) w->gameObject().setActive(false);
   // Left armed, a choice closed without its level would reach a later level
   // started elsewhere without ever being paid for.
   for (int type = 1; type <= 3; ++type) {

@@ -281,6 +281,18 @@ TEST_F(LevelWindowBoosters, ABoosterWithNoStockOpensTheMiniShopAtItsPrices) {
   home.game.tick();
   EXPECT_FALSE(home.shown("MiniStore"));
   EXPECT_TRUE(home.shown("LevelInfoView")) << "only the mini shop closed";
+
+  // Back over an open mini shop closes the window; the next opening shows the panel, not the shop.
+  ASSERT_TRUE(home.press("btnBuyShield"));
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("MiniStore"));
+  back();
+  home.game.runSeconds(1.f);
+  ASSERT_FALSE(home.shown("LevelInfoView"));
+  ASSERT_TRUE(home.press("LevelButton"));
+  home.game.runSeconds(1.f);
+  ASSERT_TRUE(home.shown("LevelInfoView"));
+  EXPECT_FALSE(home.shown("MiniStore"));
 }
 
 }  // namespace
