@@ -351,6 +351,22 @@ GameObject* World::find(std::string_view name) const {
   return nullptr;
 }
 
+void World::findEach(std::span<const std::string_view> names, std::span<GameObject*> found) const {
+  const std::size_t n = std::min(names.size(), found.size());
+  std::fill_n(found.begin(), n, nullptr);
+  std::size_t missing = n;
+  for (auto* g : objects_) {
+    if (missing == 0) return;
+    if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
+    const std::string_view name = g->name();
+    for (std::size_t i = 0; i < n; ++i)
+      if (!found[i] && names[i] == name) {
+        found[i] = g;
+        --missing;
+      }
+  }
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
   for (auto* g : objects_)
     if (g && !g->destroying_ && g->activeInHierarchy() && g->tag() == tag) return g;

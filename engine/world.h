@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -82,6 +83,8 @@ class World {
 
   /// Active objects only, first in creation order.
   GameObject* find(std::string_view name) const;
+  /// What find would give for each name, in one walk of the objects.
+  void findEach(std::span<const std::string_view> names, std::span<GameObject*> found) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
   template <class T>

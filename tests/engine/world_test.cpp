@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -185,6 +186,27 @@ TEST(Hierarchy, LookupsAndPoses) {
   // Re-parenting to the root keeps the world pose.
   b.setParent(nullptr, true);
   EXPECT_NEAR(b.transform().position().x, 2.f, 1e-5);
+}
+
+TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
+  World w;
+  w.createObject("twin").setActive(false);  // an inactive first of its name is passed over
+  auto& twin = w.createObject("twin");
+  w.createObject("twin");
+  auto& hidden = w.createObject("hidden");
+  w.createObject("child", &hidden);
+  hidden.setActive(false);
+  auto& camera = w.createObject("Main Camera");
+  w.destroyImmediate(&w.createObject("gone"));
+  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden"};
+  std::vector<GameObject*> found(names.size(), &camera);
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(found[i], w.find(names[i])) << names[i];
+  EXPECT_EQ(found[0], &camera);
+  EXPECT_EQ(found[1], &twin);
+  EXPECT_EQ(found[5], &twin);
+  EXPECT_EQ(found[2], nullptr);
+  EXPECT_EQ(found[3], nullptr);
 }
 
 TEST(Transform, EulerRoundTripsAndLookAt) {
