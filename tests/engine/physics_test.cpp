@@ -536,7 +536,8 @@ TEST_P(TriggerContactsAfterAChange, FindTheCellWhereItNowIs) {
   trigger.addComponent<ContactLog>(journal);
   GameObject& elsewhere = world.createObject("elsewhere");
   elsewhere.transform().setPosition({-3, 0, 0});
-  GameObject& pivot = world.createObject("pivot");
+  GameObject& base = world.createObject("base");
+  GameObject& pivot = world.createObject("pivot", &base);
   GameObject& cell = world.createObject("cell", &pivot);
   cell.transform().setLocalPosition({3, 0, 0});
   cell.addComponent<BoxCollider>();
@@ -557,6 +558,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeptShapeCase{"ParentScaled", {0, 0, 0}, [](GameObject& p, GameObject&, GameObject&) { p.transform().setLocalScale(glm::vec3(0.1f)); }},
         KeptShapeCase{"CellGrown", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->size = {6, 1, 1}; }},
         KeptShapeCase{"CellCentreMoved", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->center = {-2.8f, 0, 0}; }},
+        KeptShapeCase{"GrandparentMoved", {0, 0, 0}, [](GameObject& p, GameObject&, GameObject&) { p.parent()->transform().setPosition({-2.7f, 0, 0}); }},
+        KeptShapeCase{"GrandparentMovedWhileInactive", {0, 0, 0},
+                      [](GameObject& p, GameObject&, GameObject&) {
+                        GameObject& base = *p.parent();
+                        base.setActive(false);
+                        base.transform().setPosition({-2.7f, 0, 0});
+                        base.setActive(true);
+                      }},
         KeptShapeCase{"Reparented", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject& e) { c.setParent(&e, false); }}),
     [](const ::testing::TestParamInfo<KeptShapeCase>& i) { return std::string(i.param.name); });
 
