@@ -450,6 +450,53 @@ TEST(Lifecycle, HooksFollowCreationOrderWhoeverSwitchesWhomOnOrOffDuringTheFrame
   EXPECT_EQ(j.lines, expected);
 }
 
+// Each way of joining the frame: enabled again, woken with a parent, moved
+// under an active parent, added during a hook; once each, in creation order.
+TEST(Lifecycle, ComponentsThatJoinDuringAFrameTakeTheirTurnOnce) {
+  struct Tick : Component {
+    Journal* j;
+    std::string id;
+    std::function<void(int)> act;
+    Tick(Journal& journal, std::string name) : j(&journal), id(std::move(name)) {}
+    void update() override {
+      const int frame = world().frameCount();
+      if (frame <= 2 || frame >= 100) j->lines.push_back(std::to_string(frame) + " " + id);
+      if (act) act(frame);
+    }
+  };
+  World w;
+  Journal j;
+  Tick& driver = w.createObject("driver").addComponent<Tick>(j, "driver");
+  GameObject& parent = w.createObject("parent");
+  w.createObject("child", &parent).addComponent<Tick>(j, "child");
+  Tick& toggled = w.createObject("toggled").addComponent<Tick>(j, "toggled");
+  GameObject& holder = w.createObject("holder");
+  GameObject& moved = w.createObject("moved", &holder);
+  moved.addComponent<Tick>(j, "moved");
+  driver.act = [&](int frame) {
+    if (frame == 1) {
+      parent.setActive(false);
+      toggled.setEnabled(false);
+      holder.setActive(false);
+    }
+    if (frame == 100) {
+      // Back long after the frame's list shed them.
+      parent.setActive(true);
+      toggled.setEnabled(true);
+      moved.setParent(nullptr);
+      w.createObject("added").addComponent<Tick>(j, "added");
+    }
+  };
+  for (int f = 0; f < 101; ++f) w.tick(0.1f);
+  const std::vector<std::string> expected = {
+      "1 driver",                                                          // the others sent away first
+      "2 driver",                                                          //
+      "100 driver", "100 child", "100 toggled", "100 moved",               // back at once
+      "101 driver", "101 child", "101 toggled", "101 moved", "101 added",  // the added one started
+  };
+  EXPECT_EQ(j.lines, expected);
+}
+
 // A world pose is kept between reads and follows every change above it.
 TEST(Transform, AKeptWorldPoseFollowsChangesAboveIt) {
   World w;
