@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -201,10 +202,9 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
           if (auto* m = swirl->gameObject().getComponentInChildren<VFXBaseModuleModifier>(true))
             m->SetStartColor(colour >= 0 && colour <= 5 ? v->blockColor(colour) : engine::Color::black, true);
         // The roller's rockets go up from its cell in its colour.
-        if (const engine::Template* box = t.world().loadTemplate(std::string(kFireworkBoxTemplate)))
-          if (engine::GameObject* made = t.world().instantiate(*box, anchor(*origin, origin->jumpPoint),
-                                                               glm::quat(1.f, 0.f, 0.f, 0.f)))
-            if (auto* caja = made->getComponent<CajaFuegos>()) caja->newColor = colour;
+        static const std::string boxPath(kFireworkBoxTemplate);
+        if (CajaFuegos* caja = CajaFuegos::take(t.world(), t.world().loadTemplate(boxPath)))
+          caja->launch(anchor(*origin, origin->jumpPoint), colour);
       }
       for (Block* b : t.selectedBlocks)
         if (!b->isOcluded()) b->enableFireParticle = true;

@@ -187,6 +187,8 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   vfx_templates::registerBurst(w, std::string(kRocketBurst), engine::Color{1.f, 0.9f, 0.5f}, 0.5f, 0.2f);
   if (!w.hasTemplate(std::string(kFireworkBoxTemplate)))
     w.registerTemplate(std::string(kFireworkBoxTemplate), buildFireworkBox);
+  // Made with the level, so its first roller makes no objects.
+  CajaFuegos::prepare(w, w.loadTemplate(std::string(kFireworkBoxTemplate)));
   if (!w.hasTemplate(std::string(kAirDrierTemplate))) w.registerTemplate(std::string(kAirDrierTemplate), buildAirDrier);
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {

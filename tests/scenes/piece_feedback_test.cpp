@@ -79,6 +79,13 @@ TEST_F(PlainLevel, TheColourRollerSetsOffAFireworkBoxInItsColour) {
   Block* roller = tower()->blockAt(3, 6);
   ASSERT_TRUE(roller && roller->powerUpInstance);
   const int colour = roller->powerUpInstance->colorTarget;
+  // The level brings its box and the rockets' bursts with it: the swirl makes none.
+  auto kept = [this](const std::string& name) {
+    const std::vector<engine::GameObject*> all = game.objects();
+    return std::count_if(all.begin(), all.end(), [&name](engine::GameObject* g) { return g->name() == name + "(Clone)"; });
+  };
+  EXPECT_EQ(kept("FireworkBox"), 1);
+  EXPECT_EQ(kept("FireworkRocket"), 9);
   tower()->forceFirePowerUp(3, 6, powerups::kColorRoller, colour);
   const std::vector<engine::GameObject*> boxes = made("FireworkBox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -98,6 +105,8 @@ TEST_F(PlainLevel, TheColourRollerSetsOffAFireworkBoxInItsColour) {
   }
   EXPECT_EQ(rockets.size(), 9u) << "nine rockets in four volleys";
   EXPECT_TRUE(made("FireworkBox").empty()) << "the box goes after its last volley";
+  EXPECT_EQ(kept("FireworkBox"), 1);
+  EXPECT_EQ(kept("FireworkRocket"), 9);
 }
 
 TEST_F(PlainLevel, TheDrillsAirDrierBlowsOnItsCellAndGoes) {
