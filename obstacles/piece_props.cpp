@@ -141,7 +141,9 @@ CajaFuegos* CajaFuegos::take(engine::World& w, const engine::Template* box) {
   if (!box) return nullptr;
   engine::GameObject* made = w.instantiate(*box, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
   CajaFuegos* caja = made ? made->getComponent<CajaFuegos>() : nullptr;
-  if (caja) caja->join();  // a box made while the scene is built wakes only once shown
+  if (!caja) return nullptr;
+  caja->join();  // a box made while the scene is built wakes only once shown
+  caja->remember();
   return caja;
 }
 
@@ -163,7 +165,14 @@ void CajaFuegos::join() {
     boxes.emplace_back(this);
 }
 
+void CajaFuegos::remember() {
+  if (coheteColor && !untinted_) untinted_.emplace(*coheteColor);
+}
+
 void CajaFuegos::launch(const glm::vec3& at, int colour) {
+  // Untinted until its first frame, and kept so by a colour without a tint, as a new box is.
+  if (coheteColor && untinted_) *coheteColor = *untinted_;
+  remember();
   newColor = colour;
   transform().setPosition(at);
   transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -175,6 +184,7 @@ void CajaFuegos::launch(const glm::vec3& at, int colour) {
 
 void CajaFuegos::start() {
   if (running_) return;  // launched already
+  remember();
   running_ = true;
   startCoroutine(coRoutineCaja(false));
 }

@@ -4,6 +4,7 @@
 // themselves. `ShakeBomb` and `Fan` are started by their piece; the others run
 // on their own. Angles are degrees, times seconds of scaled game time.
 #include <array>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -120,6 +121,9 @@ class CajaFuegos : public engine::Component {
   bool idle() const;
   void tint();
   void join();
+  void remember();
+
+  std::optional<engine::Material> untinted_;  // the rockets as made, so a box taken again starts as a new one
 
   std::array<engine::Ref<engine::GameObject>, kRockets> bursts_;
   bool running_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -107,6 +108,126 @@ TEST_F(PlainLevel, TheColourRollerSetsOffAFireworkBoxInItsColour) {
   EXPECT_TRUE(made("FireworkBox").empty()) << "the box goes after its last volley";
   EXPECT_EQ(kept("FireworkBox"), 1);
   EXPECT_EQ(kept("FireworkRocket"), 9);
+}
+
+namespace {
+// What a player sees of one firework box over its volleys, frame by frame:
+// whether the box shows, where its rockets' bursts play (from the box) and
+// the rockets' tint.
+struct BoxFrame {
+  bool shown;
+  std::vector<glm::vec3> bursts;
+  engine::Color tint;
+  bool operator==(const BoxFrame&) const = default;
+};
+}  // namespace
+
+TEST_F(PlainLevel, AFireworkBoxTakenAgainPlaysAsANewOneAndNoneOutlivesItsLevel) {
+  const int col = tower()->col;
+  const int cells[3] = {0, col / 2, col / 4};  // opposite sides, so each burst is nearest its own box
+  auto fire = [this](int c, int colour) -> CajaFuegos* {
+    tower()->addPup3(3, c, false);
+    tower()->forceFirePowerUp(3, c, powerups::kColorRoller, colour);
+    CajaFuegos* got = nullptr;
+    for (engine::GameObject* g : made("FireworkBox"))
+      if (auto* caja = g->getComponent<CajaFuegos>(); caja && caja->newColor == colour) got = caja;
+    return got;
+  };
+  auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+  auto frame = [&](CajaFuegos* box, const glm::vec3& at, const std::vector<glm::vec3>& others) {
+    const engine::Material& m = *box->coheteColor;
+    BoxFrame f{box->gameObject().activeSelf(), {}, m.hasColor("_Colortint") ? m.getColor("_Colortint") : m.color()};
+    for (engine::GameObject* b : made("FireworkRocket")) {
+      const glm::vec3 p = b->transform().position();
+      const bool mine = std::all_of(others.begin(), others.end(), [&](const glm::vec3& o) {
+        return glm::distance(flat(p), flat(at)) < glm::distance(flat(p), flat(o));
+      });
+      if (mine) f.bursts.push_back(glm::round((p - at) * 1000.f));
+    }
+    std::sort(f.bursts.begin(), f.bursts.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+    return f;
+  };
+  constexpr int kFrames = 150;  // the volleys, the bursts' end, and after
+
+  // The level's own box, and a second roller mid-volley: a new box of its own.
+  CajaFuegos* first = fire(cells[0], 1);
+  ASSERT_NE(first, nullptr);
+  const glm::vec3 firstAt = first->transform().position();
+  std::vector<BoxFrame> kept, madeMidVolley;
+  for (int i = 0; i < 20; ++i) {
+    kept.push_back(frame(first, firstAt, {}));
+    game.world->tick(scenes_test::kStep);
+  }
+  CajaFuegos* second = fire(cells[1], 4);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first) << "a box going off is not taken";
+  const glm::vec3 secondAt = second->transform().position();
+  for (int i = 0; i < kFrames; ++i) {
+    if (i + 20 < kFrames) kept.push_back(frame(first, firstAt, {secondAt}));
+    madeMidVolley.push_back(frame(second, secondAt, {firstAt}));
+    game.world->tick(scenes_test::kStep);
+  }
+  std::vector<glm::vec3> rockets;
+  for (const BoxFrame& f : madeMidVolley)
+    for (const glm::vec3& b : f.bursts)
+      if (std::find(rockets.begin(), rockets.end(), b) == rockets.end()) rockets.push_back(b);
+  ASSERT_EQ(rockets.size(), 9u) << "all nine rockets burst, each where its own rocket stands";
+
+  // A box as made from its template, with no roller: what each of the others must look like.
+  const engine::Template* tpl = game.world->loadTemplate("PowerUps/FireworkBox");
+  ASSERT_NE(tpl, nullptr);
+  engine::GameObject* built = game.world->instantiate(*tpl, glm::vec3(5.f, 1.f, 5.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  ASSERT_NE(built, nullptr);
+  CajaFuegos* plain = built->getComponent<CajaFuegos>();
+  plain->newColor = 4;
+  std::vector<BoxFrame> fresh;
+  for (int i = 0; i < kFrames; ++i) {
+    fresh.push_back(frame(plain, glm::vec3(5.f, 1.f, 5.f), {}));
+    game.world->tick(scenes_test::kStep);
+  }
+
+  // The next roller takes a waiting box: it plays as a new one, in its own colour.
+  CajaFuegos* again = fire(cells[2], 4);
+  ASSERT_TRUE(again == first || again == second);
+  const glm::vec3 againAt = again->transform().position();
+  std::vector<BoxFrame> reused;
+  for (int i = 0; i < kFrames; ++i) {
+    reused.push_back(frame(again, againAt, {}));
+    game.world->tick(scenes_test::kStep);
+  }
+  for (int i = 0; i < kFrames; ++i) {
+    const std::size_t f = static_cast<std::size_t>(i);
+    ASSERT_EQ(reused[f], fresh[f]) << "taken again, frame " << i;
+    ASSERT_EQ(madeMidVolley[f], fresh[f]) << "made mid-volley, frame " << i;
+    BoxFrame tinted = kept[f];
+    if (i > 0) tinted.tint = fresh[f].tint;  // its own colour from its first frame
+    ASSERT_EQ(tinted, fresh[f]) << "the level's own box, frame " << i;
+  }
+
+  // A restart while a box is going off: the new level brings one waiting box and nothing of the old one.
+  ASSERT_NE(fire(cells[0], 2), nullptr);
+  run(1.f);
+  ASSERT_FALSE(made("FireworkRocket").empty());
+  game.load("Conquer1");
+  auto ready = [&] {
+    return gc() && gc()->gameStarted && tower() && tower()->getTouchCoolDown() && tower()->blockAt(3, cells[1]);
+  };
+  for (int i = 0; i < 1200 && !ready(); ++i) game.world->tick(scenes_test::kStep);
+  ASSERT_TRUE(ready());
+  EXPECT_TRUE(made("FireworkBox").empty());
+  EXPECT_TRUE(made("FireworkRocket").empty());
+  const std::vector<engine::GameObject*> all = game.objects();
+  EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                          [](engine::GameObject* g) { return g->name() == "FireworkBox(Clone)"; }),
+            1);
+  CajaFuegos* next = fire(cells[1], 4);
+  ASSERT_NE(next, nullptr);
+  const glm::vec3 nextAt = next->transform().position();
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_EQ(frame(next, nextAt, {}), fresh[static_cast<std::size_t>(i)]) << "after the restart, frame " << i;
+    game.world->tick(scenes_test::kStep);
+  }
 }
 
 TEST_F(PlainLevel, TheDrillsAirDrierBlowsOnItsCellAndGoes) {
