@@ -169,13 +169,13 @@ void CajaFuegos::remember() {
   if (coheteColor && !untinted_) untinted_.emplace(*coheteColor);
 }
 
-void CajaFuegos::launch(const glm::vec3& at, int colour) {
+void CajaFuegos::launch(const glm::vec3& at, const glm::quat& facing, int colour) {
   // Untinted until its first frame, and kept so by a colour without a tint, as a new box is.
   if (coheteColor && untinted_) *coheteColor = *untinted_;
   remember();
   newColor = colour;
   transform().setPosition(at);
-  transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  transform().setRotation(facing);
   gameObject().setActive(true);
   running_ = true;
   // A new box would start on its first frame, the next one: so does this.

@@ -107,8 +107,9 @@ class CajaFuegos : public engine::Component {
   /// Makes a waiting box of `w` with its bursts, unless one waits already.
   static void prepare(engine::World& w, const engine::Template* box);
 
-  /// Sets the box off at `at` in block colour `colour`, from the next frame on.
-  void launch(const glm::vec3& at, int colour);
+  /// Sets the box off at `at`, turned to `facing`, in block colour `colour`,
+  /// from the next frame on.
+  void launch(const glm::vec3& at, const glm::quat& facing, int colour);
 
   void awake() override;
   void start() override;

@@ -140,7 +140,7 @@ TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenWaitsForTheNextRoller) {
   ASSERT_TRUE(bursting().empty()) << "every burst has ended";
   ASSERT_EQ(CajaFuegos::take(p.world, nullptr), &box);
   const std::size_t objects = p.world.objectCount();
-  box.launch({1.f, 2.f, 3.f}, 2);
+  box.launch({1.f, 2.f, 3.f}, glm::quat(1.f, 0.f, 0.f, 0.f), 2);
   p.run(1.f);
   const std::vector<engine::ParticleSystem*> shown = bursting();
   ASSERT_EQ(shown.size(), 1u) << "the first volley again";

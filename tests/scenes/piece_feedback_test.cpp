@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/framebuffer.h"
+#include "app/scene_renderer.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "hud/game_huds.h"
 #include "level/block.h"
@@ -142,7 +147,8 @@ TEST_F(PlainLevel, AFireworkBoxTakenAgainPlaysAsANewOneAndNoneOutlivesItsLevel) 
       const bool mine = std::all_of(others.begin(), others.end(), [&](const glm::vec3& o) {
         return glm::distance(flat(p), flat(at)) < glm::distance(flat(p), flat(o));
       });
-      if (mine) f.bursts.push_back(glm::round((p - at) * 1000.f));
+      // In the box's own frame: each box is turned out of its own cell's face.
+      if (mine) f.bursts.push_back(glm::round(glm::inverse(box->transform().rotation()) * (p - at) * 1000.f));
     }
     std::sort(f.bursts.begin(), f.bursts.end(),
               [](const glm::vec3& a, const glm::vec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
@@ -228,6 +234,82 @@ TEST_F(PlainLevel, AFireworkBoxTakenAgainPlaysAsANewOneAndNoneOutlivesItsLevel) 
     ASSERT_EQ(frame(next, nextAt, {}), fresh[static_cast<std::size_t>(i)]) << "after the restart, frame " << i;
     game.world->tick(scenes_test::kStep);
   }
+}
+
+TEST_F(PlainLevel, TheRollersFireworksAreDrawnInFrontOfTheTowerInItsColour) {
+  run(2.f);  // the level's opening turn of the camera is over
+  engine::Camera* cam = engine::Camera::main(*game.world);
+  ASSERT_NE(cam, nullptr);
+  // The cell a player taps: the one facing the camera.
+  int column = 0;
+  for (int c = 1; c < tower()->col; ++c) {
+    auto away = [&](int k) {
+      return glm::distance(cam->transform().position(), tower()->blockAt(3, k)->jumpPoint->transform().position());
+    };
+    if (away(c) < away(column)) column = c;
+  }
+  tower()->addPup3(3, column, false);
+  const int colour = tower()->blockAt(3, column)->powerUpInstance->colorTarget;
+  ASSERT_TRUE(colour >= 0 && colour < 6);
+  tower()->forceFirePowerUp(3, column, powerups::kColorRoller, colour);
+  const std::vector<engine::GameObject*> boxes = made("FireworkBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  CajaFuegos* caja = boxes.front()->getComponent<CajaFuegos>();
+
+  app::SceneRenderer renderer;
+  constexpr int kW = 270, kH = 480;
+  app::Framebuffer shown(kW, kH), without(kW, kH);
+  auto differing = [&](auto&& check) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (shown.pixel(x, y) != without.pixel(x, y)) n += check(shown.pixel(x, y), without.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+
+  // Before the volleys: the rockets stand on the box in the roller's tint.
+  run(0.5f);
+  renderer.render(*game.world, shown);
+  const engine::Color tint = caja->coheteColor->getColor("_Colortint");
+  ASSERT_EQ(tint, CajaFuegos::kTints[static_cast<std::size_t>(colour)]);
+  caja->coheteColor->setColor("_Colortint", engine::Color::white);
+  renderer.render(*game.world, without);
+  caja->coheteColor->setColor("_Colortint", tint);
+  const int rocketPixels = differing([](auto, auto) { return true; });
+  EXPECT_GE(rocketPixels, 9 * 4) << "the nine rockets are seen, and tinted";
+  auto near = [](int got, float want) { return std::abs(static_cast<float>(got) - want) <= 4.f; };
+  const int inTint = differing([&](const app::Rgba8& t, const app::Rgba8& w) {
+    return near(t.r, w.r * tint.r) && near(t.g, w.g * tint.g) && near(t.b, w.b * tint.b);
+  });
+  EXPECT_GE(inTint * 4, rocketPixels * 3) << inTint << " of " << rocketPixels << " rocket pixels show the tint";
+
+  // Mid-volley: each burst's sparks show where it goes off, above the box,
+  // in front of the tower's blocks.
+  run(0.8f);
+  const std::vector<engine::GameObject*> bursts = made("FireworkRocket");
+  ASSERT_GE(bursts.size(), 8u);
+  renderer.render(*game.world, shown);
+  std::vector<engine::GameObject*> sparking;  // the later volleys' sparks still fly
+  for (engine::GameObject* b : bursts)
+    for (engine::ParticleSystem* ps : b->getComponentsInChildren<engine::ParticleSystem>())
+      if (ps->particleCount() > 0) {
+        sparking.push_back(b);
+        ps->clear();
+      }
+  ASSERT_GE(sparking.size(), 4u);
+  renderer.render(*game.world, without);
+  const glm::vec3 boxAt = cam->worldToViewportPoint(caja->transform().position());
+  for (engine::GameObject* b : sparking)
+    EXPECT_GT(cam->worldToViewportPoint(b->transform().position()).y, boxAt.y) << "a burst goes off above its box";
+  // The bursts' own flashes cover some of their sparks; the rest must show,
+  // and all of them above the box (screen rows grow downwards).
+  const int boxRow = static_cast<int>((1.f - boxAt.y) * kH);
+  int sparks = 0, below = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (shown.pixel(x, y) != without.pixel(x, y)) ++(y < boxRow ? sparks : below);
+  EXPECT_GE(sparks, static_cast<int>(sparking.size()) * 6) << "the sparks of " << sparking.size() << " bursts are hidden";
+  EXPECT_EQ(below, 0);
 }
 
 TEST_F(PlainLevel, TheDrillsAirDrierBlowsOnItsCellAndGoes) {
