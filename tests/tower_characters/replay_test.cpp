@@ -46,8 +46,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenReplay);
 #ifndef CORVALIN_SHORT_RUNS  // the sanitizer build keeps to the short scripted run
 INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
-    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 8",
-                           R"({"level":70,"type":"conquer","result":"win","stars":1,"points":3125,"moves_used":0,"game_seconds":56.417,"frames":3385})"},
+    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 72 --seed 5",
+                           R"({"level":72,"type":"conquer","result":"win","stars":1,"points":3195,"moves_used":0,"game_seconds":61.5,"frames":3690})"},
                     Replay{"InvaderLevelWon", "--type defend --level 61 --seed 4",
                            R"({"level":61,"type":"defend","result":"win","stars":2,"points":3208,"moves_used":5,"game_seconds":21.647,"frames":1123})"}),
     [](const testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
