@@ -67,6 +67,8 @@ constexpr float kSpritePixelsPerUnit = 100.f;
 constexpr float kGlyphRadius = 0.07f;
 constexpr float kAmbient = 0.35f;
 constexpr float kDiffuse = 0.65f;
+// A material's tint property, laid over its main colour.
+constexpr std::string_view kTint = "_Colortint";
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -752,8 +754,13 @@ struct SceneRenderer::Impl {
                        : ((s.x < 0.f) != (s.y < 0.f)) != (s.z < 0.f) ? -1.f
                                                                      : 1.f;
     const std::shared_ptr<engine::Material>& material = mesh.sharedMaterial();
-    const engine::Color base =
+    engine::Color base =
         material && material->hasColor(engine::Material::kMainColor) ? material->color() : engine::Color::white;
+    // A tinted material (a firework box's rockets) shows its tint over its colour.
+    if (material && material->hasColor(kTint)) {
+      const engine::Color t = material->getColor(kTint);
+      base = {base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a};
+    }
     if (base.a <= 0.f) return;
     float front = std::numeric_limits<float>::max();
     for (const auto& face : kFaces) {

@@ -3,10 +3,14 @@
 // tower that also carries bombs the shot sets off, from the touch to the turn
 // end with every column settled. Reports the worst frame (target under 1 ms;
 // the slowest frame index by its median over the runs, the single slowest
-// beside it), the mean frame and the heap allocations per frame.
+// beside it), the mean frame and the heap allocations per frame. Run once on
+// the bare tower and once with the level scene's effects registry, so the
+// shot's swirl, firework box, rocket bursts and explosions are paid too.
 #include <vector>
 
 #include "bench/bench_level.h"
+#include "hud/vfx_controll.h"
+#include "hud/vfx_templates.h"
 
 namespace {
 
@@ -17,7 +21,12 @@ constexpr int kGroupFirstColumn = 4;
 
 struct Level : bench::BenchLevel {
   // Level parameters only; the tower rows come random.
-  Level() : BenchLevel(kLevel, bench::levelTemplate(7, [](int, int) { return 0; })) {}
+  explicit Level(bool effects) : BenchLevel(kLevel, bench::levelTemplate(7, [](int, int) { return 0; })) {
+    if (!effects) return;
+    engine::GameObject& vfx = world.createObject("VFXControll");
+    vfx_templates::giveEffects(world, vfx.addComponent<VFXControll>());
+    gc->vfxControll = &vfx;
+  }
 
   /// Colours (column + 2 row) mod 4 all over (no group), then two colour
   /// rollers side by side on row 3 and a bomb in every fourth cell of rows 1
@@ -40,7 +49,7 @@ struct Level : bench::BenchLevel {
 };
 
 void BM_LargestComboFires(benchmark::State& state) {
-  Level level;
+  Level level(state.range(0) != 0);
   engine::Input& input = level.world.service<engine::Input>();
   constexpr int kMaxFrames = 900;
   bench::MoveFigures figures(kMaxFrames);
@@ -62,7 +71,7 @@ void BM_LargestComboFires(benchmark::State& state) {
   }
   figures.report(state);
 }
-BENCHMARK(BM_LargestComboFires)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LargestComboFires)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "level/game_control.h"
 #include "level/hint.h"
 #include "level/level_data.h"
+#include "powerups/booster_machines.h"
 #include "shell/window_animation.h"
 
 namespace {
@@ -52,6 +53,8 @@ PowerUpActivation::Slot PowerUpActivation::slot(int type) {
 
 void PowerUpActivation::start() { checkActivations(); }
 
+void PowerUpActivation::onEnable() { checkActivations(); }
+
 void PowerUpActivation::onApplicationFocus(bool focused) {
   if (!focused) return;
   for (int type = 1; type <= 3; ++type)
@@ -59,6 +62,21 @@ void PowerUpActivation::onApplicationFocus(bool focused) {
       checkActivations();
       return;
     }
+}
+
+void PowerUpActivation::onDisable() {
+  // Left open, the mini shop would greet the next opening of the panel.
+  if (WindowAnimation* w = store.get()) w->gameObject().setActive(false);
+  // Left armed, a choice closed without its level would reach a later level
+  // started elsewhere without ever being paid for.
+  for (int type = 1; type <= 3; ++type) {
+    Slot s = slot(type);
+    if (*s.selected != 0) continue;
+    if (PreLevelBoosters::armed(type) && !PreLevelBoosters::paid(type)) PreLevelBoosters::disarm(type);
+    *s.selected = 1;
+    show(*s.check, false);
+    showCount(type);
+  }
 }
 
 void PowerUpActivation::showCount(int type) {
@@ -78,6 +96,11 @@ void PowerUpActivation::checkActivations() {
     show(*s.buy, !free);
     show(*s.timer, free);
     if (!free) showCount(type);
+    engine::GameObject* timer = s.timer->get();
+    if (auto* countdown = free && timer ? timer->getComponent<powerups::TimerPowerUp>() : nullptr) {
+      countdown->setName(std::string(PreLevelBoosters::keys(type).stock));
+      countdown->runTimer(PreLevelBoosters::freeSeconds(type));
+    }
   }
   // "comprar" is an interface text, not an in-game one.
   const GameControl* gc = GameControl::Instance();

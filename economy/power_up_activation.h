@@ -34,8 +34,11 @@ class PowerUpActivation : public engine::Component {
   std::string arrowSpritePowers, bombSpriteMoves, boxSpriteShield;
   engine::Ref<engine::GameObject> btnBuyBomb, btnTimerBomb, btnBuyMoves, btnTimerMoves, btnBuyShield, btnTimerShield;
 
-  void start() override;  ///< checkActivations
+  void start() override;     ///< checkActivations
+  void onEnable() override;  ///< checkActivations: the stocks may have moved while it was away
   void onApplicationFocus(bool focused) override;
+  /// A choice not paid for when the panel goes is given up.
+  void onDisable() override;
 
   void ActivarPowerArrow() { choose(1); }
   void ActivarPowerBomb() { choose(2); }

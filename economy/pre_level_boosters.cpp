@@ -40,6 +40,7 @@ int normalType(int type) { return type == 2 || type == 3 ? type : 1; }
 const Keys& keys(int type) { return kBoosters[normalType(type) - 1]; }
 int stock(int type) { return store().getInt(keys(type).stock); }
 bool armed(int type) { return store().getInt(keys(type).armed) == 1; }
+bool paid(int type) { return store().getInt(keys(type).paid) != None; }
 bool isFree(int type) { return ItemsByTime::isItemAvailable(keys(type).stock); }
 int freeSeconds(int type) { return ItemsByTime::getRamainingTimeForItem(keys(type).stock); }
 

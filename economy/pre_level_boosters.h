@@ -22,6 +22,8 @@ int normalType(int type);
 const Keys& keys(int type);
 int stock(int type);
 bool armed(int type);
+/// The armed booster was paid for (from the stock or by its free period).
+bool paid(int type);
 /// The booster's free period runs.
 bool isFree(int type);
 /// Seconds left of the free period.

@@ -364,6 +364,11 @@ void Block::onTriggerEnter(engine::Collider& other) {
     // It lands as it would have: a block taken away mid-fall left its cell
     // empty for good and the tower never came to rest.
   } else if (obj.compareTag("Ornament")) {
+    // Only a cell that has left the grid: its detach made it a trigger after
+    // its column settled without it. A cell resting or falling keeps its place,
+    // or its slot would stay empty for good.
+    const engine::Collider* c = collider();
+    if (!isDetached || !c || !c->isTrigger) return;
     gemValue = -1;
     destroyBlock();
   }

@@ -152,6 +152,13 @@ void buildOrnament(engine::GameObject& root, int sx, int sy, int freeRow, bool b
   size.freeRow = freeRow;
   size.block = block;
   point(root, "Model", at(0.f, kHalfRow, kRadius));
+  // A detached cell that touches the ornament is taken. The box lies behind its
+  // cell's face, so a tap still lands on the cell, and reaches a hair into the
+  // cells above and below, so a cell detaching there touches it.
+  root.setTag("Ornament");
+  auto& box = root.addComponent<engine::BoxCollider>();
+  box.center = at(0.f, kHalfRow, kRadius - kWidth * 0.25f);
+  box.size = {kWidth * 0.5f, kRow * 1.05f, kWidth};
 }
 
 void registerOnce(engine::World& w, std::string_view path, std::function<void(engine::GameObject&)> build) {

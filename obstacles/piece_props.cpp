@@ -1,7 +1,11 @@
 #include "obstacles/piece_props.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
@@ -121,30 +125,124 @@ const std::array<engine::Color, 6> CajaFuegos::kTints = {
     engine::Color{0.25f, 0.5f, 0.87f, 1.f},     engine::Color{0.4f, 0.06f, 1.f, 1.f},
     engine::Color{0.196f, 0.862f, 0.521f, 1.f}, engine::Color{0.968f, 0.623f, 0.258f, 1.f}};
 
+namespace {
+// Every firework box made, of every world; a box of a world that is gone reads null.
+std::vector<engine::Ref<CajaFuegos>>& fireworkBoxes() {
+  static std::vector<engine::Ref<CajaFuegos>> boxes;
+  return boxes;
+}
+}  // namespace
+
+CajaFuegos* CajaFuegos::take(engine::World& w, const engine::Template* box) {
+  auto& boxes = fireworkBoxes();
+  std::erase_if(boxes, [](const engine::Ref<CajaFuegos>& b) { return !b; });
+  for (const engine::Ref<CajaFuegos>& b : boxes)
+    if (&b->gameObject().world() == &w && b->idle()) return b.get();
+  if (!box) return nullptr;
+  engine::GameObject* made = w.instantiate(*box, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  CajaFuegos* caja = made ? made->getComponent<CajaFuegos>() : nullptr;
+  if (!caja) return nullptr;
+  caja->join();  // a box made while the scene is built wakes only once shown
+  caja->remember();
+  return caja;
+}
+
+void CajaFuegos::prepare(engine::World& w, const engine::Template* box) {
+  for (const engine::Ref<CajaFuegos>& b : fireworkBoxes())
+    if (b && &b->gameObject().world() == &w && b->idle()) return;
+  CajaFuegos* caja = take(w, box);
+  if (!caja) return;
+  caja->gameObject().setActive(false);
+  for (std::size_t i = 0; i < kRockets; ++i)
+    if (engine::GameObject* b = caja->burst(i)) b->setActive(false);
+}
+
+void CajaFuegos::awake() { join(); }
+
+void CajaFuegos::join() {
+  auto& boxes = fireworkBoxes();
+  if (std::none_of(boxes.begin(), boxes.end(), [this](const engine::Ref<CajaFuegos>& b) { return b.get() == this; }))
+    boxes.emplace_back(this);
+}
+
+void CajaFuegos::remember() {
+  if (coheteColor && !untinted_) untinted_.emplace(*coheteColor);
+}
+
+void CajaFuegos::launch(const glm::vec3& at, const glm::quat& facing, int colour) {
+  // Untinted until its first frame, and kept so by a colour without a tint, as a new box is.
+  if (coheteColor && untinted_) *coheteColor = *untinted_;
+  remember();
+  newColor = colour;
+  transform().setPosition(at);
+  transform().setRotation(facing);
+  gameObject().setActive(true);
+  running_ = true;
+  // A new box would start on its first frame, the next one: so does this.
+  startCoroutine(coRoutineCaja(true));
+}
+
 void CajaFuegos::start() {
+  if (running_) return;  // launched already
+  remember();
+  running_ = true;
+  startCoroutine(coRoutineCaja(false));
+}
+
+void CajaFuegos::tint() {
   engine::log().debug("color in Cajafuegos is: {}", newColor);
   if (coheteColor && newColor >= 0 && newColor < static_cast<int>(kTints.size()))
     coheteColor->setColor("_Colortint", kTints[static_cast<std::size_t>(newColor)]);
-  startCoroutine(coRoutineCaja());
 }
 
-void CajaFuegos::explodeAt(const engine::Ref<engine::GameObject>& point) {
-  engine::GameObject* p = point.get();
-  if (!Explosion || !p) return;
-  world().instantiate(*Explosion, p->transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+bool CajaFuegos::idle() const {
+  if (running_ || gameObject().activeSelf()) return false;
+  for (const engine::Ref<engine::GameObject>& b : bursts_)
+    if (b && b->activeSelf()) return false;
+  return true;
 }
 
-engine::Routine CajaFuegos::coRoutineCaja() {
+engine::GameObject* CajaFuegos::burst(std::size_t rocket) {
+  if (engine::GameObject* b = bursts_[rocket].get()) return b;
+  if (!Explosion) return nullptr;
+  engine::GameObject* made = world().instantiate(*Explosion, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  if (!made) return nullptr;
+  // Ended, the burst waits for the box's next volley instead of going.
+  if (auto* ps = made->getComponent<engine::ParticleSystem>()) ps->main.stopAction = engine::StopAction::Disable;
+  bursts_[rocket] = made;
+  return made;
+}
+
+void CajaFuegos::explodeAt(std::size_t rocket) {
+  const engine::Ref<engine::GameObject>* points[kRockets] = {&CoheteR1, &CoheteR2, &CoheteR3, &CoheteM1, &CoheteM2,
+                                                             &CoheteM3, &CoheteL1, &CoheteL2, &CoheteL3};
+  engine::GameObject* p = points[rocket]->get();
+  if (!p) return;
+  const bool waiting = bursts_[rocket].get() != nullptr;
+  engine::GameObject* b = burst(rocket);
+  if (!b) return;
+  b->transform().setPosition(p->transform().position());
+  if (waiting) {
+    b->setActive(false);  // a burst still playing starts again
+    b->setActive(true);
+  }
+}
+
+engine::Routine CajaFuegos::coRoutineCaja(bool fromNextFrame) {
+  if (fromNextFrame) co_await engine::nextFrame();
+  tint();
+  enum : std::size_t { R1, R2, R3, M1, M2, M3, L1, L2, L3 };
   co_await engine::waitSeconds(0.91f);
-  explodeAt(CoheteM2);
+  explodeAt(M2);
   co_await engine::waitSeconds(0.13f);
-  for (const auto* p : {&CoheteR2, &CoheteM3, &CoheteL3}) explodeAt(*p);
+  for (std::size_t r : {R2, M3, L3}) explodeAt(r);
   co_await engine::waitSeconds(0.13f);
-  explodeAt(CoheteL2);
+  explodeAt(L2);
   co_await engine::waitSeconds(0.07f);
-  for (const auto* p : {&CoheteR1, &CoheteR3, &CoheteM1, &CoheteL1}) explodeAt(*p);
+  for (std::size_t r : {R1, R3, M1, L1}) explodeAt(r);
   co_await engine::waitSeconds(0.01f);
-  world().destroy(&gameObject());
+  running_ = false;
+  gameObject().setActive(false);
 }
 
 // --- self-timed props -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // themselves. `ShakeBomb` and `Fan` are started by their piece; the others run
 // on their own. Angles are degrees, times seconds of scaled game time.
 #include <array>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -86,6 +87,8 @@ class Bubble : public engine::Component {
 };
 
 /// The firework box: nine rockets in four volleys, tinted by a block colour.
+/// After its last volley the box hides and waits, with its rockets' bursts,
+/// for the next roller of the level, so a swirl makes no objects.
 class CajaFuegos : public engine::Component {
  public:
   // Rocket points, right, middle and left, 1 to 3 each.
@@ -98,11 +101,33 @@ class CajaFuegos : public engine::Component {
   /// The "_Colortint" of each block colour code.
   static const std::array<engine::Color, 6> kTints;
 
+  /// A box of `w` that has gone and whose bursts have ended, else a new one
+  /// made from `box`; null without a template.
+  static CajaFuegos* take(engine::World& w, const engine::Template* box);
+  /// Makes a waiting box of `w` with its bursts, unless one waits already.
+  static void prepare(engine::World& w, const engine::Template* box);
+
+  /// Sets the box off at `at`, turned to `facing`, in block colour `colour`,
+  /// from the next frame on.
+  void launch(const glm::vec3& at, const glm::quat& facing, int colour);
+
+  void awake() override;
   void start() override;
 
  private:
-  engine::Routine coRoutineCaja();
-  void explodeAt(const engine::Ref<engine::GameObject>& point);
+  static constexpr std::size_t kRockets = 9;
+  engine::Routine coRoutineCaja(bool fromNextFrame);
+  void explodeAt(std::size_t rocket);
+  engine::GameObject* burst(std::size_t rocket);
+  bool idle() const;
+  void tint();
+  void join();
+  void remember();
+
+  std::optional<engine::Material> untinted_;  // the rockets as made, so a box taken again starts as a new one
+
+  std::array<engine::Ref<engine::GameObject>, kRockets> bursts_;
+  bool running_ = false;
 };
 
 /// A slow wobble of its scale, after 1.5 s.

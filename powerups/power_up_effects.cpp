@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -200,11 +201,15 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
         if (swirl)
           if (auto* m = swirl->gameObject().getComponentInChildren<VFXBaseModuleModifier>(true))
             m->SetStartColor(colour >= 0 && colour <= 5 ? v->blockColor(colour) : engine::Color::black, true);
-        // The roller's rockets go up from its cell in its colour.
-        if (const engine::Template* box = t.world().loadTemplate(std::string(kFireworkBoxTemplate)))
-          if (engine::GameObject* made = t.world().instantiate(*box, anchor(*origin, origin->jumpPoint),
-                                                               glm::quat(1.f, 0.f, 0.f, 0.f)))
-            if (auto* caja = made->getComponent<CajaFuegos>()) caja->newColor = colour;
+        // The roller's rockets go up from its cell in its colour, turned out of
+        // the tower's face so they burst in front of its blocks.
+        static const std::string boxPath(kFireworkBoxTemplate);
+        if (CajaFuegos* caja = CajaFuegos::take(t.world(), t.world().loadTemplate(boxPath))) {
+          const glm::vec3 at = anchor(*origin, origin->jumpPoint);
+          const glm::vec3 out = at - t.transform().position();
+          const float yaw = out.x * out.x + out.z * out.z > 1e-8f ? std::atan2(out.x, out.z) : 0.f;
+          caja->launch(at, glm::angleAxis(yaw, glm::vec3(0.f, 1.f, 0.f)), colour);
+        }
       }
       for (Block* b : t.selectedBlocks)
         if (!b->isOcluded()) b->enableFireParticle = true;

@@ -124,10 +124,12 @@ void buildFireworkBox(engine::GameObject& root) {
   for (int side = 0; side < 3; ++side)
     for (int i = 0; i < 3; ++i) {
       engine::GameObject& rocket = box(root, "Cohete", {0.02f, 0.05f, 0.02f}, caja.coheteColor);
-      rocket.transform().setLocalPosition({0.05f * static_cast<float>(1 - side), 0.06f, 0.03f * static_cast<float>(i - 1)});
-      // The burst goes off above its rocket.
-      engine::GameObject& point = w.createObject("Point", &rocket);
-      point.transform().setLocalPosition({0.f, 2.f + static_cast<float>(i), 0.f});
+      const float x = 0.05f * static_cast<float>(1 - side);
+      rocket.transform().setLocalPosition({x, 0.06f, 0.03f * static_cast<float>(i - 1)});
+      // The burst goes off high above its rocket and out in front of the
+      // tower's face (the box's +z), where the blocks do not hide it.
+      engine::GameObject& point = w.createObject("Point", &root);
+      point.transform().setLocalPosition({3.f * x, 0.3f + 0.12f * static_cast<float>(i), 0.25f});
       caja.*points[side][i] = &point;
     }
   caja.Explosion = w.loadTemplate(std::string(kRocketBurst));
@@ -187,6 +189,8 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   vfx_templates::registerBurst(w, std::string(kRocketBurst), engine::Color{1.f, 0.9f, 0.5f}, 0.5f, 0.2f);
   if (!w.hasTemplate(std::string(kFireworkBoxTemplate)))
     w.registerTemplate(std::string(kFireworkBoxTemplate), buildFireworkBox);
+  // Made with the level, so its first roller makes no objects.
+  CajaFuegos::prepare(w, w.loadTemplate(std::string(kFireworkBoxTemplate)));
   if (!w.hasTemplate(std::string(kAirDrierTemplate))) w.registerTemplate(std::string(kAirDrierTemplate), buildAirDrier);
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {

@@ -18,8 +18,10 @@
 #include "economy/booster_behaviour.h"
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
+#include "economy/buy_mini_store.h"
 #include "economy/gift_video.h"
 #include "economy/gifts_manager.h"
+#include "economy/power_up_activation.h"
 #include "economy/window_gift_video.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
@@ -41,6 +43,7 @@
 #include "level/hint.h"
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
+#include "powerups/booster_machines.h"
 #include "scenes/scene_parts.h"
 #include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
@@ -52,6 +55,7 @@
 #include "shell/scene_layout.h"
 #include "shell/services/dormant.h"
 #include "shell/ui_controller.h"
+#include "shell/window_animation.h"
 #include "story/action_manager.h"
 #include "story/dialogue_information.h"
 #include "story/character_templates.h"
@@ -435,10 +439,108 @@ HintsManager& goalRow(engine::World& world, engine::GameObject& parent, const la
   return goals;
 }
 
+/// The boosters chosen in the level-information window: a choice only arms the
+/// booster, its level button pays for it. One with no stock opens a mini shop
+/// over the window.
+void buildLevelInfoBoosters(engine::World& world, engine::GameObject& root, engine::GameObject& body) {
+  engine::GameObject& panelObject = uiObject(world, "Boosters", body, band(0.24f, 0.48f, 0.04f, 0.96f));
+  PowerUpActivation& p = panelObject.addComponent<PowerUpActivation>();
+  engine::Ref<PowerUpActivation> pRef(&p);
+  p.arrowSpritePowers = "GUI/BoosterArrows";
+  p.bombSpriteMoves = "GUI/BoosterMoves";
+  p.boxSpriteShield = "GUI/BoosterShield";
+  struct Column {
+    const char* name;
+    const char* buyName;
+    const char* timerName;
+    const std::string* sprite;
+    engine::Ref<engine::Button>* button;
+    engine::Ref<engine::Text>* count;
+    engine::Ref<engine::GameObject>* check;
+    engine::Ref<engine::GameObject>* buy;
+    engine::Ref<engine::GameObject>* timer;
+    void (PowerUpActivation::*choose)();
+    void (PowerUpActivation::*shop)();
+  };
+  const Column columns[] = {
+      {"btnFlechas", "btnBuyBomb", "btnTimerBomb", &p.arrowSpritePowers, &p.btnFlechas, &p.textArrow, &p.palomitaFlechas, &p.btnBuyBomb, &p.btnTimerBomb,
+       &PowerUpActivation::ActivarPowerArrow, &PowerUpActivation::ComprarArrow},
+      {"btnBombas", "btnBuyMoves", "btnTimerMoves", &p.bombSpriteMoves, &p.btnBombas, &p.textBomb, &p.palomitaBomba, &p.btnBuyMoves, &p.btnTimerMoves,
+       &PowerUpActivation::ActivarPowerBomb, &PowerUpActivation::ComprarBomba},
+      {"btnCajas", "btnBuyShield", "btnTimerShield", &p.boxSpriteShield, &p.btnCajas, &p.textBox, &p.palomitaCajas, &p.btnBuyShield, &p.btnTimerShield,
+       &PowerUpActivation::ActivarPowerBox, &PowerUpActivation::ComprarCaja},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Column& c = columns[i];
+    const float left = 0.02f + 0.33f * static_cast<float>(i);
+    engine::GameObject& column = uiObject(world, "Booster", panelObject, band(0.f, 1.f, left, left + 0.3f));
+    engine::GameObject& choice = panel(world, c.name, column, band(0.32f, 1.f), palette::notice, layout::Touch::Catch);
+    picture(world, "Icon", choice, band(0.1f, 0.9f, 0.05f, 0.6f), c.sprite->c_str());
+    *c.count = ref(label(world, "Count", choice, band(0.f, 1.f, 0.6f, 1.f), kTitle));
+    engine::Image& tick = picture(world, "Check", choice, band(0.6f, 1.f, 0.75f, 1.f), "GUI/Tick");
+    tick.gameObject().setActive(false);
+    *c.check = ref(tick.gameObject());
+    engine::Button& chooseButton = choice.addComponent<engine::Button>();
+    chooseButton.onClick.addListener([pRef, f = c.choose] {
+      if (PowerUpActivation* a = pRef.get()) (a->*f)();
+    });
+    *c.button = ref(chooseButton);
+    engine::Button& buy = button(world, c.buyName, column, band(0.f, 0.28f), palette::doIt, "+");
+    buy.onClick.addListener([pRef, f = c.shop] {
+      if (PowerUpActivation* a = pRef.get()) (a->*f)();
+    });
+    *c.buy = ref(buy.gameObject());
+    // Stands for the buy button while the booster's free period runs.
+    engine::GameObject& timer = panel(world, c.timerName, column, band(0.f, 0.28f), palette::bar);
+    powerups::TimerPowerUp& countdown = timer.addComponent<powerups::TimerPowerUp>();
+    countdown.counter = ref(label(world, "Label", timer, layout::kFill, kOnButton));
+    countdown.BtnBuy = ref(buy.gameObject());
+    timer.setActive(false);
+    *c.timer = ref(timer);
+  }
+
+  // The mini shop: over the whole window, shown by the panel.
+  engine::GameObject& store = panel(world, "MiniStore", root, band(0.3f, 0.7f, 0.15f, 0.85f), palette::window,
+                                    layout::Touch::Catch);
+  WindowAnimation& animation = store.addComponent<WindowAnimation>();
+  animation.animatedSections.push_back(AnimatedSection{&store.transform()});
+  animation.fadeInDuration = 0.15f;
+  animation.fadeOutDuration = 0.1f;
+  animation.deactivateAfterStart = false;  // built hidden; the panel shows it
+  BuyMiniStore& mini = store.addComponent<BuyMiniStore>();
+  engine::Ref<BuyMiniStore> miniRef(&mini);
+  mini.numArrow = p.textArrow;
+  mini.numBomb = p.textBomb;
+  mini.numBox = p.textBox;
+  p.store = ref(animation);
+  p.tittle = ref(label(world, "Title", store, band(0.82f, 0.97f), kTitle));
+  p.itemPower = ref(picture(world, "Picture", store, band(0.45f, 0.8f, 0.05f, 0.35f), ""));
+  p.descripcion = ref(label(world, "Description", store, band(0.45f, 0.8f, 0.38f, 0.95f), kBody));
+  const auto offer = [&](const char* name, float left, float right, engine::Ref<engine::Text>& word,
+                         engine::Ref<engine::Text>& cost, int typeofBuy) {
+    engine::Button& b = button(world, name, store, band(0.06f, 0.4f, left, right), palette::doIt, "");
+    word = ref(*b.gameObject().getComponentInChildren<engine::Text>());
+    cost = ref(label(world, "Cost", b.gameObject(), band(0.f, 0.4f), kOnButton));
+    b.onClick.addListener([miniRef, typeofBuy] {
+      if (BuyMiniStore* m = miniRef.get()) m->compra(typeofBuy);
+    });
+  };
+  offer("MiniBuyOne", 0.05f, 0.48f, p.textBuy1, p.costPower, 1);
+  offer("MiniBuyThree", 0.52f, 0.95f, p.textBuy2, p.costPower2, 2);
+  engine::Button& close = button(world, "MiniStoreClose", store, band(0.84f, 0.99f, 0.86f, 0.99f), palette::close, "X");
+  CloseMiniStore& closer = close.gameObject().addComponent<CloseMiniStore>();
+  closer.wind = ref(store);
+  engine::Ref<CloseMiniStore> closerRef(&closer);
+  close.onClick.addListener([closerRef] {
+    if (CloseMiniStore* c = closerRef.get()) c->clickClose();
+  });
+  store.setActive(false);
+}
+
 /// The level-information window over the header: the highest level, its goals
 /// in a list, the level button that plays it and the close button.
 void buildLevelInfo(engine::World& world, engine::GameObject& root, UIController& ui) {
-  Window w = window(world, "LevelInfoView", root, band(0.3f, 0.7f, 0.1f, 0.9f));
+  Window w = window(world, "LevelInfoView", root, band(0.25f, 0.75f, 0.1f, 0.9f));
   LevelInfoView& view = w.root.addComponent<LevelInfoView>();
   engine::Ref<LevelInfoView> v(&view);
   view.uiController = ref(ui);
@@ -459,12 +561,12 @@ void buildLevelInfo(engine::World& world, engine::GameObject& root, UIController
   engine::Text& message = label(world, "Message", w.body, band(0.66f, 0.78f), kBody);
   message.text = GameControl::inGameTextOrKey("Objectives");
   pieces.messageText = ref(message.gameObject());
-  engine::GameObject& list = uiObject(world, "GoalsScroll", w.body, band(0.32f, 0.64f, 0.1f, 0.9f));
+  engine::GameObject& list = uiObject(world, "GoalsScroll", w.body, band(0.5f, 0.64f, 0.1f, 0.9f));
   view.goalsList = ref(list);
   view.goals = ref(goalRow(world, list, layout::kFill));
   pieces.centralImage = ref(list);
   engine::Button& playButton =
-      button(world, "LevelInfoPlay", w.body, band(0.06f, 0.26f, 0.25f, 0.75f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
+      button(world, "LevelInfoPlay", w.body, band(0.04f, 0.2f, 0.25f, 0.75f), palette::doIt, GameControl::inGameTextOrKey("PlayUI"));
   LoadLevel& play = playButton.gameObject().addComponent<LoadLevel>();
   play.txtLvl = ref(number);
   play.load = ref(playButton.gameObject());
@@ -477,6 +579,7 @@ void buildLevelInfo(engine::World& world, engine::GameObject& root, UIController
     if (LevelInfoView* l = v.get()) l->CloseView();
   });
   pieces.xbuttonX = ref(close.gameObject());
+  buildLevelInfoBoosters(world, w.root, w.body);
   w.root.setActive(false);
   ui.levelInfoView = ref(w.root);
 }

@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -209,7 +210,8 @@ class TowerPlay : public ::testing::Test {
       for (int c = 0; c < tower->col; ++c) {
         const Block* b = at(r, c);
         if (!b || b == tower->emptyMarker() || b->isBussyFalling || b->isDetached) return false;
-        if (!conquer && b->open) return false;
+        // An ornament's other cells stand open for good.
+        if (!conquer && b->open && !b->staticBlock) return false;
       }
     return true;
   }
@@ -357,6 +359,61 @@ TEST_F(TowerPlay, OrnamentFrequencyZeroPlacesNoOrnament) {
   start(setup);
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 24; ++c) EXPECT_FALSE(at(r, c)->staticBlock);
+}
+
+// Ornament rows over two characters, one ornament every 23 cells: the first
+// stands at (4, 22) with free cells above it.
+class TowerOrnament : public TowerPlay {
+ protected:
+  void SetUp() override {
+    TowerPlay::SetUp();
+    LevelSetup setup;
+    setup.ornamentFrecuency = 23;
+    start(setup, 11, [](RecordingTower& t) { t.NpcChars.resize(2); });
+    ornament = at(4, kColumn);
+    ASSERT_TRUE(ornament && ornament->ornamentInstance);
+    ASSERT_TRUE(ornament->ornamentInstance->compareTag("Ornament"));
+    const auto* size = ornament->ornamentInstance->getComponentInChildren<OrnamentSize>(true);
+    ASSERT_NE(size, nullptr);
+    below = 4 - size->sy;  // the first free cell under the ornament's cells
+    ASSERT_FALSE(at(below, kColumn)->staticBlock);
+    for (int r = 5; r < 8; ++r) ASSERT_FALSE(at(r, kColumn)->staticBlock);
+  }
+  static void makeTrigger(Block* b) { b->gameObject().getComponent<engine::Collider>()->isTrigger = true; }
+  bool inPool(const Block* b) const {
+    const auto& pool = tower->initialBlockList;
+    return std::find(pool.begin(), pool.end(), b) != pool.end();
+  }
+
+  static constexpr int kColumn = 22;
+  Block* ornament = nullptr;
+  int below = 0;
+};
+
+TEST_F(TowerOrnament, ACellRestingOnItOrFallingPastItKeepsItsPlace) {
+  Block* above = at(5, kColumn);
+  makeTrigger(above);  // it touches the ornament while resting and while falling past
+  at(below, kColumn)->OpenClose();
+  settle();
+  EXPECT_EQ(at(below, kColumn), above) << "the block from above landed under the ornament";
+  EXPECT_FALSE(inPool(above));
+  EXPECT_EQ(at(4, kColumn), ornament);
+  EXPECT_TRUE(ornament->staticBlock && ornament->ornamentInstance);
+}
+
+TEST_F(TowerOrnament, ACellThatHasLeftTheGridIsTakenWhereItTouchesIt) {
+  Block* leaving = at(5, kColumn);
+  Block* next = at(6, kColumn);
+  // What its detach does before its own destruction: the column settles without it.
+  leaving->open = true;
+  leaving->isDetached = true;
+  makeTrigger(leaving);
+  tower->detachColumn(5, kColumn, 0);
+  settle();
+  EXPECT_TRUE(inPool(leaving)) << "the ornament took the cell";
+  EXPECT_EQ(at(5, kColumn), next) << "the block above took its slot";
+  EXPECT_EQ(at(4, kColumn), ornament);
+  EXPECT_TRUE(ornament->staticBlock && ornament->ornamentInstance);
 }
 
 TEST(TowerLevelStart, GameSpeedPreference) {

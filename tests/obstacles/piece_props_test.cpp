@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
@@ -92,10 +93,17 @@ struct BoxCase {
 
 class FireworkBox : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenGoes) {
+TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenWaitsForTheNextRoller) {
   PropWorld p;
   int made = 0;
-  p.world.registerTemplate("Test/Explosion", [&made](engine::GameObject&) { ++made; });
+  p.world.registerTemplate("Test/Explosion", [&made](engine::GameObject& g) {
+    ++made;
+    auto& ps = g.addComponent<engine::ParticleSystem>();
+    ps.main.looping = false;
+    ps.main.duration = 0.2f;
+    ps.main.startLifetime = 0.2f;
+    ps.main.stopAction = engine::StopAction::Destroy;
+  });
   auto& root = p.make("Box");
   auto& box = root.addComponent<CajaFuegos>();
   box.Explosion = p.world.loadTemplate("Test/Explosion");
@@ -108,11 +116,11 @@ TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenGoes) {
   rocket->setColor("_Colortint", keep);
   box.coheteColor = rocket;
   box.newColor = GetParam().colour;
-  engine::Ref<engine::GameObject> alive(&root);
 
   // Volleys at 0.91, 1.04, 1.17 and 1.24 s; each wait ends on the frame after
   // its time, so the checks sit between the volleys.
   const std::vector<std::pair<float, int>> volleys = {{0.9f, 0}, {1.f, 1}, {1.12f, 4}, {1.22f, 5}, {1.3f, 9}};
+  auto bursting = [&p] { return p.world.findObjectsOfType<engine::ParticleSystem>(); };
   float at = 0.f;
   for (const auto& [time, count] : volleys) {
     p.run(time - at);
@@ -120,12 +128,29 @@ TEST_P(FireworkBox, FiresNineRocketsInFourVolleysThenGoes) {
     EXPECT_EQ(made, count) << "at " << time << " s";
   }
   p.run(0.05f);
-  EXPECT_FALSE(alive) << "gone just after the last volley";
+  EXPECT_FALSE(root.activeSelf()) << "hidden just after the last volley";
   const engine::Color tint = rocket->getColor("_Colortint");
   if (GetParam().tinted)
     EXPECT_EQ(tint, CajaFuegos::kTints[static_cast<std::size_t>(GetParam().colour)]);
   else
     EXPECT_EQ(tint, keep);
+
+  // The next roller takes this box, and it goes off from its own bursts where it now stands.
+  p.run(0.5f);
+  ASSERT_TRUE(bursting().empty()) << "every burst has ended";
+  ASSERT_EQ(CajaFuegos::take(p.world, nullptr), &box);
+  const std::size_t objects = p.world.objectCount();
+  box.launch({1.f, 2.f, 3.f}, glm::quat(1.f, 0.f, 0.f, 0.f), 2);
+  p.run(1.f);
+  const std::vector<engine::ParticleSystem*> shown = bursting();
+  ASSERT_EQ(shown.size(), 1u) << "the first volley again";
+  EXPECT_EQ(shown.front()->transform().position(), glm::vec3(1.f, 2.f, 3.f));
+  EXPECT_EQ(CajaFuegos::take(p.world, nullptr), nullptr) << "a box going off is not handed out";
+  p.run(0.35f);
+  EXPECT_EQ(made, 9) << "no burst made anew";
+  EXPECT_EQ(p.world.objectCount(), objects);
+  EXPECT_FALSE(root.activeSelf());
+  EXPECT_EQ(rocket->getColor("_Colortint"), CajaFuegos::kTints[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, FireworkBox,

@@ -6,10 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/framebuffer.h"
+#include "app/scene_renderer.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "hud/game_huds.h"
 #include "level/block.h"
@@ -79,6 +85,13 @@ TEST_F(PlainLevel, TheColourRollerSetsOffAFireworkBoxInItsColour) {
   Block* roller = tower()->blockAt(3, 6);
   ASSERT_TRUE(roller && roller->powerUpInstance);
   const int colour = roller->powerUpInstance->colorTarget;
+  // The level brings its box and the rockets' bursts with it: the swirl makes none.
+  auto kept = [this](const std::string& name) {
+    const std::vector<engine::GameObject*> all = game.objects();
+    return std::count_if(all.begin(), all.end(), [&name](engine::GameObject* g) { return g->name() == name + "(Clone)"; });
+  };
+  EXPECT_EQ(kept("FireworkBox"), 1);
+  EXPECT_EQ(kept("FireworkRocket"), 9);
   tower()->forceFirePowerUp(3, 6, powerups::kColorRoller, colour);
   const std::vector<engine::GameObject*> boxes = made("FireworkBox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -98,6 +111,205 @@ TEST_F(PlainLevel, TheColourRollerSetsOffAFireworkBoxInItsColour) {
   }
   EXPECT_EQ(rockets.size(), 9u) << "nine rockets in four volleys";
   EXPECT_TRUE(made("FireworkBox").empty()) << "the box goes after its last volley";
+  EXPECT_EQ(kept("FireworkBox"), 1);
+  EXPECT_EQ(kept("FireworkRocket"), 9);
+}
+
+namespace {
+// What a player sees of one firework box over its volleys, frame by frame:
+// whether the box shows, where its rockets' bursts play (from the box) and
+// the rockets' tint.
+struct BoxFrame {
+  bool shown;
+  std::vector<glm::vec3> bursts;
+  engine::Color tint;
+  bool operator==(const BoxFrame&) const = default;
+};
+}  // namespace
+
+TEST_F(PlainLevel, AFireworkBoxTakenAgainPlaysAsANewOneAndNoneOutlivesItsLevel) {
+  const int col = tower()->col;
+  const int cells[3] = {0, col / 2, col / 4};  // opposite sides, so each burst is nearest its own box
+  auto fire = [this](int c, int colour) -> CajaFuegos* {
+    tower()->addPup3(3, c, false);
+    tower()->forceFirePowerUp(3, c, powerups::kColorRoller, colour);
+    CajaFuegos* got = nullptr;
+    for (engine::GameObject* g : made("FireworkBox"))
+      if (auto* caja = g->getComponent<CajaFuegos>(); caja && caja->newColor == colour) got = caja;
+    return got;
+  };
+  auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+  auto frame = [&](CajaFuegos* box, const glm::vec3& at, const std::vector<glm::vec3>& others) {
+    const engine::Material& m = *box->coheteColor;
+    BoxFrame f{box->gameObject().activeSelf(), {}, m.hasColor("_Colortint") ? m.getColor("_Colortint") : m.color()};
+    for (engine::GameObject* b : made("FireworkRocket")) {
+      const glm::vec3 p = b->transform().position();
+      const bool mine = std::all_of(others.begin(), others.end(), [&](const glm::vec3& o) {
+        return glm::distance(flat(p), flat(at)) < glm::distance(flat(p), flat(o));
+      });
+      // In the box's own frame: each box is turned out of its own cell's face.
+      if (mine) f.bursts.push_back(glm::round(glm::inverse(box->transform().rotation()) * (p - at) * 1000.f));
+    }
+    std::sort(f.bursts.begin(), f.bursts.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+    return f;
+  };
+  constexpr int kFrames = 150;  // the volleys, the bursts' end, and after
+
+  // The level's own box, and a second roller mid-volley: a new box of its own.
+  CajaFuegos* first = fire(cells[0], 1);
+  ASSERT_NE(first, nullptr);
+  const glm::vec3 firstAt = first->transform().position();
+  std::vector<BoxFrame> kept, madeMidVolley;
+  for (int i = 0; i < 20; ++i) {
+    kept.push_back(frame(first, firstAt, {}));
+    game.world->tick(scenes_test::kStep);
+  }
+  CajaFuegos* second = fire(cells[1], 4);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first) << "a box going off is not taken";
+  const glm::vec3 secondAt = second->transform().position();
+  for (int i = 0; i < kFrames; ++i) {
+    if (i + 20 < kFrames) kept.push_back(frame(first, firstAt, {secondAt}));
+    madeMidVolley.push_back(frame(second, secondAt, {firstAt}));
+    game.world->tick(scenes_test::kStep);
+  }
+  std::vector<glm::vec3> rockets;
+  for (const BoxFrame& f : madeMidVolley)
+    for (const glm::vec3& b : f.bursts)
+      if (std::find(rockets.begin(), rockets.end(), b) == rockets.end()) rockets.push_back(b);
+  ASSERT_EQ(rockets.size(), 9u) << "all nine rockets burst, each where its own rocket stands";
+
+  // A box as made from its template, with no roller: what each of the others must look like.
+  const engine::Template* tpl = game.world->loadTemplate("PowerUps/FireworkBox");
+  ASSERT_NE(tpl, nullptr);
+  engine::GameObject* built = game.world->instantiate(*tpl, glm::vec3(5.f, 1.f, 5.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  ASSERT_NE(built, nullptr);
+  CajaFuegos* plain = built->getComponent<CajaFuegos>();
+  plain->newColor = 4;
+  std::vector<BoxFrame> fresh;
+  for (int i = 0; i < kFrames; ++i) {
+    fresh.push_back(frame(plain, glm::vec3(5.f, 1.f, 5.f), {}));
+    game.world->tick(scenes_test::kStep);
+  }
+
+  // The next roller takes a waiting box: it plays as a new one, in its own colour.
+  CajaFuegos* again = fire(cells[2], 4);
+  ASSERT_TRUE(again == first || again == second);
+  const glm::vec3 againAt = again->transform().position();
+  std::vector<BoxFrame> reused;
+  for (int i = 0; i < kFrames; ++i) {
+    reused.push_back(frame(again, againAt, {}));
+    game.world->tick(scenes_test::kStep);
+  }
+  for (int i = 0; i < kFrames; ++i) {
+    const std::size_t f = static_cast<std::size_t>(i);
+    ASSERT_EQ(reused[f], fresh[f]) << "taken again, frame " << i;
+    ASSERT_EQ(madeMidVolley[f], fresh[f]) << "made mid-volley, frame " << i;
+    BoxFrame tinted = kept[f];
+    if (i > 0) tinted.tint = fresh[f].tint;  // its own colour from its first frame
+    ASSERT_EQ(tinted, fresh[f]) << "the level's own box, frame " << i;
+  }
+
+  // A restart while a box is going off: the new level brings one waiting box and nothing of the old one.
+  ASSERT_NE(fire(cells[0], 2), nullptr);
+  run(1.f);
+  ASSERT_FALSE(made("FireworkRocket").empty());
+  game.load("Conquer1");
+  auto ready = [&] {
+    return gc() && gc()->gameStarted && tower() && tower()->getTouchCoolDown() && tower()->blockAt(3, cells[1]);
+  };
+  for (int i = 0; i < 1200 && !ready(); ++i) game.world->tick(scenes_test::kStep);
+  ASSERT_TRUE(ready());
+  EXPECT_TRUE(made("FireworkBox").empty());
+  EXPECT_TRUE(made("FireworkRocket").empty());
+  const std::vector<engine::GameObject*> all = game.objects();
+  EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                          [](engine::GameObject* g) { return g->name() == "FireworkBox(Clone)"; }),
+            1);
+  CajaFuegos* next = fire(cells[1], 4);
+  ASSERT_NE(next, nullptr);
+  const glm::vec3 nextAt = next->transform().position();
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_EQ(frame(next, nextAt, {}), fresh[static_cast<std::size_t>(i)]) << "after the restart, frame " << i;
+    game.world->tick(scenes_test::kStep);
+  }
+}
+
+TEST_F(PlainLevel, TheRollersFireworksAreDrawnInFrontOfTheTowerInItsColour) {
+  run(2.f);  // the level's opening turn of the camera is over
+  engine::Camera* cam = engine::Camera::main(*game.world);
+  ASSERT_NE(cam, nullptr);
+  // The cell a player taps: the one facing the camera.
+  int column = 0;
+  for (int c = 1; c < tower()->col; ++c) {
+    auto away = [&](int k) {
+      return glm::distance(cam->transform().position(), tower()->blockAt(3, k)->jumpPoint->transform().position());
+    };
+    if (away(c) < away(column)) column = c;
+  }
+  tower()->addPup3(3, column, false);
+  const int colour = tower()->blockAt(3, column)->powerUpInstance->colorTarget;
+  ASSERT_TRUE(colour >= 0 && colour < 6);
+  tower()->forceFirePowerUp(3, column, powerups::kColorRoller, colour);
+  const std::vector<engine::GameObject*> boxes = made("FireworkBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  CajaFuegos* caja = boxes.front()->getComponent<CajaFuegos>();
+
+  app::SceneRenderer renderer;
+  constexpr int kW = 270, kH = 480;
+  app::Framebuffer shown(kW, kH), without(kW, kH);
+  auto differing = [&](auto&& check) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (shown.pixel(x, y) != without.pixel(x, y)) n += check(shown.pixel(x, y), without.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+
+  // Before the volleys: the rockets stand on the box in the roller's tint.
+  run(0.5f);
+  renderer.render(*game.world, shown);
+  const engine::Color tint = caja->coheteColor->getColor("_Colortint");
+  ASSERT_EQ(tint, CajaFuegos::kTints[static_cast<std::size_t>(colour)]);
+  caja->coheteColor->setColor("_Colortint", engine::Color::white);
+  renderer.render(*game.world, without);
+  caja->coheteColor->setColor("_Colortint", tint);
+  const int rocketPixels = differing([](auto, auto) { return true; });
+  EXPECT_GE(rocketPixels, 9 * 4) << "the nine rockets are seen, and tinted";
+  auto near = [](int got, float want) { return std::abs(static_cast<float>(got) - want) <= 4.f; };
+  const int inTint = differing([&](const app::Rgba8& t, const app::Rgba8& w) {
+    return near(t.r, w.r * tint.r) && near(t.g, w.g * tint.g) && near(t.b, w.b * tint.b);
+  });
+  EXPECT_GE(inTint * 4, rocketPixels * 3) << inTint << " of " << rocketPixels << " rocket pixels show the tint";
+
+  // Mid-volley: each burst's sparks show where it goes off, above the box,
+  // in front of the tower's blocks.
+  run(0.8f);
+  const std::vector<engine::GameObject*> bursts = made("FireworkRocket");
+  ASSERT_GE(bursts.size(), 8u);
+  renderer.render(*game.world, shown);
+  std::vector<engine::GameObject*> sparking;  // the later volleys' sparks still fly
+  for (engine::GameObject* b : bursts)
+    for (engine::ParticleSystem* ps : b->getComponentsInChildren<engine::ParticleSystem>())
+      if (ps->particleCount() > 0) {
+        sparking.push_back(b);
+        ps->clear();
+      }
+  ASSERT_GE(sparking.size(), 4u);
+  renderer.render(*game.world, without);
+  const glm::vec3 boxAt = cam->worldToViewportPoint(caja->transform().position());
+  for (engine::GameObject* b : sparking)
+    EXPECT_GT(cam->worldToViewportPoint(b->transform().position()).y, boxAt.y) << "a burst goes off above its box";
+  // The bursts' own flashes cover some of their sparks; the rest must show,
+  // and all of them above the box (screen rows grow downwards).
+  const int boxRow = static_cast<int>((1.f - boxAt.y) * kH);
+  int sparks = 0, below = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (shown.pixel(x, y) != without.pixel(x, y)) ++(y < boxRow ? sparks : below);
+  EXPECT_GE(sparks, static_cast<int>(sparking.size()) * 6) << "the sparks of " << sparking.size() << " bursts are hidden";
+  EXPECT_EQ(below, 0);
 }
 
 TEST_F(PlainLevel, TheDrillsAirDrierBlowsOnItsCellAndGoes) {

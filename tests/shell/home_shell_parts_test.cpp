@@ -23,6 +23,8 @@
 #include "level/game_services.h"
 #include "level/level_data.h"
 #include "shell/backdrops.h"
+#include "economy/power_up_activation.h"
+#include "powerups/items_by_time.h"
 #include "shell/default_window_manager.h"
 #include "shell/level_info.h"
 #include "shell/ui_controller.h"
@@ -145,6 +147,152 @@ TEST_F(HomeShellParts, TheHeadersLevelOpensItsWindowWhosePlayStartsTheLevelForAL
   EXPECT_FALSE(engine::ArrayPrefs::getIntArray("NPC_IDs").empty());
   EXPECT_EQ(engine::prefs().getInt("GOPlayOldMaxLevel"), 7);
   EXPECT_GT(home.game.runUntil([this] { return home.game.loaded("LoadingGame"); }, 2.f), 0);
+}
+
+// The older booster panel in the header's level window: a choice arms the
+// booster, the window's Play pays for it and the level starts with it; a
+// booster with no stock opens the mini shop at its own prices.
+class LevelWindowBoosters : public HomeShellParts {
+ protected:
+  void openLevelWindow() {
+    home.game.gc()->maxLevel = 7;
+    LivesSystem::SetTotalLives(3);
+    LivesSystem::StartTimeForLives(0);
+    home.ui()->OpenDefaultView();
+    home.game.runSeconds(0.5f);
+    ASSERT_TRUE(home.press("LevelButton"));
+    home.game.runSeconds(1.f);
+    ASSERT_TRUE(home.shown("LevelInfoView"));
+  }
+  PowerUpActivation* panel() { return home.game.world().findObjectOfType<PowerUpActivation>(true); }
+};
+
+TEST_F(LevelWindowBoosters, AChosenBoosterIsPaidByPlayAndTheLevelStartsWithIt) {
+  engine::prefs().setInt("NumberBombsPowers", 2);
+  openLevelWindow();
+  ASSERT_NE(panel(), nullptr);
+  EXPECT_EQ(panel()->textBomb->text, "2");
+  ASSERT_TRUE(home.press("btnBombas"));
+  EXPECT_TRUE(panel()->palomitaBomba->activeSelf());
+  EXPECT_EQ(panel()->textBomb->text, "1") << "shown as it will be after Play";
+  EXPECT_EQ(engine::prefs().getInt("NumberBombsPowers"), 2) << "choosing takes nothing";
+  EXPECT_FALSE(home.shown("MiniStore"));
+  ASSERT_TRUE(home.press("LevelInfoPlay"));
+  EXPECT_EQ(engine::prefs().getInt("NumberBombsPowers"), 1);
+  EXPECT_EQ(engine::prefs().getInt("NumberArrowPowers"), 0);
+  GameControl* gc = home.game.gc();
+  ASSERT_GT(home.game.runUntil([&] { return home.game.loaded("Conquer1") && engine::prefs().getInt("BombPowerActive") == 0; },
+                               60.f),
+            0);
+  EXPECT_TRUE(gc->initialBooster2) << "the level has its five moves";
+  EXPECT_EQ(engine::prefs().getInt("NumberBombsPowers"), 1) << "paid once";
+}
+
+TEST_F(LevelWindowBoosters, AChoiceClosedWithoutPlayIsGivenUpAndNeverReachesALevel) {
+  for (const bool byBack : {false, true}) {
+    SCOPED_TRACE(byBack ? "Back" : "close button");
+    engine::prefs().setInt("NumberArrowPowers", 1);
+    openLevelWindow();
+    ASSERT_TRUE(home.press("btnFlechas"));
+    ASSERT_EQ(engine::prefs().getInt("ArrowPowerActive"), 1);
+    if (byBack)
+      back();
+    else
+      ASSERT_TRUE(home.press("LevelInfoClose"));
+    home.game.runSeconds(1.f);
+    ASSERT_FALSE(home.shown("LevelInfoView"));
+    EXPECT_EQ(engine::prefs().getInt("ArrowPowerActive"), 0) << "a later level gets it only by paying";
+    EXPECT_EQ(engine::prefs().getInt("NumberArrowPowers"), 1);
+    // Bought elsewhere meanwhile: the window shows the stock as it is now.
+    engine::prefs().setInt("NumberArrowPowers", 4);
+    ASSERT_TRUE(home.press("LevelButton"));
+    home.game.runSeconds(1.f);
+    EXPECT_EQ(panel()->textArrow->text, "4");
+    EXPECT_FALSE(panel()->palomitaFlechas->activeSelf());
+    ASSERT_TRUE(home.press("LevelInfoClose"));
+    home.game.runSeconds(1.f);
+  }
+}
+
+TEST_F(LevelWindowBoosters, DuringAFreePeriodTheTimerCountsDownAndPlayTakesNothing) {
+  ItemsByTime::registerTimeForItem("NumberBoxesPowers", 600);
+  home.game.clockTicks += 5 * engine::Device::kTicksPerSecond;
+  openLevelWindow();
+  EXPECT_FALSE(home.shown("btnBuyShield"));
+  ASSERT_TRUE(home.shown("btnTimerShield"));
+  const std::string first = home.game.world().find("btnTimerShield")->getComponentInChildren<engine::Text>()->text;
+  EXPECT_EQ(first.substr(0, 3), "09:") << first;
+  home.game.runSeconds(2.5f);
+  EXPECT_NE(home.game.world().find("btnTimerShield")->getComponentInChildren<engine::Text>()->text, first) << "it counts";
+  ASSERT_TRUE(home.press("btnCajas"));
+  EXPECT_FALSE(home.shown("MiniStore")) << "free: chosen without stock";
+  EXPECT_TRUE(panel()->palomitaCajas->activeSelf());
+  ASSERT_TRUE(home.press("LevelInfoPlay"));
+  EXPECT_EQ(engine::prefs().getInt("NumberBoxesPowers"), 0);
+  EXPECT_EQ(engine::prefs().getInt("BoxPowerActive"), 1) << "armed for the level";
+}
+
+TEST_F(LevelWindowBoosters, ABoosterWithNoStockOpensTheMiniShopAtItsPrices) {
+  struct Case {
+    const char* button;
+    const char* stockKey;
+    const char* armedKey;
+    const char* cost1;
+    const char* cost2;
+    const char* titleKey;
+    int coinsAfterOne;
+  };
+  const Case cases[] = {{"btnFlechas", "NumberArrowPowers", "ArrowPowerActive", "18", "59", "r_bombsArrows", 82},
+                        {"btnBombas", "NumberBombsPowers", "BombPowerActive", "18", "59", "r_moves", 82},
+                        {"btnCajas", "NumberBoxesPowers", "BoxPowerActive", "25", "70", "r_shield", 75}};
+  openLevelWindow();
+  PowerUpActivation* p = panel();
+  ASSERT_NE(p, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    engine::prefs().setInt("coins", 100);
+    ASSERT_TRUE(home.press(c.button));
+    home.game.runSeconds(0.5f);
+    ASSERT_TRUE(home.shown("MiniStore"));
+    EXPECT_EQ(p->costPower->text, c.cost1);
+    EXPECT_EQ(p->costPower2->text, c.cost2);
+    EXPECT_EQ(p->tittle->text, GameControl::inGameText(c.titleKey));
+    EXPECT_EQ(engine::prefs().getInt(c.armedKey), 0) << "not chosen without stock";
+    ASSERT_TRUE(home.press("MiniBuyOne"));
+    home.game.runSeconds(0.5f);
+    EXPECT_EQ(engine::prefs().getInt("coins"), c.coinsAfterOne);
+    EXPECT_EQ(engine::prefs().getInt(c.stockKey), 1);
+    EXPECT_FALSE(home.shown("MiniStore")) << "a purchase closes it";
+  }
+  EXPECT_EQ(p->textArrow->text, "1");
+  EXPECT_EQ(p->textBox->text, "1");
+
+  // Too few coins buy nothing and leave it open; its close button closes it.
+  engine::prefs().setInt("coins", 10);
+  ASSERT_TRUE(home.press("btnBuyShield"));
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("MiniStore"));
+  ASSERT_TRUE(home.press("MiniBuyThree"));
+  home.game.runSeconds(0.5f);
+  EXPECT_EQ(engine::prefs().getInt("coins"), 10);
+  EXPECT_EQ(engine::prefs().getInt("NumberBoxesPowers"), 1);
+  EXPECT_TRUE(home.shown("MiniStore"));
+  ASSERT_TRUE(home.press("MiniStoreClose"));
+  home.game.tick();
+  EXPECT_FALSE(home.shown("MiniStore"));
+  EXPECT_TRUE(home.shown("LevelInfoView")) << "only the mini shop closed";
+
+  // Back over an open mini shop closes the window; the next opening shows the panel, not the shop.
+  ASSERT_TRUE(home.press("btnBuyShield"));
+  home.game.runSeconds(0.5f);
+  ASSERT_TRUE(home.shown("MiniStore"));
+  back();
+  home.game.runSeconds(1.f);
+  ASSERT_FALSE(home.shown("LevelInfoView"));
+  ASSERT_TRUE(home.press("LevelButton"));
+  home.game.runSeconds(1.f);
+  ASSERT_TRUE(home.shown("LevelInfoView"));
+  EXPECT_FALSE(home.shown("MiniStore"));
 }
 
 }  // namespace
