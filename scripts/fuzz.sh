@@ -3,6 +3,9 @@
 # build-fuzz and runs them.
 #   scripts/fuzz.sh TARGET SECONDS   one target (csv_grid, level_template, ...) that long
 #   scripts/fuzz.sh all SECONDS      every target at once, each that long
+#   scripts/fuzz.sh all ci           every target at once, each the runs fuzz/ci_runs gives
+#                                    it from a fixed seed: the same work, and so the same
+#                                    verdict, however busy the machine
 #   scripts/fuzz.sh list             the targets
 #   scripts/fuzz.sh campaign [SECONDS]  the long run: every target SECONDS (600), at most
 #                                    FUZZ_PARALLEL (5) side by side, growing the kept corpus
@@ -53,6 +56,12 @@ corpora() {
 }
 parallel=${#run[@]}
 [ "$campaign" = 1 ] && parallel=${FUZZ_PARALLEL:-5}
+amount() {
+  if [ "$seconds" != ci ]; then echo "-max_total_time=$seconds"; return; fi
+  local runs
+  runs=$(awk -v t="$1" '$1 == t { print $2 }' "$root/fuzz/ci_runs")
+  echo "-runs=${runs:-5000} -seed=1"
+}
 pids=()
 for t in "${run[@]}"; do
   # At most $parallel at once: wait for a slot.
@@ -62,11 +71,13 @@ for t in "${run[@]}"; do
   (
     cd "$build"
     # -timeout: an input that runs a second is a hang; the log keeps the fuzzer's report.
+    # A fault is a non-zero exit, which must not end this subshell before it is written.
+    rc=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "./fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      "./fuzz_$t" $(amount "$t") -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$t-" $(corpora "$t") \
-        > "$build/fuzz_$t.log" 2>&1
-    echo $? > "$build/fuzz_$t.rc"
+        > "$build/fuzz_$t.log" 2>&1 || rc=$?
+    echo "$rc" > "$build/fuzz_$t.rc"
   ) &
   pids+=($!)
 done

@@ -2,7 +2,8 @@
 # Sets up what is missing, builds with warnings as errors and runs every test, then
 # runs the kill -9 soak (SOAK_KILLS, 20) on the plain build, then does the same tests in
 # an address + undefined-behaviour sanitizer build, then runs every fuzz target (each
-# loader's, fuzz/*.cpp) for FUZZ_SECONDS (20) at once and fails on any crash it finds.
+# loader's, fuzz/*.cpp) at once, each a fixed number of runs from a fixed seed
+# (fuzz/ci_runs; FUZZ_SECONDS=N runs each N seconds instead), and fails on any crash.
 # SKIP_SANITIZE=1 runs the plain build only; SKIP_SOAK=1 leaves out the soak and
 # SKIP_FUZZ=1 the fuzzing. TEST_JOBS sets how many tests run at once (all cores).
 # Each phase prints its time and the load average as it ended, each test run its
@@ -98,7 +99,7 @@ if [ $sanitize = 1 ]; then
       -DCORVALIN_SANITIZE=ON -DCORVALIN_BENCH=OFF
 fi
 if [ $soak = 1 ]; then joined soak; fi
-if [ $fuzz = 1 ]; then beside fuzz "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-20}"; fi
+if [ $fuzz = 1 ]; then beside fuzz "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-ci}"; fi
 if [ $sanitize = 1 ]; then
   UBSAN_OPTIONS=print_stacktrace=1 phase tests-asan tests "$root/build-asan"
 fi

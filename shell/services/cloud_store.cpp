@@ -117,6 +117,13 @@ bool CloudStore::open() {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     SQLite::Database db = connect(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // A damaged file can answer one query and contradict it in the next (an index
+    // pointing into another table): a use could be taken twice. It is not used.
+    if (const std::string fault = db.execAndGet("PRAGMA integrity_check(1)").getString(); fault != "ok") {
+      engine::log().error("cloud store '{}' is damaged ({}); it is not used and the file is left as it is", file_.string(),
+                          fault);
+      return false;
+    }
     if (const std::string missing = missingColumns(db); !missing.empty()) {
       engine::log().error("cloud store '{}' cannot be used: {}; the file is left as it is", file_.string(), missing);
       return false;

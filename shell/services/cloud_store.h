@@ -66,8 +66,8 @@ class CloudStore {
   const std::filesystem::path& file() const { return file_; }
 
   /// Creates the file and its tables when missing. False, logged, when the
-  /// file cannot be used (it is left as it was): not a database, or tables
-  /// without the columns the game reads.
+  /// file cannot be used (it is left as it was): not a database, damaged, or
+  /// tables without the columns the game reads.
   bool open();
   /// Checks `code` for `user` on `today` and, when it is valid, takes one use,
   /// records the user and records the reward as owed, all in one transaction.

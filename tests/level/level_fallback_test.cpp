@@ -4,7 +4,10 @@
 // level 4's set goals; the shipped levels have templates too.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,8 +170,23 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallbackElseNothing) {
 
 // A template the reader refuses is not built from: its fallback parameters are.
 TEST_F(FallbackTest, ARefusedTemplatePlaysTheFallbackParametersOrNothing) {
-  onlyFixtures();
-  for (int level : {4, 45, 4077}) engine::resources().addText("TowerTemplates/td1 - " + std::to_string(level), "x,y\n");
+  // Written as files in a copy of the fixtures: a registered text would outlive this
+  // test and refuse level 4 to every test after it in the same program.
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("corvalin-refused-templates-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
+                        std::filesystem::copy_options::recursive);
+  for (int level : {4, 45, 4077})
+    std::ofstream(root / "TowerTemplates" / ("td1 - " + std::to_string(level) + ".csv")) << "x,y\n";
+  engine::resources().setRoot(root);
+  struct Cleanup {
+    std::filesystem::path root;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    }
+  } cleanup{root};
   gc->level = 4;
   EXPECT_FALSE(db->hasOwnTemplate(4, false));
   EXPECT_TRUE(gc->prepareLevelData());

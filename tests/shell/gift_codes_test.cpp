@@ -131,6 +131,31 @@ TEST(GiftCodes, UnknownOrMalformedCodesAndUsersTouchNothing) {
   EXPECT_TRUE(store.users("GIFT").empty());
 }
 
+// The codes' index pointed at the users' table: each query alone reads fine, but
+// a use taken was not seen by the next redemption.
+TEST(GiftCodes, ADamagedStoreIsRefusedAndLeftAsItIs) {
+  CloudDir dir;
+  {
+    shell::CloudStore store(dir.file());
+    ASSERT_TRUE(store.open());
+    putRaw(dir.file(), "WELCOME", "2027/2/1", "coins", "100", "3");
+    ASSERT_EQ(store.redeem("WELCOME", "player1", kToday).outcome, Outcome::Valid);
+  }
+  {
+    SQLite::Database db(dir.file(), SQLite::OPEN_READWRITE);
+    const int usersRoot = db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'usr_apply'").getInt();
+    db.exec("PRAGMA writable_schema = ON");
+    db.exec("UPDATE sqlite_master SET rootpage = " + std::to_string(usersRoot) +
+            " WHERE name = 'sqlite_autoindex_codes_1'");
+  }
+  const std::uintmax_t size = fs::file_size(dir.file());
+  shell::CloudStore store(dir.file());
+  EXPECT_FALSE(store.open());
+  EXPECT_EQ(fs::file_size(dir.file()), size);
+  SQLite::Database db(dir.file(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(db.execAndGet("SELECT count FROM codes WHERE rowid = 1").getString(), "2");
+}
+
 TEST(GiftCodes, TheLastUseGoesToExactlyOneOfTwoPlayers) {
   CloudDir dir;
   shell::CloudStore store(dir.file());
