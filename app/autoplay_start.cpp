@@ -15,11 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
-#include "engine/world.h"
 #include "engine/random.h"
+#include "engine/world.h"
+#include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
-#include "level/block.h"
 #include "level/tower.h"
 
 extern char** environ;

@@ -7,8 +7,8 @@
 // and whether a finger is down. A level played after
 // others must start exactly as the same level started first in a fresh
 // process; `freshLevelStart` runs the game's own executable for that.
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
