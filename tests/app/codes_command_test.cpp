@@ -1,5 +1,7 @@
 // `corvalin codes`: what `list` prints of stored fields and how it ends on a
 // store it cannot read.
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -39,7 +41,7 @@ class CodesCommandTest : public ::testing::Test {
  protected:
   CodesCommandTest() {
     dir = fs::temp_directory_path() /
-          ("corvalin-codes-command-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("corvalin-codes-command-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

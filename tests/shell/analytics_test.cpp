@@ -1,5 +1,7 @@
 // Analytics: the JSON-lines receiver (waiting events, the client's late start)
 // and the events the game controller sends, compared as recorded lines.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +30,7 @@ class TempFile {
  public:
   TempFile() {
     path_ = fs::temp_directory_path() /
-            ("corvalin-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+            ("corvalin-analytics-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
             "analytics.jsonl";
     fs::remove_all(path_.parent_path());
   }

@@ -1,5 +1,7 @@
 // Gift codes: the checks of a redemption against the local cloud store, the
 // last use taken by two players at once, and the main loop's grant.
+#include <unistd.h>
+
 #include <barrier>
 #include <chrono>
 #include <filesystem>
@@ -28,7 +30,8 @@ class CloudDir {
  public:
   CloudDir() {
     dir_ = fs::temp_directory_path() /
-           ("corvalin-codes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           // The process id keeps two builds' suites run at once out of each other's files.
+           ("corvalin-codes-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -1,5 +1,7 @@
 // Sharing a photo: the cache is emptied before the photo is written, the
 // outbox keeps the exact text, and a failed capture shares nothing.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,7 +45,7 @@ class ShareTest : public ::testing::Test {
  protected:
   ShareTest() {
     root = fs::temp_directory_path() /
-           ("corvalin-share-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("corvalin-share-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root);
     engine::setCurrentPrefs(&store);
