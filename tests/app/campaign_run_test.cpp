@@ -130,33 +130,31 @@ struct AfterCase {
   std::uint64_t seed;
 };
 
-class AfterAnotherLevel : public ::testing::TestWithParam<AfterCase> {};
-
-TEST_P(AfterAnotherLevel, ALevelPlaysAsItDoesAlone) {
-  const AfterCase& c = GetParam();
-  app::AutoplayOptions alone = comparedRun();
-  alone.seed = c.seed;
-  alone.levels = {c.level};
-  const std::vector<app::LevelReport> first = app::runAutoplay(alone);
-  app::AutoplayOptions inARow = alone;
-  inARow.levels = {c.before, c.level};
-  const std::vector<app::LevelReport> after = app::runAutoplay(inARow);
-  ASSERT_EQ(first.size(), 1u);
-  ASSERT_EQ(after.size(), 2u);
-  const app::LevelReport& a = first.front();
-  const app::LevelReport& b = after.back();
-  EXPECT_EQ(b.level, c.level);
-  EXPECT_EQ(b.result, a.result);
-  EXPECT_EQ(b.points, a.points);
-  EXPECT_EQ(b.movesUsed, a.movesUsed);
-  EXPECT_EQ(b.frames, a.frames) << "the level ends on the same frame after its start";
-  EXPECT_EQ(b.broken, "");
+// One test over the table, not a parameterised suite: those run after every
+// plain test of the program, and the window tests end it with a quit request.
+TEST(AfterAnotherLevel, ALevelPlaysAsItDoesAlone) {
+  for (const AfterCase& c : {AfterCase{"the random stream", 49, 50, 1},
+                             AfterCase{"a finger down at a tap level's end", 66, 67, 1},
+                             AfterCase{"the end check's beat", 69, 70, 4}}) {
+    SCOPED_TRACE(c.name);
+    app::AutoplayOptions alone = comparedRun();
+    alone.seed = c.seed;
+    alone.levels = {c.level};
+    const std::vector<app::LevelReport> first = app::runAutoplay(alone);
+    app::AutoplayOptions inARow = alone;
+    inARow.levels = {c.before, c.level};
+    const std::vector<app::LevelReport> after = app::runAutoplay(inARow);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(after.size(), 2u);
+    const app::LevelReport& a = first.front();
+    const app::LevelReport& b = after.back();
+    EXPECT_EQ(b.level, c.level);
+    EXPECT_EQ(b.result, a.result);
+    EXPECT_EQ(b.points, a.points);
+    EXPECT_EQ(b.movesUsed, a.movesUsed);
+    EXPECT_EQ(b.frames, a.frames) << "the level ends on the same frame after its start";
+    EXPECT_EQ(b.broken, "");
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Runs, AfterAnotherLevel,
-                         ::testing::Values(AfterCase{"TheRandomStream", 49, 50, 1},
-                                           AfterCase{"AFingerDownAtATapLevelsEnd", 66, 67, 1},
-                                           AfterCase{"TheEndChecksBeat", 69, 70, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
