@@ -422,6 +422,9 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
+  /// Turns the tower toward a power-up out of view (a tap fires it, so it is a
+  /// move even with no group left); false after a few turns bring none in.
+  bool turnToPowerUp();
   /// A booster with stock armed and fired on a plain block in view; with
   /// `shop`, one bought with coins through its offer when none has stock.
   bool useBooster(bool shop);
@@ -1215,7 +1218,7 @@ bool Player::playTap(const Board& board) {
       if (!all.empty()) choice = all.front();
     }
   }
-  if (choice.empty()) return tapPowerUp() || useBooster(true);
+  if (choice.empty()) return tapPowerUp() || turnToPowerUp() || useBooster(true);
 
   if (const std::optional<Cell> cell = touchableCellOf(choice)) {
     turnsForTarget_ = 0;
@@ -1251,6 +1254,7 @@ bool Player::tapPowerUp() {
       const Block* b = t->blockAt(r, c);
       if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
       if (const std::optional<glm::vec2> at = screenPointIfTouchable(r, c)) {
+        turnsForTarget_ = 0;
         steps_.push_back({TouchStep::Kind::Down, *at});
         steps_.push_back({TouchStep::Kind::Up, *at});
         wait_ = Wait::MoveTaken;
@@ -1258,6 +1262,21 @@ bool Player::tapPowerUp() {
         return true;
       }
     }
+  return false;
+}
+
+bool Player::turnToPowerUp() {
+  const TowerControll* t = tower();
+  if (turnsForTarget_ < 3)
+    for (int r = 0; r < t->ren - 1; ++r)
+      for (int c = 0; c < t->col; ++c) {
+        const Block* b = t->blockAt(r, c);
+        if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
+        ++turnsForTarget_;
+        turnToward({r, c});
+        return true;
+      }
+  turnsForTarget_ = 0;
   return false;
 }
 

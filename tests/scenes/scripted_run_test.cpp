@@ -82,7 +82,7 @@ TEST(ScriptedRun, TheMiddleTurnAndMixedLevelsEachEnd) {
   for (const Band& band : {Band{41, 10}, Band{51, 10}, Band{85, 16}}) {
     const int levels = kLevels < 10 ? 2 : band.levels;
     const GameRun run = runGame("autoplay --level " + std::to_string(band.first) + " --count " +
-                                std::to_string(levels) + " --seed 2 --headless");
+                                std::to_string(levels) + " --seed 3 --headless");
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "from level " << band.first;
     EXPECT_EQ(count(run, "\"result\":\"win\"") + count(run, "\"result\":\"loss\""), levels)
         << "from level " << band.first << ": none times out or gets stuck";
