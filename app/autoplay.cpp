@@ -581,7 +581,8 @@ bool Player::afterFrame() {
       }
   switch (phase_) {
     case Phase::Road:
-      if (world_.findObjectOfType<PrivacityScript>() && !consentAnswered_) {
+      // Once answered, the search of every component each frame is spared.
+      if (!consentAnswered_ && world_.findObjectOfType<PrivacityScript>()) {
         // Pressed on the frame after the screen appeared, once it has started.
         // No consent, except where the whole game is to meet its adverts.
         if (++consentSeenFrames_ > 1)

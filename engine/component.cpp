@@ -29,7 +29,12 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (owner_) (on ? world().tickingDirty_ : world().tickingSlim_) = true;
+  if (owner_) {
+    if (on)
+      world().joinTicking(*this);
+    else
+      world().tickingSlim_ = true;
+  }
   if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
   World& w = world();
   ++w.hookDepth_;

@@ -26,7 +26,7 @@ void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   activityVersion_.fetch_add(1, std::memory_order_relaxed);
-  (on ? world_->tickingDirty_ : world_->tickingSlim_) = true;
+  if (!on) world_->tickingSlim_ = true;  // those that join are named by onActivated
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool was = activeInHierarchy_;
   refreshActiveInHierarchy(parentActive);
@@ -76,7 +76,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   transform_.changed();
-  world_->tickingChanged();
+  world_->tickingSlim_ = true;  // those that join are named by onActivated
   if (parent_) parent_->children_.push_back(this);
   Scene* target = parent_ ? parent_->scene_ : world_->creationScene();
   if (target != scene_) setScene(target);

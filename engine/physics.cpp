@@ -259,9 +259,27 @@ void Collider::onDestroy() {
   if (Physics* p = world().findService<Physics>()) p->remove(*this);
 }
 
-Bounds Collider::bounds() const { return boundsOf(worldShape()); }
+void Collider::keepShape() const {
+  const std::uint32_t pose = transform().poseVersion();
+  const ShapeSettings settings = shapeSettings();
+  if (keptPose_ == pose && keptSettings_ == settings) return;
+  keptShape_ = worldShape();
+  keptBounds_ = boundsOf(keptShape_);
+  keptSettings_ = settings;
+  keptPose_ = pose;
+}
 
-bool Collider::overlaps(const Collider& other) const { return shapesOverlap(worldShape(), other.worldShape()); }
+const ColliderShape& Collider::keptShape() const {
+  keepShape();
+  return keptShape_;
+}
+
+Bounds Collider::bounds() const {
+  keepShape();
+  return keptBounds_;
+}
+
+bool Collider::overlaps(const Collider& other) const { return shapesOverlap(keptShape(), other.keptShape()); }
 
 void Collider::reportBadShape(const char* what) const {
   if (reported_) return;
@@ -328,6 +346,7 @@ GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameOb
 Physics::Physics(World&) {
   colliders_.reserve(512);
   proxies_.reserve(512);
+  awake_.reserve(64);
   pairs_.reserve(128);
   scratch_.reserve(128);
   events_.reserve(64);
@@ -387,46 +406,33 @@ void Physics::deliver(GameObject& obj, Collider& other, bool enter) {
   }
 }
 
+// Only a trigger makes contacts, so each awake trigger is tested against the
+// usable colliders; shapes are made again only for colliders that moved.
 void Physics::findPairs() {
   proxies_.clear();
+  awake_.clear();
   scratch_.clear();
-  // Only a trigger makes contacts: most frames have none awake, and no
-  // collider's shape is needed.
-  const bool triggers = std::any_of(colliders_.begin(), colliders_.end(), [](const Collider* c) {
-    return c && c->isTrigger && c->isActiveAndEnabled() && !c->gameObject().isDestroying();
-  });
-  if (!triggers) return;
-  bool anyTrigger = false;
   for (Collider* c : colliders_) {
     if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
-    const ColliderShape shape = c->worldShape();
-    proxies_.push_back({c, &c->gameObject(), shape, boundsOf(shape), c->serial_, c->isTrigger});
-    anyTrigger = anyTrigger || c->isTrigger;
+    if (c->isTrigger) awake_.push_back(proxies_.size());
+    proxies_.push_back({c, &c->gameObject(), c->serial_, c->isTrigger});
   }
-  if (!anyTrigger || proxies_.size() < 2) return;
-
-  // Sweep along the axis on which the boxes are most spread out.
-  glm::vec3 mean{0.f}, meanSq{0.f};
-  for (const Proxy& p : proxies_) {
-    mean += p.bounds.center;
-    meanSq += p.bounds.center * p.bounds.center;
-  }
-  const float n = static_cast<float>(proxies_.size());
-  const glm::vec3 spread = meanSq / n - (mean / n) * (mean / n);
-  const int axis = spread.x >= spread.y ? (spread.x >= spread.z ? 0 : 2) : (spread.y >= spread.z ? 1 : 2);
-  std::sort(proxies_.begin(), proxies_.end(), [axis](const Proxy& a, const Proxy& b) {
-    const float ka = a.bounds.center[axis] - a.bounds.extents[axis];
-    const float kb = b.bounds.center[axis] - b.bounds.extents[axis];
-    return ka != kb ? ka < kb : a.serial < b.serial;
-  });
+  if (awake_.empty() || proxies_.size() < 2) return;
+  for (const std::size_t t : awake_) proxies_[t].collider->keepShape();
   for (std::size_t i = 0; i < proxies_.size(); ++i) {
-    const Proxy& p = proxies_[i];
-    const float end = p.bounds.center[axis] + p.bounds.extents[axis];
-    for (std::size_t j = i + 1; j < proxies_.size(); ++j) {
-      const Proxy& q = proxies_[j];
-      if (q.bounds.center[axis] - q.bounds.extents[axis] > end) break;
-      if ((!p.trigger && !q.trigger) || p.object == q.object) continue;
-      if (!p.bounds.intersects(q.bounds) || !shapesOverlap(p.shape, q.shape)) continue;
+    const Proxy& q = proxies_[i];
+    bool kept = false;
+    for (const std::size_t t : awake_) {
+      const Proxy& p = proxies_[t];
+      // Two triggers meet once: from the side of the one created later.
+      if (t == i || p.object == q.object || (q.trigger && p.serial > q.serial)) continue;
+      if (!kept) {
+        q.collider->keepShape();
+        kept = true;
+      }
+      if (!p.collider->keptBounds_.intersects(q.collider->keptBounds_) ||
+          !shapesOverlap(p.collider->keptShape_, q.collider->keptShape_))
+        continue;
       const bool pFirst = p.serial < q.serial;
       const Proxy& lo = pFirst ? p : q;
       const Proxy& hi = pFirst ? q : p;
@@ -479,7 +485,7 @@ bool Physics::hitTest(Collider& c, const Ray& ray, float maxDistance, int layerM
   if (!c.isActiveAndEnabled() || c.gameObject().isDestroying()) return false;
   if (c.isTrigger && !withTriggers) return false;
   if (!inMask(c.gameObject().layer(), layerMask)) return false;
-  const ColliderShape shape = c.worldShape();
+  const ColliderShape& shape = c.keptShape();
   float t = 0.f;
   glm::vec3 normal{0.f};
   const bool hit = shape.kind == ColliderShape::Kind::Box ? rayBox(shape, ray.origin, ray.direction, t, normal)

@@ -63,7 +63,11 @@ class Collider : public Component {
   GameObject& attachedObject() const { return gameObject(); }
   /// The world axis-aligned box around the volume.
   Bounds bounds() const;
+  /// The volume made anew from the pose and the settings.
   virtual ColliderShape worldShape() const = 0;
+  /// The volume as worldShape() makes it, kept until the transform or a
+  /// setting changes.
+  const ColliderShape& keptShape() const;
   /// The volumes overlap; touching counts.
   bool overlaps(const Collider& other) const;
 
@@ -71,13 +75,29 @@ class Collider : public Component {
   void onDestroy() final;
 
  protected:
+  /// What the volume is made of besides the pose; unused fields stay zero.
+  struct ShapeSettings {
+    glm::vec3 center{0.f};
+    glm::vec3 size{0.f};
+    float radius = 0.f;
+    float height = 0.f;
+    int direction = 0;
+    bool operator==(const ShapeSettings&) const = default;
+  };
+  virtual ShapeSettings shapeSettings() const = 0;
   /// Logs a bad setting, once per collider.
   void reportBadShape(const char* what) const;
 
  private:
   friend class Physics;
+  void keepShape() const;
+
   std::uint64_t serial_ = 0;  ///< creation rank once registered; 0 before
   mutable bool reported_ = false;
+  mutable std::uint32_t keptPose_ = 0;  ///< the transform's pose version kept; 0 none
+  mutable ShapeSettings keptSettings_;
+  mutable ColliderShape keptShape_;
+  mutable Bounds keptBounds_;
 };
 
 class SphereCollider final : public Collider {
@@ -85,6 +105,9 @@ class SphereCollider final : public Collider {
   glm::vec3 center{0.f};  ///< local
   float radius = 0.5f;    ///< local; scaled by the largest axis of the scale
   ColliderShape worldShape() const override;
+
+ protected:
+  ShapeSettings shapeSettings() const override { return {center, glm::vec3(0.f), radius, 0.f, 0}; }
 };
 
 class BoxCollider final : public Collider {
@@ -92,6 +115,9 @@ class BoxCollider final : public Collider {
   glm::vec3 center{0.f};  ///< local
   glm::vec3 size{1.f};    ///< local, full edge lengths
   ColliderShape worldShape() const override;
+
+ protected:
+  ShapeSettings shapeSettings() const override { return {center, size, 0.f, 0.f, 0}; }
 };
 
 class CapsuleCollider final : public Collider {
@@ -101,6 +127,9 @@ class CapsuleCollider final : public Collider {
   float height = 2.f;     ///< local, end to end including the caps
   int direction = 1;      ///< the long axis: 0 X, 1 Y, 2 Z
   ColliderShape worldShape() const override;
+
+ protected:
+  ShapeSettings shapeSettings() const override { return {center, glm::vec3(0.f), radius, height, direction}; }
 };
 
 struct RaycastHit {
@@ -139,8 +168,6 @@ class Physics : public Service {
   struct Proxy {
     Collider* collider;
     GameObject* object;
-    ColliderShape shape;
-    Bounds bounds;
     std::uint64_t serial;
     bool trigger;
   };
@@ -165,7 +192,8 @@ class Physics : public Service {
   std::vector<Collider*> colliders_;  ///< creation order; null once removed
   bool hasHoles_ = false;
   std::uint64_t nextSerial_ = 1;
-  std::vector<Proxy> proxies_;
+  std::vector<Proxy> proxies_;       ///< this step's usable colliders, creation order
+  std::vector<std::size_t> awake_;  ///< the places of the triggers among them
   std::vector<Pair> pairs_;    ///< current contacts, sorted by (first, second)
   std::vector<Pair> scratch_;  ///< this step's contacts while they are found
   std::vector<Event> events_;

@@ -82,7 +82,10 @@ Resources::Resources() : Resources(defaultAssetsRoot(executablePath())) {}
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {}
 
-void Resources::setRoot(fs::path root) { root_ = std::move(root); }
+void Resources::setRoot(fs::path root) {
+  root_ = std::move(root);
+  read_.clear();
+}
 
 // The file for a checked path, when it is a regular file that resolves inside the root
 // (a symbolic link inside the assets folder must not lead out of it either).
@@ -130,6 +133,7 @@ void Resources::addText(std::string_view path, std::string text) { texts_.insert
 std::optional<Sprite> Resources::loadSprite(std::string_view path) const {
   if (refused(path)) return std::nullopt;
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto it = read_.find(path); it != read_.end()) return it->second;
   const std::optional<fs::path> file = resolve(path, ".png");
   if (!file) {
     log().warn("Resources: no sprite \"{}\" in \"{}\"", path, root_.string());
@@ -154,6 +158,7 @@ std::optional<Sprite> Resources::loadSprite(std::string_view path) const {
   sprite.name = sprite.path.substr(sprite.path.rfind('/') + 1);
   sprite.width = static_cast<int>(width);
   sprite.height = static_cast<int>(height);
+  read_.emplace(sprite.path, sprite);
   return sprite;
 }
 

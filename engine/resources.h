@@ -53,6 +53,9 @@ class Resources {
   std::filesystem::path root_;
   Registry<std::string> texts_;
   Registry<Sprite> sprites_;
+  /// Sprites read from files: a room asks for the same looks again and again,
+  /// and each read walks the folders to check the path.
+  mutable Registry<Sprite> read_;
 };
 
 /// The running program's file; empty where the system does not say.

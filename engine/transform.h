@@ -70,11 +70,19 @@ class Transform {
   void rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
   void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+  /// Changes each time a world pose read from here may have changed (this
+  /// transform or one above it moved, turned, scaled or was reparented), so
+  /// a value made from the world pose can be kept while it stays the same.
+  std::uint32_t poseVersion() const { return poseVersion_; }
+
  private:
   friend class GameObject;
   /// Forgets the world pose here and below: a pose is kept only where the
   /// parent's is, so a forgotten one has nothing kept below it.
+  /// A world value read below here keeps the poses above it, so every
+  /// transform whose world pose was read since it last changed is reached.
   void changed() {
+    ++poseVersion_;
     if (kept_ != 0) forget();
   }
   void forget();
@@ -82,6 +90,7 @@ class Transform {
   enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
   GameObject* owner_;
   mutable std::uint8_t kept_ = 0;
+  std::uint32_t poseVersion_ = 1;
   mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable glm::vec3 worldScale_{1.f};

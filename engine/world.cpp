@@ -76,7 +76,7 @@ std::size_t World::objectCount() const {
 void World::registerComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
-  tickingDirty_ = true;
+  joinTicking(c);
   if (batchDepth_ > 0) {
     pendingAwake_.emplace_back(&c);
     return;
@@ -152,7 +152,10 @@ void World::onActivated(GameObject& g) {
       GameObject* o = stack->back();
       stack->pop_back();
       if (!o->activeInHierarchy()) continue;
-      for (auto& c : o->components_) list->emplace_back(c.get());
+      for (auto& c : o->components_) {
+        list->emplace_back(c.get());
+        joinTicking(*c);
+      }
       for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack->push_back(*it);
     }
   }
@@ -351,6 +354,22 @@ GameObject* World::find(std::string_view name) const {
   return nullptr;
 }
 
+void World::findEach(std::span<const std::string_view> names, std::span<GameObject*> found) const {
+  const std::size_t n = std::min(names.size(), found.size());
+  std::fill_n(found.begin(), n, nullptr);
+  std::size_t missing = n;
+  for (auto* g : objects_) {
+    if (missing == 0) return;
+    if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
+    const std::string_view name = g->name();
+    for (std::size_t i = 0; i < n; ++i)
+      if (!found[i] && names[i] == name) {
+        found[i] = g;
+        --missing;
+      }
+  }
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
   for (auto* g : objects_)
     if (g && !g->destroying_ && g->activeInHierarchy() && g->tag() == tag) return g;
@@ -483,13 +502,37 @@ void World::tick(float dt) {
   compact();
 }
 
+bool World::mayTick(const Component* c) {
+  return c && c->isActiveAndEnabled() && !(c->noUpdate_ && c->noLateUpdate_);
+}
+
 void World::listTicking(std::size_t keep, std::size_t from) {
   ticking_.resize(std::min(keep, ticking_.size()));
-  for (std::size_t i = from; i < components_.size(); ++i) {
-    const Component* c = components_[i];
-    if (c && c->isActiveAndEnabled() && !(c->noUpdate_ && c->noLateUpdate_))
-      ticking_.push_back(static_cast<std::uint32_t>(i));
+  for (std::size_t i = from; i < components_.size(); ++i)
+    if (mayTick(components_[i])) ticking_.push_back(static_cast<std::uint32_t>(i));
+}
+
+void World::mergeJoined(std::size_t keep, std::size_t from) {
+  std::sort(joined_.begin(), joined_.end());
+  joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
+  const auto split = std::lower_bound(joined_.begin(), joined_.end(), from);
+  merged_.clear();
+  auto t = ticking_.begin() + static_cast<std::ptrdiff_t>(std::min(keep, ticking_.size()));
+  for (auto j = split; t != ticking_.end() || j != joined_.end();) {
+    std::uint32_t next;
+    if (j == joined_.end() || (t != ticking_.end() && *t <= *j)) {
+      next = *t++;
+      if (j != joined_.end() && *j == next) ++j;  // already listed
+    } else {
+      next = *j++;
+      if (next >= components_.size() || !mayTick(components_[next])) continue;
+    }
+    merged_.push_back(next);
   }
+  ticking_.resize(std::min(keep, ticking_.size()));
+  ticking_.insert(ticking_.end(), merged_.begin(), merged_.end());
+  joined_.erase(split, joined_.end());
+  joinedLater_ = joined_.size();
 }
 
 // Calls the hook on the first `count` components, in creation order, that
@@ -498,7 +541,6 @@ void World::listTicking(std::size_t keep, std::size_t from) {
 // made again from the next place on.
 template <void (Component::*Hook)(), bool Component::*Skip>
 void World::runHook(std::size_t count) {
-  bool remade = false;
   // Those that left are passed over where they stand; the list sheds them
   // when it is made again, or after a while.
   constexpr std::uint64_t kSlimFrames = 60;
@@ -506,20 +548,20 @@ void World::runHook(std::size_t count) {
     tickingDirty_ = tickingSlim_ = false;
     tickingListed_ = frame_;
     listTicking(0, 0);
+    joined_.clear();
+    joinedLater_ = 0;
+  } else if (!joined_.empty()) {
+    mergeJoined(0, 0);
   }
   for (std::size_t k = 0; k < ticking_.size(); ++k) {
     const std::size_t i = ticking_[k];
     if (i >= count) break;
     Component* c = components_[i];
     if (c && c->started_ && !(c->*Skip) && c->isActiveAndEnabled()) (c->*Hook)();
-    if (tickingDirty_) {
-      tickingDirty_ = false;
-      listTicking(k + 1, i + 1);
-      remade = true;
-    }
+    // Those that joined after this place take their turn now; those before
+    // it, at the next walk.
+    if (joined_.size() > joinedLater_) mergeJoined(k + 1, i + 1);
   }
-  // The places before the last change were not looked at again.
-  if (remade) tickingDirty_ = true;
 }
 
 // --- application ---------------------------------------------------------------

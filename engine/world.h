@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -82,6 +83,8 @@ class World {
 
   /// Active objects only, first in creation order.
   GameObject* find(std::string_view name) const;
+  /// What find would give for each name, in one walk of the objects.
+  void findEach(std::span<const std::string_view> names, std::span<GameObject*> found) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
   template <class T>
@@ -200,13 +203,22 @@ class World {
   /// anew only after something changed that, so the objects that wait
   /// inactive cost a frame nothing.
   std::vector<std::uint32_t> ticking_;
-  bool tickingDirty_ = true;  ///< some component may have joined
+  /// The places of components that may have joined since: merged into the
+  /// list, so a join does not make the whole list again.
+  std::vector<std::uint32_t> joined_;
+  std::size_t joinedLater_ = 0;  ///< the first entries of joined_ wait for the next walk
+  std::vector<std::uint32_t> merged_;
+  bool tickingDirty_ = true;  ///< the places moved: the list is made whole again
   bool tickingSlim_ = false;  ///< some component left: the list may be made shorter
   std::uint64_t tickingListed_ = 0;  ///< the frame the list was last made whole
-  void tickingChanged() { tickingDirty_ = true; }
+  static bool mayTick(const Component* c);
+  void joinTicking(const Component& c) { joined_.push_back(static_cast<std::uint32_t>(c.worldIndex_)); }
   /// Lists the ticking components from place `from` of `components_` on,
   /// after the first `keep` entries of the list.
   void listTicking(std::size_t keep, std::size_t from);
+  /// Merges the joined components from place `from` on into the list after
+  /// its first `keep` entries; those before `from` wait.
+  void mergeJoined(std::size_t keep, std::size_t from);
   template <void (Component::*Hook)(), bool Component::*Skip>
   void runHook(std::size_t count);
   std::vector<Ref<Component>> pendingAwake_;

@@ -1,6 +1,9 @@
 #include "level/game_control.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "economy/ad_mediation.h"
 #include "economy/video_ad_manager.h"
@@ -32,14 +35,6 @@ std::string GameControl::inGameTextOrKey(std::string_view key) {
   return std::string(findInGameText(key).value_or(key));
 }
 
-namespace {
-
-// A scene reference of a manager whose class does not exist yet: its object.
-void bindObject(engine::World& world, std::string_view name, engine::Ref<engine::GameObject>& field) {
-  if (engine::GameObject* g = world.find(name)) field.reset(g);
-}
-
-}  // namespace
 
 void GameControl::awake() {
   engine::PreferenceStore& store = engine::prefs();
@@ -82,43 +77,67 @@ void GameControl::updateActualReferences() {
   engine::World& w = world();
   engine::prefs().setInt("InternetReachable", shell::internetAvailable() ? 1 : 0);
 
-  bindObject(w, "UIController", uiController);
-  bindObject(w, "Room_items", roomManager);
-  bindObject(w, "RoomEditor", roomEditor);
-  bindObject(w, "Main Camera", cameraControl);
-  bindObject(w, "Sqlite", dataManager);
-  bindObject(w, "TaskManager", taskManager);
-  bindObject(w, "sateMachine", stateMachine);
-  bindObject(w, "NPCManager", npcManager);
-  bindObject(w, "ActionManager", actionManager);
-  bindObject(w, "NotificationsSystem", notificationSystem);
-  bindObject(w, "TaskActionManager", taskActionManager);
-  bindObject(w, "CameraControll", cameraControll);
-  if (engine::GameObject* g = w.find("TowerControll")) towerControll.reset(g->getComponent<TowerControll>());
-  bindObject(w, "SoundControll", soundControll);
-  bindObject(w, "SoundControl_Room", roomSoundControl);
-  bindObject(w, "VFXControl_Room", roomVFXControl);
-  bindObject(w, "VFXControll", vfxControll);
+  // The scene references of the managers (their objects where their class does
+  // not exist yet) and the objects looked up below, found in one walk of the
+  // level's many objects.
+  const std::array<std::pair<std::string_view, engine::Ref<engine::GameObject>*>, 22> binds = {{
+      {"UIController", &uiController},
+      {"Room_items", &roomManager},
+      {"RoomEditor", &roomEditor},
+      {"Main Camera", &cameraControl},
+      {"Sqlite", &dataManager},
+      {"TaskManager", &taskManager},
+      {"sateMachine", &stateMachine},
+      {"NPCManager", &npcManager},
+      {"ActionManager", &actionManager},
+      {"NotificationsSystem", &notificationSystem},
+      {"TaskActionManager", &taskActionManager},
+      {"CameraControll", &cameraControll},
+      {"SoundControll", &soundControll},
+      {"SoundControl_Room", &roomSoundControl},
+      {"VFXControl_Room", &roomVFXControl},
+      {"VFXControll", &vfxControll},
+      {"TowerControll", nullptr},
+      {"AdMediationEvents", nullptr},
+      {"VideoAdManagerEvents", nullptr},
+      {"SocialServicesPrefab", nullptr},
+      {"TutorialControll", nullptr},
+      {"UI_WI_AN_GameTutorial", nullptr},
+  }};
+  constexpr std::size_t kTower = 16, kAdEvents = 17, kVideoEvents = 18, kSocial = 19, kTutorial = 20,
+                        kTutorialWindow = 21;
+  std::array<std::string_view, binds.size()> names{};
+  std::array<engine::GameObject*, binds.size()> found{};
+  for (std::size_t i = 0; i < binds.size(); ++i) names[i] = binds[i].first;
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < binds.size(); ++i)
+    if (found[i] && binds[i].second) binds[i].second->reset(found[i]);
+  if (engine::GameObject* g = found[kTower]) towerControll.reset(g->getComponent<TowerControll>());
   // The scene's Back-key handler registers itself when it is made.
 
-  if (!w.find("AdMediationEvents") && _allowDataCollection && adMediationEventsPrefab) {
+  // Once an object is made here, what the walk found may have changed.
+  bool made = false;
+  const auto lookUp = [&](std::size_t i) { return made ? w.find(names[i]) : found[i]; };
+  if (!lookUp(kAdEvents) && _allowDataCollection && adMediationEventsPrefab) {
+    made = true;
     if (engine::GameObject* g = w.instantiate(*adMediationEventsPrefab)) g->setName("AdMediationEvents");
   }
-  if (!w.find("VideoAdManagerEvents") && _allowDataCollection && VideoaAdManagerPrefab) {
+  if (!lookUp(kVideoEvents) && _allowDataCollection && VideoaAdManagerPrefab) {
+    made = true;
     if (engine::GameObject* g = w.instantiate(*VideoaAdManagerPrefab)) {
       _AdManagerInstance.reset(g->getComponent<VideoAdManager>());
       g->setName("VideoAdManagerEvents");
     }
   }
-  if (engine::GameObject* social = w.find("SocialServicesPrefab")) {
+  if (engine::GameObject* social = lookUp(kSocial)) {
     _socialServicesManager.reset(social);
     _scoreReportmanager.reset(social);
     _achievesManager.reset(social);
   }
 
   dataBase.reset(gameObject().getComponent<DataBase>());
-  if (w.find("TutorialControll")) {
-    engine::GameObject* tutorial = w.find("UI_WI_AN_GameTutorial");
+  if (lookUp(kTutorial)) {
+    engine::GameObject* tutorial = lookUp(kTutorialWindow);
     if (!tutorial) engine::log().error("the scene has \"TutorialControll\" but no \"UI_WI_AN_GameTutorial\"");
     gameTutorial.reset(tutorial);
     if (dataBase) dataBase->updateLang();

@@ -310,34 +310,45 @@ std::optional<std::vector<std::vector<std::string>>> loadCells(const std::string
 
 const tables::TextTable DataBase::emptyTable;
 
+namespace {
+
+// The built-in text tables are indexed once; every controller's copy shares the index.
+template <tables::TextList (*Rows)()>
+const tables::TextTable& indexed() {
+  static const tables::TextTable table(Rows());
+  return table;
+}
+
+}  // namespace
+
 DataBase::DataBase()
     : drawEndlessVariant([](float m) { return engine::random().range(0.f, m); }),
-      inGameText(tables::inGameTextRowsES()),
-      inGameTextENG(tables::inGameTextRowsENG()),
-      inGameTextRU(tables::inGameTextRowsRU()),
-      inGameTextFR(tables::inGameTextRowsFR()),
-      inGameTextPR(tables::inGameTextRowsPR()),
-      inGameTextIT(tables::inGameTextRowsIT()),
-      inGameTextDE(tables::inGameTextRowsDE()),
-      inGameTextZH(tables::inGameTextRowsZH()),
-      inGameTextHI(tables::inGameTextRowsHI()),
-      inGameTextJAP(tables::inGameTextRowsJAP()),
-      inGameTextCOR(tables::inGameTextRowsCOR()),
-      GUI_Texts(tables::guiTextRowsES()),
-      GUI_Texts_ENG(tables::guiTextRowsENG()),
-      GUI_Texts_RU(tables::guiTextRowsRU()),
-      GUI_Texts_FR(tables::guiTextRowsFR()),
-      GUI_Texts_PR(tables::guiTextRowsPR()),
-      GUI_Texts_IT(tables::guiTextRowsIT()),
-      GUI_Texts_DE(tables::guiTextRowsDE()),
-      GUI_TextsZH(tables::guiTextRowsZH()),
-      GUI_TextsHI(tables::guiTextRowsHI()),
-      GUI_TextsJAP(tables::guiTextRowsJAP()),
-      GUI_TextsCOR(tables::guiTextRowsCOR()),
-      npcDialogsData(tables::npcDialogRowsES()),
-      npcDialogsDataENG(tables::npcDialogRowsENG()),
-      tutorialsDialog(tables::tutorialDialogRowsES()),
-      tutorialsDialogENG(tables::tutorialDialogRowsENG()) {
+      inGameText(indexed<&tables::inGameTextRowsES>()),
+      inGameTextENG(indexed<&tables::inGameTextRowsENG>()),
+      inGameTextRU(indexed<&tables::inGameTextRowsRU>()),
+      inGameTextFR(indexed<&tables::inGameTextRowsFR>()),
+      inGameTextPR(indexed<&tables::inGameTextRowsPR>()),
+      inGameTextIT(indexed<&tables::inGameTextRowsIT>()),
+      inGameTextDE(indexed<&tables::inGameTextRowsDE>()),
+      inGameTextZH(indexed<&tables::inGameTextRowsZH>()),
+      inGameTextHI(indexed<&tables::inGameTextRowsHI>()),
+      inGameTextJAP(indexed<&tables::inGameTextRowsJAP>()),
+      inGameTextCOR(indexed<&tables::inGameTextRowsCOR>()),
+      GUI_Texts(indexed<&tables::guiTextRowsES>()),
+      GUI_Texts_ENG(indexed<&tables::guiTextRowsENG>()),
+      GUI_Texts_RU(indexed<&tables::guiTextRowsRU>()),
+      GUI_Texts_FR(indexed<&tables::guiTextRowsFR>()),
+      GUI_Texts_PR(indexed<&tables::guiTextRowsPR>()),
+      GUI_Texts_IT(indexed<&tables::guiTextRowsIT>()),
+      GUI_Texts_DE(indexed<&tables::guiTextRowsDE>()),
+      GUI_TextsZH(indexed<&tables::guiTextRowsZH>()),
+      GUI_TextsHI(indexed<&tables::guiTextRowsHI>()),
+      GUI_TextsJAP(indexed<&tables::guiTextRowsJAP>()),
+      GUI_TextsCOR(indexed<&tables::guiTextRowsCOR>()),
+      npcDialogsData(indexed<&tables::npcDialogRowsES>()),
+      npcDialogsDataENG(indexed<&tables::npcDialogRowsENG>()),
+      tutorialsDialog(indexed<&tables::tutorialDialogRowsES>()),
+      tutorialsDialogENG(indexed<&tables::tutorialDialogRowsENG>()) {
   const auto builtIn = tables::levelsDefendData();
   std::copy(builtIn.begin(), builtIn.end(), levelsDefendData.begin());
   fill(winConditions, tables::defaultWinConditions());

@@ -83,8 +83,9 @@ void TowerControll::On_TouchUp(engine::Gesture& /*gesture*/) {
     targetColor = -1;
     const int code = calcPowerCombo(first->ren, first->col);
     startCoroutine(touchCoolDownCoroutine(powerUpLockSteps(code)));
+    // The lasers fire inside the merge routine, once it has reset the
+    // selection: added here, a combo's wait would drop their cells.
     startCoroutine(comboMixCoroutine(first->ren, first->col, code));
-    fireManualLasers();
     return;
   }
   if (count >= minimunNumBlockSelection && !booster) {
@@ -452,5 +453,6 @@ engine::Routine TowerControll::comboMixCoroutine(int ro, int co, int t) {
   resetPath();
   resetSelection();
   fireBlockPowerUp(ro, co, t, 0.f);
+  fireManualLasers();
   startCoroutine(fireActualChainDelayed(t));
 }

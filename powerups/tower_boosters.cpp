@@ -173,7 +173,14 @@ void TowerControll::executePowerUP(Block* b) {
           std::erase(selectedBlocks, b);
           w->laserCharge(1);
           fireManualLasers();
+          // The laser's chain is a second chain of this use: it gets its own
+          // move back. Its cells leave the selection but keep their marks, so
+          // the paint's colour pass skips them; a full reset would clear the
+          // marks of the preview's cells, the laser's row among them.
+          boosterMoveBack();
           boosterChain();
+          for (Block* s : selectedBlocks) s->deselectBlock();
+          selectedBlocks.clear();
         }
       }
       forceFirePowerUp(re, co, 8, colour);
@@ -238,6 +245,8 @@ engine::Routine TowerControll::executePlanePUCoroutine(int re, int co, int oriCo
   boosterChain();
   co_await engine::waitSeconds(0.1f);
   if (co == leftBlock(oriCo)) {
+    // The last cell is resolved; left selected, a later chain would count it again.
+    resetSelection();
     settleBoosterMoves();
     finishPowerUp();
     co_return;
@@ -274,6 +283,7 @@ engine::Routine TowerControll::executeHammerPUCoroutine(int re, int co) {
     if (Block* n = blockAt(0, co); n && !n->isBussyFalling && powerups::validForPowerUp(*n)) boosterMoveBack();
     startCoroutine(executeHammerPUCoroutine(upBlock(re), co));
   } else {
+    resetSelection();
     settleBoosterMoves();
     finishPowerUp();
   }

@@ -1,6 +1,8 @@
 // Paper planes: the launch, the spiral search for a target, the flight and
 // the landing that fires by the plane's kind.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -41,6 +43,18 @@ void flyTo(const Block& origin, const Block& target) {
     obj->world().destroy(obj);
   });
   tw.doRotate(*plane, target.transform().eulerAngles(), 1.f).setEase(engine::Ease::InOutCubic);
+}
+
+/// Where a plane aimed at `target` in cell (row, column) lands: the target
+/// where it stands now (it may have fallen in flight), or, when it was
+/// cleared in flight, the block that has taken that cell; none when nothing
+/// there can be hit. A cleared block may be spawned again, but only above
+/// what was over it, so one standing above that cell is no longer the target.
+Block* landingBlock(const TowerControll& tower, Block* target, int row, int column) {
+  if (tower.blockAt(target->ren, target->col) == target && target->col == column && target->ren <= row) return target;
+  Block* now = tower.blockAt(row, column);
+  if (!now || now->staticBlock || now->open || !powerups::validForPowerUp(*now)) return nullptr;
+  return now;
 }
 
 }  // namespace
@@ -105,11 +119,19 @@ Block* TowerControll::validPlaneTarget(int r, int c, bool goalRequired, int k) {
 }
 
 engine::Routine TowerControll::crashPlaneCoroutine(char kind, BlockList launched) {
+  std::vector<std::pair<int, int>> cells;
+  cells.reserve(launched.size());
+  for (const Block* t : launched) cells.emplace_back(t->ren, t->col);
   co_await engine::waitSeconds(1.f);
   // The landing's chain is the plane's shot, not a move of its own.
   const bool given = giveMoveBack();
   powerups::playClip("paperCrash", 1.f);
-  for (Block* t : launched) {
+  for (std::size_t i = 0; i < launched.size(); ++i) {
+    Block* t = landingBlock(*this, launched[i], cells[i].first, cells[i].second);
+    if (!t) {
+      engine::log().info("plane landed on nothing: its cell is empty");
+      continue;
+    }
     powerups::showEffect("paperPlaneCrash", decalAt(*t));
     const int code = powerups::planeKindCode(kind);
     if (code == 0)
@@ -120,4 +142,6 @@ engine::Routine TowerControll::crashPlaneCoroutine(char kind, BlockList launched
       forceFirePowerUp(t->ren, t->col, code, targetColor);
   }
   chainOnGivenMove(given);
+  // The landing's cells are resolved; none of them may reach a later chain.
+  resetSelection();
 }

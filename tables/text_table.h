@@ -2,6 +2,7 @@
 // Built-in text tables: each language's rows live in read-only static arrays;
 // `TextTable` indexes one of them for exact-match lookups.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,13 +25,15 @@ class TextTable {
   explicit TextTable(TextList rows);
 
   std::optional<std::string_view> find(std::string_view key) const;
-  bool contains(std::string_view key) const { return index_.count(key) != 0; }
-  std::size_t size() const { return index_.size(); }
+  bool contains(std::string_view key) const { return index_ && index_->count(key) != 0; }
+  std::size_t size() const { return index_ ? index_->size() : 0; }
   TextList rows() const { return rows_; }
 
  private:
+  using Index = std::unordered_map<std::string_view, std::string_view>;
   TextList rows_;
-  std::unordered_map<std::string_view, std::string_view> index_;
+  /// Never changed once built, so copies of a table share it.
+  std::shared_ptr<const Index> index_;
 };
 
 }  // namespace tables

@@ -3,6 +3,7 @@
 #include "tower_characters/climber_paths.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -241,16 +242,16 @@ bool ClimberPlanner::isValidBlock(int r, int c, NPC::npcType kind) const {
   return footing(r, c, kind);
 }
 
-std::array<int, 2> ClimberPlanner::lookForGoal() {
+std::optional<std::array<int, 2>> ClimberPlanner::lookForGoal() {
   for (int r = tower_.ren - 2; r >= 0 && r > killRow_; --r)
     for (int c = 0; c < tower_.col; ++c) {
       Block* b = tower_.blockAt(r, c);
       if (b && b->open && !b->visited && closed(r + 1, c)) {
         b->visited = true;
-        return {r, c};
+        return std::array<int, 2>{r, c};
       }
     }
-  return {0, 0};
+  return std::nullopt;
 }
 
 bool ClimberPlanner::flood(int r, int c, int v, NPC::npcType kind) {
@@ -393,7 +394,9 @@ void ClimberPlanner::planOne(int index) {
   tower_.dir = 'c';
   // Each goal is tried once: the search marks it.
   for (int tries = 0; tries <= tower_.ren * tower_.col; ++tries) {
-    const std::array<int, 2> goal = lookForGoal();
+    const std::optional<std::array<int, 2>> found = lookForGoal();
+    // With no goal left the field is still flooded from above (0, 0), once.
+    const std::array<int, 2> goal = found.value_or(std::array<int, 2>{0, 0});
     if (flood(goal[0] + 1, goal[1], tower_.ren * tower_.col, npc->typeNpc)) {
       if (npc->ren == tower_.lastSelectionHigerRenglon + 1)
         tower_.dir = directionForNpcOnTop(npc->col, tower_.lastSelectionHigerColumn, tower_.col);
@@ -402,7 +405,8 @@ void ClimberPlanner::planOne(int index) {
       patchPath(goal[0] + 1, goal[1]);
       break;
     }
-    if (goal[0] == 0) break;
+    // A goal in row 0 that failed is one goal tried; the next may reach.
+    if (!found) break;
   }
   followPath(tower_, *npc, *this);
 }

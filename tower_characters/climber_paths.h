@@ -56,8 +56,8 @@ class ClimberPlanner {
 
   // --- the parts of a pass, open for tests ---------------------------------------
   /// The highest open, unvisited cell with a closed cell above: marked and
-  /// returned; (0, 0) when there is none.
-  std::array<int, 2> lookForGoal();
+  /// returned; none when there is none (a goal may lie in row 0).
+  std::optional<std::array<int, 2>> lookForGoal();
   /// The depth-first value field from (r, c) with value v towards `npcChar`;
   /// true when it reached it. Iterative: each cell is entered once.
   bool flood(int r, int c, int v, NPC::npcType kind);

@@ -315,7 +315,8 @@ bool NPC::isCaptured() const {
 }
 
 void NPC::getHit(int hitPower) {
-  if (dying_) return;
+  // A winner has been counted as got away; its body stays shown a moment.
+  if (dying_ || winner) return;
   hitPoints -= hitPower;
   if (hitPoints < 1) {
     killNPC();
@@ -372,7 +373,7 @@ void NPC::forceStand() {
 }
 
 void NPC::killNPC() {
-  if (dying_) return;
+  if (dying_ || winner) return;
   dying_ = true;
   startCoroutine(deathCoroutine());
 }

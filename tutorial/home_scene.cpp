@@ -19,6 +19,7 @@
 #include "economy/booster_store.h"
 #include "economy/buy_lives_view.h"
 #include "economy/gift_video.h"
+#include "economy/gifts_manager.h"
 #include "economy/window_gift_video.h"
 #include "home/change_day.h"
 #include "home/data_manager.h"
@@ -887,6 +888,10 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   ui->canvas.reset(&root);
 
   buildHeader(world, root, *ui);
+  // The first run's coins: outside the header, which waits hidden, so the
+  // grant lands on the first frame before the header counts what it shows.
+  if (DefaultWindowManager* h = ui->defaultWindow ? ui->defaultWindow->getComponent<DefaultWindowManager>() : nullptr)
+    world.createObject("GetCoins").addComponent<GetCoins>().coins = h->currentCoins;
 
   // The dialogue window: bars, two portrait slots, the speech box with its
   // name plates; the box keeps presses from the room beneath.

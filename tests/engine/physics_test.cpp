@@ -515,6 +515,68 @@ TEST_F(TriggerContacts, ManyBodiesReportEveryOverlapOnce) {
   EXPECT_EQ(enters, 30);
 }
 
+// The search keeps each collider's volume between frames: every way a pose or
+// a setting can change must still bring a solid cell into the trigger.
+struct KeptShapeCase {
+  const char* name;
+  glm::vec3 trigger;
+  std::function<void(GameObject& pivot, GameObject& cell, GameObject& elsewhere)> change;
+};
+
+void PrintTo(const KeptShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerContactsAfterAChange : public ::testing::TestWithParam<KeptShapeCase> {};
+
+TEST_P(TriggerContactsAfterAChange, FindTheCellWhereItNowIs) {
+  Journal journal;
+  World world;
+  GameObject& trigger = world.createObject("trigger");
+  trigger.transform().setPosition(GetParam().trigger);
+  trigger.addComponent<SphereCollider>().isTrigger = true;
+  trigger.addComponent<ContactLog>(journal);
+  GameObject& elsewhere = world.createObject("elsewhere");
+  elsewhere.transform().setPosition({-3, 0, 0});
+  GameObject& base = world.createObject("base");
+  GameObject& pivot = world.createObject("pivot", &base);
+  GameObject& cell = world.createObject("cell", &pivot);
+  cell.transform().setLocalPosition({3, 0, 0});
+  cell.addComponent<BoxCollider>();
+  world.tick(0.02f);
+  world.tick(0.02f);
+  ASSERT_EQ(journal, Journal{});
+  GetParam().change(pivot, cell, elsewhere);
+  world.tick(0.02f);
+  EXPECT_EQ(journal, Journal{"trigger enter cell"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TriggerContactsAfterAChange,
+    ::testing::Values(
+        KeptShapeCase{"CellMoved", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject&) { c.transform().setLocalPosition({0.3f, 0, 0}); }},
+        KeptShapeCase{"ParentMoved", {0, 0, 0}, [](GameObject& p, GameObject&, GameObject&) { p.transform().setPosition({-2.7f, 0, 0}); }},
+        KeptShapeCase{"ParentTurned", {0, 0, -3}, [](GameObject& p, GameObject&, GameObject&) { p.transform().rotate({0, 90, 0}); }},
+        KeptShapeCase{"ParentScaled", {0, 0, 0}, [](GameObject& p, GameObject&, GameObject&) { p.transform().setLocalScale(glm::vec3(0.1f)); }},
+        KeptShapeCase{"CellGrown", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->size = {6, 1, 1}; }},
+        KeptShapeCase{"CellCentreMoved", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject&) { c.getComponent<BoxCollider>()->center = {-2.8f, 0, 0}; }},
+        KeptShapeCase{"GrandparentMoved", {0, 0, 0}, [](GameObject& p, GameObject&, GameObject&) { p.parent()->transform().setPosition({-2.7f, 0, 0}); }},
+        KeptShapeCase{"GrandparentMovedWhileInactive", {0, 0, 0},
+                      [](GameObject& p, GameObject&, GameObject&) {
+                        GameObject& base = *p.parent();
+                        base.setActive(false);
+                        base.transform().setPosition({-2.7f, 0, 0});
+                        base.setActive(true);
+                      }},
+        KeptShapeCase{"Reparented", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject& e) { c.setParent(&e, false); }}),
+    [](const ::testing::TestParamInfo<KeptShapeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(TriggerContacts, TwoTriggersMeetOnce) {
+  body("a", {0, 0, 0}, true);
+  body("b", {0.5f, 0, 0}, true);
+  body("far", {9, 0, 0}, false);
+  EXPECT_EQ(step(), (Journal{"a enter b", "b enter a"}));
+  EXPECT_EQ(step(), Journal{});
+}
+
 // --- 2D --------------------------------------------------------------------------
 
 struct Physics2DQueries : ::testing::Test {

@@ -111,6 +111,16 @@ TEST_F(ResourcesTest, SpritesComeFromTheRegistryOrAPngHeader) {
   EXPECT_TRUE(capture.contains("GUI_Hints/none"));
 }
 
+TEST_F(ResourcesTest, ASpriteReadBeforeANewRootIsReadAgainFromTheNewOne) {
+  write(root / "GUI_Hints/moves.png", png(128, 64));
+  EXPECT_EQ(res.loadSprite("GUI_Hints/moves")->width, 128);
+  write(base / "other/GUI_Hints/moves.png", png(32, 16));
+  res.setRoot(base / "other");
+  EXPECT_EQ(res.loadSprite("GUI_Hints/moves"), (Sprite{"GUI_Hints/moves", "moves", 32, 16}));
+  res.setRoot(base / "empty");
+  EXPECT_EQ(res.loadSprite("GUI_Hints/moves"), std::nullopt);
+}
+
 // --- the default assets folder ---------------------------------------------------------------
 
 struct AssetsLayoutCase {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -185,6 +186,27 @@ TEST(Hierarchy, LookupsAndPoses) {
   // Re-parenting to the root keeps the world pose.
   b.setParent(nullptr, true);
   EXPECT_NEAR(b.transform().position().x, 2.f, 1e-5);
+}
+
+TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
+  World w;
+  w.createObject("twin").setActive(false);  // an inactive first of its name is passed over
+  auto& twin = w.createObject("twin");
+  w.createObject("twin");
+  auto& hidden = w.createObject("hidden");
+  w.createObject("child", &hidden);
+  hidden.setActive(false);
+  auto& camera = w.createObject("Main Camera");
+  w.destroyImmediate(&w.createObject("gone"));
+  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden"};
+  std::vector<GameObject*> found(names.size(), &camera);
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(found[i], w.find(names[i])) << names[i];
+  EXPECT_EQ(found[0], &camera);
+  EXPECT_EQ(found[1], &twin);
+  EXPECT_EQ(found[5], &twin);
+  EXPECT_EQ(found[2], nullptr);
+  EXPECT_EQ(found[3], nullptr);
 }
 
 TEST(Transform, EulerRoundTripsAndLookAt) {
@@ -424,6 +446,53 @@ TEST(Lifecycle, HooksFollowCreationOrderWhoeverSwitchesWhomOnOrOffDuringTheFrame
       "1 first", "1 early", "1 later", "1 off", "1 last", "1 owner",  // all
       "2 first", "2 later", "2 last",                                 // woken at once; the off one asleep
       "3 first", "3 early", "3 later", "3 last",                      // the early a frame later
+  };
+  EXPECT_EQ(j.lines, expected);
+}
+
+// Each way of joining the frame: enabled again, woken with a parent, moved
+// under an active parent, added during a hook; once each, in creation order.
+TEST(Lifecycle, ComponentsThatJoinDuringAFrameTakeTheirTurnOnce) {
+  struct Tick : Component {
+    Journal* j;
+    std::string id;
+    std::function<void(int)> act;
+    Tick(Journal& journal, std::string name) : j(&journal), id(std::move(name)) {}
+    void update() override {
+      const int frame = world().frameCount();
+      if (frame <= 2 || frame >= 100) j->lines.push_back(std::to_string(frame) + " " + id);
+      if (act) act(frame);
+    }
+  };
+  World w;
+  Journal j;
+  Tick& driver = w.createObject("driver").addComponent<Tick>(j, "driver");
+  GameObject& parent = w.createObject("parent");
+  w.createObject("child", &parent).addComponent<Tick>(j, "child");
+  Tick& toggled = w.createObject("toggled").addComponent<Tick>(j, "toggled");
+  GameObject& holder = w.createObject("holder");
+  GameObject& moved = w.createObject("moved", &holder);
+  moved.addComponent<Tick>(j, "moved");
+  driver.act = [&](int frame) {
+    if (frame == 1) {
+      parent.setActive(false);
+      toggled.setEnabled(false);
+      holder.setActive(false);
+    }
+    if (frame == 100) {
+      // Back long after the frame's list shed them.
+      parent.setActive(true);
+      toggled.setEnabled(true);
+      moved.setParent(nullptr);
+      w.createObject("added").addComponent<Tick>(j, "added");
+    }
+  };
+  for (int f = 0; f < 101; ++f) w.tick(0.1f);
+  const std::vector<std::string> expected = {
+      "1 driver",                                                          // the others sent away first
+      "2 driver",                                                          //
+      "100 driver", "100 child", "100 toggled", "100 moved",               // back at once
+      "101 driver", "101 child", "101 toggled", "101 moved", "101 added",  // the added one started
   };
   EXPECT_EQ(j.lines, expected);
 }

@@ -51,6 +51,36 @@ TEST_F(LifecycleTest, FirstCopyOnAnEmptyStore) {
   EXPECT_FALSE(world->service<AdMediation>().clientSideCallbacks()) << "the mediation is not started";
 }
 
+// With consent the advert objects are made once, each only where no object of
+// its name is there yet, even one the other advert object brought.
+class AdvertObjectsTest : public ControllerFixture, public ::testing::TestWithParam<bool> {};
+
+TEST_P(AdvertObjectsTest, MadeOnceWithConsentAndOnlyWhereTheirNameIsFree) {
+  struct Mediation : engine::Component {};
+  const bool bringsVideoName = GetParam();
+  store.setInt("allowDataCollection", 1);
+  world->registerTemplate("Prefabs/VideoAdManager", [](engine::GameObject& g) { g.addComponent<VideoAdManager>(); });
+  world->registerTemplate("Prefabs/AdMediationEvents", [bringsVideoName](engine::GameObject& g) {
+    g.addComponent<Mediation>();
+    if (bringsVideoName) g.world().createObject("VideoAdManagerEvents", &g);
+  });
+  for (const char* scene : {"First", "Second"})
+    world->scenes().registerScene(scene, [](engine::World& w, engine::Scene&) {
+      GameControl& gc = controllerObject(w);
+      gc.VideoaAdManagerPrefab = w.loadTemplate("Prefabs/VideoAdManager");
+      gc.adMediationEventsPrefab = w.loadTemplate("Prefabs/AdMediationEvents");
+    });
+  world->scenes().loadScene("First");
+  world->scenes().loadScene("Second");
+  ASSERT_NE(GameControl::Instance(), nullptr);
+  EXPECT_TRUE(GameControl::Instance()->allowDataCollection());
+  EXPECT_EQ(world->findObjectsOfType<Mediation>(true).size(), 1u);
+  EXPECT_EQ(world->findObjectsOfType<VideoAdManager>(true).size(), bringsVideoName ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consent, AdvertObjectsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MediationBringsTheVideoName" : "TwoTemplates"; });
+
 TEST_F(LifecycleTest, AStoredLanguageChoiceIsKept) {
   store.setInt("DefaultLanguage", 1);
   store.setInt("SelectedLanguage", 1);

@@ -33,6 +33,7 @@ class GiftCodeWindow : public ::testing::Test {
     game.store.setInt("allowDataCollection", 1);
     game.store.setString("cloudDatabase", cloud.string());
     game.store.setInt("coins", 100);
+    game.store.setInt("FirstCoins", 1);  // past the first run's grant
     home_scene::install();
     game.world().scenes().loadScene("RoomTest");
     game.tick();

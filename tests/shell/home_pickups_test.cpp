@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/gifts_manager.h"
 #include "economy/lives_system.h"
 #include "engine/prefs.h"
 #include "engine/transform.h"
@@ -90,6 +91,21 @@ TEST_F(HomePickups, ARedrawWithoutAGainPlaysNothing) {
   home.game.tick();
   EXPECT_FALSE(lead().activeInHierarchy());
   EXPECT_FALSE(heart().activeInHierarchy());
+}
+
+// A fresh store gets the first run's coins in the shipped home: kept, shown in
+// the header, and never taken for a gain to fly in, nor granted twice.
+TEST_F(HomePickups, TheFirstRunCoinsShowInTheHeaderWithoutAFlyIn) {
+  EXPECT_EQ(engine::prefs().getInt("coins"), GetCoins::kFirstCoins);
+  EXPECT_EQ(engine::prefs().getInt("FirstCoins"), 1);
+  EXPECT_EQ(header->currentCoins->text, std::to_string(GetCoins::kFirstCoins));
+  header->updateCoinsAfterUpdateValue();
+  home.game.runSeconds(0.6f);
+  EXPECT_FALSE(lead().activeInHierarchy()) << "the grant flew in as a gain";
+  EXPECT_EQ(header->currentCoins->text, std::to_string(GetCoins::kFirstCoins));
+  home.game.world().scenes().loadScene("RoomTest");
+  home.game.runSeconds(0.6f);
+  EXPECT_EQ(engine::prefs().getInt("coins"), GetCoins::kFirstCoins) << "granted once per store";
 }
 
 struct StreamCase {

@@ -2,6 +2,7 @@
 // shipped tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,20 @@ TEST(TextTable, EmptyTableFindsNothing) {
   const TextTable table;
   EXPECT_EQ(table.find(""), std::nullopt);
   EXPECT_EQ(table.find("pause"), std::nullopt);
+  EXPECT_FALSE(table.contains("pause"));
   EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(TextTable, ACopyFindsEveryTextAfterTheTableItCameFromIsGone) {
+  auto original = std::make_unique<TextTable>(inGameTextRowsENG());
+  const TextTable copy = *original;
+  const std::size_t size = original->size();
+  original.reset();
+  EXPECT_EQ(copy.size(), size);
+  for (const TextEntry& row : inGameTextRowsENG()) {
+    EXPECT_TRUE(copy.contains(row.key)) << row.key;
+    EXPECT_TRUE(copy.find(row.key).has_value()) << row.key;
+  }
 }
 
 struct NamedRows {

@@ -82,8 +82,7 @@ TEST(ClimberPlanning, AClimberInAnOpenedCellGrabsItAndClimbsOntoIt) {
   NPC& n = t.climber(0, 2);
   ClimberPlanner p(*t.cw.tower, -1);
   t.cw.tower->resetPath();
-  const std::array<int, 2> goal = p.lookForGoal();
-  EXPECT_EQ(goal, (std::array<int, 2>{0, 2}));
+  EXPECT_EQ(p.lookForGoal(), (std::array<int, 2>{0, 2}));
   ASSERT_TRUE(p.flood(1, 2, 24, n.typeNpc));
   // The start value is rows x columns, one less per step of the flood.
   EXPECT_EQ(t.at(1, 2).pathValue, 24);
@@ -107,7 +106,7 @@ TEST(ClimberPlanning, NoGoalLeavesTheClimberWhereItIsAndTheKillRowIsNeverAGoal) 
   {
     ClimberPlanner below(*t.cw.tower, 0);  // row 0 is at the kill row
     t.cw.tower->resetPath();
-    EXPECT_EQ(below.lookForGoal(), (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(below.lookForGoal(), std::nullopt);
     EXPECT_FALSE(t.at(0, 2).visited);
   }
   ClimberPlanner p(*t.cw.tower, 0);
@@ -116,6 +115,22 @@ TEST(ClimberPlanning, NoGoalLeavesTheClimberWhereItIsAndTheKillRowIsNeverAGoal) 
   ASSERT_FALSE(n.walkPath.empty());
   for (const auto& pt : n.walkPath) EXPECT_EQ(pt.get(), t.at(0, 1).walkPoint.get());
   EXPECT_FALSE(n.dying());
+}
+
+// A goal in row 0 that one climber cannot reach is one goal tried, not the end
+// of the search: the next row-0 goal may reach it.
+TEST(ClimberPlanning, AFailedRowZeroGoalLetsTheNextGoalBeTried) {
+  ClimbTower t(9, 24, {{0, 18}, {0, 19}, {0, 20}});
+  for (int c = 18; c <= 20; ++c) t.at(0, c).staticBlock = true;  // opened cells stay in Conquer
+  t.climber(0, 0);
+  NPC& second = t.climber(0, 20);
+  ClimberPlanner(*t.cw.tower, -1).planAll();
+  ASSERT_FALSE(second.walkPath.empty());
+  const bool moves = std::any_of(second.walkPath.begin(), second.walkPath.end(),
+                                 [&](const auto& p) { return p.get() != t.at(0, 20).walkPoint.get(); });
+  EXPECT_TRUE(moves) << "the climber standing in its opened cell has a way up";
+  t.cw.run(2.f);
+  EXPECT_FALSE(second.dying());
 }
 
 TEST(ClimberPlanning, FootingDependsOnTheKind) {

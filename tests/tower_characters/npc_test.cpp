@@ -147,6 +147,29 @@ TEST(CharacterCombo, EnoughGemsShowTheBurstAndPlayTheWinChord) {
   }
 }
 
+// An invader up at the top has got away: a block coming down on its body in
+// the moment the body still shows neither kills it nor counts it again.
+TEST(CharacterEnd, AnInvaderUpAtTheTopIsNotHitNorCountedAgain) {
+  CellWorld cw;
+  cw.gc->leftChars = 2;
+  cw.db->setWinCondition("chars", 4);
+  Character c = makeCharacter(cw, 1, false);
+  cw.frame();
+  c.npc->reachTop();
+  EXPECT_EQ(cw.gc->leftChars, 1);
+  cw.run(0.15f);
+  ASSERT_TRUE(c.body->activeSelf()) << "the body shows until the win routine hides it";
+  Block& falling = cw.place(0, 5, 3);
+  falling.isBussyFalling = true;
+  falling.onTriggerEnter(*c.body->getComponent<engine::SphereCollider>());
+  cw.run(0.5f);
+  EXPECT_TRUE(c.ref) << "a winner is kept, not destroyed by a death";
+  EXPECT_FALSE(c.npc->dying());
+  EXPECT_EQ(cw.gc->leftChars, 1);
+  EXPECT_EQ(cw.gc->winChars, 1);
+  EXPECT_EQ(cw.db->winConditions.at("chars"), 4) << "no kill is counted for it";
+}
+
 TEST(CharacterEnd, WinWaitsItsTimeAndLooseIsAtOnce) {
   CellWorld cw;
   Character winner = makeCharacter(cw, 1, false);
