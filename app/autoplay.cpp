@@ -385,6 +385,10 @@ class Player {
   bool settled() const;
   int movesLeft() const;
   void startLevel();
+  /// A level's draws, the game's and the hint search's, start from the run's
+  /// seed and the level alone: a level played after others draws as it does
+  /// played first in a fresh process.
+  void seedLevel(int level);
   /// The level's start against a fresh start of it and the faults a start can
   /// have; what broke goes to the report.
   void checkStart();
@@ -395,6 +399,9 @@ class Player {
   void endFrame();
   void finishLevel(std::string result);
   void leaveLevel();
+  /// Drops the touch steps still to come and lifts a finger that is down: a
+  /// touch left down at a level's end would be held into the next level.
+  void liftFinger();
 
   // --- moves ---
   Board readBoard() const;
@@ -413,6 +420,9 @@ class Player {
   bool playSwipe(const Board& board);
   bool playSwap(const Board& board);
   bool tapPowerUp();
+  /// Turns the tower toward a power-up out of view (a tap fires it, so it is a
+  /// move even with no group left); false after a few turns bring none in.
+  bool turnToPowerUp();
   /// A booster with stock armed and fired on a plain block in view; with
   /// `shop`, one bought with coins through its offer when none has stock.
   bool useBooster(bool shop);
@@ -491,10 +501,17 @@ bool Player::pressPlay() {
   std::optional<GameControl::gamplayType> type;
   if (options_.type) type = gameplayOf(*options_.type);
   const bool pressed = app::pressPlay(level, type);
+  if (pressed) seedLevel(level);
   current_ = LevelReport{};
   current_.level = level;
   current_.type = levelType();
   return pressed;
+}
+
+void Player::seedLevel(int level) {
+  const std::uint64_t seed = options_.seed * 1000003ULL + static_cast<std::uint64_t>(level);
+  engine::random().seed(seed);
+  hints_ = HintSearch(seed ^ 0x9E3779B97F4A7C15ULL);
 }
 
 void Player::readyLevel() {
@@ -713,6 +730,11 @@ void Player::startLevel() {
   endlessStage_ = 0;
   leftAgain_ = false;
   start_ = controller() ? readLevelStart(*controller()) : std::nullopt;
+  if (start_) {
+    const CameraControll* rig = CameraControll::level();
+    start_->yaw = rig ? static_cast<int>(std::lround(rig->yaw() * 100.f)) : 0;
+    start_->touching = input().touching();
+  }
   if (options_.startOnly) {
     if (start_ && options_.onStart) options_.onStart(*start_);
     return;
@@ -798,11 +820,7 @@ void Player::playFrame() {
   tutorial_play::observe();
   if (gc->stop) {
     if (movesAtStop_ < 0) movesAtStop_ = movesLeft();
-    steps_.clear();
-    if (turning_) {
-      turning_ = false;
-      input().touchUp(dragAt_);
-    }
+    liftFinger();
     phase_ = Phase::Ending;
     return;
   }
@@ -947,7 +965,14 @@ void Player::endFrame() {
   }
 }
 
+void Player::liftFinger() {
+  steps_.clear();
+  turning_ = false;
+  if (input().touching()) input().touchUp(input().pointerPosition());
+}
+
 void Player::leaveLevel() {
+  liftFinger();
   finishLevel(pendingResult_);
   if (GameHuds* h = huds()) h->onHome();
   phase_ = Phase::Leaving;
@@ -1192,7 +1217,7 @@ bool Player::playTap(const Board& board) {
       if (!all.empty()) choice = all.front();
     }
   }
-  if (choice.empty()) return tapPowerUp() || useBooster(true);
+  if (choice.empty()) return tapPowerUp() || turnToPowerUp() || useBooster(true);
 
   if (const std::optional<Cell> cell = touchableCellOf(choice)) {
     turnsForTarget_ = 0;
@@ -1228,6 +1253,7 @@ bool Player::tapPowerUp() {
       const Block* b = t->blockAt(r, c);
       if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
       if (const std::optional<glm::vec2> at = screenPointIfTouchable(r, c)) {
+        turnsForTarget_ = 0;
         steps_.push_back({TouchStep::Kind::Down, *at});
         steps_.push_back({TouchStep::Kind::Up, *at});
         wait_ = Wait::MoveTaken;
@@ -1235,6 +1261,21 @@ bool Player::tapPowerUp() {
         return true;
       }
     }
+  return false;
+}
+
+bool Player::turnToPowerUp() {
+  const TowerControll* t = tower();
+  if (turnsForTarget_ < 3)
+    for (int r = 0; r < t->ren - 1; ++r)
+      for (int c = 0; c < t->col; ++c) {
+        const Block* b = t->blockAt(r, c);
+        if (!b || !b->hasPowerUp() || b->isBussyFalling) continue;
+        ++turnsForTarget_;
+        turnToward({r, c});
+        return true;
+      }
+  turnsForTarget_ = 0;
   return false;
 }
 

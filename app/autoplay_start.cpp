@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -13,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "level/block.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
@@ -75,6 +80,16 @@ std::optional<LevelStart> readLevelStart(const GameControl& gc) {
   s.goals = sorted(db->winConditions);
   s.spawn = sorted(db->frecuencyConditions);
   s.steps = sorted(db->frecuencyInterval);
+  for (int r = 0; r < tower->getRen(); ++r)
+    for (int c = 0; c < tower->getCol(); ++c) {
+      const Block* b = tower->blockAt(r, c);
+      s.layout += b ? static_cast<char>('b' + std::clamp(b->color + 1, 0, 24)) : 'a';
+    }
+  // A copy, so that reading the start draws nothing.
+  engine::Random next = engine::random();
+  s.draw = next.nextUInt();
+  if (gc.endCheckSince() >= 0.0)
+    s.endCheck = static_cast<int>(std::lround((gc.world().timeAsDouble() - gc.endCheckSince()) * 1000.0));
   return s;
 }
 
@@ -96,6 +111,11 @@ std::string toJsonLine(const LevelStart& s) {
   j["goals"] = s.goals;
   j["spawn"] = s.spawn;
   j["steps"] = s.steps;
+  j["layout"] = s.layout;
+  j["draw"] = s.draw;
+  j["endCheck"] = s.endCheck;
+  j["yaw"] = s.yaw;
+  j["touching"] = s.touching;
   nlohmann::ordered_json line;
   line["start"] = std::move(j);
   return line.dump();
@@ -123,6 +143,11 @@ std::optional<LevelStart> levelStartFromJson(std::string_view text) {
     s.goals = j.at("goals").get<std::map<std::string, int>>();
     s.spawn = j.at("spawn").get<std::map<std::string, int>>();
     s.steps = j.at("steps").get<std::map<std::string, int>>();
+    s.layout = j.at("layout").get<std::string>();
+    s.draw = j.at("draw").get<std::uint32_t>();
+    s.endCheck = j.at("endCheck").get<int>();
+    s.yaw = j.at("yaw").get<int>();
+    s.touching = j.at("touching").get<bool>();
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
@@ -152,6 +177,20 @@ std::vector<std::string> startDifferences(const LevelStart& played, const LevelS
   compareTable("goals", played.goals, fresh.goals, -1, out);
   compareTable("spawn", played.spawn, fresh.spawn, 0, out);
   compareTable("steps", played.steps, fresh.steps, 0, out);
+  if (played.layout != fresh.layout) {
+    const auto [a, b] = std::mismatch(played.layout.begin(), played.layout.end(), fresh.layout.begin(), fresh.layout.end());
+    const auto at = static_cast<int>(a - played.layout.begin());
+    const int columns = std::max(1, played.columns);
+    const auto cell = [](auto it, auto end) {
+      return it == end || *it == 'a' ? std::string("no block") : fmt::format("colour {}", *it - 'c');
+    };
+    out.push_back(fmt::format("row {}, column {} holds {}, a fresh start {}", at / columns, at % columns,
+                              cell(a, played.layout.end()), cell(b, fresh.layout.end())));
+  }
+  field("the random generator's next draw", played.draw, fresh.draw);
+  field("the end check's age (ms)", played.endCheck, fresh.endCheck);
+  field("the camera's turn (1/100 degree)", played.yaw, fresh.yaw);
+  field("a finger down", played.touching, fresh.touching);
   return out;
 }
 

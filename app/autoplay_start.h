@@ -1,10 +1,13 @@
 #pragma once
 // What a level starts with, as the scripted player reads it on the level's
 // first playing frame: its type, the data it plays (the template read or its
-// fallback entry), the tower's size and colours, its characters and the four
-// tables of goals, loss counters and spawn periods. A level played after
+// fallback entry), the tower's size and colours, its characters, the four
+// tables of goals, loss counters and spawn periods, the blocks as they stand,
+// the random generator's next draw, the end check's beat, the camera's turn
+// and whether a finger is down. A level played after
 // others must start exactly as the same level started first in a fresh
 // process; `freshLevelStart` runs the game's own executable for that.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,11 +35,19 @@ struct LevelStart {
   std::map<std::string, int> goals;  ///< goals left
   std::map<std::string, int> spawn;  ///< spawn periods
   std::map<std::string, int> steps;  ///< spawn-period steps
+  /// The tower's cells row by row from the bottom: a letter per cell, 'a' for
+  /// none, 'b' for colour -1 and so on.
+  std::string layout;
+  std::uint32_t draw = 0;  ///< the process generator's next draw
+  int endCheck = -1;       ///< milliseconds since the periodic end check began its run, -1 for none
+  int yaw = 0;             ///< the level camera's turn, in hundredths of a degree
+  bool touching = false;   ///< a finger down
 
   bool operator==(const LevelStart&) const = default;
 };
 
-/// The running level's start; none without a built tower.
+/// The running level's start; none without a built tower. The camera's turn
+/// and the finger are the caller's to fill.
 std::optional<LevelStart> readLevelStart(const GameControl& gc);
 
 /// One JSON object on one line: {"start":{...}}.

@@ -142,7 +142,12 @@ void GameControl::updateActualReferences() {
     gameTutorial.reset(tutorial);
     if (dataBase) dataBase->updateLang();
   }
-  if (towerControll && dataBase) prepareLevelData();
+  if (towerControll && dataBase) {
+    prepareLevelData();
+    // The end check's half-second beat counts from the level's start, not
+    // from the game's: a level played after others ends on the same frame.
+    if (gameStarted) restartEndCheck();
+  }
   if (dataBase) loadDataBase();
   if (towerControll) winSecuenceFire = false;
   numCombo = 0;
@@ -200,7 +205,13 @@ void GameControl::start() {
 engine::Routine GameControl::startRoutine() {
   co_await engine::waitSeconds(delayStartGame);
   gameStarted = true;
-  startCoroutine(statusGameCoroutine());
+  restartEndCheck();
+}
+
+void GameControl::restartEndCheck() {
+  if (statusCheck_) stopCoroutine(statusCheck_);
+  statusCheck_ = startCoroutine(statusGameCoroutine());
+  statusSince_ = world().timeAsDouble();
 }
 
 void GameControl::update() {

@@ -281,6 +281,10 @@ class GameControl : public engine::Component {
   void startTimer();
   void stopTimer();
   engine::Routine statusGameCoroutine();
+  /// The world time the periodic end check began its current run, -1 before
+  /// the game has started. Each level's start restarts it, so that its checks
+  /// fall at the same times after the start whatever was played before.
+  double endCheckSince() const { return statusSince_; }
   engine::Routine checkConditionsCoroutine();
   engine::Routine timeCheckCoroutine();
 
@@ -405,6 +409,7 @@ class GameControl : public engine::Component {
 
  private:
   engine::Routine startRoutine();
+  void restartEndCheck();
   /// Waits until the tower's input is open (looking once a second), then 0.5 s
   /// more, so that the cascade of the last move settles first.
   engine::Routine waitForOpenInput();
@@ -437,4 +442,6 @@ class GameControl : public engine::Component {
        infiniteTNTOnLevel_ = false, infiniteUnicornOnLevel_ = false;
   bool ipadDevice = false;
   engine::RoutineHandle timeCheck_;
+  engine::RoutineHandle statusCheck_;
+  double statusSince_ = -1.0;
 };

@@ -12,7 +12,10 @@ running). Usage:
 A game that logs a warning or an error, ends other than won, lost or given
 up, breaks what the scripted player checks, or is played as another type than
 the table's, is named under the table, and so is a level whose wins alone and
-in a row differ by more than the seeds' noise.
+in a row differ by more than the seeds' noise. The scripted player seeds each
+level's draws from the run's seed and the level, so a level played in a row
+plays as it does alone on the same seed: a seed whose result or points differ
+between the two is named too.
 """
 import argparse
 import concurrent.futures
@@ -33,8 +36,8 @@ COLOURS = ("yellow", "red", "blue", "purple", "green")  # colour codes 0 to 4
 POWER_UPS = {22: "rockets", 23: "bombs", 24: "colour rollers"}  # line 0 cell -> fired pieces
 GAMEPLAY_CELL = (5, 0)  # a tap template's gameplay: 2 a swap level
 REPORTED = {"defend": "tap", "conquer": "swipe", "match": "swap"}  # the scripted player's type names
-# Wins out of ten alone and in a row differ by chance: by about 2 for a level
-# won half the time. Beyond this the two are named.
+# Wins out of ten alone and in a row on other draws would differ by chance, by
+# about 2 for a level won half the time; beyond this the two are named.
 NOISE = 4
 
 
@@ -116,8 +119,23 @@ def describe(path, kind):
     return goals, str(cell(0, 7)), pieces
 
 
+# The scripted player's line when it arms a booster (bought with coins or from
+# stock): a player who won the levels before has coins that a fresh start has not.
+BOOSTER = re.compile(r"autoplay: level (\d+): stuck, booster \S+ armed")
+
+
+def boosters(run):
+    """{level: boosters armed} of one finished run."""
+    armed = {}
+    for line in run.stderr.splitlines():
+        m = BOOSTER.search(line)
+        if m:
+            armed[int(m.group(1))] = armed.get(int(m.group(1)), 0) + 1
+    return armed
+
+
 def play(game, level, kind, seed):
-    """(result, points, warning lines) of one game, played as the home opens the level."""
+    """(result, points, warning lines, boosters armed) of one game, played as the home opens the level."""
     args = [game, "autoplay", "--headless", "--level", str(level), "--count", "1", "--seed", str(seed)]
     run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
     result, points = f"exit {run.returncode}", 0
@@ -128,7 +146,7 @@ def play(game, level, kind, seed):
             played = REPORTED.get(report.get("type"), report.get("type"))
             if played != kind:
                 warnings.append(f"played as {played}, not {kind}")
-    return result, points, warnings
+    return result, points, warnings, boosters(run).get(level, 0)
 
 
 def read_run(run):
@@ -146,17 +164,18 @@ def read_run(run):
 
 
 def play_in_a_row(game, first, count, seed):
-    """{level: (result, points, type, broken)} and the warning lines of one run
-    of the levels first to first + count - 1 in one process."""
+    """{level: (result, points, type, broken, boosters armed)} and the warning
+    lines of one run of the levels first to first + count - 1 in one process."""
     args = [game, "autoplay", "--headless", "--level", str(first), "--count", str(count), "--seed", str(seed)]
     run = subprocess.run(args, cwd=ROOT, capture_output=True, text=True)
     lines, warnings = read_run(run)
     reports = {}
+    armed = boosters(run)
     for report in lines:
         if "level" in report:
             reports[report["level"]] = (report.get("result"), report.get("points", 0),
                                         REPORTED.get(report.get("type"), report.get("type")),
-                                        report.get("broken", ""))
+                                        report.get("broken", ""), armed.get(report["level"], 0))
     if run.returncode != 0:
         warnings.append(f"exit {run.returncode}")
     return reports, warnings
@@ -181,18 +200,24 @@ def main():
         outcome = {key: job.result() for key, job in games.items()}
         in_a_row = {seed: job.result() for seed, job in rows_of_play.items()}
 
-    rows, notes = [], []
+    rows, notes, by_boosters = [], [], []
     for level, kind, name in found:
         goals, moves, pieces = describe(os.path.join(TEMPLATES, name), kind)
         results = [outcome[(level, kind, seed)] for seed in SEEDS]
-        wins = [seed for seed, (result, _, _) in zip(SEEDS, results) if result == "win"]
-        given_up = sum(1 for result, _, _ in results if result == "gave_up")
-        won_points = [points for result, points, _ in results if result == "win"]
+        wins = [seed for seed, (result, _, _, _) in zip(SEEDS, results) if result == "win"]
+        given_up = sum(1 for result, _, _, _ in results if result == "gave_up")
+        won_points = [points for result, points, _, _ in results if result == "win"]
         points = f"{min(won_points)}-{max(won_points)}" if won_points else "-"
         row_wins = 0
-        for seed in SEEDS:
-            result, _, played, broken = in_a_row[seed][0].get(level, ("missing", 0, kind, ""))
+        for seed, (alone, alone_points, _, alone_armed) in zip(SEEDS, results):
+            result, row_points, played, broken, armed = in_a_row[seed][0].get(level, ("missing", 0, kind, "", 0))
             row_wins += result == "win"
+            if (result, row_points) != (alone, alone_points) and result != "missing":
+                if armed != alone_armed:
+                    by_boosters.append(f"{level} (seed {seed})")
+                else:
+                    notes.append(f"- level {level}, seed {seed}: alone {alone} with {alone_points} points, "
+                                 f"in a row {result} with {row_points}")
             if result not in ("win", "loss", "gave_up"):
                 notes.append(f"- level {level}, seed {seed}, in a row: {result}")
             if broken:
@@ -203,7 +228,7 @@ def main():
                     f"| {len(wins)}/10 | {row_wins}/10 | {given_up or '-'} | {points} |")
         if abs(len(wins) - row_wins) > NOISE:
             notes.append(f"- level {level}: {len(wins)} wins alone, {row_wins} in a row")
-        for seed, (result, _, warnings) in zip(SEEDS, results):
+        for seed, (result, _, warnings, _) in zip(SEEDS, results):
             if result not in ("win", "loss", "gave_up"):
                 notes.append(f"- level {level}, seed {seed}: {result}")
             for warning in warnings[:3]:
@@ -211,6 +236,10 @@ def main():
     for seed in SEEDS:
         for warning in in_a_row[seed][1][:3]:
             notes.append(f"- the campaign in a row, seed {seed}: `{warning}`")
+    if by_boosters:
+        notes.append(f"- {len(by_boosters)} games played otherwise in a row than alone because the player armed "
+                     "boosters there that it did not alone (in a row it has the coins and stock the levels "
+                     "before won; a fresh start has not): level " + ", ".join(by_boosters))
 
     os.makedirs(os.path.dirname(args.out), exist_ok=True)
     with open(args.out, "w", newline="\n") as f:
@@ -222,9 +251,11 @@ def main():
                 "where each level's start is also checked against a fresh start of it).\n"
                 "The type is the one the home's Play opens the level as: tap (a group per tap), swipe\n"
                 "(a chain per swipe, climbers to the crown) or swap (two neighbours exchanged).\n"
-                "Wins count the seeds won, alone and in a row; the two differ by the seeds' chance\n"
-                "(a level met after others draws other blocks), and a difference above "
-                f"{NOISE} is named below.\n"
+                "Wins count the seeds won, alone and in a row. Each level's draws start from the seed\n"
+                "and the level, so a level plays the same alone and in a row, but where in a row the\n"
+                "player arms a booster with the coins or stock the levels before won (a fresh start has\n"
+                "neither): those games are listed below, and so is any other seed whose result or points\n"
+                f"differ, and a difference of wins above {NOISE}.\n"
                 "Given up counts the seeds the scripted player left alone because the climbers rose\n"
                 "no more in 40 swipes: the game does not end an idle swipe level, so these are not losses.\n"
                 "Points are the lowest and highest scores of the wins alone.\n"
@@ -233,7 +264,8 @@ def main():
         f.write("|---|---|---|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         if notes:
-            f.write("\n## Games that did not end in a win, a loss or a give-up, broke a check or logged a warning\n\n")
+            f.write("\n## Games that did not end in a win, a loss or a give-up, broke a check, logged a warning"
+                    " or played otherwise in a row\n\n")
             f.write("\n".join(notes) + "\n")
     print(f"{args.out}: {len(rows)} levels, {len(notes)} notes")
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,47 @@ TEST_F(CrossTypeRun, EachLevelStartsAsItselfWhateverThePlayedBefore) {
   EXPECT_EQ(count(log.lines(), "level 4 plays its fallback parameters"), 1);
   EXPECT_EQ(count(log.lines(), "LEVEL ENDLESS"), 1);
   EXPECT_EQ(log.warnings(), (std::vector<std::string>{"home: level 105 cannot be built; Play is not offered"}));
+}
+
+// A level played right after another plays as it does first in a fresh
+// process on the same seed: same moves, same end on the same frame. Each case
+// is a pair where something of the level before reached the next: the random
+// stream the level before drew from, a finger still down when the level
+// before ended mid-touch, and the end check's half-second beat counted from
+// the game's start instead of the level's (a climber at the crown was seen a
+// move later).
+struct AfterCase {
+  const char* name;
+  int before;
+  int level;
+  std::uint64_t seed;
+};
+
+// One test over the table, not a parameterised suite: those run after every
+// plain test of the program, and the window tests end it with a quit request.
+TEST(AfterAnotherLevel, ALevelPlaysAsItDoesAlone) {
+  for (const AfterCase& c : {AfterCase{"the random stream", 49, 50, 1},
+                             AfterCase{"a finger down at a tap level's end", 66, 67, 1},
+                             AfterCase{"the end check's beat", 69, 70, 4}}) {
+    SCOPED_TRACE(c.name);
+    app::AutoplayOptions alone = comparedRun();
+    alone.seed = c.seed;
+    alone.levels = {c.level};
+    const std::vector<app::LevelReport> first = app::runAutoplay(alone);
+    app::AutoplayOptions inARow = alone;
+    inARow.levels = {c.before, c.level};
+    const std::vector<app::LevelReport> after = app::runAutoplay(inARow);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(after.size(), 2u);
+    const app::LevelReport& a = first.front();
+    const app::LevelReport& b = after.back();
+    EXPECT_EQ(b.level, c.level);
+    EXPECT_EQ(b.result, a.result);
+    EXPECT_EQ(b.points, a.points);
+    EXPECT_EQ(b.movesUsed, a.movesUsed);
+    EXPECT_EQ(b.frames, a.frames) << "the level ends on the same frame after its start";
+    EXPECT_EQ(b.broken, "");
+  }
 }
 
 }  // namespace

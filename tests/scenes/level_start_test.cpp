@@ -5,11 +5,13 @@
 // level is played, not lost before a move.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/autoplay_start.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "engine/world.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -36,7 +38,9 @@ class LevelRun {
       g.addComponent<GameControl>();
     });
     game.load("Blank");
-    game.run(0.1f);
+    // Past the game's start delay, as the home's first frames are in the game:
+    // every level, the first or not, starts in a game already started.
+    game.run(GameControl::Instance()->delayStartGame + 0.1f);
     db().drawEndlessVariant = [](float) { return 3.f; };  // every run draws the same endless variant
   }
 
@@ -48,6 +52,9 @@ class LevelRun {
     gc().winChars = 0;  // as a level's load clears it
     gc().level = gc().maxLevel = p.level;
     gc().typeGameplay = p.type;
+    // Each level draws from a seed of its own, as the scripted player seeds it
+    // at Play, so that the blocks it starts with are compared too.
+    engine::random().seed(7000 + static_cast<std::uint64_t>(p.level));
     game.load("Conquer1");
     game.run(0.5f);
     const std::optional<app::LevelStart> s = app::readLevelStart(gc());

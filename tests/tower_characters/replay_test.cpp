@@ -46,10 +46,10 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenReplay);
 #ifndef CORVALIN_SHORT_RUNS  // the sanitizer build keeps to the short scripted run
 INSTANTIATE_TEST_SUITE_P(
     Characters, GoldenReplay,
-    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 72 --seed 5",
-                           R"({"level":72,"type":"conquer","result":"win","stars":1,"points":3195,"moves_used":0,"game_seconds":61.5,"frames":3690})"},
+    testing::Values(Replay{"ClimbingLevelWon", "--type conquer --level 70 --seed 6",
+                           R"({"level":70,"type":"conquer","result":"win","stars":1,"points":1228,"moves_used":0,"game_seconds":31.1,"frames":1866})"},
                     Replay{"InvaderLevelWon", "--type defend --level 61 --seed 4",
-                           R"({"level":61,"type":"defend","result":"win","stars":2,"points":3208,"moves_used":5,"game_seconds":21.647,"frames":1123})"}),
+                           R"({"level":61,"type":"defend","result":"win","stars":1,"points":2776,"moves_used":6,"game_seconds":18.0,"frames":1041})"}),
     [](const testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 #endif
 
