@@ -19,7 +19,6 @@
 #include "app/frame_capture.h"
 #include "app/autoplay_tutorial.h"
 #include "app/autoplay_middle.h"
-#include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/sdl_window.h"
 #include "engine/camera.h"
@@ -29,7 +28,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "tutorial/home_scene.h"
 #include "engine/runner.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -43,9 +41,9 @@
 #include "level/tower.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
+#include "scenes/game_scenes.h"
 #include "shell/fade_screen.h"
 #include "shell/privacity_script.h"
-#include "shell/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -1570,9 +1568,9 @@ std::vector<LevelReport> runAutoplay(const AutoplayOptions& options,
       });
       // Photos are cut from the frame the software renderer draws.
       app::FrameCaptureService capture(world);
-      app::registerGame(world);
+      scenes::registerGameScenes(world);
       world.service<AdMediation>().setSource(options.ads);
-      world.scenes().loadScene(std::string(shell::kSplashScene));
+      world.scenes().loadScene(std::string(scenes::kSplashScene));
 
       Player player(world, options, onLevel);
       engine::RunOptions run;

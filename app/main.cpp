@@ -13,7 +13,6 @@
 #include "app/cli_checks.h"
 #include "app/codes_command.h"
 #include "app/frame_capture.h"
-#include "app/game_scenes.h"
 #include "app/road.h"
 #include "app/rooms_command.h"
 #include "app/sdl_window.h"
@@ -22,13 +21,12 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/prefs.h"
-#include "tutorial/home_scene.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/runner.h"
 #include "engine/world.h"
+#include "scenes/game_scenes.h"
 #include "shell/privacity_script.h"
-#include "shell/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -155,8 +153,8 @@ int main(int argc, char** argv) {
   engine::World world;
   app::FrameCaptureService capture(world);
   world.service<AdMediation>().setSource(parseAdSource(adSource).value_or(AdSource::House));
-  app::registerGame(world);
-  world.scenes().loadScene(std::string(shell::kSplashScene));
+  scenes::registerGameScenes(world);
+  world.scenes().loadScene(std::string(scenes::kSplashScene));
 
   engine::RunOptions options;
   options.step = step;

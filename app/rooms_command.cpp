@@ -16,9 +16,8 @@
 #include "home/home_camera.h"
 #include "home/rooms/flat.h"
 #include "home/rooms/room_utility.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
-#include "tutorial/home_scene.h"
 
 namespace app {
 namespace {
@@ -46,8 +45,7 @@ int RoomsCommand::run(std::ostream& out, std::ostream& err) const {
   {
     engine::device().setScreenSize(kWidth, kHeight);
     engine::World world;
-    home_scene::install();
-    shell::registerGameScenes(world);
+    scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 30; ++i) world.tick(1.f / 60.f);
     if (UIController* ui = world.findObjectOfType<UIController>()) {
@@ -82,7 +80,6 @@ int RoomsCommand::run(std::ostream& out, std::ostream& err) const {
         out << "rooms: version " << version << (floors ? " with floors" : "") << " in " << screenshot << "\n";
       }
     }
-    shell::setHomeContents({});
   }
   engine::setCurrentPrefs(nullptr);
   DataManager::setDataFolder({});

@@ -13,8 +13,7 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
-#include "tutorial/home_scene.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
 
 namespace {
@@ -28,8 +27,7 @@ fs::path benchFolder() {
 /// Builds a world and runs frames until the home's machine has started.
 int homeReady() {
   engine::World world;
-  home_scene::install();
-  shell::registerGameScenes(world);
+  scenes::registerGameScenes(world);
   world.scenes().loadScene("RoomTest");
   for (int frame = 1; frame <= 120; ++frame) {
     world.tick(1.f / 60.f);

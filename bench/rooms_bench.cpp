@@ -23,9 +23,8 @@
 #include "engine/world.h"
 #include "home/data_manager.h"
 #include "home/rooms/room_manager.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "shell/ui_controller.h"
-#include "tutorial/home_scene.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ class OpenFlat {
     DataManager::setDataFolder(folder_);
     engine::setCurrentPrefs(&store_);
     engine::device().setScreenSize(1080, 1920);
-    home_scene::install();
-    shell::registerGameScenes(world);
+    scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 120; ++i) world.tick(kDt);
     if (RoomManager* rooms = world.findObjectOfType<RoomManager>()) {

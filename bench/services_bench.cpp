@@ -13,7 +13,7 @@
 #include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "shell/services/analytics_file.h"
 #include "shell/services/cloud_store.h"
 #include "shell/services/code_apply_mgr.h"
@@ -85,8 +85,8 @@ struct SplashWorld {
   SplashWorld() {
     engine::setCurrentPrefs(&prefs);
     engine::device().setScreenSize(1080, 1920);
-    shell::registerGameScenes(world);
-    world.scenes().loadScene(std::string(shell::kSplashScene));
+    scenes::registerGameScenes(world);
+    world.scenes().loadScene(std::string(scenes::kSplashScene));
     for (int i = 0; i < 30; ++i) world.tick(1.f / 60.f);
   }
   ~SplashWorld() { engine::setCurrentPrefs(nullptr); }

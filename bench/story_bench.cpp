@@ -12,10 +12,9 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "home/data_manager.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 #include "story/npc_manager.h"
 #include "story/room_layout.h"
-#include "tutorial/home_scene.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ void BM_HomeFrameAllCharactersWalking(benchmark::State& state) {
     engine::PreferenceStore store(folder / "prefs.sqlite");
     engine::setCurrentPrefs(&store);
     engine::World world;
-    home_scene::install();
-    shell::registerGameScenes(world);
+    scenes::registerGameScenes(world);
     world.scenes().loadScene("RoomTest");
     for (int i = 0; i < 30; ++i) world.tick(1.f / 60.f);
     NPCManager* m = world.findObjectOfType<NPCManager>();

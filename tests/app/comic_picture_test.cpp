@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "app/framebuffer.h"
-#include "app/game_scenes.h"
 #include "app/scene_renderer.h"
 #include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "scenes/game_scenes.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class ComicPictureTest : public testing::Test {
     d.setNetworkReachable(false);
     d.setScreenSize(1080, 1920);
     world = std::make_unique<engine::World>();
-    app::registerGame(*world);
+    scenes::registerGameScenes(*world);
     world->scenes().loadScene("Comic");
   }
   ~ComicPictureTest() override {

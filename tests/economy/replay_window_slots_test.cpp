@@ -21,9 +21,8 @@
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "level/game_control.h"
+#include "scenes/game_scenes.h"
 #include "shell/play_game_view.h"
-#include "shell/scenes.h"
-#include "tutorial/level_scene.h"
 
 namespace {
 
@@ -39,8 +38,7 @@ class ReplayWindow : public ::testing::Test {
     d.setScreenSize(1080, 1920);
     world = std::make_unique<engine::World>();
     // The level scene's own registration, as the game makes it.
-    level_tutorial_scene::install();
-    shell::registerGameScenes(*world);
+    scenes::registerGameScenes(*world);
     world->scenes().loadScene("Conquer1");
     run(1.f);
   }

@@ -10,7 +10,6 @@
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "home/data_manager.h"
-#include "tutorial/home_scene.h"
 #include "home/state_machine_game.h"
 #include "home/task_actions.h"
 #include "home/task_behaviour.h"
@@ -60,7 +59,6 @@ class HomeWorld {
     game.store.open(prefsFile);
     load();
   }
-  ~HomeWorld() { shell::setHomeContents({}); }
 
   template <typename T>
   T* find() {
@@ -87,7 +85,6 @@ class HomeWorld {
 
  private:
   void load() {
-    home_scene::install();
     game.world().scenes().loadScene("RoomTest");
     game.tick();
   }

@@ -18,7 +18,7 @@
 namespace layering {
 
 struct Exception {
-  std::string from;    ///< a folder ("shell") or a file ("shell/scenes.cpp")
+  std::string from;    ///< a folder ("shell") or a file ("shell/load_level.cpp")
   std::string header;  ///< "economy/lives_system.h"
   std::string reason;
   int line = 0;        ///< in the table

@@ -42,8 +42,8 @@
 #include "level/game_control.h"
 #include "level/tower.h"
 #include "powerups/block_power_up.h"
-#include "shell/scenes.h"
 #include "economy/notifications_system.h"
+#include "scenes/game_scenes.h"
 #include "shell/backdrops.h"
 #include "shell/comic.h"
 #include "shell/default_window_manager.h"
@@ -474,7 +474,7 @@ TEST(FirstMinute, TheSplashEachComicPanelAndTheLoadingScreensArePicturesOfTheirO
   const std::vector<std::string> loading{"LoadingGameControl/Logo", "LoadingGameControl/NewLoader",
                                          "LoadingGameControl/Loader"};
   const std::vector<Screenshot> shots{
-      shoot("the splash at its mark", std::string(shell::kSplashScene), 0, 1.6f, {"ZelvoraSplash/ZelvoLogo"}),
+      shoot("the splash at its mark", std::string(scenes::kSplashScene), 0, 1.6f, {"ZelvoraSplash/ZelvoLogo"}),
       shoot("the first panel", "Comic", 0, 3.3f, {"ComicSkeleton/Comic_01", "Comic_01/Hero"}),
       shoot("the second panel", "Comic", 0, 4.7f, {"ComicSkeleton/Comic_02", "Comic_02/Hero"}),
       shoot("the third panel", "Comic", 0, 5.75f, {"ComicSkeleton/Comic_03", "Comic_03/Hero"}),

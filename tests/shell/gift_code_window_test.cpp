@@ -19,7 +19,6 @@
 #include "shell/services/cloud_tools.h"
 #include "shell/settings_view.h"
 #include "shell/ui_controller.h"
-#include "tutorial/home_scene.h"
 
 namespace {
 
@@ -34,13 +33,11 @@ class GiftCodeWindow : public ::testing::Test {
     game.store.setString("cloudDatabase", cloud.string());
     game.store.setInt("coins", 100);
     game.store.setInt("FirstCoins", 1);  // past the first run's grant
-    home_scene::install();
     game.world().scenes().loadScene("RoomTest");
     game.tick();
     ui = game.world().findObjectOfType<UIController>(true);
     settings = game.world().findObjectOfType<settingsView>(true);
   }
-  ~GiftCodeWindow() override { shell::setHomeContents({}); }
 
   /// The services hub, as the splash makes it.
   void startServices() { game.world().createObject("CloudTools").addComponent<shell::CloudTools>(); }

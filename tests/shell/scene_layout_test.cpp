@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render.h"
+#include "engine/resources.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/ui_events.h"
@@ -252,10 +256,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SceneCase {
   std::string scene;
-  const char* backdrop;  // the object that must cover the screen
+  const char* backdrop;  // the object that must cover the screen; null where the rooms are the backdrop
   float seconds;         // run before looking
+  // Panels that keep presses from what lies behind them (a card over the room).
+  std::vector<std::string> blockers = {};
 };
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
+
+// The home shows its rooms through the main camera: the plain backdrop is put
+// away and the sky behind the city fills the camera's view.
+void expectRoomsAreTheBackdrop(engine::World& world) {
+  for (const engine::Image* image : world.findObjectsOfType<engine::Image>(true)) {
+    if (image->gameObject().name() == "Backdrop") {
+      EXPECT_FALSE(image->gameObject().activeInHierarchy()) << "the plain backdrop covers the rooms";
+    }
+  }
+  const engine::Camera* camera = engine::Camera::main(world);
+  ASSERT_NE(camera, nullptr);
+  const engine::GameObject* sky = world.find("Sky");
+  ASSERT_NE(sky, nullptr) << "no sky behind the rooms";
+  const engine::SpriteRenderer* picture = sky->getComponent<engine::SpriteRenderer>();
+  ASSERT_NE(picture, nullptr);
+  const std::optional<engine::Sprite> sprite = engine::resources().loadSprite(picture->sprite);
+  ASSERT_TRUE(sprite.has_value()) << picture->sprite;
+  // Drawn at 100 pixels a unit, about its object's centre.
+  const glm::vec2 half = glm::vec2(sprite->width, sprite->height) / 200.f;
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+  for (const glm::vec2 corner : {glm::vec2(-half.x, -half.y), glm::vec2(half.x, half.y)}) {
+    const glm::vec3 at = camera->worldToScreenPoint(sky->transform().transformPoint({corner, 0.f}));
+    lo = glm::min(lo, glm::vec2(at));
+    hi = glm::max(hi, glm::vec2(at));
+  }
+  const engine::Rect skyRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  const engine::Camera::PixelRect view = camera->pixelRect();
+  EXPECT_TRUE(inside({view.x, view.y, view.width, view.height}, skyRect))
+      << "the sky at " << skyRect.x << "," << skyRect.y << " " << skyRect.width << "x" << skyRect.height
+      << " leaves the screen's edges bare";
+}
 
 class SceneLayoutTest : public ::testing::TestWithParam<SceneCase> {};
 
@@ -266,18 +303,24 @@ TEST_P(SceneLayoutTest, BackdropCoversTheScreenAndOnlyControlsCatchTouches) {
   s.world().scenes().loadScene(c.scene);
   s.runSeconds(c.seconds);
   ASSERT_TRUE(s.active(c.scene));
-  engine::GameObject* backdrop = s.world().find(c.backdrop);
-  ASSERT_NE(backdrop, nullptr);
-  EXPECT_TRUE(backdrop->activeInHierarchy());
-  const engine::Rect r = screenRect(*backdrop);
-  const engine::Rect screen = screenOf(540, 960);
-  EXPECT_TRUE(inside(r, screen) && inside(screen, r)) << c.backdrop << " at " << r.x << "," << r.y << " " << r.width
-                                                      << "x" << r.height;
+  if (c.backdrop) {
+    engine::GameObject* backdrop = s.world().find(c.backdrop);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->activeInHierarchy());
+    const engine::Rect r = screenRect(*backdrop);
+    const engine::Rect screen = screenOf(540, 960);
+    EXPECT_TRUE(inside(r, screen) && inside(screen, r)) << c.backdrop << " at " << r.x << "," << r.y << " " << r.width
+                                                        << "x" << r.height;
+  } else {
+    expectRoomsAreTheBackdrop(s.world());
+  }
   for (engine::Graphic* g : s.world().findObjectsOfType<engine::Graphic>()) {
     if (!g->raycastTarget || !hasArea(g->gameObject())) continue;
     // The fade overlay blocks presses while it darkens the screen.
-    const bool blocker = g->gameObject().name() == "FadeScreen";
-    EXPECT_TRUE(blocker || controlFor(&g->gameObject())) << g->gameObject().name() << " catches touches";
+    const std::string& name = g->gameObject().name();
+    const bool blocker =
+        name == "FadeScreen" || std::find(c.blockers.begin(), c.blockers.end(), name) != c.blockers.end();
+    EXPECT_TRUE(blocker || controlFor(&g->gameObject())) << name << " catches touches";
   }
 }
 
@@ -285,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneLayoutTest,
                          ::testing::Values(SceneCase{"Splash", "ZelvoBackground", 0.1f},
                                            SceneCase{"Policy", "Backdrop", 0.1f}, SceneCase{"Comic", "Page", 2.f},
                                            SceneCase{"IntroGame", "IntroBackground", 0.5f},
-                                           SceneCase{"RoomTest", "Backdrop", 0.1f}),
+                                           // Past the fade, the first dialogue over the room.
+                                           SceneCase{"RoomTest", nullptr, 2.f, {"DialogueBox"}}),
                          [](const auto& info) { return info.param.scene; });
 
 glm::vec2 centre(const engine::Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }

@@ -3,16 +3,21 @@
 // device (offline, a set local date) and a world with every scene registered.
 // A "launch" loads the splash; `relaunch` starts a new world on the same store,
 // as a second start of the game would.
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "home/data_manager.h"
 #include "level/game_control.h"
-#include "shell/scenes.h"
+#include "scenes/game_scenes.h"
 
 namespace shell_test {
 
@@ -25,6 +30,10 @@ class ShellWorld {
  public:
   ShellWorld() {
     engine::setCurrentPrefs(&store);
+    // The home keeps its story beside the preferences, for a store in memory in
+    // a folder of the process: a fresh store meets fresh story data there, not
+    // what an earlier world of the same program left.
+    forgetProcessStory();
     engine::Device& d = engine::device();
     d.setClock([this] { return clockTicks; });
     d.setNetworkReachable(false);
@@ -34,6 +43,7 @@ class ShellWorld {
   }
   ~ShellWorld() {
     world_.reset();
+    forgetProcessStory();
     engine::device().setClock({});
     engine::device().setNetworkReachable(false);
     engine::setCurrentPrefs(nullptr);
@@ -44,7 +54,7 @@ class ShellWorld {
   engine::World& world() { return *world_; }
   GameControl* gc() const { return GameControl::Instance(); }
 
-  void launch() { world_->scenes().loadScene(std::string(shell::kSplashScene)); }
+  void launch() { world_->scenes().loadScene(std::string(scenes::kSplashScene)); }
   void relaunch() {
     world_.reset();
     makeWorld();
@@ -80,9 +90,16 @@ class ShellWorld {
   long long clockTicks = fixedTicks();
 
  private:
+  // A story folder a test set (a copy it reads) is left alone.
+  void forgetProcessStory() {
+    const std::filesystem::path own =
+        std::filesystem::temp_directory_path() / ("corvalin-story-" + std::to_string(::getpid()));
+    std::error_code ec;
+    if (DataManager::dataFolder() == own) std::filesystem::remove_all(own, ec);
+  }
   void makeWorld() {
     world_ = std::make_unique<engine::World>();
-    shell::registerGameScenes(*world_);
+    scenes::registerGameScenes(*world_);
   }
   std::unique_ptr<engine::World> world_;
 };

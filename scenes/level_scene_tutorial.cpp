@@ -1,16 +1,14 @@
-#include "tutorial/level_scene.h"
+#include "scenes/level_scene_tutorial.h"
 
 #include <memory>
 #include <string>
 
-#include "economy/replay_window_slots.h"
 #include "engine/game_object.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/game_huds.h"
 #include "hud/tiger_control.h"
-#include "shell/scenes.h"
 #include "tutorial/attention.h"
 #include "tutorial/game_tutorial.h"
 
@@ -177,11 +175,6 @@ GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
     };
   }
   return &t;
-}
-
-void install() {
-  replay_window_slots::install();
-  shell::setLevelContents([](engine::World& w, engine::Scene& s) { buildLevelTutorial(w, s); });
 }
 
 }  // namespace level_tutorial_scene

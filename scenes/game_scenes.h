@@ -5,15 +5,16 @@
 // controller must reach carries a copy of it (with its level data beside it)
 // and a copy of the fade overlay; the first copies created are kept for the
 // run and later ones remove themselves.
-#include <functional>
+//
+// The executable, the scripted player, the tests and the benches all start
+// from this one registration.
 #include <string_view>
 
 namespace engine {
-class Scene;
 class World;
-}
+}  // namespace engine
 
-namespace shell {
+namespace scenes {
 
 inline constexpr std::string_view kSplashScene = "Splash";
 inline constexpr std::string_view kAdMediationEventsTemplate = "Prefabs/AdMediationEvents";
@@ -23,14 +24,4 @@ inline constexpr std::string_view kVideoAdManagerTemplate = "Prefabs/VideoAdMana
 /// `kSplashScene` to start the game.
 void registerGameScenes(engine::World& world);
 
-/// What the home scene ("RoomTest") holds beyond the shell's objects (the
-/// camera, the backdrop and the "UIController" object with its view
-/// controller): the story, its windows and its state machine, built by a later
-/// folder that installs its builder here. None by default.
-using SceneContents = std::function<void(engine::World&, engine::Scene&)>;
-void setHomeContents(SceneContents contents);
-/// What the level scene ("Conquer1") holds beyond the tower, the HUD and the
-/// camera rig: the level tutorial, built last by a later folder. None by default.
-void setLevelContents(SceneContents contents);
-
-}  // namespace shell
+}  // namespace scenes

@@ -17,13 +17,13 @@
 #include "home/state_machine_game.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
+#include "scenes/home_scene.h"
 #include "shell/notification_manager.h"
 #include "shell/rate_us_system.h"
 #include "shell/scene_layout.h"
 #include "shell/settings_view.h"
 #include "shell/ui_controller.h"
 #include "story/dialogue_information.h"
-#include "tutorial/home_scene.h"
 
 namespace home_scene {
 namespace {

@@ -19,7 +19,5 @@ inline constexpr const char* kPawTrail = "Tutorial/PawTrail";
 /// Builds the tutorial into the level scene being built (after the HUD and
 /// the rig); returns its component, or null without a level HUD.
 GameTutorial* buildLevelTutorial(engine::World& world, engine::Scene& scene);
-/// Makes the shell's level builder call `buildLevelTutorial`.
-void install();
 
 }  // namespace level_tutorial_scene

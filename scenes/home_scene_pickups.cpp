@@ -11,11 +11,11 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/pickups.h"
+#include "scenes/home_scene.h"
 #include "shell/default_window_manager.h"
 #include "shell/map_gui_vfx_controller.h"
 #include "shell/scene_layout.h"
 #include "shell/ui_controller.h"
-#include "tutorial/home_scene.h"
 
 namespace home_scene {
 namespace {

@@ -1,4 +1,4 @@
-#include "tutorial/photo_stage.h"
+#include "home/photo_stage.h"
 
 #include "engine/camera.h"
 #include "engine/game_object.h"

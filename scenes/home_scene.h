@@ -3,9 +3,8 @@
 // machine ("sateMachine"), the task manager ("TaskManager"), the room
 // characters ("NPCManager") and the home's windows (header, dialogue, task
 // list and its cards, new-task notice, not-enough-stars notice, day curtain,
-// tutorial overlay), wired to the view controller the shell's home builder
-// made. It gathers the home, story and tutorial folders, so it lives in the
-// last of them.
+// tutorial overlay), wired to the view controller the home builder
+// (`scenes::buildHome`) made just before.
 namespace engine {
 class GameObject;
 class Scene;
@@ -38,7 +37,5 @@ void buildPhotoWindow(engine::World& world, engine::GameObject& root, UIControll
 /// The heart and coin pickups over the windows, played by the header's
 /// lives and coins gains (home_scene_pickups.cpp).
 void buildPickups(engine::World& world, engine::GameObject& root, UIController& ui);
-/// Makes the shell's home builder call `buildHomeObjects`.
-void install();
 
 }  // namespace home_scene

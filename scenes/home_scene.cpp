@@ -1,4 +1,4 @@
-#include "tutorial/home_scene.h"
+#include "scenes/home_scene.h"
 
 #include <algorithm>
 #include <functional>
@@ -44,6 +44,7 @@
 #include "level/level_data.h"
 #include "level/zelvo_tween.h"
 #include "powerups/booster_machines.h"
+#include "scenes/scene_parts.h"
 #include "shell/backdrops.h"
 #include "shell/default_window_manager.h"
 #include "shell/exit_script.h"
@@ -52,7 +53,7 @@
 #include "shell/home_sounds.h"
 #include "shell/play_game_view.h"
 #include "shell/scene_layout.h"
-#include "shell/scenes.h"
+#include "shell/services/dormant.h"
 #include "shell/ui_controller.h"
 #include "shell/window_animation.h"
 #include "story/action_manager.h"
@@ -1244,6 +1245,22 @@ void buildHomeObjects(engine::World& world, engine::Scene&) {
   translateTexts(root);
 }
 
-void install() { shell::setHomeContents(buildHomeObjects); }
-
 }  // namespace home_scene
+
+namespace scenes {
+
+void buildHome(engine::World& world, engine::Scene& scene) {
+  engine::AudioSource& homeMusic = music(world, "Music/Home");
+  controller(world, &homeMusic);
+  fadeOverlay(world);
+  engine::GameObject& camera = world.createObject("Main Camera");
+  camera.setTag("MainCamera");
+  camera.addComponent<engine::Camera>();
+  backdrop(world, "Backdrop", canvas(world), layout::palette::home);
+  world.createObject("UIController").addComponent<UIController>();
+  socialServices(world);
+  world.createObject("DBClassManager").addComponent<DBClassManager>();
+  home_scene::buildHomeObjects(world, scene);
+}
+
+}  // namespace scenes
