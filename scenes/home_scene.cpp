@@ -101,9 +101,7 @@ engine::Button& button(engine::World& world, const char* name, engine::GameObjec
   return g.addComponent<engine::Button>();
 }
 
-constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
-  return {{left, bottom}, {right, top}};
-}
+using layout::band;
 
 /// A picture widget that lets presses through.
 engine::Image& picture(engine::World& world, const char* name, engine::GameObject& parent, const layout::Place& at,

@@ -44,9 +44,7 @@ constexpr engine::Color bannerBack{0.99f, 0.9f, 0.55f, 0.f};  ///< faded in by t
 constexpr layout::TextStyle kSpeech{24, engine::TextAnchor::MiddleCenter, layout::palette::ink};
 constexpr layout::TextStyle kOnButton{22, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
 
-constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
-  return {{left, bottom}, {right, top}};
-}
+using layout::band;
 
 using layout::label;
 using layout::panel;

@@ -47,9 +47,7 @@ constexpr layout::TextStyle kTitle{30, engine::TextAnchor::MiddleCenter, layout:
 constexpr layout::TextStyle kBody{20, engine::TextAnchor::MiddleCenter, layout::palette::ink};
 constexpr layout::TextStyle kOnButton{20, engine::TextAnchor::MiddleCenter, layout::palette::onButton};
 
-constexpr layout::Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
-  return {{left, bottom}, {right, top}};
-}
+using layout::band;
 
 using layout::label;
 using layout::panel;

@@ -39,6 +39,11 @@ struct Place {
 };
 inline constexpr Place kFill{};
 
+/// A band across the parent from `bottom` to `top`, inset at the sides.
+constexpr Place band(float bottom, float top, float left = 0.05f, float right = 0.95f) {
+  return {{left, bottom}, {right, top}};
+}
+
 /// A fixed-size square centred on a point of the parent.
 constexpr Place square(glm::vec2 at, float side) { return {at, at, {side, side}, {0.f, 0.f}, {0.5f, 0.5f}}; }
 

@@ -92,6 +92,16 @@ std::vector<std::pair<int, int>> keptPieces(std::string_view text) {
   return out;
 }
 
+/// Writes (objectiveID, done) pairs through an insert of two values.
+void insertMarks(SQLite::Statement& insert, const std::vector<std::pair<int, int>>& marks) {
+  for (const auto& [id, done] : marks) {
+    insert.reset();
+    insert.bind(1, id);
+    insert.bind(2, done);
+    insert.exec();
+  }
+}
+
 }  // namespace
 
 std::string_view actionVerbKey(int actionType) {
@@ -451,12 +461,7 @@ void Upgrade::keep(std::string_view kept) {
       "CREATE TABLE Kept_State(smallestID INTEGER);"
       "CREATE TABLE Kept_Prop AS SELECT propID, roomID, spriteVersion, unlock FROM Prop_Room;");
   SQLite::Statement insert(db, "INSERT INTO Kept_Objective VALUES (?, ?)");
-  for (const auto& [id, done] : keptPieces(kept)) {
-    insert.reset();
-    insert.bind(1, id);
-    insert.bind(2, done);
-    insert.exec();
-  }
+  insertMarks(insert, keptPieces(kept));
   SQLite::Statement state(db, "INSERT INTO Kept_State VALUES (?)");
   state.bind(1, smallestId(kept));
   state.exec();
@@ -577,19 +582,9 @@ void Upgrade::rebuild(const fs::path& templateFile, std::string_view kept, int c
         "CREATE TEMP TABLE Kept_State(smallestID INTEGER);"
         "CREATE TEMP TABLE Kept_Prop(propID INTEGER, roomID INTEGER, spriteVersion INTEGER, unlock INTEGER);");
     SQLite::Statement insert(db, "INSERT INTO temp.Kept_Objective VALUES (?, ?)");
-    for (const auto& [id, done] : keptPieces(kept)) {
-      insert.reset();
-      insert.bind(1, id);
-      insert.bind(2, done);
-      insert.exec();
-    }
+    insertMarks(insert, keptPieces(kept));
     // The marks saved from the old copy count as kept, but not for the smallest id.
-    for (const auto& [id, done] : saved.marks) {
-      insert.reset();
-      insert.bind(1, id);
-      insert.bind(2, done);
-      insert.exec();
-    }
+    insertMarks(insert, saved.marks);
     SQLite::Statement state(db, "INSERT INTO temp.Kept_State VALUES (?)");
     state.bind(1, smallestId(kept));
     state.exec();
