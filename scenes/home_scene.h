@@ -7,7 +7,7 @@
 // (`scenes::buildHome`) made just before.
 namespace engine {
 class GameObject;
-class Scene;
+struct Scene;
 class World;
 }  // namespace engine
 namespace flat {

@@ -5,7 +5,7 @@
 // avatar and skip label, the 3D hand in the tower's world, and the attention
 // animations on the dialog's OK button, the hand's pictures and the 3D hand.
 namespace engine {
-class Scene;
+struct Scene;
 class World;
 }  // namespace engine
 

@@ -12,7 +12,7 @@ class AudioSource;
 class Button;
 class GameObject;
 class Image;
-class Scene;
+struct Scene;
 class Toggle;
 class World;
 }  // namespace engine

@@ -100,7 +100,7 @@ class NPCManager : public engine::Component, public HomeCharacters {
   void UpdatePropsIntoCamera(std::vector<PropSpot> props, bool forceMovement);
   const PropSpot* GetRandomProp() const;
   void EnableOrDisableCharacters(bool enable, std::span<const NPC_ID> except);
-  void StoreCharactersPositions();
+  void StoreCharactersPositions() override;
   void LoadCharactersPositions(bool patrol, ActionIDCallback principalNPCFocusCompleted);
   void MoveNPCsToProp(const std::vector<ThirdPersonCharacter*>& npcs, const PropSpot& prop, ActionIDCallback completeAction);
   void CallOnCompleteAction();
