@@ -97,12 +97,19 @@ void CodeApplyMgr::grant(const PendingGrant& g) {
     toFinish_.push_back(g.code);
     return;
   }
+  std::vector<std::string> codes = grantedCodes();
+  if (std::find(codes.begin(), codes.end(), g.code) != codes.end()) {
+    // Already granted: the start's look-up of owed rewards can read a use taken a
+    // moment after it began, and grant it before the use's own answer arrives.
+    sendResult(fmt::format("Agregaron {} monedas", std::max(0LL, g.value)));
+    toFinish_.push_back(g.code);
+    return;
+  }
   const int coins = store.getInt("coins");
   const long long room = static_cast<long long>(std::numeric_limits<int>::max()) - coins;
   const long long granted = std::clamp<long long>(g.value, 0, std::max(0LL, room));
   sendResult(fmt::format("Agregaron {} monedas", granted));
-  std::vector<std::string> codes = grantedCodes();
-  if (std::find(codes.begin(), codes.end(), g.code) == codes.end()) codes.push_back(g.code);
+  codes.push_back(g.code);
   auto batch = store.beginBatch();
   store.setInt("coinsAux", coins);
   store.setInt("coins", coins + static_cast<int>(granted));
