@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/prefs.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -16,6 +17,39 @@ namespace {
 // Seconds between two goal-progress sounds.
 constexpr double kTravelSoundWindow = 0.1;
 constexpr float kTravelSoundVolume = 0.1f;
+
+/// On a pooled effect: when the effect puts itself away, what moved it stops,
+/// as it would have died with a destroyed effect.
+class PutAwayEffect final : public engine::Component {
+ public:
+  void onDisable() override {
+    if (!gameObject().activeSelf()) engine::tweens(world()).killTweensOn(gameObject());
+  }
+};
+
+/// Only particles and pictures: nothing that a second showing would find
+/// changed from its first.
+bool onlyDisplays(const engine::GameObject& g) {
+  for (const auto& c : g.components()) {
+    const engine::Component* p = c.get();
+    if (!dynamic_cast<const engine::Transform*>(p) && !dynamic_cast<const engine::ParticleSystem*>(p) &&
+        !dynamic_cast<const engine::SpriteRenderer*>(p) && !dynamic_cast<const engine::Image*>(p) &&
+        !dynamic_cast<const engine::RectTransform*>(p))
+      return false;
+  }
+  for (const engine::GameObject* child : g.children())
+    if (!onlyDisplays(*child)) return false;
+  return true;
+}
+
+/// Turns a fresh instance into one that puts itself away instead of going.
+bool makeReusable(engine::GameObject& g) {
+  auto* ps = g.getComponent<engine::ParticleSystem>();
+  if (!ps || ps->main.stopAction != engine::StopAction::Destroy || !onlyDisplays(g)) return false;
+  ps->main.stopAction = engine::StopAction::Disable;
+  g.addComponent<PutAwayEffect>();
+  return true;
+}
 }  // namespace
 
 void VFXControll::start() {
@@ -52,6 +86,55 @@ engine::Transform* VFXControll::placed(engine::GameObject* made, const char* ope
   return &made->transform();
 }
 
+engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
+                                       const glm::quat& rotation, const glm::vec3* localScale) {
+  EffectPool* pool = nullptr;
+  for (EffectPool& p : pools_)
+    if (p.t == t) pool = &p;
+  if (pool && pool->reusable && (localScale || pool->knowsScale)) {
+    for (std::size_t i = 0; i < pool->made.size();) {
+      engine::GameObject* g = pool->made[i].get();
+      if (!g || g->isDestroying()) {  // gone with a parent
+        pool->made[i] = pool->made.back();
+        pool->made.pop_back();
+        continue;
+      }
+      ++i;
+      if (g->activeSelf()) continue;
+      engine::Transform& tr = g->transform();
+      if (localScale) {
+        g->setParent(parent, false);
+        tr.setLocalPosition(position);
+        tr.setLocalRotation(rotation);
+        tr.setLocalScale(*localScale);
+      } else {
+        g->setParent(nullptr, false);
+        tr.setLocalScale(pool->scale);
+        tr.setPosition(position);
+        tr.setRotation(rotation);
+      }
+      g->setActive(true);
+      return g;
+    }
+  }
+  engine::GameObject* made = localScale ? world().instantiate(*t, parent, position, rotation, *localScale)
+                                        : world().instantiate(*t, position, rotation);
+  if (!made) return nullptr;
+  if (!pool) {
+    pool = &pools_.emplace_back();
+    pool->t = t;
+    pool->reusable = makeReusable(*made);
+  } else if (pool->reusable) {
+    makeReusable(*made);
+  }
+  if (!localScale && !pool->knowsScale) {
+    pool->scale = made->transform().localScale();
+    pool->knowsScale = true;
+  }
+  if (pool->reusable) pool->made.emplace_back(made);
+  return made;
+}
+
 namespace {
 bool present(VFXControll::TemplateRef t, const char* operation) {
   if (!t) engine::log().warn("VFXControll.{}: no template given", operation);
@@ -72,7 +155,7 @@ engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::ve
 engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::vec3& position,
                                                     const glm::quat& rotation) {
   if (!present(t, "InstantiateParticle")) return nullptr;
-  return placed(world().instantiate(*t, position, rotation), "InstantiateParticle");
+  return placed(spawn(t, nullptr, position, rotation, nullptr), "InstantiateParticle");
 }
 
 engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::vec3& position,
@@ -86,13 +169,13 @@ engine::Transform* VFXControll::InstantiateLocalParticle(TemplateRef t, const gl
                                                          const glm::quat& rotation, const glm::vec3& startSize,
                                                          engine::GameObject* parent) {
   if (!present(t, "InstantiateLocalParticle")) return nullptr;
-  return placed(world().instantiate(*t, parent, position, rotation, startSize), "InstantiateLocalParticle");
+  return placed(spawn(t, parent, position, rotation, &startSize), "InstantiateLocalParticle");
 }
 
 engine::Transform* VFXControll::InstantiateAndResetParticle(TemplateRef t, engine::GameObject* parent) {
   if (!present(t, "InstantiateAndResetParticle")) return nullptr;
-  return placed(world().instantiate(*t, parent, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), glm::vec3(1.f)),
-                "InstantiateAndResetParticle");
+  const glm::vec3 one(1.f);
+  return placed(spawn(t, parent, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), &one), "InstantiateAndResetParticle");
 }
 
 glm::vec3 VFXControll::worldToUISpace(const engine::Canvas& canvas, const glm::vec3& worldPos) const {

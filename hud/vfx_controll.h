@@ -3,8 +3,12 @@
 // effect templates by name, block colours by colour code, spawn helpers, the
 // world-to-interface point conversion and the goal-progress flight. The scene
 // owns the templates; each created effect belongs to the scene and removes
-// itself as its template dictates. With the preference "vfx" = 1 its first
-// frame swaps the classic block and piece effects for `emptyPart`.
+// itself as its template dictates. An effect made only of particles and
+// pictures that would destroy itself when done is put away instead and shown
+// again by the next spawn of its template, so a level in play makes no new
+// effects once it has met the most it shows at once. With the preference
+// "vfx" = 1 its first frame swaps the classic block and piece effects for
+// `emptyPart`.
 #include <functional>
 #include <vector>
 
@@ -154,6 +158,18 @@ class VFXControll : public engine::Component {
   engine::Transform* spawnUpdateConditionParticle(const glm::vec3& spawnPos);
 
  private:
+  struct EffectPool {
+    TemplateRef t = nullptr;
+    bool reusable = false;   ///< its instances put themselves away when done
+    glm::vec3 scale{1.f};    ///< the template's own root scale, once a root was made
+    bool knowsScale = false;
+    std::vector<engine::Ref<engine::GameObject>> made;
+  };
+  /// An instance of `t` as World::instantiate makes one: a root at the world
+  /// pose, or under `parent` at the local pose with `localScale`.
+  engine::GameObject* spawn(TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
+                            const glm::quat& rotation, const glm::vec3* localScale);
   engine::Transform* placed(engine::GameObject* made, const char* operation) const;
+  std::vector<EffectPool> pools_;
   double lastTravelSound_ = -1.0;  ///< game seconds; negative before the first
 };

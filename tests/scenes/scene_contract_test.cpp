@@ -220,12 +220,14 @@ TEST_F(LevelScene, APaperPlaneFliesItsWholeWayToItsTarget) {
   engine::GameObject* plane = game.world->find("paperPlane(Clone)");
   ASSERT_NE(plane, nullptr);
   engine::Ref<engine::GameObject> alive(plane);
+  // Gone, or put away for the next plane.
+  auto shown = [&] { return alive && alive->activeInHierarchy(); };
   glm::vec3 last = plane->transform().position();
-  for (int frame = 0; frame < 90 && alive; ++frame) {
+  for (int frame = 0; frame < 90 && shown(); ++frame) {
     last = plane->transform().position();
     game.run(scenes_test::kStep);
   }
-  EXPECT_FALSE(alive) << "removed once it has arrived";
+  EXPECT_FALSE(shown()) << "removed once it has arrived";
   EXPECT_LT(glm::distance(last, target), 0.1f) << "it reached its target before it went";
 }
 

@@ -1,0 +1,178 @@
+// The level's effects are shown again rather than made again: what a move
+// creates once has come back by the next move, as a player would see it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/tween.h"
+#include "hud/vfx_controll.h"
+#include "hud/vfx_templates.h"
+
+// Counts this program's heap allocations while a test asks for it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_allocations{0};
+void* counted(std::size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using engine::GameObject;
+using engine::Transform;
+using engine::World;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+const glm::quat kUpright(1.f, 0.f, 0.f, 0.f);
+
+class EffectReuse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vfx = &world.createObject("VFXControll").addComponent<VFXControll>();
+    vfx_templates::giveEffects(world, *vfx);
+    world.tick(kFrame);
+  }
+  /// Long enough for any of the level's bursts to end.
+  void playOut() {
+    for (int i = 0; i < 90; ++i) world.tick(kFrame);
+  }
+  static int liveParticles(const GameObject& g) {
+    const auto* ps = g.getComponent<engine::ParticleSystem>();
+    return ps ? ps->particleCount() : -1;
+  }
+
+  World world;
+  VFXControll* vfx = nullptr;
+};
+
+TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
+  GameObject& holder = world.createObject("holder");
+  holder.transform().setPosition({10.f, 0.f, 0.f});
+  holder.transform().setLocalScale(glm::vec3(2.f));
+  struct Case {
+    const char* name;
+    Transform* (*spawn)(VFXControll&, GameObject&, const glm::vec3&);
+    const GameObject* parent;  ///< null: a root
+    glm::vec3 position;        ///< world
+    glm::vec3 localScale;
+  };
+  const Case cases[] = {
+      {"at a point",
+       [](VFXControll& v, GameObject&, const glm::vec3& at) {
+         return v.InstantiateParticle(v.VFX_InGame_Block_Break, at, kUpright);
+       },
+       nullptr, {1.f, 2.f, 3.f}, glm::vec3(1.f)},
+      {"under a parent keeping the point",
+       [](VFXControll& v, GameObject& h, const glm::vec3& at) {
+         return v.InstantiateParticle(v.VFX_InGame_Block_Break, at, kUpright, &h);
+       },
+       &holder, {1.f, 2.f, 3.f}, glm::vec3(0.5f)},
+      {"local to a parent",
+       [](VFXControll& v, GameObject& h, const glm::vec3&) {
+         return v.InstantiateLocalParticle(v.VFX_InGame_Block_Break, {1.f, 0.f, 0.f}, kUpright, glm::vec3(0.5f), &h);
+       },
+       &holder, {12.f, 0.f, 0.f}, glm::vec3(0.5f)},
+      {"at a parent's origin",
+       [](VFXControll& v, GameObject& h, const glm::vec3&) { return v.InstantiateAndResetParticle(v.VFX_InGame_Block_Break, &h); },
+       &holder, {10.f, 0.f, 0.f}, glm::vec3(1.f)},
+  };
+  // The same kind of effect, shown by each helper in turn after the last ended.
+  GameObject* first = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transform* shown = c.spawn(*vfx, holder, c.position);
+    ASSERT_NE(shown, nullptr);
+    if (!first) first = &shown->gameObject();
+    EXPECT_EQ(&shown->gameObject(), first) << "made again instead of shown again";
+    world.tick(kFrame);
+    EXPECT_TRUE(shown->gameObject().activeInHierarchy());
+    EXPECT_GT(liveParticles(shown->gameObject()), 0);
+    EXPECT_EQ(shown->parent(), c.parent ? &c.parent->transform() : nullptr);
+    EXPECT_NEAR(glm::distance(shown->position(), c.position), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(shown->localScale(), c.localScale), 0.f, 1e-5f);
+    playOut();
+    EXPECT_FALSE(shown->gameObject().activeSelf()) << "an ended burst still shows";
+  }
+}
+
+TEST_F(EffectReuse, MovesOfAWholeBurstAllocateNothingOnceItsEffectsWereMade) {
+  // A move's worth: a break on each of 12 cells and their goal flights.
+  auto move = [this] {
+    for (int i = 0; i < 12; ++i) {
+      const glm::vec3 at(static_cast<float>(i), 0.f, 0.f);
+      vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor[static_cast<std::size_t>(i % 6)], at, kUpright);
+      vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, at, kUpright);
+    }
+    playOut();
+  };
+  move();
+  move();
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 3; ++i) move();
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+}
+
+TEST_F(EffectReuse, AFlightThatOutlivedItsEffectDoesNotMoveItsNextShowing) {
+  Transform* flight = vfx->InstantiateParticle(vfx->updateConditionPrefab, glm::vec3(0.f), kUpright);
+  ASSERT_NE(flight, nullptr);
+  engine::tweens(world).doMove(*flight, glm::vec3(0.f, 100.f, 0.f), 5.f);  // longer than the burst
+  playOut();
+  ASSERT_FALSE(flight->gameObject().activeSelf());
+  Transform* again = vfx->InstantiateParticle(vfx->updateConditionPrefab, {3.f, 0.f, 0.f}, kUpright);
+  ASSERT_EQ(again, flight);
+  for (int i = 0; i < 10; ++i) world.tick(kFrame);
+  EXPECT_EQ(again->position(), glm::vec3(3.f, 0.f, 0.f));
+}
+
+TEST_F(EffectReuse, AnEffectGoneWithItsParentIsMadeAfresh) {
+  GameObject& holder = world.createObject("holder");
+  Transform* shown = vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, glm::vec3(0.f), kUpright, &holder);
+  ASSERT_NE(shown, nullptr);
+  playOut();
+  world.destroy(&holder);
+  engine::Ref<GameObject> next(&vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {0.f, 1.f, 0.f}, kUpright)->gameObject());
+  world.tick(kFrame);
+  ASSERT_NE(next.get(), nullptr);
+  EXPECT_GT(liveParticles(*next), 0);
+}
+
+// A template carrying more than particles and pictures may hold state of its
+// own, so its instances still go when done.
+class Mover final : public engine::Component {};
+
+TEST_F(EffectReuse, AnEffectWithABehaviourOfItsOwnStillGoesWhenDone) {
+  world.registerTemplate("fx/withBehaviour", [](GameObject& root) {
+    auto& ps = root.addComponent<engine::ParticleSystem>();
+    ps.main.looping = false;
+    ps.main.duration = 0.1f;
+    ps.main.startLifetime = 0.1f;
+    ps.main.stopAction = engine::StopAction::Destroy;
+    ps.emission.bursts = {engine::ParticleBurst{0.f, 4, 1, 0.01f}};
+    root.addComponent<Mover>();
+  });
+  const engine::Template* t = world.loadTemplate("fx/withBehaviour");
+  engine::Ref<GameObject> shown(&vfx->InstantiateParticle(t, glm::vec3(0.f), kUpright)->gameObject());
+  playOut();
+  EXPECT_EQ(shown.get(), nullptr);
+  Transform* next = vfx->InstantiateParticle(t, glm::vec3(0.f), kUpright);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->gameObject().getComponent<Mover>(), nullptr);
+}
+
+}  // namespace
