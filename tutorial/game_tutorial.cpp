@@ -111,6 +111,10 @@ void GameTutorial::start() {
   allowAchievements = true;
   if (const GameControl* gc = controller()) tutorialLevel = gc->level;
   startCoroutine(disablePUCoroutine());
+  // The script's tables are built on first use: build them with the scene, not
+  // in the first frame of a lesson.
+  tutorial_script::steps();
+  tutorial_script::highlights();
   if (engine::Text* t = skipText.get()) {
     const DataBase* db = controller() ? controller()->dataBase.get() : nullptr;
     const auto text = db ? db->getInGameText("tapSkip") : std::nullopt;
