@@ -44,6 +44,9 @@ class EffectReuse : public ::testing::Test {
   void SetUp() override {
     vfx = &world.createObject("VFXControll").addComponent<VFXControll>();
     vfx_templates::giveEffects(world, *vfx);
+    hud = &world.createObject("HUD");
+    hud->addComponent<engine::RectTransform>();
+    vfx->hUD = hud;
     world.tick(kFrame);
   }
   /// Long enough for any of the level's bursts to end.
@@ -57,6 +60,7 @@ class EffectReuse : public ::testing::Test {
 
   World world;
   VFXControll* vfx = nullptr;
+  GameObject* hud = nullptr;
 };
 
 TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
@@ -109,21 +113,25 @@ TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
   }
 }
 
-TEST_F(EffectReuse, MovesOfAWholeBurstAllocateNothingOnceItsEffectsWereMade) {
-  // A move's worth: a break on each of 12 cells and their goal flights.
-  auto move = [this] {
-    for (int i = 0; i < 12; ++i) {
-      const glm::vec3 at(static_cast<float>(i), 0.f, 0.f);
-      vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor[static_cast<std::size_t>(i % 6)], at, kUpright);
-      vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, at, kUpright);
-    }
+TEST_F(EffectReuse, TheFirstMovesBreaksAndFlightsAllocateNothingOnceTheSceneIsBuilt) {
+  // As many effects of another kind, made and shown again, so the world's own
+  // lists of what ticks and what joins have met a move's size.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 64; ++i)
+      vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor.front(), glm::vec3(0.f), kUpright);
     playOut();
-  };
-  move();
-  move();
+  }
+  // Then moves' worth of breaks on 24 cells with their goal flights, the first
+  // of them included.
   g_allocations = 0;
   g_counting = true;
-  for (int i = 0; i < 3; ++i) move();
+  for (int move = 0; move < 3; ++move) {
+    for (int i = 0; i < 24; ++i) {
+      vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, glm::vec3(static_cast<float>(i), 0.f, 0.f), kUpright);
+      vfx->InstantiateAndResetParticle(vfx->VFX_UI_Complete_Objective, hud);
+    }
+    playOut();
+  }
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
 }
