@@ -67,16 +67,25 @@ void VanishingLabel::playVanishingLabel(const glm::vec3& showPosition, int label
     if (renderer) fade.color = renderer->material().color().withAlpha(0.f);
     fade.time = kSeconds;
     if (renderer)
-      if (auto* mesh = texts[i]->getComponent<engine::TextMesh>())
-        fade.onUpdate = [mesh = engine::Ref<engine::TextMesh>(mesh), renderer = engine::Ref<engine::MeshRenderer>(renderer),
-                         own = ownAlpha_[i]](float) {
-          if (mesh && renderer) mesh->color = mesh->color.withAlpha(own * renderer->material().color().a);
+      if (auto* mesh = texts[i]->getComponent<engine::TextMesh>()) {
+        fadingMesh_[i] = mesh;
+        fadingRenderer_[i] = renderer;
+        // Small enough to be held without a heap block.
+        fade.onUpdate = [self = engine::Ref<VanishingLabel>(this), text = static_cast<int>(i)](float) {
+          if (const VanishingLabel* label = self.get()) label->followFade(text);
         };
+      }
     engine::ITween::colorTo(*texts[i], fade);
   }
   // The reset of an earlier label would blank this one early.
   stopCoroutine(reset_);
   reset_ = startCoroutine(resetCoroutine());
+}
+
+void VanishingLabel::followFade(int text) const {
+  engine::TextMesh* mesh = fadingMesh_[text].get();
+  engine::MeshRenderer* renderer = fadingRenderer_[text].get();
+  if (mesh && renderer) mesh->color = mesh->color.withAlpha(ownAlpha_[text] * renderer->material().color().a);
 }
 
 engine::Routine VanishingLabel::resetCoroutine() {

@@ -10,7 +10,9 @@
 
 namespace engine {
 class GameObject;
-}
+class MeshRenderer;
+class TextMesh;
+}  // namespace engine
 
 class VanishingLabel : public engine::Component {
  public:
@@ -31,6 +33,11 @@ class VanishingLabel : public engine::Component {
   engine::Routine resetCoroutine();
 
  private:
+  /// The text's alpha follows its material's as that fades.
+  void followFade(int text) const;
+
+  engine::Ref<engine::TextMesh> fadingMesh_[2];
+  engine::Ref<engine::MeshRenderer> fadingRenderer_[2];
   float ownAlpha_[2] = {1.f, 1.f};  ///< the text's and the shadow's alpha at full show
   bool ownAlphaRead_ = false;
   engine::RoutineHandle reset_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera_controll_fixture.h"
+#include "counting_allocator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/itween.h"
@@ -103,6 +104,18 @@ TEST_F(ComboLabel, ANewValueRestartsARunningLabelFromTheOrigin) {
   EXPECT_EQ(text().getComponent<engine::TextMesh>()->text, "X 12");
   EXPECT_EQ(materialColor(shadow()).a, 1.f);
   EXPECT_EQ(engine::ITween::count(container), 2);
+}
+
+TEST_F(ComboLabel, ALabelShownAgainAllocatesNothingAndStillFadesItsText) {
+  vanishing->playVanishingLabel({0.f, 0.f, 0.f}, 3);
+  advance(1.2f);
+  counting_allocator::begin();
+  vanishing->playVanishingLabel({0.f, 0.f, 0.f}, 5);
+  advance(0.5f);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  const float half = text().getComponent<engine::TextMesh>()->color.a;
+  EXPECT_GT(half, 0.f);
+  EXPECT_LT(half, 1.f);
 }
 
 TEST_F(ComboLabel, ACutShortLabelIsMadeTransparentAfterOnePointOneSeconds) {

@@ -2,33 +2,12 @@
 // creates once has come back by the next move, as a player would see it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "counting_allocator.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "engine/tween.h"
 #include "hud/vfx_controll.h"
 #include "hud/vfx_templates.h"
-
-// Counts this program's heap allocations while a test asks for it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-void* counted(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using engine::GameObject;
 using engine::Transform;
@@ -123,8 +102,7 @@ TEST_F(EffectReuse, TheFirstMovesBreaksAndFlightsAllocateNothingOnceTheSceneIsBu
   }
   // Then moves' worth of breaks on 24 cells with their goal flights, the first
   // of them included.
-  g_allocations = 0;
-  g_counting = true;
+  counting_allocator::begin();
   for (int move = 0; move < 3; ++move) {
     for (int i = 0; i < 24; ++i) {
       vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, glm::vec3(static_cast<float>(i), 0.f, 0.f), kUpright);
@@ -132,8 +110,7 @@ TEST_F(EffectReuse, TheFirstMovesBreaksAndFlightsAllocateNothingOnceTheSceneIsBu
     }
     playOut();
   }
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(counting_allocator::end(), 0);
 }
 
 TEST_F(EffectReuse, AFlightThatOutlivedItsEffectDoesNotMoveItsNextShowing) {
