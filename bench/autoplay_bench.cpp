@@ -88,7 +88,7 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-/// Levels range(0) to range(0) + 2, seed 1.
+/// Levels range(0) to range(0) + 2, seed 1, in a row.
 void BM_AutoplayLevelFrames(benchmark::State& state) {
   FrameTimes probe;
   int levels = 0;
@@ -122,7 +122,8 @@ void BM_AutoplayLevelFrames(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }
-BENCHMARK(BM_AutoplayLevelFrames)->Arg(1)->Arg(11)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Levels 1 to 30, three at a time.
+BENCHMARK(BM_AutoplayLevelFrames)->DenseRange(1, 28, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
