@@ -17,6 +17,20 @@ namespace {
 // Seconds between two goal-progress sounds.
 constexpr double kTravelSoundWindow = 0.1;
 constexpr float kTravelSoundVolume = 0.1f;
+// A move's worth of the effects moves show most, made with the scene: the
+// breaks of the largest groups cleared at once with their goal flights, and
+// what a power-up's spawn and a combo of them show.
+struct AtHand {
+  VFXControll::TemplateRef VFXControll::*field;
+  int count;
+};
+constexpr AtHand kAtHand[] = {
+    {&VFXControll::VFX_InGame_Block_Break, 40},      {&VFXControll::VFX_UI_Complete_Objective, 30},
+    {&VFXControll::VFX_Specials_Rocket_Launch, 8},   {&VFXControll::VFX_Specials_Rocket_Cross, 4},
+    {&VFXControll::particleFireWorkEnd, 6},          {&VFXControll::VFX_Specials_Spawn, 2},
+    {&VFXControll::VFX_Specials_ComboActivated, 2},  {&VFXControll::VFX_Specials_Rocket_Big, 1},
+    {&VFXControll::VFX_Specials_SpecialIsActive, 1}, {&VFXControll::VFX_Specials_ComboBlockPressed, 1},
+};
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
 /// as it would have died with a destroyed effect.
@@ -53,15 +67,33 @@ bool makeReusable(engine::GameObject& g) {
 }  // namespace
 
 void VFXControll::start() {
-  if (engine::prefs().getInt("vfx", 0) != 1) return;
-  const std::array<TemplateRef*, 19> lowEffects{
-      &particleOnDestroyBlock, &particleOnOpenClose,   &powHitBlock,           &shovel,
-      &hammer,                 &particleFireWorkEnd,   &particleBlockHit,      &particleOnDestroyRope,
-      &particleOpenBbomb,      &particleOpenBchameleon, &particleOpenRandObject, &particleOnSewing,
-      &particleOnSandClock,    &particleOnMatchOpen,   &particleOnIceMake,     &updateConditionPrefab,
-      &achiveStarPrefab,       &voodieSpawn,           &doQuenlor,
-  };
-  for (TemplateRef* field : lowEffects) *field = emptyPart;
+  if (engine::prefs().getInt("vfx", 0) == 1) {
+    const std::array<TemplateRef*, 19> lowEffects{
+        &particleOnDestroyBlock, &particleOnOpenClose,    &powHitBlock,            &shovel,
+        &hammer,                 &particleFireWorkEnd,    &particleBlockHit,       &particleOnDestroyRope,
+        &particleOpenBbomb,      &particleOpenBchameleon, &particleOpenRandObject, &particleOnSewing,
+        &particleOnSandClock,    &particleOnMatchOpen,    &particleOnIceMake,      &updateConditionPrefab,
+        &achiveStarPrefab,       &voodieSpawn,            &doQuenlor,
+    };
+    for (TemplateRef* field : lowEffects) *field = emptyPart;
+  }
+  for (const AtHand& a : kAtHand) prepare(this->*a.field, a.count);
+}
+
+void VFXControll::prepare(TemplateRef t, int count) {
+  if (!t) return;
+  EffectPool* pool = poolOf(t);
+  while (!pool || (pool->reusable && static_cast<int>(pool->made.size()) < count)) {
+    engine::GameObject* g = make(pool, t, nullptr, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), nullptr);
+    if (!g) return;
+    // An interface effect rests on the canvas it is shown on.
+    if (g->getComponent<engine::RectTransform>() && hUD) g->setParent(hUD.get(), false);
+    if (!pool->reusable) {
+      world().destroy(g);
+      return;
+    }
+    g->setActive(false);
+  }
 }
 
 engine::Color VFXControll::blockColor(int colourCode) const {
@@ -88,9 +120,7 @@ engine::Transform* VFXControll::placed(engine::GameObject* made, const char* ope
 
 engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
                                        const glm::quat& rotation, const glm::vec3* localScale) {
-  EffectPool* pool = nullptr;
-  for (EffectPool& p : pools_)
-    if (p.t == t) pool = &p;
+  EffectPool* pool = poolOf(t);
   if (pool && pool->reusable && (localScale || pool->knowsScale)) {
     for (std::size_t i = 0; i < pool->made.size();) {
       engine::GameObject* g = pool->made[i].get();
@@ -117,6 +147,18 @@ engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent
       return g;
     }
   }
+  return make(pool, t, parent, position, rotation, localScale);
+}
+
+VFXControll::EffectPool* VFXControll::poolOf(TemplateRef t) {
+  for (EffectPool& p : pools_)
+    if (p.t == t) return &p;
+  return nullptr;
+}
+
+engine::GameObject* VFXControll::make(EffectPool*& pool, TemplateRef t, engine::GameObject* parent,
+                                      const glm::vec3& position, const glm::quat& rotation,
+                                      const glm::vec3* localScale) {
   engine::GameObject* made = localScale ? world().instantiate(*t, parent, position, rotation, *localScale)
                                         : world().instantiate(*t, position, rotation);
   if (!made) return nullptr;

@@ -127,8 +127,13 @@ class VFXControll : public engine::Component {
   /// volume 0.1 at most once per 0.1 s of game time.
   const engine::AudioClip* conditionTravel = nullptr;
 
-  /// The low-effects swap.
+  /// The low-effects swap, then the effects a move shows most made ready.
   void start() override;
+
+  /// Makes instances of `t` and puts them away until `count` are at hand, so
+  /// the first moves of a level find the effects they show ready. Only for
+  /// effects that put themselves away.
+  void prepare(TemplateRef t, int count);
 
   /// The block colour of a colour code 0 to 5; white (with a log line) otherwise.
   engine::Color blockColor(int colourCode) const;
@@ -169,6 +174,10 @@ class VFXControll : public engine::Component {
   /// pose, or under `parent` at the local pose with `localScale`.
   engine::GameObject* spawn(TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
                             const glm::quat& rotation, const glm::vec3* localScale);
+  EffectPool* poolOf(TemplateRef t);
+  /// A new instance, kept by the pool when its kind can put itself away.
+  engine::GameObject* make(EffectPool*& pool, TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
+                           const glm::quat& rotation, const glm::vec3* localScale);
   engine::Transform* placed(engine::GameObject* made, const char* operation) const;
   std::vector<EffectPool> pools_;
   double lastTravelSound_ = -1.0;  ///< game seconds; negative before the first

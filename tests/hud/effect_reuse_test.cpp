@@ -92,18 +92,24 @@ TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
   }
 }
 
-TEST_F(EffectReuse, MovesAfterTheFirstAllocateNothing) {
-  // A move's worth: breaks on 24 cells with their goal flights.
-  auto move = [this] {
+TEST_F(EffectReuse, TheFirstMovesBreaksAndFlightsAllocateNothingOnceTheSceneIsBuilt) {
+  // As many effects of another kind, made and shown again, so the world's own
+  // lists of what ticks and what joins have met a move's size.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 64; ++i)
+      vfx->InstantiateParticle(vfx->particleOnDestroyBlockByColor.front(), glm::vec3(0.f), kUpright);
+    playOut();
+  }
+  // Then moves' worth of breaks on 24 cells with their goal flights, the first
+  // of them included.
+  counting_allocator::begin();
+  for (int move = 0; move < 3; ++move) {
     for (int i = 0; i < 24; ++i) {
       vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, glm::vec3(static_cast<float>(i), 0.f, 0.f), kUpright);
       vfx->InstantiateAndResetParticle(vfx->VFX_UI_Complete_Objective, hud);
     }
     playOut();
-  };
-  move();
-  counting_allocator::begin();
-  for (int i = 0; i < 3; ++i) move();
+  }
   EXPECT_EQ(counting_allocator::end(), 0);
 }
 

@@ -73,6 +73,7 @@ class LevelWiring : public ::testing::Test {
     view.huds = huds;
     LevelView::install(w, &view);
     cw.frame();
+    for (auto& [name, count] : builds) count = 0;  // what the registry made ready with the scene
   }
 
   /// A template that counts how often it was made.
