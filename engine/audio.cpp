@@ -29,7 +29,13 @@ const AudioClip* Audio::registerClip(std::string_view path, float lengthSeconds)
       return c.get();
     }
   clips_.emplace_back(std::string(path), std::make_unique<AudioClip>(AudioClip{std::string(lastSegment(path)), lengthSeconds}));
-  return clips_.back().second.get();
+  const AudioClip* clip = clips_.back().second.get();
+  // Every log slot can hold any registered name, so a play in a frame never allocates.
+  if (clip->name.size() > logNameCapacity_) {
+    logNameCapacity_ = clip->name.size();
+    for (AudioPlay& slot : log_) slot.clip.reserve(logNameCapacity_);
+  }
+  return clip;
 }
 
 const AudioClip* Audio::loadClip(std::string_view path) const {
@@ -45,7 +51,7 @@ void Audio::playClipAtPoint(const AudioClip* clip, const glm::vec3& position, fl
     return;
   }
   AudioPlay& slot = log_[head_];
-  slot.clip.assign(clip->name);  // reuses the slot's buffer once the ring is full
+  slot.clip.assign(clip->name);
   slot.position = position;
   slot.volume = volume;
   slot.time = world_.timeAsDouble();

@@ -70,6 +70,7 @@ class Audio : public Service {
   std::size_t head_ = 0;  ///< slot of the next play
   std::size_t size_ = 0;
   std::uint64_t playCount_ = 0;
+  std::size_t logNameCapacity_ = 0;  ///< the longest registered clip name
 };
 
 /// A one-shot through the current world's Audio service.
