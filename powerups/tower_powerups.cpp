@@ -256,6 +256,8 @@ void TowerControll::selectDecals() {
   if (!touchCoolDown || ren < 2 || col < 1) return;
   DecalScratch& s = decalScratch_;
   s.marks.assign(static_cast<std::size_t>(ren * col), 0);
+  // A group holds at most every cell: reserved with the marks, a bigger group later in the level allocates nothing.
+  s.group.reserve(s.marks.size());
   const powerups::CreationRules rules = powerups::creationRules(*this);
   const int level = powerups::maxLevelOf(*this);
   for (int c = 0; c < col; ++c) {
