@@ -225,6 +225,12 @@ void World::destroy(GameObject* obj, float delaySeconds) {
   delayed_.push_back({Ref<GameObject>(obj), time_ + delaySeconds});
 }
 
+bool World::destroyPending(const GameObject* obj) const {
+  for (const Delayed& d : delayed_)
+    if (d.obj.get() == obj) return true;
+  return false;
+}
+
 void World::destroy(Component* c) {
   if (!c || c->destroyed_) return;
   if (inFrame_ || hookDepth_ > 0 || batchDepth_ > 0) {

@@ -76,6 +76,8 @@ class World {
   /// Destroys at the end of the frame (now when no frame runs).
   void destroy(GameObject* obj);
   void destroy(GameObject* obj, float delaySeconds);
+  /// Whether a delayed destroy of `obj` is still to come.
+  bool destroyPending(const GameObject* obj) const;
   void destroy(Component* c);
   void destroyImmediate(GameObject* obj);
   void destroyChildrenImmediate(GameObject& obj);

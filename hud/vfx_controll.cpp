@@ -33,12 +33,12 @@ constexpr AtHand kAtHand[] = {
 };
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
-/// as it would have died with a destroyed effect.
+/// as it would have died with a destroyed effect. One that its spawner gave a
+/// behaviour of its own or a later removal goes as before: the next showing
+/// would inherit them.
 class PutAwayEffect final : public engine::Component {
  public:
-  void onDisable() override {
-    if (!gameObject().activeSelf()) engine::tweens(world()).killTweensOn(gameObject());
-  }
+  void onDisable() override;
 };
 
 /// Only particles and pictures: nothing that a second showing would find
@@ -48,12 +48,18 @@ bool onlyDisplays(const engine::GameObject& g) {
     const engine::Component* p = c.get();
     if (!dynamic_cast<const engine::Transform*>(p) && !dynamic_cast<const engine::ParticleSystem*>(p) &&
         !dynamic_cast<const engine::SpriteRenderer*>(p) && !dynamic_cast<const engine::Image*>(p) &&
-        !dynamic_cast<const engine::RectTransform*>(p))
+        !dynamic_cast<const engine::RectTransform*>(p) && !dynamic_cast<const PutAwayEffect*>(p))
       return false;
   }
   for (const engine::GameObject* child : g.children())
     if (!onlyDisplays(*child)) return false;
   return true;
+}
+
+void PutAwayEffect::onDisable() {
+  if (gameObject().activeSelf()) return;
+  engine::tweens(world()).killTweensOn(gameObject());
+  if (!onlyDisplays(gameObject()) || world().destroyPending(&gameObject())) world().destroy(&gameObject());
 }
 
 /// Turns a fresh instance into one that puts itself away instead of going.

@@ -351,6 +351,43 @@ TEST_F(PlainLevel, RocketsLeaveTheirCellsFaceAndFlyOverTheRowsFaces) {
   EXPECT_GT(glm::distance(firstSteps[0], firstSteps[1]), 0.1f) << "one each way round";
 }
 
+TEST_F(PlainLevel, RocketsShotAgainFlyAsTheFirstDid) {
+  constexpr int kRow = 2, kCol = 5;
+  // Each rocket's place over the frames it shows, in no particular order.
+  auto flights = [&] {
+    std::vector<engine::Ref<engine::GameObject>> rockets;
+    powerups::shootEffect(*tower(), powerups::ShotEffect::Cross, kRow, kCol, "VFX_Specials_Rocket_Launch", 0);
+    for (engine::GameObject* r : made("VFX_Specials_Rocket_Launch")) rockets.emplace_back(r);
+    std::vector<std::vector<glm::vec3>> traces(rockets.size());
+    for (int frame = 0; frame < 300; ++frame) {
+      bool any = false;
+      for (std::size_t i = 0; i < rockets.size(); ++i)
+        if (rockets[i] && rockets[i]->activeInHierarchy()) {
+          traces[i].push_back(rockets[i]->transform().position());
+          any = true;
+        }
+      if (!any) break;
+      game.world->tick(scenes_test::kStep);
+    }
+    std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) {
+      return std::make_tuple(a.back().x, a.back().y, a.back().z, a.size()) <
+             std::make_tuple(b.back().x, b.back().y, b.back().z, b.size());
+    });
+    return traces;
+  };
+  const auto first = flights();
+  ASSERT_EQ(first.size(), 4u);
+  // Shot again the moment the first rockets are out of sight.
+  const auto second = flights();
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(second[i].size(), first[i].size()) << "shown as long as the first";
+    for (std::size_t f = 0; f < first[i].size(); ++f)
+      ASSERT_LT(glm::distance(second[i][f], first[i][f]), 1e-4f) << "frame " << f;
+  }
+}
+
 TEST_F(PlainLevel, TheWinSequenceHidesThePiecesMovingParts) {
   tower()->addReward(2, 3, 0);  // its coin turns
   WinCondition* reward = tower()->blockAt(2, 3)->winConditionInstance.get();
