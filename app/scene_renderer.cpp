@@ -611,13 +611,29 @@ struct SceneRenderer::Impl {
 
   // Lists, in the walk's order, the objects that may draw, active or not,
   // and the objects above them, so an inactive one hides its whole tree.
+  //
+  // Any change to the hierarchy lists every object again, and a level holds
+  // many thousands scattered in memory: the next objects are fetched ahead,
+  // as a walk from pointer to pointer otherwise waits on each in turn.
   void listNodes(engine::GameObject& obj) {
     const std::size_t at = nodes.size();
+    const std::vector<engine::GameObject*>& children = obj.children();
+    for (engine::GameObject* child : children) {
+      __builtin_prefetch(child);
+      __builtin_prefetch(&child->name());
+      __builtin_prefetch(&child->components());
+    }
+    for (const std::unique_ptr<engine::Component>& c : obj.components()) __builtin_prefetch(c.get());
     const Drawables d = drawablesOf(obj);
     const Marker* marker = markerFor(obj);
     const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || d.particles || marker;
+    if (!draws && children.empty()) return;
+    for (engine::GameObject* child : children) {
+      if (!child->components().empty()) __builtin_prefetch(child->components().data());
+      if (!child->children().empty()) __builtin_prefetch(child->children().data());
+    }
     nodes.push_back({&obj, d, marker, 0});
-    for (engine::GameObject* child : obj.children()) listNodes(*child);
+    for (engine::GameObject* child : children) listNodes(*child);
     if (!draws && nodes.size() == at + 1) {
       nodes.pop_back();
       return;
