@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/autoplay.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -42,17 +44,20 @@ double msSinceProcessStart() {
 
 class StopAtFirstLevelFrame : public app::FrameProbe {
  public:
-  bool afterFrame(engine::World&, bool inLevel) override {
+  bool afterFrame(engine::World& world, bool inLevel) override {
     ++frames;
     reached = inLevel;
+    if (inLevel) objects = world.objectCount();
     return !inLevel;
   }
   int frames = 0;
+  std::size_t objects = 0;
   bool reached = false;
 };
 
 void BM_StartToFirstLevelFrame(benchmark::State& state) {
   int frames = 0;
+  std::size_t objects = 0;
   bool reached = true;
   double firstRunMs = -1;
   for (auto _ : state) {
@@ -63,6 +68,7 @@ void BM_StartToFirstLevelFrame(benchmark::State& state) {
     o.probe = &probe;
     app::runAutoplay(o);
     frames = probe.frames;
+    objects = probe.objects;
     reached = reached && probe.reached;
     // The process's first run pays the one-time costs a real start pays.
     if (firstRunMs < 0)
@@ -70,6 +76,7 @@ void BM_StartToFirstLevelFrame(benchmark::State& state) {
   }
   if (!reached) state.SkipWithError("the level's first frame was never reached");
   state.counters["frames"] = frames;
+  state.counters["level_objects"] = static_cast<double>(objects);
   state.counters["first_run_ms"] = firstRunMs;
   state.counters["process_start_to_main_ms"] = g_startToMainMs;
 }

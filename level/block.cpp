@@ -187,8 +187,7 @@ void setActive(const engine::Ref<GameObject>& ref, bool on) {
 void Block::hideBlock() {
   setActive(blockMesh, false);
   setActive(decalMesh, false);
-  if (comboDecalIndex >= 0 && comboDecalIndex < static_cast<int>(comboDecals.size()))
-    setActive(comboDecals[static_cast<std::size_t>(comboDecalIndex)], false);
+  setActive(comboDecal, false);
   if (WinCondition* w = winConditionInstance.get()) w->hide();
 }
 
@@ -198,8 +197,7 @@ void Block::showBlock() {
   if (!powerUpInstance && isPlayableCondition() && !staticBlock) {
     setActive(blockMesh, true);
     setActive(decalMesh, true);
-    if (comboDecalIndex >= 0 && comboDecalIndex < static_cast<int>(comboDecals.size()))
-      setActive(comboDecals[static_cast<std::size_t>(comboDecalIndex)], true);
+    showComboDecal();
   }
   if (WinCondition* w = winConditionInstance.get()) w->show();
 }
@@ -247,10 +245,8 @@ void Block::setStatic(bool openBlock, bool ornament, bool staticMaterial) {
   }
   if (GameObject* d = decalMesh.get()) world().destroy(d);
   decalMesh.reset();
-  for (NodeRef& d : comboDecals) {
-    if (GameObject* g = d.get()) world().destroy(g);
-    d.reset();
-  }
+  if (GameObject* d = comboDecal.get()) world().destroy(d);
+  comboDecal.reset();
   if (openBlock != open) OpenClose();
 }
 
@@ -314,13 +310,23 @@ void Block::addMarker(GameObject* marker) {
 }
 
 void Block::selectDecal(int decalNumber) {
-  const int n = static_cast<int>(comboDecals.size());
-  GameObject* shown =
-      comboDecalIndex >= 0 && comboDecalIndex < n ? comboDecals[static_cast<std::size_t>(comboDecalIndex)].get() : nullptr;
-  if (!shown) return;
-  shown->setActive(false);
+  GameObject* mark = comboDecal.get();
+  if (!mark || !isComboDecal(comboDecalIndex)) return;
+  mark->setActive(false);
   comboDecalIndex = decalNumber;
-  if (!ocluded && decalNumber >= 0 && decalNumber < n) setActive(comboDecals[static_cast<std::size_t>(decalNumber)], true);
+  if (!isComboDecal(decalNumber)) return;
+  // One mark wears every look, so a cell holds one decal object, not one a look.
+  const ComboDecalLook& look = comboDecals[static_cast<std::size_t>(decalNumber)];
+  if (look.material) {
+    mark->transform().setLocalScale(look.scale);
+    if (auto* r = mark->getComponent<engine::MeshRenderer>()) r->setSharedMaterial(look.material);
+  }
+  if (!ocluded) showComboDecal();
+}
+
+void Block::showComboDecal() {
+  if (isComboDecal(comboDecalIndex) && comboDecals[static_cast<std::size_t>(comboDecalIndex)].material)
+    setActive(comboDecal, true);
 }
 
 // --- other -------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 // All timings are seconds of game time.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,13 @@ class CellPresentation {
   virtual void goalParticle(const glm::vec3& from) = 0;
 };
 
+/// A power-up preview look: the mark's material and size on the face. A look
+/// without a material is the plain face and draws nothing.
+struct ComboDecalLook {
+  std::shared_ptr<engine::Material> material;
+  glm::vec3 scale{1.f};
+};
+
 class Block : public engine::Component {
  public:
   using NodeRef = engine::Ref<engine::GameObject>;
@@ -106,7 +114,9 @@ class Block : public engine::Component {
   bool allowDecals = false;
   std::vector<TemplateRef> decalPrefabOptions;
   std::shared_ptr<engine::Material> decalMat;
-  std::vector<NodeRef> comboDecals;  ///< power-up preview decals, one shown at a time
+  /// The power-up preview looks by decal code; `comboDecal` wears the one shown.
+  std::span<const ComboDecalLook> comboDecals;
+  NodeRef comboDecal;  ///< the face's preview mark; gone once the cell turns static
   NodeRef selectionMarker;
   int color = 0;
   int ren = 0;  ///< grid row, 0 at the bottom
@@ -379,6 +389,9 @@ class Block : public engine::Component {
   int towerCols() const;
   int drawDifferentColour() const;
   void cue(const std::optional<SoundCue>& s) const;
+  bool isComboDecal(int index) const { return index >= 0 && index < static_cast<int>(comboDecals.size()); }
+  /// Shows the mark when the look of `comboDecalIndex` has one.
+  void showComboDecal();
   void cue(const std::optional<EffectCue>& e) const;
   bool effectsAllowed() const;
   void punch(const glm::vec3& amount, float duration, int vibrato, float elasticity);

@@ -89,30 +89,26 @@ const std::array<DecalLook, 5> kDecalLooks = {{
     {engine::Color{0.85f, 0.9f, 1.f}, {0.12f, 0.05f, kDecalDepth}},
 }};
 
-const std::shared_ptr<engine::Material>& decalMaterial(std::size_t look) {
-  static const std::array<std::shared_ptr<engine::Material>, kDecalLooks.size()> materials = [] {
-    std::array<std::shared_ptr<engine::Material>, kDecalLooks.size()> m;
-    for (std::size_t i = 0; i < m.size(); ++i) {
-      m[i] = engine::Material::create("Decal" + std::to_string(i + 1));
-      m[i]->setColor(kDecalLooks[i].colour);
+// By decal code; code 0 is the plain face.
+const std::array<ComboDecalLook, kDecalLooks.size() + 1>& comboDecalLooks() {
+  static const std::array<ComboDecalLook, kDecalLooks.size() + 1> looks = [] {
+    std::array<ComboDecalLook, kDecalLooks.size() + 1> l;
+    for (std::size_t i = 0; i < kDecalLooks.size(); ++i) {
+      l[i + 1].material = engine::Material::create("Decal" + std::to_string(i + 1));
+      l[i + 1].material->setColor(kDecalLooks[i].colour);
+      l[i + 1].scale = kDecalLooks[i].size;
     }
-    return m;
+    return l;
   }();
-  return materials[look];
+  return looks;
 }
 
-void buildDecals(engine::GameObject& root, Block& b) {
-  const glm::vec3 face = at(0.f, kHalfRow, kRadius + kWidth * 0.5f + kDecalDepth);
-  // Decal 0 is the plain face: shown while no other is, and draws nothing.
-  b.comboDecals.push_back(&point(root, "Decal0", face));
-  for (std::size_t i = 0; i < kDecalLooks.size(); ++i) {
-    const std::string name = "Decal" + std::to_string(i + 1);
-    engine::GameObject& d = point(root, name.c_str(), face);
-    d.transform().setLocalScale(kDecalLooks[i].size);
-    d.addComponent<engine::MeshRenderer>().setSharedMaterial(decalMaterial(i));
-    d.setActive(false);
-    b.comboDecals.push_back(&d);
-  }
+void buildDecal(engine::GameObject& root, Block& b) {
+  engine::GameObject& d = point(root, "ComboDecal", at(0.f, kHalfRow, kRadius + kWidth * 0.5f + kDecalDepth));
+  d.addComponent<engine::MeshRenderer>();
+  d.setActive(false);
+  b.comboDecals = comboDecalLooks();
+  b.comboDecal = &d;
 }
 
 void buildBlock(engine::GameObject& root, int colour) {
@@ -137,8 +133,9 @@ void buildBlock(engine::GameObject& root, int colour) {
   b.winPoint = &point(root, "WinPoint", at(0.f, kRow, kRadius));
   b.decalPoint = &point(root, "DecalPoint", at(0.f, kHalfRow, kRadius + 0.101f));
   b.spawnPoint = &point(root, "SpawnPoint", at(0.f, kHalfRow, kFace + 0.02f));
-  b.particleSpawnPoint = &point(root, "ParticleSpawnPoint", at(0.f, kHalfRow, kFace));
-  buildDecals(root, b);
+  // Shot effects start where the cell's own effects do; only their positions are read.
+  b.particleSpawnPoint = b.jumpPoint;
+  buildDecal(root, b);
   for (std::string_view path : {kOrnamentSmall, kOrnamentLarge})
     if (const engine::Template* t = w.loadTemplate(std::string(path))) b.ornaments.push_back(t);
   // The second gem entry is the one a cell makes.

@@ -63,7 +63,7 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   LevelCellPresentation::install();
   tower.comboLabel = rig.comboLabel;
   levelScreenGrab(world, rig, huds);
-  level_tutorial_scene::buildLevelTutorial(world, scene);
+  level_tutorial_scene::buildLevelTutorial(world, scene, huds);
 }
 
 }  // namespace scenes

@@ -73,8 +73,7 @@ void registerPawTrail(engine::World& w) {
 
 }  // namespace
 
-GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/) {
-  GameHuds* huds = GameHuds::current();
+GameTutorial* buildLevelTutorial(engine::World& w, engine::Scene& /*scene*/, GameHuds* huds) {
   if (!huds) return nullptr;
   GameObject& canvas = huds->gameObject();
   w.createObject("TutorialControll");

@@ -9,6 +9,7 @@ struct Scene;
 class World;
 }  // namespace engine
 
+class GameHuds;
 class GameTutorial;
 
 namespace level_tutorial_scene {
@@ -16,8 +17,9 @@ namespace level_tutorial_scene {
 /// The template of the paw trail the 3D hand's hint controller spawns.
 inline constexpr const char* kPawTrail = "Tutorial/PawTrail";
 
-/// Builds the tutorial into the level scene being built (after the HUD and
-/// the rig); returns its component, or null without a level HUD.
-GameTutorial* buildLevelTutorial(engine::World& world, engine::Scene& scene);
+/// Builds the tutorial into the level scene being built, on the canvas of the
+/// level's HUD `huds` (after the HUD and the rig); returns its component, or
+/// null without a HUD.
+GameTutorial* buildLevelTutorial(engine::World& world, engine::Scene& scene, GameHuds* huds);
 
 }  // namespace level_tutorial_scene

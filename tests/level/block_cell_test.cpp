@@ -90,8 +90,9 @@ TEST(BlockStatic, StaticWithModelShowsTheEmptyModelAndDropsItsDecals) {
   EXPECT_TRUE(b.staticBlock);
   EXPECT_EQ(b.color, -1);
   EXPECT_FALSE(b.blockMesh->activeSelf());
-  // One empty-cell model more, the six combo decals gone.
-  EXPECT_EQ(b.gameObject().childCount(), children + 1 - 6);
+  // One empty-cell model more, the combo decal gone.
+  EXPECT_EQ(b.gameObject().childCount(), children + 1 - 1);
+  EXPECT_FALSE(b.comboDecal);
   b.selectDecal(2);
   EXPECT_EQ(b.comboDecalIndex, 0);  // nothing changes once the decals are gone
 }
@@ -105,17 +106,25 @@ TEST(BlockStatic, StaticWithOpenBlockOpensTheCell) {
   EXPECT_EQ(b.color, 1);
 }
 
-TEST(BlockDecals, SelectDecalShowsOneEntryUnlessOccluded) {
+TEST(BlockDecals, SelectDecalShowsTheChosenLookUnlessOccluded) {
   CellWorld cw;
   Block& b = cw.place(1, 3, 3);
+  engine::GameObject& mark = *b.comboDecal;
+  auto* renderer = mark.getComponent<engine::MeshRenderer>();
   b.selectDecal(3);
-  EXPECT_FALSE(b.comboDecals[0]->activeSelf());
-  EXPECT_TRUE(b.comboDecals[3]->activeSelf());
+  EXPECT_TRUE(mark.activeSelf());
+  EXPECT_EQ(renderer->sharedMaterial(), b.comboDecals[3].material);
+  EXPECT_EQ(mark.transform().localScale(), b.comboDecals[3].scale);
   b.ocluded = true;
   b.selectDecal(1);
   EXPECT_EQ(b.comboDecalIndex, 1);
-  EXPECT_FALSE(b.comboDecals[1]->activeSelf());
-  EXPECT_FALSE(b.comboDecals[3]->activeSelf());
+  EXPECT_FALSE(mark.activeSelf());
+  // Shown with its block once it is back in front, in the look chosen while hidden.
+  b.ocluded = false;
+  b.showBlock();
+  EXPECT_TRUE(mark.activeSelf());
+  EXPECT_EQ(renderer->sharedMaterial(), b.comboDecals[1].material);
+  EXPECT_EQ(mark.transform().localScale(), b.comboDecals[1].scale);
 }
 
 TEST(BlockSelection, MarkerSitsBesideTheJumpPointAndGoesWithTheSelection) {

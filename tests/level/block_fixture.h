@@ -117,16 +117,27 @@ class CellWorld {
       b.climbPointC = &w.createObject("ClimbPointC", &root);
       b.jumpPointC = &w.createObject("JumpPointC", &root);
       b.winPoint = &w.createObject("WinPoint", &root);
-      for (int i = 0; i < 6; ++i) {
-        engine::GameObject& d = w.createObject("ComboDecal" + std::to_string(i), &root);
-        d.setActive(i == 0);
-        b.comboDecals.push_back(&d);
-      }
+      engine::GameObject& d = w.createObject("ComboDecal", &root);
+      d.addComponent<engine::MeshRenderer>();
+      d.setActive(false);
+      b.comboDecal = &d;
+      b.comboDecals = decalLooks();
     });
     world.registerTemplate(kPowerUpTemplate, [](engine::GameObject& root) {
       auto& p = root.addComponent<blockPowerUp>();
       p.powerUpType = powerups::kBomb;
     });
+  }
+
+  /// The plain face, then five marks of their own sizes.
+  static std::span<const ComboDecalLook> decalLooks() {
+    static const std::vector<ComboDecalLook> looks = [] {
+      std::vector<ComboDecalLook> l(6);
+      for (std::size_t i = 1; i < l.size(); ++i)
+        l[i] = {engine::Material::create("Look" + std::to_string(i)), glm::vec3(0.01f * static_cast<float>(i))};
+      return l;
+    }();
+    return looks;
   }
 
   /// A block of a colour, a child of the tower, not yet in the grid or a pool.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/random.h"
@@ -43,7 +44,9 @@ class TowerPowerUps : public ::testing::Test {
       b.blockMesh = &mesh;
       b.jumpPoint = &root.world().createObject("JumpPoint", &root);
       b.decalPoint = &root.world().createObject("DecalPoint", &root);
-      for (int d = 0; d < 6; ++d) b.comboDecals.push_back(&root.world().createObject("Decal", &root));
+      static const std::vector<ComboDecalLook> looks(6);  // the codes, with no marks to draw
+      b.comboDecals = looks;
+      b.comboDecal = &root.world().createObject("Decal", &root);
     });
     engine::GameObject& t = world.createObject("TowerControll");
     tower = &t.addComponent<TowerControll>();

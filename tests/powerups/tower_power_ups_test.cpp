@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/random.h"
@@ -353,23 +355,49 @@ TEST_F(TowerPowerUps, AColourShotOutOfTheTutorialSetsItsBlockBackToItsSize) {
 
 namespace {
 
-TEST(ShippedBlock, CarriesOneDecalPerPieceAndShowsTheOneChosen) {
+TEST(ShippedBlock, WearsTheChosenPiecesDecalOnOneMark) {
   engine::World world;
   tower_scene::registerTowerTemplates(world);
   engine::GameObject* o = world.instantiate(*world.loadTemplate(std::string("Tower/Block2")));
   ASSERT_NE(o, nullptr);
   Block* b = o->getComponent<Block>();
   ASSERT_EQ(b->comboDecals.size(), 6u) << "the plain face, then rockets both ways, bomb, roller, plane";
-  EXPECT_TRUE(b->comboDecals[0]->activeSelf());
-  for (std::size_t i = 1; i < 6; ++i) {
-    EXPECT_FALSE(b->comboDecals[i]->activeSelf());
-    EXPECT_NE(b->comboDecals[i]->getComponent<engine::MeshRenderer>(), nullptr) << "decal " << i << " is drawn";
+  engine::GameObject* mark = b->comboDecal.get();
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->parent(), o);
+  EXPECT_FALSE(mark->activeInHierarchy()) << "the plain face draws nothing";
+  auto* renderer = mark->getComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+
+  // Out of order and back again: each code shows its own look, never the one worn before.
+  struct Worn {
+    const engine::Material* material;
+    glm::vec3 scale;
+  };
+  std::vector<std::pair<int, Worn>> worn;
+  for (int code : {3, 1, 5, 2, 4, 3}) {
+    b->selectDecal(code);
+    EXPECT_TRUE(mark->activeInHierarchy()) << "code " << code;
+    ASSERT_NE(renderer->sharedMaterial(), nullptr) << "code " << code;
+    worn.push_back({code, {renderer->sharedMaterial().get(), mark->transform().localScale()}});
   }
-  b->selectDecal(powerups::decalCodeForType(powerups::kBomb));
-  EXPECT_TRUE(b->comboDecals[3]->activeSelf());
-  EXPECT_FALSE(b->comboDecals[0]->activeSelf());
+  for (const auto& [code, look] : worn)
+    for (const auto& [other, otherLook] : worn) {
+      const bool same = look.material == otherLook.material && look.scale == otherLook.scale;
+      EXPECT_EQ(same, code == other) << "codes " << code << " and " << other;
+    }
+
+  b->selectDecal(2);
+  const engine::Material* rockets = renderer->sharedMaterial().get();
+  b->hideBlock();
+  EXPECT_FALSE(mark->activeInHierarchy());
+  b->showBlock();
+  EXPECT_TRUE(mark->activeInHierarchy()) << "shown again with its block";
+  EXPECT_EQ(renderer->sharedMaterial().get(), rockets);
   b->selectDecal(0);
-  EXPECT_FALSE(b->comboDecals[3]->activeSelf());
+  EXPECT_FALSE(mark->activeInHierarchy());
+  b->showBlock();
+  EXPECT_FALSE(mark->activeInHierarchy()) << "the plain face stays unmarked";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The pieces' own motions on the shipped level scene: a sand clock's hit
 // sends its three moves flying to the moves label and adds them once, the
 // colour roller sets off a firework box in its colour, the drill's air drier
-// blows on its cell and goes, and the win sequence hides the pieces' moving
-// parts.
+// blows on its cell and goes, rockets leave their cell's face and fly over
+// their row's faces, and the win sequence hides the pieces' moving parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "obstacles/piece_props.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
+#include "powerups/power_up_effects.h"
 #include "scenes/game_world.h"
 
 namespace {
@@ -319,6 +320,35 @@ TEST_F(PlainLevel, TheDrillsAirDrierBlowsOnItsCellAndGoes) {
   EXPECT_EQ(made("AirDrier").size(), 1u);
   run(0.2f);
   EXPECT_TRUE(made("AirDrier").empty()) << "gone 2.33 s later";
+}
+
+TEST_F(PlainLevel, RocketsLeaveTheirCellsFaceAndFlyOverTheRowsFaces) {
+  constexpr int kRow = 2, kCol = 5;
+  const Block* origin = tower()->blockAt(kRow, kCol);
+  ASSERT_TRUE(origin && origin->jumpPoint && origin->blockMesh);
+  const glm::vec3 axis = tower()->transform().position();
+  auto out = [&](const glm::vec3& p) { return std::hypot(p.x - axis.x, p.z - axis.z); };
+  // Where the cell's own effects appear: in front of its model.
+  const glm::vec3 face = origin->jumpPoint->transform().position();
+  ASSERT_GT(out(face), out(origin->blockMesh->transform().position()));
+
+  powerups::shootEffect(*tower(), powerups::ShotEffect::Cross, kRow, kCol, "VFX_Specials_Rocket_Launch", 0);
+  const std::vector<engine::GameObject*> rockets = made("VFX_Specials_Rocket_Launch");
+  ASSERT_EQ(rockets.size(), 4u) << "left, right, up and down";
+  std::vector<glm::vec3> firstSteps;
+  for (engine::GameObject* r : rockets) {
+    EXPECT_LT(glm::distance(r->transform().position(), face), 1e-4f) << "launched from the cell's face";
+    const auto* path = r->getComponent<powerups::ProjectilePath>();
+    if (!path) continue;  // the column's rockets go straight up and down
+    ASSERT_EQ(path->points.size(), static_cast<std::size_t>(tower()->col / 2 + 1));
+    for (const glm::vec3& p : path->points) {
+      EXPECT_NEAR(out(p), out(face), 1e-4f) << "over the faces, not through the tower";
+      EXPECT_NEAR(p.y, face.y, 1e-4f);
+    }
+    firstSteps.push_back(path->points[1]);
+  }
+  ASSERT_EQ(firstSteps.size(), 2u);
+  EXPECT_GT(glm::distance(firstSteps[0], firstSteps[1]), 0.1f) << "one each way round";
 }
 
 TEST_F(PlainLevel, TheWinSequenceHidesThePiecesMovingParts) {

@@ -31,6 +31,7 @@
 #include "engine/world.h"
 #include "game_world.h"
 #include "hud/game_huds.h"
+#include "tutorial/game_tutorial.h"
 #include "hud/pickups.h"
 #include "hud/text_outline.h"
 #include "hud/tiger_control.h"
@@ -257,6 +258,15 @@ TEST_F(LevelScene, AScreenshotOfABlockBreakShowsItsBurst) {
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) changed += shot.pixel(x, y) != sparkOnly.pixel(x, y) ? 1 : 0;
   EXPECT_GE(changed, particles * 4) << "the burst's " << particles << " particles are not seen";
+}
+
+TEST_F(LevelScene, TheTutorialHangsOnTheLevelHudsCanvas) {
+  ASSERT_NE(huds, nullptr);
+  engine::GameObject* tutorial = huds->gameTutorial.get();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_NE(tutorial->getComponent<GameTutorial>(), nullptr);
+  EXPECT_EQ(tutorial->parent(), &huds->gameObject());
+  EXPECT_EQ(game.all<GameTutorial>().size(), 1u);
 }
 
 TEST_F(LevelScene, TheTowerHasItsFivePiecesInPowerUpOrderAndItsComboLabel) {
