@@ -662,11 +662,15 @@ struct SceneRenderer::Impl {
     return i;
   }
 
-  // An untouched object that holds no node drew nothing then and draws
-  // nothing now.
-  void copyKept(const engine::GameObject& obj) {
+  // An untouched object that holds no node is walked again: it may have
+  // drawn nothing then, or not have been listed at all (under a root that
+  // held no component, since moved or given one).
+  void copyKept(engine::GameObject& obj) {
     const auto& [key, at] = keptIndex[keptSlot(&obj)];
-    if (!key) return;
+    if (!key) {
+      listNodes(obj);
+      return;
+    }
     const std::uint32_t end = keptNodes[at].end;
     const auto shift = static_cast<std::int64_t>(nodes.size()) - at;
     for (std::uint32_t i = at; i < end; ++i) {

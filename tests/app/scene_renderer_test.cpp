@@ -399,6 +399,14 @@ struct DeepSceneChanges : RenderFixture, testing::WithParamInterface<DeepChange>
       }
     }
     points[0][0][2]->setName("Bomb");
+    // A root that holds no component is not drawn, its pieces neither, until
+    // it holds one or they leave it.
+    store = &world.createObject("Store");
+    world.createObject("Bomb", store).transform().setPosition({1.f, 2.5f, 7.f});
+    slot = &world.createObject("Slot", store);
+    slot->transform().setPosition({-1.f, 2.5f, 7.f});
+    crate = &world.createObject("Crate", store);
+    world.createObject("Bomb", crate).transform().setPosition({0.f, -2.5f, 7.f});
   }
 
   std::vector<RecordingPainter::Call> frame(app::SceneRenderer& r) {
@@ -416,6 +424,9 @@ struct DeepSceneChanges : RenderFixture, testing::WithParamInterface<DeepChange>
   engine::GameObject* rings[2][3] = {};
   engine::GameObject* blocks[2][3][3] = {};
   engine::GameObject* points[2][3][3] = {};
+  engine::GameObject* store = nullptr;
+  engine::GameObject* slot = nullptr;
+  engine::GameObject* crate = nullptr;
 };
 
 TEST_P(DeepSceneChanges, ArePaintedAsByANewRenderer) {
@@ -465,6 +476,13 @@ INSTANTIATE_TEST_SUITE_P(
                      material->setColor(kGreen);
                      t.points[0][1][0]->addComponent<engine::MeshRenderer>().setSharedMaterial(material);
                    }},
+        DeepChange{"first_renderer_under_a_bare_root",
+                   [](DeepSceneChanges& t) {
+                     auto material = engine::Material::create("Added");
+                     material->setColor(kGreen);
+                     t.slot->addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+                   }},
+        DeepChange{"moved_out_of_a_bare_root", [](DeepSceneChanges& t) { t.crate->setParent(t.rings[0][0], true); }},
         DeepChange{"renderer_destroyed_deep",
                    [](DeepSceneChanges& t) {
                      t.world.destroy(t.blocks[1][2][1]->getComponent<engine::MeshRenderer>());
