@@ -502,6 +502,9 @@ struct SceneRenderer::Impl {
   std::vector<SceneNode> nodes;
   const engine::World* nodesWorld = nullptr;
   std::uint64_t nodesVersion = 0;
+  std::vector<SceneNode> keptNodes;  ///< the last listing, whose untouched subtrees are copied
+  std::vector<std::pair<const engine::GameObject*, std::uint32_t>> keptIndex;  ///< object to its place there
+  bool reuseKept = false;
   struct ActiveNode {
     std::uint32_t node;
     std::uint32_t end;  ///< the index in `active` after its tree's
@@ -555,6 +558,9 @@ struct SceneRenderer::Impl {
     canvases.reserve(16);
     roots.reserve(256);
     rootScratch.reserve(256);
+    nodes.reserve(8192);
+    keptNodes.reserve(8192);
+    keptIndex.resize(16384);
     held.reserve(16);
   }
 
@@ -611,18 +617,75 @@ struct SceneRenderer::Impl {
 
   // Lists, in the walk's order, the objects that may draw, active or not,
   // and the objects above them, so an inactive one hides its whole tree.
+  //
+  // Only the subtrees changed since the last listing are walked; an
+  // untouched one's nodes are copied from it. A walk still meets many objects
+  // scattered in memory: the next ones are fetched ahead, as a walk from
+  // pointer to pointer otherwise waits on each in turn.
   void listNodes(engine::GameObject& obj) {
     const std::size_t at = nodes.size();
+    const std::vector<engine::GameObject*>& children = obj.children();
+    for (engine::GameObject* child : children) {
+      __builtin_prefetch(child);
+      __builtin_prefetch(&child->name());
+      __builtin_prefetch(&child->components());
+    }
+    for (const std::unique_ptr<engine::Component>& c : obj.components()) __builtin_prefetch(c.get());
     const Drawables d = drawablesOf(obj);
     const Marker* marker = markerFor(obj);
     const bool draws = d.canvas || d.label || d.mesh || d.sprite || d.skeleton || d.particles || marker;
+    if (!draws && children.empty()) return;
+    for (engine::GameObject* child : children) {
+      if (!child->components().empty()) __builtin_prefetch(child->components().data());
+      if (!child->children().empty()) __builtin_prefetch(child->children().data());
+    }
     nodes.push_back({&obj, d, marker, 0});
-    for (engine::GameObject* child : obj.children()) listNodes(*child);
+    for (engine::GameObject* child : children) listTree(*child);
     if (!draws && nodes.size() == at + 1) {
       nodes.pop_back();
       return;
     }
     nodes[at].end = static_cast<std::uint32_t>(nodes.size());
+  }
+
+  void listTree(engine::GameObject& obj) {
+    if (reuseKept && obj.changeStamp() <= nodesVersion)
+      copyKept(obj);
+    else
+      listNodes(obj);
+  }
+
+  std::size_t keptSlot(const engine::GameObject* obj) const {
+    const std::size_t mask = keptIndex.size() - 1;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(obj) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (keptIndex[i].first && keptIndex[i].first != obj) i = (i + 1) & mask;
+    return i;
+  }
+
+  // An untouched object that holds no node is walked again: it may have
+  // drawn nothing then, or not have been listed at all (under a root that
+  // held no component, since moved or given one).
+  void copyKept(engine::GameObject& obj) {
+    const auto& [key, at] = keptIndex[keptSlot(&obj)];
+    if (!key) {
+      listNodes(obj);
+      return;
+    }
+    const std::uint32_t end = keptNodes[at].end;
+    const auto shift = static_cast<std::int64_t>(nodes.size()) - at;
+    for (std::uint32_t i = at; i < end; ++i) {
+      nodes.push_back(keptNodes[i]);
+      nodes.back().end = static_cast<std::uint32_t>(keptNodes[i].end + shift);
+    }
+  }
+
+  // Only the nodes' own entries are indexed, as a subtree is copied whole.
+  void indexKept() {
+    std::size_t size = keptIndex.size();
+    while (size < 2 * keptNodes.size()) size *= 2;
+    if (size != keptIndex.size()) keptIndex.resize(size);
+    std::fill(keptIndex.begin(), keptIndex.end(), std::pair<const engine::GameObject*, std::uint32_t>{});
+    for (std::uint32_t i = 0; i < keptNodes.size(); ++i) keptIndex[keptSlot(keptNodes[i].obj)] = {keptNodes[i].obj, i};
   }
 
   // The walk of the scene's trees changes only with the hierarchy; activity
@@ -631,8 +694,11 @@ struct SceneRenderer::Impl {
     const std::uint64_t version = engine::GameObject::hierarchyVersion();
     if (nodesWorld == &world && nodesVersion == version) return;
     gatherRoots(world);
+    reuseKept = nodesWorld == &world;
+    nodes.swap(keptNodes);
     nodes.clear();
-    for (engine::GameObject* root : roots) listNodes(*root);
+    if (reuseKept) indexKept();
+    for (engine::GameObject* root : roots) listTree(*root);
     nodesWorld = &world;
     nodesVersion = version;
     activeValid = false;

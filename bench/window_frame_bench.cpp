@@ -5,7 +5,10 @@
 // milliseconds, with the draw list alone (built, painted nowhere), the window
 // frame's submission and its presentation apart, the CPU
 // time of every thread over the window's frame (a software renderer's own
-// threads included), and the area the draw list covers. Needs a display: run
+// threads included), and the area the draw list covers; then the window frame
+// apart in the frames where the hierarchy changed (objects made, destroyed,
+// renamed or moved: the renderer lists the scene again) and in the rest.
+// Needs a display: run
 // it under `xvfb-run -a`. `--window-only` skips the software
 // path, for profiling the window's own frame.
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "app/painter.h"
 #include "app/scene_renderer.h"
 #include "app/sdl_window.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 
 namespace {
@@ -118,9 +122,13 @@ class BothPaths : public app::FrameProbe {
   bool afterFrame(engine::World& world, bool inLevel) override {
     if (!inLevel) return true;
     if (++frames_ <= kWarmUp) {
+      lastHierarchy_ = engine::GameObject::hierarchyVersion();
       window_.present(world, renderer_);
       return true;
     }
+    const std::uint64_t hierarchy = engine::GameObject::hierarchyVersion();
+    const bool relisted = hierarchy != lastHierarchy_;
+    lastHierarchy_ = hierarchy;
     auto start = Clock::now();
     listOnly_.render(world, none_);
     listMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -134,6 +142,7 @@ class BothPaths : public app::FrameProbe {
     submitMs.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
     presentMs.push_back(std::chrono::duration<double, std::milli>(shown - drawn).count());
     windowCpuMs.push_back(processCpuMs() - cpuStart);
+    (relisted ? relistedMs : steadyMs).push_back(windowMs.back());
     batches += window_.batches();
     if (frames_ % kAreaEvery == 0) listOnly_.render(world, area);
     if (!software) return frames_ < kWarmUp + kFrames;
@@ -153,6 +162,8 @@ class BothPaths : public app::FrameProbe {
   std::vector<double> presentMs;  ///< the rest: shown (a software renderer rasterises here)
   std::vector<double> windowCpuMs;  ///< of every thread, the renderer's own included
   std::vector<double> softwareMs;
+  std::vector<double> relistedMs;  ///< window frames where the hierarchy changed
+  std::vector<double> steadyMs;    ///< and the rest
   const bool software;
   long batches = 0;
   AreaPainter area;
@@ -165,6 +176,7 @@ class BothPaths : public app::FrameProbe {
   app::Framebuffer framebuffer_;
   NoPainter none_;
   int frames_ = 0;
+  std::uint64_t lastHierarchy_ = 0;
 };
 
 }  // namespace
@@ -193,6 +205,9 @@ int main(int argc, char** argv) {
     row("  present", probe.presentMs);
     row("window cpu", probe.windowCpuMs);
     if (software) row("software", probe.softwareMs);
+    std::printf("  window frames where the hierarchy changed: %zu, mean %.3f p95 %.3f; the rest: mean %.3f p95 %.3f\n",
+                probe.relistedMs.size(), mean(probe.relistedMs), percentile(probe.relistedMs, 0.95),
+                mean(probe.steadyMs), percentile(probe.steadyMs, 0.95));
     const double sampled = static_cast<double>(probe.windowMs.size() / BothPaths::kAreaEvery);
     std::printf("  painted a frame, in viewports: clears %.2f, opaque flat %.2f, blended flat %.2f, images %.2f\n",
                 probe.area.cleared / sampled, probe.area.flatOpaque / sampled, probe.area.flatBlended / sampled,

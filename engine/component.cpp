@@ -5,7 +5,12 @@
 
 namespace engine {
 
-Component::~Component() { GameObject::hierarchyChanged(); }
+Component::~Component() {
+  if (owner_)
+    owner_->stampChange();
+  else
+    GameObject::hierarchyChanged();
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

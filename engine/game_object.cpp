@@ -9,13 +9,18 @@ namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {
-  hierarchyChanged();
+  stampChange();
 }
 
 GameObject::~GameObject() { hierarchyChanged(); }
 
+void GameObject::stampChange() {
+  const std::uint64_t version = hierarchyChanged();
+  for (GameObject* g = this; g; g = g->parent_) g->changeStamp_ = version;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
-  hierarchyChanged();
+  stampChange();
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
@@ -47,7 +52,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(std::size_t index) {
   if (!parent_) return;
-  hierarchyChanged();
+  stampChange();
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::min(index, sib.size());
@@ -66,7 +71,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     log().error("setParent: '{}' cannot become a child of its own descendant '{}'", name_, newParent->name_);
     return;
   }
-  hierarchyChanged();
+  if (parent_) parent_->stampChange();
   const glm::vec3 pos = transform_.position();
   const glm::quat rot = transform_.rotation();
   const glm::vec3 scale = transform_.lossyScale();
@@ -78,6 +83,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   transform_.changed();
   world_->tickingSlim_ = true;  // those that join are named by onActivated
   if (parent_) parent_->children_.push_back(this);
+  stampChange();
   Scene* target = parent_ ? parent_->scene_ : world_->creationScene();
   if (target != scene_) setScene(target);
   if (worldPositionStays) {

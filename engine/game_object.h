@@ -30,12 +30,12 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string n) {
     name_ = std::move(n);
-    hierarchyChanged();
+    stampChange();
   }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) {
     tag_ = std::move(t);
-    hierarchyChanged();
+    stampChange();
   }
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
@@ -128,6 +128,9 @@ class GameObject : public Object {
   /// Moves on whenever any object is activated or deactivated: with the
   /// hierarchy's version, which objects are active in the hierarchy still holds.
   static std::uint64_t activityVersion() { return activityVersion_.load(std::memory_order_relaxed); }
+  /// The hierarchy's version when this object or anything below it last
+  /// changed so: a cache of a subtree made at a later version still holds.
+  std::uint64_t changeStamp() const { return changeStamp_; }
 
  private:
   friend class World;
@@ -135,7 +138,9 @@ class GameObject : public Object {
   void attach(std::unique_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
   void setScene(Scene* s);
-  static void hierarchyChanged() { hierarchyVersion_.fetch_add(1, std::memory_order_relaxed); }
+  static std::uint64_t hierarchyChanged() { return hierarchyVersion_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  /// Moves the hierarchy's version on and stamps this object and its ancestors.
+  void stampChange();
 
   static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
   static inline std::atomic<std::uint64_t> activityVersion_{0};
@@ -161,6 +166,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   std::size_t worldIndex_ = 0;
+  std::uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     parent->children_.push_back(g);
     g->scene_ = parent->scene_;
     g->activeInHierarchy_ = parent->activeInHierarchy_;
+    g->stampChange();
   } else {
     g->scene_ = creationScene();
   }
@@ -286,6 +287,7 @@ void World::deleteObject(GameObject* obj) {
   for (auto* g : subtree)
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->onObjectDestroyed(*g);
   if (obj->parent_) {
+    obj->parent_->stampChange();
     auto& sib = obj->parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), obj));
     obj->parent_ = nullptr;

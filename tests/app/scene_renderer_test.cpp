@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/painter.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/render.h"
@@ -340,6 +341,152 @@ INSTANTIATE_TEST_SUITE_P(
                      t.left->setActive(true);
                    }},
         ChangeCase{"canvas_disabled", [](SceneChanges& t) { t.canvases[1]->setEnabled(false); }}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- a renderer that drew a deep scene before -----------------------------------
+
+// Records what is painted, in order, so two renderers' frames compare exactly.
+class RecordingPainter final : public app::Painter {
+ public:
+  struct Call {
+    int kind;
+    std::vector<float> values;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+
+  int width() const override { return 640; }
+  int height() const override { return 480; }
+  void clear(const engine::Color& c) override { calls.push_back({0, {c.r, c.g, c.b, c.a}}); }
+  void fillConvex(std::span<const glm::vec2> points, const engine::Color& c) override {
+    Call call{1, {c.r, c.g, c.b, c.a}};
+    for (const glm::vec2& p : points) call.values.insert(call.values.end(), {p.x, p.y});
+    calls.push_back(std::move(call));
+  }
+  void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const app::PixelImage& image,
+                 const engine::Color& tint) override {
+    calls.push_back({2, {origin.x, origin.y, axisU.x, axisU.y, axisV.x, axisV.y, static_cast<float>(image.width),
+                         tint.r, tint.g, tint.b, tint.a}});
+  }
+};
+
+struct DeepChange {
+  const char* name;
+  std::function<void(struct DeepSceneChanges&)> change;
+};
+void PrintTo(const DeepChange& c, std::ostream* os) { *os << c.name; }
+
+// Two towers of rings of blocks, three levels down, beside objects that draw
+// nothing: a change deep in one tree must reach the list while the rest of
+// it is kept.
+struct DeepSceneChanges : RenderFixture, testing::WithParamInterface<DeepChange> {
+  using RenderFixture::box;
+  using RenderFixture::renderer;
+  using RenderFixture::world;
+
+  DeepSceneChanges() {
+    for (int t = 0; t < 2; ++t) {
+      towers[t] = &world.createObject(t == 0 ? "Tower" : "Spare");
+      for (int r = 0; r < 3; ++r) {
+        rings[t][r] = &world.createObject("Ring", towers[t]);
+        for (int b = 0; b < 3; ++b) {
+          const glm::vec3 at{-2.f + 2.f * static_cast<float>(b) + 0.3f * static_cast<float>(t),
+                             -1.5f + 1.5f * static_cast<float>(r), 8.f - static_cast<float>(t)};
+          blocks[t][r][b] = &box("Block", at, glm::vec3(0.8f), t == 0 ? kRed : kBlue, rings[t][r]);
+          points[t][r][b] = &world.createObject("Point", blocks[t][r][b]);
+          points[t][r][b]->transform().setPosition(at - glm::vec3(0.f, 0.f, 0.6f));
+        }
+      }
+    }
+    points[0][0][2]->setName("Bomb");
+    // A root that holds no component is not drawn, its pieces neither, until
+    // it holds one or they leave it.
+    store = &world.createObject("Store");
+    world.createObject("Bomb", store).transform().setPosition({1.f, 2.5f, 7.f});
+    slot = &world.createObject("Slot", store);
+    slot->transform().setPosition({-1.f, 2.5f, 7.f});
+    crate = &world.createObject("Crate", store);
+    world.createObject("Bomb", crate).transform().setPosition({0.f, -2.5f, 7.f});
+  }
+
+  std::vector<RecordingPainter::Call> frame(app::SceneRenderer& r) {
+    RecordingPainter painter;
+    r.render(world, painter);
+    return painter.calls;
+  }
+  std::vector<RecordingPainter::Call> freshFrame() {
+    app::SceneRenderer fresh;
+    fresh.background = renderer.background;
+    return frame(fresh);
+  }
+
+  engine::GameObject* towers[2] = {};
+  engine::GameObject* rings[2][3] = {};
+  engine::GameObject* blocks[2][3][3] = {};
+  engine::GameObject* points[2][3][3] = {};
+  engine::GameObject* store = nullptr;
+  engine::GameObject* slot = nullptr;
+  engine::GameObject* crate = nullptr;
+};
+
+TEST_P(DeepSceneChanges, ArePaintedAsByANewRenderer) {
+  const auto before = frame(renderer);
+  GetParam().change(*this);
+  const auto changed = frame(renderer);
+  EXPECT_NE(changed, before) << "the change shows nowhere: the case tests nothing";
+  EXPECT_EQ(changed, freshFrame());
+  // The list made from a kept one is kept in turn for the next change.
+  box("Late", {0.f, 0.f, 7.f}, glm::vec3(0.4f), kGreen, blocks[1][2][0]);
+  EXPECT_EQ(frame(renderer), freshFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DeepSceneChanges,
+    testing::Values(
+        DeepChange{"made_under_a_deep_parent",
+                   [](DeepSceneChanges& t) { t.box("New", {0.f, 0.f, 5.f}, glm::vec3(0.5f), kGreen, t.points[0][1][1]); }},
+        DeepChange{"destroyed_deep", [](DeepSceneChanges& t) { t.world.destroyImmediate(t.blocks[0][1][1]); }},
+        DeepChange{"ring_destroyed", [](DeepSceneChanges& t) { t.world.destroyImmediate(t.rings[1][0]); }},
+        DeepChange{"renamed_as_a_piece", [](DeepSceneChanges& t) { t.points[0][2][1]->setName("Bomb"); }},
+        DeepChange{"renamed_from_a_piece", [](DeepSceneChanges& t) { t.points[0][0][2]->setName("Point"); }},
+        DeepChange{"tagged_as_a_piece", [](DeepSceneChanges& t) { t.points[1][1][0]->setTag("Bubble"); }},
+        DeepChange{"reparented_across_trees",
+                   [](DeepSceneChanges& t) { t.blocks[1][0][2]->setParent(t.rings[0][0], false); }},
+        DeepChange{"ring_moved_to_the_other_tower",
+                   [](DeepSceneChanges& t) {
+                     t.rings[0][2]->setParent(t.towers[1], false);
+                     t.rings[0][2]->transform().setLocalPosition({0.f, 0.f, -1.f});
+                   }},
+        DeepChange{"made_a_root", [](DeepSceneChanges& t) {
+                     t.blocks[0][0][0]->setParent(nullptr, false);
+                     t.blocks[0][0][0]->transform().setLocalPosition({0.f, 0.f, 6.f});
+                   }},
+        // Two sibling boxes in one place: the one listed later is painted over the other.
+        DeepChange{"siblings_reordered",
+                   [](DeepSceneChanges& t) {
+                     t.blocks[1][1][2]->transform().setPosition(t.blocks[1][1][0]->transform().position());
+                     t.blocks[1][1][2]->getComponent<engine::MeshRenderer>()->material().setColor(kGreen);
+                     t.frame(t.renderer);
+                     t.blocks[1][1][2]->setSiblingIndex(0);
+                   }},
+        DeepChange{"deactivated_deep", [](DeepSceneChanges& t) { t.rings[0][1]->setActive(false); }},
+        DeepChange{"renderer_added_deep",
+                   [](DeepSceneChanges& t) {
+                     auto material = engine::Material::create("Added");
+                     material->setColor(kGreen);
+                     t.points[0][1][0]->addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+                   }},
+        DeepChange{"first_renderer_under_a_bare_root",
+                   [](DeepSceneChanges& t) {
+                     auto material = engine::Material::create("Added");
+                     material->setColor(kGreen);
+                     t.slot->addComponent<engine::MeshRenderer>().setSharedMaterial(material);
+                   }},
+        DeepChange{"moved_out_of_a_bare_root", [](DeepSceneChanges& t) { t.crate->setParent(t.rings[0][0], true); }},
+        DeepChange{"renderer_destroyed_deep",
+                   [](DeepSceneChanges& t) {
+                     t.world.destroy(t.blocks[1][2][1]->getComponent<engine::MeshRenderer>());
+                   }}),
     [](const auto& info) { return info.param.name; });
 
 // ---- markers --------------------------------------------------------------------
