@@ -81,6 +81,63 @@ TEST(Routines, StopOneStopAllAndEndWithOwner) {
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }
 
+// Switching an object off ends its components' routines however the earlier
+// ones of the same owners ended: by themselves, by handle, from inside, or with
+// more than one routine to an owner; the routines of objects left on go on.
+TEST(Routines, SwitchedOffOwnersEndTheirRoutinesWhateverEndedBefore) {
+  World w;
+  struct R : Component {
+    Routine ticker(int* count) {
+      for (;;) {
+        ++*count;
+        co_await nextFrame();
+      }
+    }
+    Routine once(int* count) {
+      ++*count;
+      co_await nextFrame();
+    }
+    Routine stopsItself(int* count) {
+      ++*count;
+      stopAllCoroutines();
+      co_await nextFrame();
+      ++*count;
+    }
+  };
+  GameObject& holder = w.createObject("holder");
+  GameObject& other = w.createObject("other");
+  std::vector<R*> off;  // under the holder
+  std::vector<R*> on;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& child = w.createObject("child");
+    child.setParent(&holder);
+    off.push_back(&child.addComponent<R>());
+    on.push_back(&other.addComponent<R>());
+  }
+  std::array<int, 4> offTicks{}, onTicks{};
+  int scratch = 0;
+  // 0: a routine that ended by itself before its ticker started.
+  off[0]->startCoroutine(off[0]->once(&scratch));
+  // 1: two tickers; the other one is stopped by handle after this one started.
+  RoutineHandle other1 = off[1]->startCoroutine(off[1]->ticker(&scratch));
+  // 2: a routine that stopped its owner's routines from inside.
+  off[2]->startCoroutine(off[2]->stopsItself(&scratch));
+  // Owners of the object left on start in between.
+  for (std::size_t i = 0; i < 4; ++i) on[i]->startCoroutine(on[i]->ticker(&onTicks[i]));
+  w.tick(0.1f);
+  for (std::size_t i = 0; i < 4; ++i) off[i]->startCoroutine(off[i]->ticker(&offTicks[i]));
+  w.tick(0.1f);
+  off[1]->stopCoroutine(other1);
+  w.tick(0.1f);
+  EXPECT_EQ(offTicks, (std::array<int, 4>{3, 3, 3, 3}));
+  holder.setActive(false);
+  const std::array<int, 4> onBefore = onTicks;
+  for (int f = 0; f < 3; ++f) w.tick(0.1f);
+  EXPECT_EQ(offTicks, (std::array<int, 4>{3, 3, 3, 3}));
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(onTicks[i], onBefore[i] + 3) << "owner " << i;
+  EXPECT_EQ(w.routines().liveCount(), 4u);
+}
+
 TEST(Routines, ResumeInStartOrderAndNewOnesWaitAFrame) {
   World w;
   std::vector<int> order;
