@@ -105,6 +105,25 @@ void HintBehaviour::awake() {
   pawsSpriteRenderers.clear();
   for (engine::SpriteRenderer* s : gameObject().getComponentsInChildren<engine::SpriteRenderer>(true))
     pawsSpriteRenderers.emplace_back(s);
+  firstColours_.clear();
+  for (const auto& paw : pawsSpriteRenderers) firstColours_.push_back(paw->color);
+}
+
+void HintBehaviour::rewind() {
+  for (std::size_t i = 0; i < pawsSpriteRenderers.size() && i < firstColours_.size(); ++i)
+    if (engine::SpriteRenderer* paw = pawsSpriteRenderers[i].get()) paw->color = firstColours_[i];
+  if (!started_) return;  // its start lays the trail
+  // The running trail and its paws' fades end here, as they would with a destroyed copy.
+  stopAllCoroutines();
+  currentSequence = {};
+  delayBetweenPaws = delayBetweenPawsRange.x;
+  startCoroutine(restartNextFrame());
+}
+
+// A new copy starts its trail in the frame after it was made.
+engine::Routine HintBehaviour::restartNextFrame() {
+  co_await engine::nextFrame();
+  restartTrail();
 }
 
 void HintBehaviour::start() {
@@ -166,6 +185,7 @@ engine::Routine HintBehaviour::AlphaByCurve(int index, float currentDelay) {
 
 void HintController::start() {
   started_ = true;
+  hints_.reserve(static_cast<std::size_t>(std::max(maxHints, 1)));
   spawning_ = startCoroutine(spawnRoutine());
 }
 
@@ -187,16 +207,53 @@ int HintController::liveHints() const {
   return static_cast<int>(std::count_if(hints_.begin(), hints_.end(), [](const auto& r) { return r.get() != nullptr; }));
 }
 
+namespace {
+
+// Only a trail of paw pictures can be laid again as a new copy would be: anything
+// else on it (an animator, a behaviour of its own) may hold state a reset would miss.
+bool plainTrail(engine::GameObject& g) {
+  for (const auto& c : g.components()) {
+    if (dynamic_cast<engine::Transform*>(c.get()) || dynamic_cast<engine::SpriteRenderer*>(c.get())) continue;
+    const auto* trail = dynamic_cast<HintBehaviour*>(c.get());
+    // A first wait of zero would see its first paw a frame later when restarted.
+    if (!trail || trail->delayBetweenPawsRange.x <= 0.f) return false;
+  }
+  for (engine::GameObject* child : g.children())
+    if (!plainTrail(*child)) return false;
+  return true;
+}
+
+}  // namespace
+
+engine::GameObject* HintController::reuseOldest() {
+  engine::GameObject* old = hints_.front().get();
+  if (!old || world().destroyPending(old) || !gameObject().activeInHierarchy() || !old->activeSelf() ||
+      old->parent() != &gameObject() || !plainTrail(*old))
+    return nullptr;
+  HintBehaviour* trail = old->getComponent<HintBehaviour>();
+  if (!trail) return nullptr;
+  hints_.erase(hints_.begin());
+  old->setSiblingIndex(gameObject().children().size());
+  old->transform().setLocalScale(firstScale_);
+  trail->rewind();
+  return old;
+}
+
 void HintController::InstantiateHint() {
   if (!_HintPrefab) return;
   std::erase_if(hints_, [](const auto& r) { return r.get() == nullptr; });
-  // Bounded: the oldest copy makes room for the new one.
-  while (maxHints > 0 && static_cast<int>(hints_.size()) >= maxHints) {
-    if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
-    hints_.pop_front();
+  engine::GameObject* copy = nullptr;
+  if (maxHints > 0 && static_cast<int>(hints_.size()) == maxHints) copy = reuseOldest();
+  if (!copy) {
+    // Bounded: the oldest copy makes room for the new one.
+    while (maxHints > 0 && static_cast<int>(hints_.size()) >= maxHints) {
+      if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
+      hints_.erase(hints_.begin());
+    }
+    copy = world().instantiate(*_HintPrefab, &gameObject(), false);
+    if (!copy) return;
+    firstScale_ = copy->transform().localScale();
   }
-  engine::GameObject* copy = world().instantiate(*_HintPrefab, &gameObject(), false);
-  if (!copy) return;
   copy->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90.f, 0.f, 0.f))));
   copy->transform().setLocalPosition({0.f, -0.15f, -0.1f});
   hints_.emplace_back(copy);

@@ -3,7 +3,6 @@
 // shown: a pulsing button (`ButtonBeats`), a bouncing pointer (`PointerBeat`),
 // a looping trail of paw prints (`HintBehaviour`) and a spawner of such trails
 // (`HintController`). Other parts only show, hide, enable or disable them.
-#include <deque>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/ease.h"
 #include "engine/object.h"
+#include "engine/render.h"
 #include "engine/routine.h"
 #include "shell/button_beat.h"
 
@@ -81,17 +81,23 @@ class HintBehaviour : public engine::Component {
   /// Shown again: the engine stopped the trail when the object was hidden.
   void onEnable() override;
   void StartSequence();
+  /// Back to the state of a new copy: paws at their first colours, the trail
+  /// laid again from the next frame on, as a new copy's would be.
+  void rewind();
 
  private:
   bool started_ = false;
+  std::vector<engine::Color> firstColours_;
   void restartTrail();
+  engine::Routine restartNextFrame();
   engine::Routine StepedSequence();
   engine::Routine AlphaByCurve(int index, float currentDelay);
   engine::RoutineHandle currentSequence;
 };
 
 /// Spawns a copy of its hint template at its place after a first wait and then
-/// at every respawn; it keeps at most `maxHints` copies, the oldest going first.
+/// at every respawn; it keeps at most `maxHints` copies, the oldest going first
+/// (a plain trail's oldest copy is laid again as the new one).
 class HintController : public engine::Component {
  public:
   const engine::Template* _HintPrefab = nullptr;
@@ -109,5 +115,7 @@ class HintController : public engine::Component {
   bool started_ = false;
   engine::RoutineHandle spawning_;
   engine::Routine spawnRoutine();
-  std::deque<engine::Ref<engine::GameObject>> hints_;
+  engine::GameObject* reuseOldest();
+  std::vector<engine::Ref<engine::GameObject>> hints_;
+  glm::vec3 firstScale_{1.f};
 };
