@@ -105,13 +105,11 @@ void HintBehaviour::awake() {
   pawsSpriteRenderers.clear();
   for (engine::SpriteRenderer* s : gameObject().getComponentsInChildren<engine::SpriteRenderer>(true))
     pawsSpriteRenderers.emplace_back(s);
-  firstColours_.clear();
-  for (const auto& paw : pawsSpriteRenderers) firstColours_.push_back(paw->color);
 }
 
-void HintBehaviour::rewind() {
-  for (std::size_t i = 0; i < pawsSpriteRenderers.size() && i < firstColours_.size(); ++i)
-    if (engine::SpriteRenderer* paw = pawsSpriteRenderers[i].get()) paw->color = firstColours_[i];
+void HintBehaviour::rewind(std::span<const engine::Color> firstColours) {
+  for (std::size_t i = 0; i < pawsSpriteRenderers.size() && i < firstColours.size(); ++i)
+    if (engine::SpriteRenderer* paw = pawsSpriteRenderers[i].get()) paw->color = firstColours[i];
   if (!started_) return;  // its start lays the trail
   // The running trail and its paws' fades end here, as they would with a destroyed copy.
   stopAllCoroutines();
@@ -185,7 +183,6 @@ engine::Routine HintBehaviour::AlphaByCurve(int index, float currentDelay) {
 
 void HintController::start() {
   started_ = true;
-  hints_.reserve(static_cast<std::size_t>(std::max(maxHints, 1)));
   spawning_ = startCoroutine(spawnRoutine());
 }
 
@@ -231,11 +228,11 @@ engine::GameObject* HintController::reuseOldest() {
       old->parent() != &gameObject() || !plainTrail(*old))
     return nullptr;
   HintBehaviour* trail = old->getComponent<HintBehaviour>();
-  if (!trail) return nullptr;
+  if (!trail || !lookTaken_ || trail->pawsSpriteRenderers.size() != paws_) return nullptr;
   hints_.erase(hints_.begin());
   old->setSiblingIndex(gameObject().children().size());
   old->transform().setLocalScale(firstScale_);
-  trail->rewind();
+  trail->rewind(std::span<const engine::Color>(firstColours_.data(), paws_));
   return old;
 }
 
@@ -252,7 +249,15 @@ void HintController::InstantiateHint() {
     }
     copy = world().instantiate(*_HintPrefab, &gameObject(), false);
     if (!copy) return;
-    firstScale_ = copy->transform().localScale();
+    const HintBehaviour* trail = copy->getComponent<HintBehaviour>();
+    // Its paws are known once it woke (under a hidden hand it wakes later).
+    if (!lookTaken_ && trail && copy->activeInHierarchy() && trail->pawsSpriteRenderers.size() <= kMaxPaws) {
+      lookTaken_ = true;
+      firstScale_ = copy->transform().localScale();
+      paws_ = 0;
+      for (const auto& paw : trail->pawsSpriteRenderers)
+        firstColours_[paws_++] = paw ? paw->color : engine::Color{};
+    }
   }
   copy->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90.f, 0.f, 0.f))));
   copy->transform().setLocalPosition({0.f, -0.15f, -0.1f});

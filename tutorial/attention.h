@@ -3,6 +3,8 @@
 // shown: a pulsing button (`ButtonBeats`), a bouncing pointer (`PointerBeat`),
 // a looping trail of paw prints (`HintBehaviour`) and a spawner of such trails
 // (`HintController`). Other parts only show, hide, enable or disable them.
+#include <array>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -81,13 +83,12 @@ class HintBehaviour : public engine::Component {
   /// Shown again: the engine stopped the trail when the object was hidden.
   void onEnable() override;
   void StartSequence();
-  /// Back to the state of a new copy: paws at their first colours, the trail
-  /// laid again from the next frame on, as a new copy's would be.
-  void rewind();
+  /// Back to the state of a new copy (its paws' colours as `firstColours`
+  /// holds them), the trail laid again from the next frame on, as a new copy's would be.
+  void rewind(std::span<const engine::Color> firstColours);
 
  private:
   bool started_ = false;
-  std::vector<engine::Color> firstColours_;
   void restartTrail();
   engine::Routine restartNextFrame();
   engine::Routine StepedSequence();
@@ -105,6 +106,7 @@ class HintController : public engine::Component {
   float _SecondsToRespawn = 5.f;
   int maxHints = 2;
 
+  HintController() { hints_.reserve(static_cast<std::size_t>(maxHints)); }
   void start() override;
   /// Shown again: the engine stopped the spawning when the object was hidden.
   void onEnable() override;
@@ -117,5 +119,11 @@ class HintController : public engine::Component {
   engine::Routine spawnRoutine();
   engine::GameObject* reuseOldest();
   std::vector<engine::Ref<engine::GameObject>> hints_;
+  // A new copy's look, taken from the first one made; held in place so taking it
+  // makes no heap block. A trail of more paws is always made afresh.
+  static constexpr std::size_t kMaxPaws = 8;
   glm::vec3 firstScale_{1.f};
+  std::array<engine::Color, kMaxPaws> firstColours_{};
+  std::size_t paws_ = 0;
+  bool lookTaken_ = false;
 };
