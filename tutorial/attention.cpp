@@ -115,12 +115,15 @@ void HintBehaviour::rewind(std::span<const engine::Color> firstColours) {
   stopAllCoroutines();
   currentSequence = {};
   delayBetweenPaws = delayBetweenPawsRange.x;
+  relaunch_ = true;
   startCoroutine(restartNextFrame());
 }
 
-// A new copy starts its trail in the frame after it was made.
+// A new copy starts its trail in the frame after it was made, or after it is
+// shown if it was hidden before that.
 engine::Routine HintBehaviour::restartNextFrame() {
   co_await engine::nextFrame();
+  relaunch_ = false;
   restartTrail();
 }
 
@@ -130,7 +133,11 @@ void HintBehaviour::start() {
 }
 
 void HintBehaviour::onEnable() {
-  if (started_) restartTrail();
+  if (!started_) return;
+  if (relaunch_)
+    startCoroutine(restartNextFrame());
+  else
+    restartTrail();
 }
 
 void HintBehaviour::restartTrail() {

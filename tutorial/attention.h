@@ -89,6 +89,7 @@ class HintBehaviour : public engine::Component {
 
  private:
   bool started_ = false;
+  bool relaunch_ = false;  ///< laid again, its trail not yet restarted
   void restartTrail();
   engine::Routine restartNextFrame();
   engine::Routine StepedSequence();

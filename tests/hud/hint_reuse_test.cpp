@@ -92,6 +92,35 @@ TEST(PawTrail, LaidAgainItLooksAndFadesFrameByFrameAsTheFirstDid) {
   }
 }
 
+// A tap can hide the hand in the very frame a trail is laid: shown again, the trail
+// laid again lights its paws in the same frames as a new copy hidden that way.
+TEST(PawTrail, HiddenAsItIsLaidAgainItLightsAsANewOneOnShow) {
+  const auto hiddenAtLay = [](std::size_t lay) {
+    Hand h;
+    const engine::GameObject* last = h.newest();
+    for (std::size_t lays = 0; lays < lay;) {
+      h.run(kStep);
+      if (h.newest() != last) {
+        last = h.newest();
+        ++lays;
+      }
+    }
+    engine::GameObject* trail = h.newest();
+    h.hand->setActive(false);
+    h.run(10 * kStep);
+    h.hand->setActive(true);
+    std::vector<Look> looks;
+    for (int f = 0; f < 55; ++f) {
+      h.run(kStep);
+      looks.push_back(look(*trail));
+    }
+    return looks;
+  };
+  const std::vector<Look> fresh = hiddenAtLay(1), again = hiddenAtLay(3);
+  ASSERT_GT(fresh.back().paws[0].a, 0.f) << "the trail lit its first paw";
+  for (std::size_t f = 0; f < fresh.size(); ++f) ASSERT_EQ(again[f], fresh[f]) << "frame " << f;
+}
+
 // The first trail laid again fills the routine pool once; the later ones make nothing.
 TEST(PawTrail, TrailsLaidAgainMakeNoHeapBlock) {
   Hand h;
