@@ -6,9 +6,11 @@
 // game had started and had not ended before and after the frame (target: no
 // allocation); the win or loss sequence and its windows are not among them.
 // The worst frame is also given for the steady frames and for those after the
-// level ended, with the level and frame it came from. Also the process's peak
-// memory after the runs.
+// level ended, with the level and frame it came from, and in the thread's CPU
+// time (which a busy machine's waits for a core do not reach). Also the
+// process's peak memory after the runs.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 bool levelInPlay() {
   const GameControl* gc = GameControl::Instance();
@@ -53,10 +61,12 @@ class FrameTimes : public app::FrameProbe {
     inPlayBefore_ = levelInPlay();
     endedBefore_ = levelEnded();
     allocations_ = bench::g_allocations.load(std::memory_order_relaxed);
+    cpuStart_ = threadCpuMs();
     start_ = Clock::now();
   }
   bool afterFrame(engine::World&, bool inLevel) override {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    const double cpuMs = threadCpuMs() - cpuStart_;
     const long long allocs = bench::g_allocations.load(std::memory_order_relaxed) - allocations_;
     if (!inLevel) {
       wasInLevel_ = false;
@@ -70,6 +80,7 @@ class FrameTimes : public app::FrameProbe {
       frameMs.push_back(ms);
       frameAllocs.push_back(allocs);
       worst.take(ms, level, frameInLevel_);
+      worstCpu.take(cpuMs, level, frameInLevel_);
       if (inPlayBefore_ && levelInPlay()) {
         steadyAllocs.push_back(allocs);
         worstSteady.take(ms, level, frameInLevel_);
@@ -88,9 +99,11 @@ class FrameTimes : public app::FrameProbe {
   WorstFrame worst;
   WorstFrame worstSteady;  ///< of the frames with the level in play
   WorstFrame worstEnded;   ///< of the frames once the level had ended
+  WorstFrame worstCpu;     ///< in the thread's CPU time
 
  private:
   Clock::time_point start_;
+  double cpuStart_ = 0;
   long long allocations_ = 0;
   bool wasInLevel_ = false;
   bool inPlayBefore_ = false;
@@ -150,6 +163,9 @@ void BM_AutoplayLevelFrames(benchmark::State& state) {
   state.counters["worst_ended_ms"] = probe.worstEnded.ms;
   state.counters["worst_ended_level"] = state.range(0) + probe.worstEnded.level;
   state.counters["worst_ended_frame"] = probe.worstEnded.frame;
+  state.counters["worst_cpu_ms"] = probe.worstCpu.ms;
+  state.counters["worst_cpu_level"] = state.range(0) + probe.worstCpu.level;
+  state.counters["worst_cpu_frame"] = probe.worstCpu.frame;
   state.counters["first_frame_worst_ms"] =
       probe.firstMs.empty() ? 0 : *std::max_element(probe.firstMs.begin(), probe.firstMs.end());
   state.counters["allocs_per_frame"] = all.mean;
