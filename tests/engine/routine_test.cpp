@@ -222,6 +222,42 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }
 
+// A routine's first step runs inside its start: stopping its owner's routines
+// or switching its object off there ends it too, and a routine of the same
+// object started afterwards runs on.
+TEST(Routines, StoppedInItsFirstStepItEndsThere) {
+  struct R : Component {
+    bool switchOff = false;
+    int steps = 0;
+    Routine first() {
+      ++steps;
+      if (switchOff) {
+        gameObject().setActive(false);
+      } else {
+        stopAllCoroutines();
+      }
+      co_await nextFrame();
+      ++steps;
+    }
+  };
+  for (bool switchOff : {false, true}) {
+    SCOPED_TRACE(switchOff ? "object switched off" : "owner's routines stopped");
+    World w;
+    GameObject& g = w.createObject("o");
+    auto& r = g.addComponent<R>();
+    r.switchOff = switchOff;
+    r.startCoroutine(r.first());
+    g.setActive(true);
+    int later = 0;
+    auto& other = g.addComponent<Steps>();
+    other.startCoroutine(other.ticker(&later));
+    for (int i = 0; i < 3; ++i) w.tick(0.1f);
+    EXPECT_EQ(r.steps, 1);
+    EXPECT_EQ(later, 4);
+    EXPECT_EQ(w.routines().liveCount(), 1u);
+  }
+}
+
 // Routine frames are recycled as routines end: routines alive at the same time
 // keep their own locals, whatever order they end in and whatever their size
 // (the last size is above any recycled size).
