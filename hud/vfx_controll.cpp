@@ -64,6 +64,9 @@ constexpr AtHand kAtHand[] = {
 };
 /// The most of one obstacle's burst at hand: a big blast's worth.
 constexpr int kMostOfAKind = 24;
+/// Tweens a level runs at once beside its blocks' falls (one a block at most):
+/// goal flights, labels, the interface's and the camera's moves.
+constexpr std::size_t kTweensBesideFalls = 128;
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
 /// as it would have died with a destroyed effect. One that its spawner gave a
@@ -165,6 +168,7 @@ void VFXControll::prepareLevel() {
   for (const AtHand& a : kAtHand)
     if (reached >= a.fromLevel) prepare(this->*a.field, tower ? std::min(a.count, std::max(blocks, 1)) : a.count);
   for (const Burst& b : bursts) prepare(b.t, std::min(b.count, kMostOfAKind));
+  if (tower) engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
 }
 
 void VFXControll::prepare(TemplateRef t, int count) {

@@ -10,6 +10,7 @@
 
 #include "counting_allocator.h"
 #include "engine/particles.h"
+#include "engine/tween.h"
 #include "touch_level.h"
 
 namespace {
@@ -86,6 +87,24 @@ TEST_F(LevelEffects, AColourPiecesFireworksMakeNoHeapBlockAndMoreThanAtHandStill
     EXPECT_EQ(showing(vfx->particleFireWorkEnd), 40);
     seconds(2.f);
   }
+}
+
+TEST_F(LevelEffects, EveryBlockFallingAtOnceBesideTheFlightsMakesNoHeapBlock) {
+  start(Gameplay::Defend);
+  std::vector<Block*> all;
+  for (int r = 0; r < tower->blockGrid.rows(); ++r)
+    for (int c = 0; c < tower->blockGrid.cols(); ++c)
+      if (Block* b = at(r, c)) all.push_back(b);
+  ASSERT_GT(all.size(), 128u);
+  std::vector<float> from;
+  for (Block* b : all) from.push_back(b->transform().position().y);
+  counting_allocator::begin();
+  for (Block* b : all) engine::tweens(*world).doMoveY(b->transform(), b->transform().position().y - 0.5f, 0.3f);
+  for (int i = 0; i < 30; ++i) engine::tweens(*world).doMoveY(vfx->transform(), 1.f, 0.3f);
+  seconds(0.5f);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_NEAR(all[i]->transform().position().y, from[i] - 0.5f, 1e-4f) << "block " << i << " did not fall";
 }
 
 TEST_F(LevelEffects, AnEffectMadeWithTheLevelBurstsFrameByFrameAsAFreshOne) {
