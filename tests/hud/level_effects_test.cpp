@@ -114,28 +114,35 @@ TEST_F(LevelEffects, AnEffectMadeWithTheLevelBurstsFrameByFrameAsAFreshOne) {
   for (VFXControll::TemplateRef t : {vfx->particleFireWorkEnd, vfx->VFX_Specials_Bomb_Small, vfx->particleOpenBox}) {
     SCOPED_TRACE(t->name);
     const auto* kept = vfx->InstantiateParticle(t, at, turn);
-    engine::GameObject* fresh = world->instantiate(*t, at, turn);
-    ASSERT_TRUE(kept && fresh);
-    ASSERT_NE(&kept->gameObject(), fresh);
-    const auto* a = kept->gameObject().getComponent<engine::ParticleSystem>();
-    const auto* b = fresh->getComponent<engine::ParticleSystem>();
-    ASSERT_TRUE(a && b);
-    for (int f = 0; f < 40; ++f) {
+    engine::GameObject* made = world->instantiate(*t, at, turn);
+    ASSERT_TRUE(kept && made);
+    ASSERT_NE(&kept->gameObject(), made);
+    const engine::Ref<engine::GameObject> fresh(made);
+    // Frame by frame until both are gone: the same particles where the fresh
+    // one has them, and the kept one leaves the screen when the fresh one goes.
+    int frame = 0;
+    for (; frame < 240; ++frame) {
       frames(1);
-      ASSERT_EQ(a->particleCount(), b->particleCount()) << "frame " << f;
+      const bool freshShown = fresh && !fresh->isDestroying() && fresh->activeInHierarchy();
+      ASSERT_EQ(kept->gameObject().activeInHierarchy(), freshShown) << "frame " << frame;
+      if (!freshShown) break;
+      const auto* a = kept->gameObject().getComponent<engine::ParticleSystem>();
+      const auto* b = fresh->getComponent<engine::ParticleSystem>();
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->particleCount(), b->particleCount()) << "frame " << frame;
       EXPECT_NEAR(glm::distance(kept->position(), fresh->transform().position()), 0.f, 1e-5f);
       EXPECT_NEAR(glm::distance(kept->lossyScale(), fresh->transform().lossyScale()), 0.f, 1e-5f);
       EXPECT_NEAR(std::abs(glm::dot(kept->rotation(), fresh->transform().rotation())), 1.f, 1e-5f);
       for (int i = 0; i < a->particleCount(); ++i) {
         const engine::Particle& p = a->particles()[static_cast<std::size_t>(i)];
         const engine::Particle& q = b->particles()[static_cast<std::size_t>(i)];
-        EXPECT_NEAR(glm::distance(p.position, q.position), 0.f, 1e-5f) << "frame " << f << " particle " << i;
+        EXPECT_NEAR(glm::distance(p.position, q.position), 0.f, 1e-5f) << "frame " << frame << " particle " << i;
         EXPECT_NEAR(p.startSize, q.startSize, 1e-6f);
         EXPECT_NEAR(p.age, q.age, 1e-6f);
       }
     }
-    world->destroy(fresh);
-    seconds(2.f);
+    EXPECT_GT(frame, 10) << "the burst ended at once";
+    EXPECT_LT(frame, 240) << "the burst never ended";
   }
 }
 
