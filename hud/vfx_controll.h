@@ -7,10 +7,10 @@
 // pictures that would destroy itself when done is put away instead and shown
 // again by the next spawn of its template. The level's first frame makes what
 // the level can show at once, read from its tower and the player's progress
-// (which pieces can appear), so a level in play makes no new effects. With the
-// preference
-// "vfx" = 1 its first frame swaps the classic block and piece effects for
-// `emptyPart`.
+// (which pieces can appear), so a level in play makes new effects only beyond
+// that or where its spawner gives one a path or a later removal. With the
+// preference "vfx" = 1 its first frame swaps the classic block and piece
+// effects for `emptyPart`.
 #include <functional>
 #include <vector>
 
