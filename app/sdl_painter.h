@@ -6,7 +6,9 @@
 // no upload waits on drawing, and small flat polygons join the atlas's batch
 // through a white texel. A software renderer pays far more per submission
 // than per triangle, and a little more per textured pixel than per flat one,
-// so large flat polygons keep batches of their own. Images are uploaded once,
+// so large flat polygons keep batches of their own, and so does a run of
+// opaque ones that together cover as much (the tower's faces), unblended.
+// Images are uploaded once,
 // keyed by their serial, and dropped when unused for a while. The clear waits
 // for the first submission: an opaque polygon over the whole viewport takes
 // its place, and a black veil over it darkens the colours beneath instead of
