@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <tuple>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
