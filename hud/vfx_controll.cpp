@@ -225,6 +225,9 @@ engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent
       engine::Transform& tr = g->transform();
       if (localScale) {
         g->setParent(parent, false);
+        // A new copy lands last among its parent's children, over its siblings.
+        if (parent && g->siblingIndex() + 1 != static_cast<int>(parent->childCount()))
+          g->setSiblingIndex(parent->childCount());
         tr.setLocalPosition(position);
         tr.setLocalRotation(rotation);
         tr.setLocalScale(*localScale);

@@ -98,6 +98,22 @@ TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
   }
 }
 
+// Widgets drawn in child order: a flight shown again must come over what joined
+// the canvas since it was first made, as a new one would.
+TEST_F(EffectReuse, AFlightShownAgainIsDrawnOverWhatJoinedTheCanvasSince) {
+  Transform* first = vfx->InstantiateAndResetParticle(vfx->VFX_UI_Complete_Objective, hud);
+  ASSERT_NE(first, nullptr);
+  playOut();
+  ASSERT_FALSE(first->gameObject().activeSelf());
+  GameObject& label = world.createObject("label");
+  label.addComponent<engine::RectTransform>();
+  label.setParent(hud, false);
+  Transform* again = vfx->InstantiateAndResetParticle(vfx->VFX_UI_Complete_Objective, hud);
+  ASSERT_EQ(again, first) << "made again instead of shown again";
+  EXPECT_EQ(hud->children().back(), &again->gameObject());
+  EXPECT_LT(label.siblingIndex(), again->gameObject().siblingIndex());
+}
+
 TEST_F(EffectReuse, TheFirstMovesBreaksAndFlightsAllocateNothingOnceTheSceneIsBuilt) {
   // As many effects of another kind, made and shown again, so the world's own
   // lists of what ticks and what joins have met a move's size.
