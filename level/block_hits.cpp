@@ -329,7 +329,9 @@ void Block::setPowerUp(TemplateRef powerUpPrefab, int tColor) {
     engine::log().warn("block ({}, {}): no power-up template to place", ren, col);
     return;
   }
-  gameObject().setName("I WAS A POWER UP");
+  // Named once: the name is longer than a string holds in place, and a cell takes many pieces.
+  constexpr std::string_view kPieceCellName = "I WAS A POWER UP";
+  if (gameObject().name() != kPieceCellName) gameObject().setName(std::string(kPieceCellName));
   hideBlock();
   freeWinCondition();
   GameObject* mesh = blockMesh.get();

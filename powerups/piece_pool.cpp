@@ -214,9 +214,16 @@ void PiecePool::putAway(engine::GameObject* piece) {
     world_.destroy(piece);
     return;
   }
-  // What others hung on it (its spawn burst) goes, as it would have with the piece.
+  // What others hung on it (its spawn burst) goes, as it would have with the
+  // piece; a burst already over and put away by its pool is left to the pool.
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t c = parts[i]->childCount(); c-- > kind->parts[i].children;) world_.destroy(parts[i]->child(c));
+    for (std::size_t c = parts[i]->childCount(); c-- > kind->parts[i].children;) {
+      engine::GameObject* other = parts[i]->child(c);
+      if (other->activeSelf())
+        world_.destroy(other);
+      else
+        other->setParent(nullptr, false);
+    }
   // Put away as a destroyed piece goes: its routines end, its tweens die.
   piece->setActive(false);
   auto* tweens = world_.findService<engine::Tweens>();

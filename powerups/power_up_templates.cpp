@@ -163,7 +163,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
     out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
   }
   // A piece of each kind made with the level: its first pieces make no objects.
-  w.service<PiecePool>().prepare(out, 1);
+  w.service<PiecePool>().prepare(out, 8);
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
   for (int type = 0; type < 5; ++type) {
