@@ -329,9 +329,8 @@ void Block::setPowerUp(TemplateRef powerUpPrefab, int tColor) {
     engine::log().warn("block ({}, {}): no power-up template to place", ren, col);
     return;
   }
-  // Named once: the name is longer than a string holds in place, and a cell takes many pieces.
-  constexpr std::string_view kPieceCellName = "I WAS A POWER UP";
-  if (gameObject().name() != kPieceCellName) gameObject().setName(std::string(kPieceCellName));
+  // In place: a cell takes many pieces, and the name is one byte longer than a string holds by itself.
+  gameObject().rename("I WAS A POWER UP");
   hideBlock();
   freeWinCondition();
   GameObject* mesh = blockMesh.get();

@@ -57,7 +57,10 @@ PiecePool::Kind& PiecePool::kindOf(const engine::Template& t) {
 
 engine::GameObject* PiecePool::make(Kind& k, const glm::vec3& position, const glm::quat& rotation) {
   engine::GameObject* made = world_.instantiate(*k.t, position, rotation);
-  if (made && !k.learned) learn(k, *made);
+  if (!made) return nullptr;
+  if (!k.learned) learn(k, *made);
+  // Its spawn burst hangs on it while it shows.
+  if (k.reusable) made->reserveChildren(k.parts[0].children + 1);
   return made;
 }
 
