@@ -107,13 +107,37 @@ void HintBehaviour::awake() {
     pawsSpriteRenderers.emplace_back(s);
 }
 
+void HintBehaviour::rewind(std::span<const engine::Color> firstColours) {
+  for (std::size_t i = 0; i < pawsSpriteRenderers.size() && i < firstColours.size(); ++i)
+    if (engine::SpriteRenderer* paw = pawsSpriteRenderers[i].get()) paw->color = firstColours[i];
+  if (!started_) return;  // its start lays the trail
+  // The running trail and its paws' fades end here, as they would with a destroyed copy.
+  stopAllCoroutines();
+  currentSequence = {};
+  delayBetweenPaws = delayBetweenPawsRange.x;
+  relaunch_ = true;
+  startCoroutine(restartNextFrame());
+}
+
+// A new copy starts its trail in the frame after it was made, or after it is
+// shown if it was hidden before that.
+engine::Routine HintBehaviour::restartNextFrame() {
+  co_await engine::nextFrame();
+  relaunch_ = false;
+  restartTrail();
+}
+
 void HintBehaviour::start() {
   started_ = true;
   restartTrail();
 }
 
 void HintBehaviour::onEnable() {
-  if (started_) restartTrail();
+  if (!started_) return;
+  if (relaunch_)
+    startCoroutine(restartNextFrame());
+  else
+    restartTrail();
 }
 
 void HintBehaviour::restartTrail() {
@@ -187,16 +211,61 @@ int HintController::liveHints() const {
   return static_cast<int>(std::count_if(hints_.begin(), hints_.end(), [](const auto& r) { return r.get() != nullptr; }));
 }
 
+namespace {
+
+// Only a trail of paw pictures can be laid again as a new copy would be: anything
+// else on it (an animator, a behaviour of its own) may hold state a reset would miss.
+bool plainTrail(engine::GameObject& g) {
+  for (const auto& c : g.components()) {
+    if (dynamic_cast<engine::Transform*>(c.get()) || dynamic_cast<engine::SpriteRenderer*>(c.get())) continue;
+    const auto* trail = dynamic_cast<HintBehaviour*>(c.get());
+    // A first wait of zero would see its first paw a frame later when restarted.
+    if (!trail || trail->delayBetweenPawsRange.x <= 0.f) return false;
+  }
+  for (engine::GameObject* child : g.children())
+    if (!plainTrail(*child)) return false;
+  return true;
+}
+
+}  // namespace
+
+engine::GameObject* HintController::reuseOldest() {
+  engine::GameObject* old = hints_.front().get();
+  if (!old || world().destroyPending(old) || !gameObject().activeInHierarchy() || !old->activeSelf() ||
+      old->parent() != &gameObject() || !plainTrail(*old))
+    return nullptr;
+  HintBehaviour* trail = old->getComponent<HintBehaviour>();
+  if (!trail || !lookTaken_ || trail->pawsSpriteRenderers.size() != paws_) return nullptr;
+  hints_.erase(hints_.begin());
+  old->setSiblingIndex(gameObject().children().size());
+  old->transform().setLocalScale(firstScale_);
+  trail->rewind(std::span<const engine::Color>(firstColours_.data(), paws_));
+  return old;
+}
+
 void HintController::InstantiateHint() {
   if (!_HintPrefab) return;
   std::erase_if(hints_, [](const auto& r) { return r.get() == nullptr; });
-  // Bounded: the oldest copy makes room for the new one.
-  while (maxHints > 0 && static_cast<int>(hints_.size()) >= maxHints) {
-    if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
-    hints_.pop_front();
+  engine::GameObject* copy = nullptr;
+  if (maxHints > 0 && static_cast<int>(hints_.size()) == maxHints) copy = reuseOldest();
+  if (!copy) {
+    // Bounded: the oldest copy makes room for the new one.
+    while (maxHints > 0 && static_cast<int>(hints_.size()) >= maxHints) {
+      if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
+      hints_.erase(hints_.begin());
+    }
+    copy = world().instantiate(*_HintPrefab, &gameObject(), false);
+    if (!copy) return;
+    const HintBehaviour* trail = copy->getComponent<HintBehaviour>();
+    // Its paws are known once it woke (under a hidden hand it wakes later).
+    if (!lookTaken_ && trail && copy->activeInHierarchy() && trail->pawsSpriteRenderers.size() <= kMaxPaws) {
+      lookTaken_ = true;
+      firstScale_ = copy->transform().localScale();
+      paws_ = 0;
+      for (const auto& paw : trail->pawsSpriteRenderers)
+        firstColours_[paws_++] = paw ? paw->color : engine::Color{};
+    }
   }
-  engine::GameObject* copy = world().instantiate(*_HintPrefab, &gameObject(), false);
-  if (!copy) return;
   copy->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90.f, 0.f, 0.f))));
   copy->transform().setLocalPosition({0.f, -0.15f, -0.1f});
   hints_.emplace_back(copy);

@@ -3,7 +3,8 @@
 // shown: a pulsing button (`ButtonBeats`), a bouncing pointer (`PointerBeat`),
 // a looping trail of paw prints (`HintBehaviour`) and a spawner of such trails
 // (`HintController`). Other parts only show, hide, enable or disable them.
-#include <deque>
+#include <array>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/ease.h"
 #include "engine/object.h"
+#include "engine/render.h"
 #include "engine/routine.h"
 #include "shell/button_beat.h"
 
@@ -81,17 +83,23 @@ class HintBehaviour : public engine::Component {
   /// Shown again: the engine stopped the trail when the object was hidden.
   void onEnable() override;
   void StartSequence();
+  /// Back to the state of a new copy (its paws' colours as `firstColours`
+  /// holds them), the trail laid again from the next frame on, as a new copy's would be.
+  void rewind(std::span<const engine::Color> firstColours);
 
  private:
   bool started_ = false;
+  bool relaunch_ = false;  ///< laid again, its trail not yet restarted
   void restartTrail();
+  engine::Routine restartNextFrame();
   engine::Routine StepedSequence();
   engine::Routine AlphaByCurve(int index, float currentDelay);
   engine::RoutineHandle currentSequence;
 };
 
 /// Spawns a copy of its hint template at its place after a first wait and then
-/// at every respawn; it keeps at most `maxHints` copies, the oldest going first.
+/// at every respawn; it keeps at most `maxHints` copies, the oldest going first
+/// (a plain trail's oldest copy is laid again as the new one).
 class HintController : public engine::Component {
  public:
   const engine::Template* _HintPrefab = nullptr;
@@ -99,6 +107,7 @@ class HintController : public engine::Component {
   float _SecondsToRespawn = 5.f;
   int maxHints = 2;
 
+  HintController() { hints_.reserve(static_cast<std::size_t>(maxHints)); }
   void start() override;
   /// Shown again: the engine stopped the spawning when the object was hidden.
   void onEnable() override;
@@ -109,5 +118,13 @@ class HintController : public engine::Component {
   bool started_ = false;
   engine::RoutineHandle spawning_;
   engine::Routine spawnRoutine();
-  std::deque<engine::Ref<engine::GameObject>> hints_;
+  engine::GameObject* reuseOldest();
+  std::vector<engine::Ref<engine::GameObject>> hints_;
+  // A new copy's look, taken from the first one made; held in place so taking it
+  // makes no heap block. A trail of more paws is always made afresh.
+  static constexpr std::size_t kMaxPaws = 8;
+  glm::vec3 firstScale_{1.f};
+  std::array<engine::Color, kMaxPaws> firstColours_{};
+  std::size_t paws_ = 0;
+  bool lookTaken_ = false;
 };

@@ -150,7 +150,10 @@ TEST(HintController, AHandShownAgainLaysNewTrailsThatFadeIn) {
   EXPECT_NE(hand.children().back(), first);
   b.run(4.f);
   EXPECT_EQ(c.liveHints(), 2) << "still bounded";
-  EXPECT_EQ(std::count(hand.children().begin(), hand.children().end(), first), 0) << "the oldest made room";
+  // The oldest trail made room: two trails remain, the newest laid 0.1 s ago, before its first paw.
+  EXPECT_EQ(hand.children().size(), 2u);
+  for (const engine::GameObject* paw : hand.children().back()->children())
+    EXPECT_EQ(paw->getComponent<engine::SpriteRenderer>()->color.a, 0.f) << "the newest trail starts unlit";
 }
 
 }  // namespace
