@@ -24,7 +24,8 @@ const engine::MeshRenderer* meshOf(const engine::GameObject& g) {
 }  // namespace
 
 void PiecePool::prepare(std::span<const engine::Template* const> templates, int count) {
-  // A new level: what rested in the last one went with it.
+  // A new level: what rested in the last one went with it; what was leaving goes now.
+  for (const auto& r : leaving_) world_.destroy(r.get());
   leaving_.clear();
   leaving_.reserve(kRestReserve);
   kinds_.clear();
@@ -205,6 +206,8 @@ void PiecePool::endOfFrame() {
 
 void PiecePool::putAway(engine::GameObject* piece) {
   if (!piece || piece->isDestroying()) return;
+  engine::GameObject* shelf = shelf_.get();
+  if (shelf && piece->parent() == shelf && !piece->activeSelf()) return;  // put away already
   Kind* kind = nullptr;
   const std::string_view name = piece->name();
   for (Kind& k : kinds_)
@@ -212,7 +215,6 @@ void PiecePool::putAway(engine::GameObject* piece) {
       kind = &k;
   Walk parts{};
   const std::size_t n = kind ? walk(*kind, *piece, parts) : 0;
-  engine::GameObject* shelf = shelf_.get();
   if (!kind || n == 0 || !unchanged(*kind, parts, n) || world_.destroyPending(piece) || !shelf) {
     world_.destroy(piece);
     return;
