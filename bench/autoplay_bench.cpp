@@ -5,8 +5,12 @@
 // is reported on its own. The steady frames are those of a level in play: the
 // game had started and had not ended before and after the frame (target: no
 // allocation); the win or loss sequence and its windows are not among them.
-// Also the process's peak memory after the runs.
+// The worst frame is also given for the steady frames and for those after the
+// level ended, with the level and frame it came from, and in the thread's CPU
+// time (which a busy machine's waits for a core do not reach). Also the
+// process's peak memory after the runs.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,20 +27,46 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 bool levelInPlay() {
   const GameControl* gc = GameControl::Instance();
   return gc && gc->gameStarted && !gc->stop;
 }
 
+bool levelEnded() {
+  const GameControl* gc = GameControl::Instance();
+  return gc && gc->stop;
+}
+
+struct WorstFrame {
+  double ms = 0;
+  int level = -1;  ///< the run's nth level, from 0
+  int frame = -1;  ///< the level's nth frame after the one that built it, from 0
+  void take(double t, int l, int f) {
+    if (t <= ms) return;
+    ms = t;
+    level = l;
+    frame = f;
+  }
+};
+
 class FrameTimes : public app::FrameProbe {
  public:
   void beforeFrame() override {
     inPlayBefore_ = levelInPlay();
+    endedBefore_ = levelEnded();
     allocations_ = bench::g_allocations.load(std::memory_order_relaxed);
+    cpuStart_ = threadCpuMs();
     start_ = Clock::now();
   }
   bool afterFrame(engine::World&, bool inLevel) override {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    const double cpuMs = threadCpuMs() - cpuStart_;
     const long long allocs = bench::g_allocations.load(std::memory_order_relaxed) - allocations_;
     if (!inLevel) {
       wasInLevel_ = false;
@@ -44,10 +74,19 @@ class FrameTimes : public app::FrameProbe {
     }
     if (!wasInLevel_) {
       firstMs.push_back(ms);  // the frame that builds the tower
+      frameInLevel_ = 0;
     } else {
+      const int level = static_cast<int>(firstMs.size()) - 1;
       frameMs.push_back(ms);
       frameAllocs.push_back(allocs);
-      if (inPlayBefore_ && levelInPlay()) steadyAllocs.push_back(allocs);
+      worst.take(ms, level, frameInLevel_);
+      worstCpu.take(cpuMs, level, frameInLevel_);
+      if (inPlayBefore_ && levelInPlay()) {
+        steadyAllocs.push_back(allocs);
+        worstSteady.take(ms, level, frameInLevel_);
+      }
+      if (endedBefore_ || levelEnded()) worstEnded.take(ms, level, frameInLevel_);
+      ++frameInLevel_;
     }
     wasInLevel_ = true;
     return true;
@@ -57,12 +96,19 @@ class FrameTimes : public app::FrameProbe {
   std::vector<long long> frameAllocs;
   std::vector<long long> steadyAllocs;  ///< of the frames with the level in play
   std::vector<double> firstMs;
+  WorstFrame worst;
+  WorstFrame worstSteady;  ///< of the frames with the level in play
+  WorstFrame worstEnded;   ///< of the frames once the level had ended
+  WorstFrame worstCpu;     ///< in the thread's CPU time
 
  private:
   Clock::time_point start_;
+  double cpuStart_ = 0;
   long long allocations_ = 0;
   bool wasInLevel_ = false;
   bool inPlayBefore_ = false;
+  bool endedBefore_ = false;
+  int frameInLevel_ = 0;
 };
 
 struct AllocFigures {
@@ -111,6 +157,15 @@ void BM_AutoplayLevelFrames(benchmark::State& state) {
   state.counters["mean_ms"] = sum / n;
   state.counters["p99_ms"] = percentile(ms, 0.99);
   state.counters["worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["worst_level"] = state.range(0) + probe.worst.level;
+  state.counters["worst_frame"] = probe.worst.frame;
+  state.counters["worst_steady_ms"] = probe.worstSteady.ms;
+  state.counters["worst_ended_ms"] = probe.worstEnded.ms;
+  state.counters["worst_ended_level"] = state.range(0) + probe.worstEnded.level;
+  state.counters["worst_ended_frame"] = probe.worstEnded.frame;
+  state.counters["worst_cpu_ms"] = probe.worstCpu.ms;
+  state.counters["worst_cpu_level"] = state.range(0) + probe.worstCpu.level;
+  state.counters["worst_cpu_frame"] = probe.worstCpu.frame;
   state.counters["first_frame_worst_ms"] =
       probe.firstMs.empty() ? 0 : *std::max_element(probe.firstMs.begin(), probe.firstMs.end());
   state.counters["allocs_per_frame"] = all.mean;

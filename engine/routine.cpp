@@ -82,6 +82,7 @@ RoutineScheduler::RoutineScheduler() {
   constexpr std::uint32_t kInitialTasks = 256;
   tasks_.resize(kInitialTasks);
   order_.reserve(kInitialTasks);
+  owners_.reserve(kInitialTasks);
   free_.reserve(kInitialTasks);
   for (std::uint32_t i = kInitialTasks; i > 0; --i) free_.push_back(i - 1);
 }
@@ -106,6 +107,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   t.root = routine.release();
   t.leaf = t.root;
   t.owner = owner;
+  if (owner) owners_.insert(std::upper_bound(owners_.begin(), owners_.end(), owner), owner);
   t.live = true;
   t.root.promise().task = &t;
   order_.push_back(index);
@@ -131,6 +133,10 @@ void RoutineScheduler::release(RoutineTask& t) {
   if (t.root) t.root.destroy();  // nested frames go with the awaiting frames
   t.root = {};
   t.leaf = {};
+  if (t.owner) {
+    const auto it = std::lower_bound(owners_.begin(), owners_.end(), t.owner);
+    if (it != owners_.end() && *it == t.owner) owners_.erase(it);
+  }
   t.owner = nullptr;
   dirty_ = true;
 }
@@ -152,6 +158,10 @@ void RoutineScheduler::stop(RoutineHandle h) {
 
 void RoutineScheduler::stopOwner(const Component* owner) {
   if (!owner) return;
+  if (!std::binary_search(owners_.begin(), owners_.end(), owner)) {
+    compact();
+    return;
+  }
   for (std::uint32_t i : order_) {
     RoutineTask& t = tasks_[i];
     if (t.live && t.owner == owner) release(t);

@@ -140,6 +140,9 @@ class RoutineScheduler {
   std::deque<RoutineTask> tasks_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> order_;  ///< live task indices in start order
+  /// The owners of the live tasks, sorted, once per task: an object switched
+  /// off asks for each of its components, and most own none.
+  std::vector<const Component*> owners_;
   double gameTime_ = 0;
   double realTime_ = 0;
   std::uint64_t frame_ = 0;

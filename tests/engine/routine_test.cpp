@@ -81,6 +81,63 @@ TEST(Routines, StopOneStopAllAndEndWithOwner) {
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }
 
+// Switching an object off ends its components' routines however the earlier
+// ones of the same owners ended: by themselves, by handle, from inside, or with
+// more than one routine to an owner; the routines of objects left on go on.
+TEST(Routines, SwitchedOffOwnersEndTheirRoutinesWhateverEndedBefore) {
+  World w;
+  struct R : Component {
+    Routine ticker(int* count) {
+      for (;;) {
+        ++*count;
+        co_await nextFrame();
+      }
+    }
+    Routine once(int* count) {
+      ++*count;
+      co_await nextFrame();
+    }
+    Routine stopsItself(int* count) {
+      ++*count;
+      stopAllCoroutines();
+      co_await nextFrame();
+      ++*count;
+    }
+  };
+  GameObject& holder = w.createObject("holder");
+  GameObject& other = w.createObject("other");
+  std::vector<R*> off;  // under the holder
+  std::vector<R*> on;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& child = w.createObject("child");
+    child.setParent(&holder);
+    off.push_back(&child.addComponent<R>());
+    on.push_back(&other.addComponent<R>());
+  }
+  std::array<int, 4> offTicks{}, onTicks{};
+  int scratch = 0;
+  // 0: a routine that ended by itself before its ticker started.
+  off[0]->startCoroutine(off[0]->once(&scratch));
+  // 1: two tickers; the other one is stopped by handle after this one started.
+  RoutineHandle other1 = off[1]->startCoroutine(off[1]->ticker(&scratch));
+  // 2: a routine that stopped its owner's routines from inside.
+  off[2]->startCoroutine(off[2]->stopsItself(&scratch));
+  // Owners of the object left on start in between.
+  for (std::size_t i = 0; i < 4; ++i) on[i]->startCoroutine(on[i]->ticker(&onTicks[i]));
+  w.tick(0.1f);
+  for (std::size_t i = 0; i < 4; ++i) off[i]->startCoroutine(off[i]->ticker(&offTicks[i]));
+  w.tick(0.1f);
+  off[1]->stopCoroutine(other1);
+  w.tick(0.1f);
+  EXPECT_EQ(offTicks, (std::array<int, 4>{3, 3, 3, 3}));
+  holder.setActive(false);
+  const std::array<int, 4> onBefore = onTicks;
+  for (int f = 0; f < 3; ++f) w.tick(0.1f);
+  EXPECT_EQ(offTicks, (std::array<int, 4>{3, 3, 3, 3}));
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(onTicks[i], onBefore[i] + 3) << "owner " << i;
+  EXPECT_EQ(w.routines().liveCount(), 4u);
+}
+
 TEST(Routines, ResumeInStartOrderAndNewOnesWaitAFrame) {
   World w;
   std::vector<int> order;
@@ -163,6 +220,42 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
   for (int i = 0; i < 3; ++i) w.tick(0.1f);
   EXPECT_EQ(r.steps, 2);
   EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
+// A routine's first step runs inside its start: stopping its owner's routines
+// or switching its object off there ends it too, and a routine of the same
+// object started afterwards runs on.
+TEST(Routines, StoppedInItsFirstStepItEndsThere) {
+  struct R : Component {
+    bool switchOff = false;
+    int steps = 0;
+    Routine first() {
+      ++steps;
+      if (switchOff) {
+        gameObject().setActive(false);
+      } else {
+        stopAllCoroutines();
+      }
+      co_await nextFrame();
+      ++steps;
+    }
+  };
+  for (bool switchOff : {false, true}) {
+    SCOPED_TRACE(switchOff ? "object switched off" : "owner's routines stopped");
+    World w;
+    GameObject& g = w.createObject("o");
+    auto& r = g.addComponent<R>();
+    r.switchOff = switchOff;
+    r.startCoroutine(r.first());
+    g.setActive(true);
+    int later = 0;
+    auto& other = g.addComponent<Steps>();
+    other.startCoroutine(other.ticker(&later));
+    for (int i = 0; i < 3; ++i) w.tick(0.1f);
+    EXPECT_EQ(r.steps, 1);
+    EXPECT_EQ(later, 4);
+    EXPECT_EQ(w.routines().liveCount(), 1u);
+  }
 }
 
 // Routine frames are recycled as routines end: routines alive at the same time
