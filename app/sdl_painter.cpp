@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -243,6 +245,18 @@ struct SdlPainter::Impl {
     clearColor.b = mul255(clearColor.b, keep);
   }
 
+  static bool opaqueFlat(const Command& c) { return !c.image && !c.translucent; }
+
+  // The end of the run of opaque flat polygons from `at`, and whether
+  // together they cover more than a small flat polygon may: such a run
+  // leaves the atlas's batch, as a large polygon does.
+  std::pair<std::size_t, bool> opaqueRun(std::size_t at) const {
+    float area = 0.f;
+    std::size_t end = at;
+    for (; end < commands.size() && opaqueFlat(commands[end]); ++end) area += commands[end].area;
+    return {end, area > kSmallFlat};
+  }
+
   void submit() {
     if (clearPending) clearNow();
     if (commands.empty()) return;
@@ -251,7 +265,12 @@ struct SdlPainter::Impl {
     batchTexture = nullptr;
     batchBlends = true;
     bool open = false;  // a batch has begun
-    for (const Command& c : commands) {
+    std::size_t runEnd = 0;  // of the last run of opaque flat polygons met
+    bool largeRun = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const Command& c = commands[i];
+      if (i >= runEnd && opaqueFlat(c)) std::tie(runEnd, largeRun) = opaqueRun(i);
+      const bool inRun = largeRun && i < runEnd;
       SDL_Vertex* v = vertices.data() + c.first;
       if (c.image) {
         SDL_Texture* texture = c.texture;
@@ -269,12 +288,12 @@ struct SdlPainter::Impl {
         }
         if (!texture) continue;
         use(texture, true);
-      } else if (open && atlas && batchTexture == atlas && c.area <= kSmallFlat) {
+      } else if (!inRun && open && atlas && batchTexture == atlas && c.area <= kSmallFlat) {
         // Joins the atlas's batch: blending an opaque colour changes no pixel.
         for (std::uint32_t k = 0; k < c.count; ++k) v[k].tex_coord = {kAtlasUnit, kAtlasUnit};
       } else {
         // Opaque polygons skip blending, which a software renderer pays per pixel.
-        use(nullptr, c.translucent || (open && !batchTexture && batchBlends));
+        use(nullptr, c.translucent || (!inRun && open && !batchTexture && batchBlends));
       }
       open = true;
       for (std::uint32_t k = 1; k + 1 < c.count; ++k) {

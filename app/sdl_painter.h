@@ -6,12 +6,14 @@
 // no upload waits on drawing, and small flat polygons join the atlas's batch
 // through a white texel. A software renderer pays far more per submission
 // than per triangle, and a little more per textured pixel than per flat one,
-// so large flat polygons keep batches of their own. Images are uploaded once,
-// keyed by their serial, and dropped when unused for a while. The clear waits
-// for the first submission: an opaque polygon over the whole viewport takes
-// its place, and a black veil over it darkens the colours beneath instead of
-// blending every pixel once more; a large translucent panel over the clear
-// colour alone is painted opaque in its blend with it.
+// so large flat polygons keep batches of their own, and so does a run of
+// opaque ones that together cover as much (the tower's faces), unblended.
+// Images are uploaded once, keyed by their serial, and dropped when unused for
+// a while. The clear waits for the first submission: an opaque polygon over
+// the whole viewport takes its place, and a black veil over it darkens the
+// colours beneath instead of blending every pixel once more; a large
+// translucent panel over the clear colour alone is painted opaque in its
+// blend with it.
 #include <cstdint>
 #include <memory>
 

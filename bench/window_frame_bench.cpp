@@ -7,7 +7,8 @@
 // time of every thread over the window's frame (a software renderer's own
 // threads included), and the area the draw list covers; then the window frame
 // apart in the frames where the hierarchy changed (objects made, destroyed,
-// renamed or moved: the renderer lists the scene again) and in the rest.
+// renamed or moved: the renderer lists the scene again) and in the rest, with
+// the draw list alone split the same way.
 // Needs a display: run
 // it under `xvfb-run -a`. `--window-only` skips the software
 // path, for profiling the window's own frame.
@@ -143,6 +144,7 @@ class BothPaths : public app::FrameProbe {
     presentMs.push_back(std::chrono::duration<double, std::milli>(shown - drawn).count());
     windowCpuMs.push_back(processCpuMs() - cpuStart);
     (relisted ? relistedMs : steadyMs).push_back(windowMs.back());
+    (relisted ? relistedListMs : steadyListMs).push_back(listMs.back());
     batches += window_.batches();
     if (frames_ % kAreaEvery == 0) listOnly_.render(world, area);
     if (!software) return frames_ < kWarmUp + kFrames;
@@ -164,6 +166,8 @@ class BothPaths : public app::FrameProbe {
   std::vector<double> softwareMs;
   std::vector<double> relistedMs;  ///< window frames where the hierarchy changed
   std::vector<double> steadyMs;    ///< and the rest
+  std::vector<double> relistedListMs;  ///< the draw list alone, in those frames
+  std::vector<double> steadyListMs;    ///< and in the rest
   const bool software;
   long batches = 0;
   AreaPainter area;
@@ -208,6 +212,9 @@ int main(int argc, char** argv) {
     std::printf("  window frames where the hierarchy changed: %zu, mean %.3f p95 %.3f; the rest: mean %.3f p95 %.3f\n",
                 probe.relistedMs.size(), mean(probe.relistedMs), percentile(probe.relistedMs, 0.95),
                 mean(probe.steadyMs), percentile(probe.steadyMs, 0.95));
+    std::printf("  the draw list alone in those frames: mean %.3f p95 %.3f; in the rest: mean %.3f p95 %.3f\n",
+                mean(probe.relistedListMs), percentile(probe.relistedListMs, 0.95), mean(probe.steadyListMs),
+                percentile(probe.steadyListMs, 0.95));
     const double sampled = static_cast<double>(probe.windowMs.size() / BothPaths::kAreaEvery);
     std::printf("  painted a frame, in viewports: clears %.2f, opaque flat %.2f, blended flat %.2f, images %.2f\n",
                 probe.area.cleared / sampled, probe.area.flatOpaque / sampled, probe.area.flatBlended / sampled,

@@ -56,6 +56,18 @@ SkeletonAnimation::Track* SkeletonAnimation::trackFor(int track, const char* ope
   return &tracks_[static_cast<std::size_t>(track)];
 }
 
+void SkeletonAnimation::reserve(int track, std::size_t entries) {
+  if (!trackFor(track, "reserve")) return;
+  for (Track& t : tracks_) t.queue.reserve(entries);
+  entries_.reserve(entries);
+  free_.reserve(entries);
+  retired_.reserve(entries);
+  while (entries_.size() < entries) {
+    entries_.push_back(std::make_unique<TrackEntry>());
+    free_.push_back(entries_.back().get());
+  }
+}
+
 TrackEntry* SkeletonAnimation::acquire(int track, const Animation& a, bool loop) {
   TrackEntry* e;
   if (!free_.empty()) {

@@ -75,6 +75,9 @@ class SkeletonAnimation final : public Component {
   std::size_t queued(int track) const;
   void clearTrack(int track);
   void clearTracks();
+  /// Makes room for plays on tracks 0..`track` with `entries` played or queued
+  /// at once, so those plays make no heap block.
+  void reserve(int track, std::size_t entries);
 
   /// Advances every track by `seconds` (already multiplied by timeScale).
   void advance(float seconds);

@@ -388,6 +388,19 @@ Tweens::Tweens(World& world) : world_(world) {
 
 Tweens::~Tweens() = default;
 
+void Tweens::reserve(std::size_t slots) {
+  const std::size_t had = pool_.size();
+  if (slots <= had) return;
+  // The live list also holds the tweens killed since the last frame's compaction.
+  live_.reserve(2 * slots);
+  free_.reserve(slots);
+  for (std::size_t i = had; i < slots; ++i) pool_.emplace_back();
+  // The free list is taken from its back: the new slots go under the free
+  // ones, the lowest of them taken first.
+  free_.insert(free_.begin(), slots - had, 0);
+  for (std::size_t i = 0; i < slots - had; ++i) free_[i] = static_cast<std::uint32_t>(slots - 1 - i);
+}
+
 Tweens& tweens() { return World::current().service<Tweens>(); }
 Tweens& tweens(World& world) { return world.service<Tweens>(); }
 

@@ -238,6 +238,10 @@ class Tweens : public Service {
  public:
   explicit Tweens(World& world);
   ~Tweens() override;
+  /// Room for `slots` tweens at once, made now (a level's start calls it with
+  /// what the level can run at once). The new slots go after every free one,
+  /// as slots grown one at a time would.
+  void reserve(std::size_t slots);
 
   void update() override;
   void onObjectDestroyed(GameObject& obj) override;

@@ -20,6 +20,9 @@
 
 namespace {
 constexpr int kTrack = 0;
+// Plays alive at once: the current one, one queued behind it, the one it
+// replaces while their callbacks run, and one more ended inside a callback.
+constexpr std::size_t kPlaysAtOnce = 4;
 // Out of view: where the vertical layout parks what the hidden interface hides.
 const glm::vec3 kParked(0.f, 10000.f, 0.f);
 
@@ -66,6 +69,8 @@ void TigerDialogs::hideDialog() {
 
 void TigerControl::start() {
   hideUI = engine::prefs().getInt("hideUI", 0);
+  // The level's first cheers and lessons then play without a heap block.
+  if (engine::SkeletonAnimation* graphic = skeletonTiger.get()) graphic->reserve(kTrack, kPlaysAtOnce);
   playIdle();
 }
 

@@ -1,6 +1,10 @@
 #include "hud/vfx_controll.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -11,26 +15,58 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/vfx_templates.h"
+#include "level/block.h"
+#include "level/game_control.h"
+#include "level/tower.h"
+#include "shell/global.h"
 #include "shell/sound_control.h"
 
 namespace {
 // Seconds between two goal-progress sounds.
 constexpr double kTravelSoundWindow = 0.1;
 constexpr float kTravelSoundVolume = 0.1f;
-// A move's worth of the effects moves show most, made with the scene: the
-// breaks of the largest groups cleared at once with their goal flights, and
-// what a power-up's spawn and a combo of them show.
+// What a level can show at once, made with it: the breaks of the largest
+// groups cleared at once with their goal flights; then, from the highest level
+// reached at which each piece appears, what its spawn, shots and combos show,
+// and the in-level boosters' bursts. A colour piece opens every block of its
+// colour on the tower's face, each with a firework: the most seen within one
+// burst's time is 18.
 struct AtHand {
   VFXControll::TemplateRef VFXControll::*field;
   int count;
+  int fromLevel;  ///< the highest level reached from which it can show
 };
+constexpr int kArrows = Global::MIN_LEVEL_FOR_PU_ARROWS;
+constexpr int kBombs = Global::MIN_LEVEL_FOR_PU_BOMBS;
+constexpr int kColour = Global::MIN_LEVEL_FOR_PU_COLOR;
 constexpr AtHand kAtHand[] = {
-    {&VFXControll::VFX_InGame_Block_Break, 40},      {&VFXControll::VFX_UI_Complete_Objective, 30},
-    {&VFXControll::VFX_Specials_Rocket_Launch, 8},   {&VFXControll::VFX_Specials_Rocket_Cross, 4},
-    {&VFXControll::particleFireWorkEnd, 6},          {&VFXControll::VFX_Specials_Spawn, 2},
-    {&VFXControll::VFX_Specials_ComboActivated, 2},  {&VFXControll::VFX_Specials_Rocket_Big, 1},
-    {&VFXControll::VFX_Specials_SpecialIsActive, 1}, {&VFXControll::VFX_Specials_ComboBlockPressed, 1},
+    {&VFXControll::VFX_InGame_Block_Break, 40, 0},
+    {&VFXControll::VFX_UI_Complete_Objective, 30, 0},
+    {&VFXControll::VFX_Specials_Rocket_Launch, 8, kArrows},
+    {&VFXControll::VFX_Specials_Rocket_Cross, 4, kArrows},
+    {&VFXControll::VFX_Specials_Spawn, 2, kArrows},
+    {&VFXControll::VFX_Specials_ComboActivated, 2, kArrows},
+    {&VFXControll::VFX_Specials_Rocket_Big, 2, kArrows},
+    {&VFXControll::VFX_Specials_SpecialIsActive, 1, kArrows},
+    {&VFXControll::VFX_Specials_ComboBlockPressed, 1, kArrows},
+    {&VFXControll::shovel, 1, kArrows},
+    {&VFXControll::drillSmoke, 1, kArrows},
+    {&VFXControll::hammer, 1, kArrows},
+    {&VFXControll::powHitBlock, 1, kArrows},
+    {&VFXControll::VFX_Specials_Bomb_Small, 1, kBombs},
+    {&VFXControll::VFX_Specials_BombExplosion_Small, 1, kBombs},
+    {&VFXControll::VFX_Specials_Bomb_Big, 1, kBombs},
+    {&VFXControll::VFX_Specials_BombExplosion_Big, 1, kBombs},
+    {&VFXControll::particleOpenBbomb, 1, kBombs},
+    {&VFXControll::VFX_Specials_RollerSwirl, 1, kColour},
+    {&VFXControll::particleFireWorkEnd, 24, kColour},
 };
+/// The most of one obstacle's burst at hand: a big blast's worth.
+constexpr int kMostOfAKind = 24;
+/// Tweens a level runs at once beside its blocks' falls (one a block at most):
+/// goal flights, labels, the interface's and the camera's moves.
+constexpr std::size_t kTweensBesideFalls = 128;
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
 /// as it would have died with a destroyed effect. One that its spawner gave a
@@ -83,7 +119,56 @@ void VFXControll::start() {
     };
     for (TemplateRef* field : lowEffects) *field = emptyPart;
   }
-  for (const AtHand& a : kAtHand) prepare(this->*a.field, a.count);
+}
+
+void VFXControll::update() {
+  if (prepared_) return;
+  prepared_ = true;
+  prepareLevel();
+}
+
+void VFXControll::prepareLevel() {
+  const GameControl* gc = GameControl::Instance();
+  // Without a controller (a scene of effects alone) every piece can show.
+  const int reached = gc ? gc->maxLevel : std::numeric_limits<int>::max();
+  const TowerControll* tower = gc ? gc->towerControll.get() : nullptr;
+  int blocks = 0;
+  struct Burst {
+    TemplateRef t;
+    int count;
+  };
+  std::vector<Burst> bursts;
+  auto count = [&](std::string_view effect, int n) {
+    const vfx_templates::Effect* e = vfx_templates::effectNamed(effect);
+    if (!e || n <= 0) return;
+    const TemplateRef t = this->*(e->field);
+    for (Burst& b : bursts)
+      if (b.t == t) {
+        b.count += n;
+        return;
+      }
+    bursts.push_back({t, n});
+  };
+  auto countCue = [&](const std::optional<EffectCue>& cue) {
+    if (cue) count(cue->effect, 1);
+  };
+  // An obstacle bursts as it opens and as it goes: as many at once as the
+  // tower holds of its kind.
+  for (int r = 0; tower && r < tower->blockGrid.rows(); ++r)
+    for (int c = 0; c < tower->blockGrid.cols(); ++c) {
+      const Block* b = tower->blockAt(r, c);
+      if (!b) continue;
+      ++blocks;
+      if (!b->winConditionInstance) continue;
+      countCue(b->openEffectCue());
+      countCue(b->destroyEffectCue());
+    }
+  // A bubble or a curtain over a cell bursts as it pops.
+  if (tower) count("particleOnDestroyRope", static_cast<int>(tower->bubbleList.size() + tower->curtainList.size()));
+  for (const AtHand& a : kAtHand)
+    if (reached >= a.fromLevel) prepare(this->*a.field, tower ? std::min(a.count, std::max(blocks, 1)) : a.count);
+  for (const Burst& b : bursts) prepare(b.t, std::min(b.count, kMostOfAKind));
+  if (tower) engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
 }
 
 void VFXControll::prepare(TemplateRef t, int count) {

@@ -5,10 +5,12 @@
 // owns the templates; each created effect belongs to the scene and removes
 // itself as its template dictates. An effect made only of particles and
 // pictures that would destroy itself when done is put away instead and shown
-// again by the next spawn of its template, so a level in play makes no new
-// effects once it has met the most it shows at once. With the preference
-// "vfx" = 1 its first frame swaps the classic block and piece effects for
-// `emptyPart`.
+// again by the next spawn of its template. The level's first frame makes what
+// the level can show at once, read from its tower and the player's progress
+// (which pieces can appear), so a level in play makes new effects only beyond
+// that or where its spawner gives one a path or a later removal. With the
+// preference "vfx" = 1 its first frame swaps the classic block and piece
+// effects for `emptyPart`.
 #include <functional>
 #include <vector>
 
@@ -127,8 +129,11 @@ class VFXControll : public engine::Component {
   /// volume 0.1 at most once per 0.1 s of game time.
   const engine::AudioClip* conditionTravel = nullptr;
 
-  /// The low-effects swap, then the effects a move shows most made ready.
+  /// The low-effects swap.
   void start() override;
+  /// In the level's first frame (the tower stands by then): what the level
+  /// can show at once made ready, once.
+  void update() override;
 
   /// Makes instances of `t` and puts them away until `count` are at hand, so
   /// the first moves of a level find the effects they show ready. Only for
@@ -179,6 +184,10 @@ class VFXControll : public engine::Component {
   engine::GameObject* make(EffectPool*& pool, TemplateRef t, engine::GameObject* parent, const glm::vec3& position,
                            const glm::quat& rotation, const glm::vec3* localScale);
   engine::Transform* placed(engine::GameObject* made, const char* operation) const;
+  /// The common set, the pieces' effects the player's progress allows, and
+  /// the bursts of the obstacles on the tower.
+  void prepareLevel();
   std::vector<EffectPool> pools_;
+  bool prepared_ = false;
   double lastTravelSound_ = -1.0;  ///< game seconds; negative before the first
 };

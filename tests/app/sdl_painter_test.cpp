@@ -170,6 +170,49 @@ TEST_F(SdlPainterTest, TranslucentPanelsOverTheClearAloneArePaintedAsTheirBlend)
   EXPECT_EQ(painter->batches(), 2);
 }
 
+TEST_F(SdlPainterTest, AWallOfSmallOpaqueFacesLeavesTheAtlasBatchAndKeepsItsPlace) {
+  const app::PixelImage green = solid(8, 8, {0, 200, 0, 255});
+  const app::PixelImage blue = solid(4, 4, {0, 0, 220, 255});
+  struct Case {
+    const char* name;
+    int across, down;
+    int glassAfter;  ///< faces painted before a translucent one over the wall; -1: none
+    int batches;
+  };
+  // Small opaque squares side by side in a grid, as a tower's faces are, and
+  // maybe a translucent one among them.
+  const auto wall = [](app::Painter& p, const Case& c) {
+    for (int y = 0; y < c.down; ++y)
+      for (int x = 0; x < c.across; ++x) {
+        if (y * c.across + x == c.glassAfter) p.fillConvex(square(30.f, 25.f, 40.f), engine::Color{1.f, 0.9f, 0.2f, 0.5f});
+        p.fillConvex(square(20.f + static_cast<float>(x) * 14.f, 20.f + static_cast<float>(y) * 14.f, 12.f),
+                     engine::Color{0.2f + 0.05f * static_cast<float>(x), 0.3f, 0.8f - 0.1f * static_cast<float>(y)});
+      }
+  };
+  const Case cases[] = {
+      // Together they cover more than a small polygon may: a batch of their own between the images'.
+      {"a wall of faces between images", 10, 4, -1, 3},
+      // A few small ones stay in the atlas's batch.
+      {"a few faces between images", 3, 1, -1, 1},
+      // Over the faces before it and under those after: it parts the run, and blends.
+      {"a translucent face amid the wall", 10, 4, 20, 5},
+  };
+  for (const Case& c : cases) {
+    frame([&](app::Painter& p) {
+      // Under the wall, reaching out of it; then over it, opaque and translucent.
+      p.drawImage({10.f, 10.f}, {60.f, 0.f}, {0.f, 60.f}, green, engine::Color::white);
+      wall(p, c);
+      p.drawImage({40.f, 40.f}, {30.f, 0.f}, {0.f, 30.f}, blue, engine::Color::white);
+      p.fillConvex(square(60.f, 30.f, 20.f), engine::Color{1.f, 1.f, 1.f, 0.5f});
+    });
+    for (int y = 5; y < 90; y += 3)
+      for (int x = 5; x < 170; x += 3)
+        ASSERT_TRUE(near(window(x, y), fb.pixel(x, y)))
+            << c.name << ", at " << x << "," << y << ": " << show(window(x, y)) << " against " << show(fb.pixel(x, y));
+    EXPECT_EQ(painter->batches(), c.batches) << c.name;
+  }
+}
+
 TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {
   // Each frame draws twelve images of the atlas's largest height, more than
   // it holds at once, in a grid of cells, and one image whose pixels change.

@@ -231,6 +231,40 @@ TEST_F(TweenFixture, KillCompleteAndStaleHandles) {
   EXPECT_EQ(tw.activeCount(), 0);
 }
 
+TEST_F(TweenFixture, GrowingThePoolKeepsLiveTweensAndHeldHandles) {
+  std::vector<Transform*> flying;
+  std::vector<TweenHandle> held;
+  for (int i = 0; i < 4; ++i) {
+    flying.push_back(&w.createObject("flying").transform());
+    held.emplace_back(tw.doMoveX(*flying.back(), 4.f, 1.f).setEase(Ease::Linear));
+  }
+  // Grown from a tween's own callback, beside one killed in the same frame.
+  TweenHandle dead = tw.doMoveY(t, 4.f, 1.f).setEase(Ease::Linear);
+  tw.doMoveZ(t, 1.f, kStep).onComplete([&] {
+    dead.kill();
+    tw.reserve(400);
+  });
+  run(0.25f);
+  ASSERT_FALSE(dead.isActive());
+  const float deadY = t.position().y;
+  for (const TweenHandle& h : held) EXPECT_TRUE(h.isActive());
+  // More at once than the pool held: none takes a live tween's slot, and the
+  // held handles still reach their own tweens only.
+  std::vector<Transform*> more;
+  for (int i = 0; i < 300; ++i) {
+    more.push_back(&w.createObject("more").transform());
+    tw.doMoveX(*more.back(), 2.f, 0.5f);
+  }
+  held[1].kill();
+  EXPECT_FALSE(dead.isActive());
+  run(1.f);
+  for (int i : {0, 2, 3}) EXPECT_FLOAT_EQ(flying[static_cast<std::size_t>(i)]->position().x, 4.f) << i;
+  EXPECT_FLOAT_EQ(flying[1]->position().x, 1.f);
+  EXPECT_EQ(t.position().y, deadY);
+  for (std::size_t i = 0; i < more.size(); ++i) EXPECT_FLOAT_EQ(more[i]->position().x, 2.f) << i;
+  EXPECT_EQ(tw.activeCount(), 0);
+}
+
 TEST_F(TweenFixture, CompletingBeforeTheDelayStillStartsAndEnds) {
   std::vector<std::string> calls;
   TweenHandle h = tw.doScale(t, 0.f, 1.f)

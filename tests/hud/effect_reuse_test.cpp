@@ -64,14 +64,20 @@ TEST_F(EffectReuse, AnEndedBurstIsShownAgainWhereTheNextSpawnAsks) {
          return v.InstantiateParticle(v.VFX_InGame_Block_Break, at, kUpright, &h);
        },
        &holder, {1.f, 2.f, 3.f}, glm::vec3(0.5f)},
+      {"at a parent's origin",
+       [](VFXControll& v, GameObject& h, const glm::vec3&) { return v.InstantiateAndResetParticle(v.VFX_InGame_Block_Break, &h); },
+       &holder, {10.f, 0.f, 0.f}, glm::vec3(1.f)},
       {"local to a parent",
        [](VFXControll& v, GameObject& h, const glm::vec3&) {
          return v.InstantiateLocalParticle(v.VFX_InGame_Block_Break, {1.f, 0.f, 0.f}, kUpright, glm::vec3(0.5f), &h);
        },
        &holder, {12.f, 0.f, 0.f}, glm::vec3(0.5f)},
-      {"at a parent's origin",
-       [](VFXControll& v, GameObject& h, const glm::vec3&) { return v.InstantiateAndResetParticle(v.VFX_InGame_Block_Break, &h); },
-       &holder, {10.f, 0.f, 0.f}, glm::vec3(1.f)},
+      // After a show at another size: a root again has the template's size.
+      {"at a point again",
+       [](VFXControll& v, GameObject&, const glm::vec3& at) {
+         return v.InstantiateParticle(v.VFX_InGame_Block_Break, at, kUpright);
+       },
+       nullptr, {1.f, 2.f, 3.f}, glm::vec3(1.f)},
   };
   // The same kind of effect, shown by each helper in turn after the last ended.
   GameObject* first = nullptr;

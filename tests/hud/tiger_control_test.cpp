@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "counting_allocator.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/skeleton.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
@@ -112,6 +114,27 @@ TEST_F(Mascot, StartsIdleAndTheIdlesTakeTurns) {
     seen.push_back(anim());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"Idle_2", "Idle_3", "Idle", "Idle_2"}));
+}
+
+TEST_F(Mascot, TheLevelsFirstCheersAndLessonPlayWithoutAHeapBlock) {
+  // The tween service and the routine frames, as a level has them by then.
+  engine::tweens(world);
+  tiger->playCondition();
+  advance(2.5f);
+  // The cheers' greeting runs as a level opens, the idea with its first lesson;
+  // each shows, and the idle comes back after its guard.
+  counting_allocator::begin();
+  tiger->playCheers();
+  EXPECT_EQ(anim(), "In");
+  advance(1.f);
+  EXPECT_EQ(anim(), "Saludo");
+  advance(2.f);
+  tiger->playTutorial();
+  EXPECT_EQ(anim(), "Idea");
+  EXPECT_TRUE(looping());
+  advance(2.5f);
+  EXPECT_NE(anim().rfind("Idle", 0), std::string::npos) << anim();
+  EXPECT_EQ(counting_allocator::end(), 0);
 }
 
 struct GuardedCase {
