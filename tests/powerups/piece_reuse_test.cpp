@@ -237,3 +237,34 @@ TEST_F(PieceReuse, PiecesLaidAgainMakeNoHeapBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PieceReuse, APieceLaidAgainGoesAsOneMadeInPlayWhenThePoolWasEmpty) {
+  // Every resting piece of the kind out on other cells: the watched cell's
+  // first piece is made from its template, as every piece was before the pool.
+  for (const int kind : {2, 4}) {
+    SCOPED_TRACE(kind);
+    std::vector<engine::Ref<Block>> others;
+    for (int r = 0; r < tower()->ren && others.size() < 8; ++r)
+      for (int c = 0; c < tower()->col && others.size() < 8; ++c) {
+        Block* b = tower()->blockAt(r, c);
+        if (!b || b->powerUpInstance || (r == kRow && std::abs(c - kCol) <= 1)) continue;
+        b->setPowerUp(tower()->blockPowerUps[static_cast<std::size_t>(kind)], b->color);
+        if (b->powerUpInstance) others.emplace_back(b);
+      }
+    ASSERT_EQ(others.size(), 8u);
+    engine::GameObject* made = nullptr;
+    engine::GameObject* again = nullptr;
+    const std::vector<Look> a = showing(kind, 70, false, &made);
+    const std::vector<Look> b = showing(kind, 70, false, &again);
+    for (const auto& o : others) o->resetPowerUp();
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(made, again) << "the piece made in play is laid again";
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t f = 0; f < a.size(); ++f) ASSERT_EQ(differs(a[f], b[f]), "") << "frame " << f;
+    tick(30);
+  }
+}
+
+}  // namespace
