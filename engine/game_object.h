@@ -32,6 +32,11 @@ class GameObject : public Object {
     name_ = std::move(n);
     stampChange();
   }
+  /// As setName, into the name's own storage: a name that fits makes no heap block.
+  void rename(std::string_view n) {
+    name_.assign(n.data(), n.size());
+    stampChange();
+  }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) {
     tag_ = std::move(t);
@@ -49,6 +54,8 @@ class GameObject : public Object {
   const std::vector<GameObject*>& children() const { return children_; }
   std::size_t childCount() const { return children_.size(); }
   GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  /// Room for `n` children, so that hanging that many on it later makes no heap block.
+  void reserveChildren(std::size_t n) { children_.reserve(n); }
   int siblingIndex() const;
   void setSiblingIndex(std::size_t index);
   /// Re-parents (null makes a root of the active scene); keeps the world pose

@@ -258,6 +258,15 @@ void World::destroyImmediate(GameObject* obj) {
   deleteObject(obj);
 }
 
+void World::restart(Component& c) {
+  if (c.destroyed_) return;
+  c.started_ = false;
+  if (c.enabledCalled_ && !c.pendingStart_) {
+    c.pendingStart_ = true;
+    pendingStart_.emplace_back(&c);
+  }
+}
+
 void World::destroyChildrenImmediate(GameObject& obj) {
   auto kids = objectLists_.lease();
   kids->assign(obj.children_.begin(), obj.children_.end());

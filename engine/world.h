@@ -81,6 +81,9 @@ class World {
   void destroy(Component* c);
   void destroyImmediate(GameObject* obj);
   void destroyChildrenImmediate(GameObject& obj);
+  /// Makes `c` start again as a new component does: its start() runs before
+  /// the first update after it is next enabled (a pooled object laid again).
+  void restart(Component& c);
   void dontDestroyOnLoad(GameObject& obj);
 
   /// Active objects only, first in creation order.

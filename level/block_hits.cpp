@@ -14,6 +14,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "powerups/piece_pool.h"
 #include "tower_characters/npc.h"
 
 using engine::GameObject;
@@ -328,19 +329,20 @@ void Block::setPowerUp(TemplateRef powerUpPrefab, int tColor) {
     engine::log().warn("block ({}, {}): no power-up template to place", ren, col);
     return;
   }
-  gameObject().setName("I WAS A POWER UP");
+  // In place: a cell takes many pieces, and the name is one byte longer than a string holds by itself.
+  gameObject().rename("I WAS A POWER UP");
   hideBlock();
   freeWinCondition();
   GameObject* mesh = blockMesh.get();
   const engine::Transform& at = mesh ? mesh->transform() : transform();
-  GameObject* piece = world().instantiate(*powerUpPrefab, at.position(), at.rotation());
+  GameObject* piece = world().service<powerups::PiecePool>().take(*powerUpPrefab, at.position(), at.rotation());
   if (!piece) return;
   piece->setParent(&gameObject(), true);
   piece->transform().setLocalScale(transform().localScale());
   blockPowerUp* p = piece->getComponentInChildren<blockPowerUp>(true);
   if (!p) {
     engine::log().warn("block ({}, {}): template '{}' carries no power-up piece", ren, col, powerUpPrefab->path);
-    world().destroy(piece);
+    world().service<powerups::PiecePool>().release(piece);
     return;
   }
   powerUpInstance = p;
@@ -353,7 +355,7 @@ void Block::setPowerUp(TemplateRef powerUpPrefab, int tColor) {
 void Block::freePowerUp() {
   blockPowerUp* p = powerUpInstance.get();
   if (!p) return;
-  world().destroy(&p->gameObject());
+  world().service<powerups::PiecePool>().release(&p->gameObject());
   powerUpInstance.reset();
 }
 
@@ -381,7 +383,7 @@ void Block::firePowerUpStage1() {
 
 void Block::firePowerUpStage2() {
   if (blockPowerUp* p = firePowerUpStage.get()) {
-    world().destroy(&p->gameObject());
+    world().service<powerups::PiecePool>().release(&p->gameObject());
     firePowerUpStage.reset();
   }
   showBlock();

@@ -213,7 +213,13 @@ void populateTower(engine::World& w, TowerControll& tower, const TowerObjectsOpt
     if (!t) return;
     engine::GameObject* obj = w.instantiate(*t, &towerObject, false);
     if (!obj) return;
-    obj->setName(std::string("Block") + static_cast<char>('0' + colour));  // short names stay in place when renamed
+    // Room for every name a block takes in play (the longest, a power-up's
+    // cell, is one byte past what a string holds by itself): renames in play
+    // stay in place.
+    std::string name;
+    name.reserve(16);
+    name.append("Block").push_back(static_cast<char>('0' + colour));
+    obj->setName(std::move(name));
     obj->transform().setLocalPosition({0.f, -100.f, 0.f});  // pooled blocks wait below the tower
     // Hidden as well as untouchable: placing a block shows it only when its model is hidden.
     if (Block* b = obj->getComponent<Block>()) b->disableBlock();

@@ -55,6 +55,8 @@ inline constexpr std::string_view kFireworkBoxTemplate = "PowerUps/FireworkBox";
 inline constexpr std::string_view kAirDrierTemplate = "PowerUps/AirDrier";
 void registerPieceTemplates(engine::World& world, std::vector<const engine::Template*>& blockPowerUps);
 
+class PiecePool;
+
 }  // namespace powerups
 
 class blockPowerUp : public engine::Component {
@@ -94,5 +96,6 @@ class blockPowerUp : public engine::Component {
   engine::Routine shakeCoroutine();
   void punchBeat(bool rotation, float x, float y, float z);
 
+  friend class powerups::PiecePool;  // puts a used piece back as new
   bool beating_ = false;
 };

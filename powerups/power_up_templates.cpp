@@ -12,6 +12,7 @@
 #include "obstacles/piece_props.h"
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
+#include "powerups/piece_pool.h"
 
 namespace powerups {
 namespace {
@@ -161,6 +162,8 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
     if (!w.hasTemplate(path)) w.registerTemplate(path, [l](engine::GameObject& root) { buildPiece(root, l); });
     out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
   }
+  // A piece of each kind made with the level: its first pieces make no objects.
+  w.service<PiecePool>().prepare(out, 8);
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
   for (int type = 0; type < 5; ++type) {
