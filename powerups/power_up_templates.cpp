@@ -162,7 +162,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
     if (!w.hasTemplate(path)) w.registerTemplate(path, [l](engine::GameObject& root) { buildPiece(root, l); });
     out[static_cast<std::size_t>(templateIndexForType(l.type))] = w.loadTemplate(path);
   }
-  // A piece of each kind made with the level: its first pieces make no objects.
+  // Eight pieces of each kind made with the level: its first pieces make no objects.
   w.service<PiecePool>().prepare(out, 8);
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
