@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/itween.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/prefs.h"
@@ -67,6 +68,9 @@ constexpr int kMostOfAKind = 24;
 /// Tweens a level runs at once beside its blocks' falls (one a block at most):
 /// goal flights, labels, the interface's and the camera's moves.
 constexpr std::size_t kTweensBesideFalls = 128;
+// The argument-table tweens a level runs at once: combo labels, the lessons'
+// beats and the interface's moves.
+constexpr std::size_t kTableTweens = 64;
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
 /// as it would have died with a destroyed effect. One that its spawner gave a
@@ -168,7 +172,10 @@ void VFXControll::prepareLevel() {
   for (const AtHand& a : kAtHand)
     if (reached >= a.fromLevel) prepare(this->*a.field, tower ? std::min(a.count, std::max(blocks, 1)) : a.count);
   for (const Burst& b : bursts) prepare(b.t, std::min(b.count, kMostOfAKind));
-  if (tower) engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
+  if (tower) {
+    engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
+    world().service<engine::ITween>().reserve(kTableTweens);
+  }
 }
 
 void VFXControll::prepare(TemplateRef t, int count) {

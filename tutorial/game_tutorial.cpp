@@ -20,6 +20,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "shell/sound_control.h"
+#include "tutorial/attention.h"
 #include "tables/tutorial_pomble_dialogs.h"
 
 namespace {
@@ -115,6 +116,10 @@ void GameTutorial::start() {
   // in the first frame of a lesson.
   tutorial_script::steps();
   tutorial_script::highlights();
+  // A lesson's hand lays paw trails: their copies are made with the level.
+  if (const GameControl* gc = controller(); gc && !scriptBlocked() && tutorial_script::find(gc->maxLevel, 1))
+    if (engine::GameObject* h = hand3d.get())
+      if (HintController* paws = h->getComponent<HintController>()) paws->prepare();
   if (engine::Text* t = skipText.get()) {
     const DataBase* db = controller() ? controller()->dataBase.get() : nullptr;
     const auto text = db ? db->getInGameText("tapSkip") : std::nullopt;
