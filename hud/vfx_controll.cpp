@@ -47,7 +47,7 @@ constexpr AtHand kAtHand[] = {
     {&VFXControll::VFX_Specials_Rocket_Launch, 8, kArrows},
     {&VFXControll::VFX_Specials_Rocket_Cross, 4, kArrows},
     {&VFXControll::VFX_Specials_Spawn, 2, kArrows},
-    {&VFXControll::VFX_Specials_ComboActivated, 2, kArrows},
+    {&VFXControll::VFX_Specials_ComboActivated, 3, kArrows},
     {&VFXControll::VFX_Specials_Rocket_Big, 2, kArrows},
     {&VFXControll::VFX_Specials_SpecialIsActive, 1, kArrows},
     {&VFXControll::VFX_Specials_ComboBlockPressed, 1, kArrows},
