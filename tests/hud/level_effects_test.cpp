@@ -108,6 +108,23 @@ TEST_F(LevelEffects, EveryBlockFallingAtOnceBesideTheFlightsMakesNoHeapBlock) {
     EXPECT_NEAR(all[i]->transform().position().y, from[i] - 0.5f, 1e-4f) << "block " << i << " did not fall";
 }
 
+// A colour piece or a blast opens many blocks in one frame: each starts its
+// opening, its props and its count-down to leaving without a heap block.
+TEST_F(LevelEffects, EveryBlockOfTheTowerOpeningAtOnceMakesNoHeapBlock) {
+  start(Gameplay::Defend);
+  std::vector<Block*> all;
+  for (int r = 0; r < tower->blockGrid.rows(); ++r)
+    for (int c = 0; c < tower->blockGrid.cols(); ++c)
+      if (Block* b = at(r, c); b && b->gameObject().activeInHierarchy() && !b->open && !b->winConditionInstance)
+        all.push_back(b);
+  ASSERT_GT(all.size(), 128u);
+  counting_allocator::begin();
+  for (Block* b : all) b->OpenCloseDelayed(0, 0);
+  frames(2);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(all[i]->open) << "block " << i << " did not open";
+}
+
 // Combo labels, the lessons' beats and the interface move through the
 // argument-table tweens: as many as a level runs at once make no heap block.
 TEST_F(LevelEffects, TheLevelsTableTweensAtOnceMakeNoHeapBlockAndEachArrives) {
