@@ -13,6 +13,7 @@
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 #include "powerups/piece_pool.h"
+#include "powerups/power_up_effects.h"
 
 namespace powerups {
 namespace {
@@ -164,6 +165,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   }
   // Eight pieces of each kind made with the level: its first pieces make no objects.
   w.service<PiecePool>().prepare(out, 8);
+  w.service<RocketFlights>().prepare();
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
   for (int type = 0; type < 5; ++type) {
