@@ -88,6 +88,8 @@ void buildBoosterMachine(engine::GameObject& root) {
                       name == "Powerup_Aspiradora_vfx" || name == "Powerup_Blank";
     skeleton.addAnimation(name, loop ? 0.5f : 0.8f);
   }
+  // A booster's plays (one in, its loop, one out) then make no heap block.
+  skeleton.reserve(0, 4);
   m.skeletonPowerUp = &skeleton;
   machine.setActive(false);
   auto hidden = [&w](const char* name, engine::GameObject& parent) -> engine::GameObject& {
