@@ -424,6 +424,13 @@ TEST(BoosterMachines, TheLevelsMachineMakesNoHeapBlockFromItsFirstUse) {
   ASSERT_TRUE(gc() && gc()->towerControll);
   powerups::PowerUpSystemGO* m = powerups::machines(*gc()->towerControll);
   ASSERT_NE(m, nullptr);
+  // The level's opening done, its idle help restarted as the first moves do,
+  // while a wait of the machine runs: routines' frames for both are at hand.
+  for (int i = 0; i < 3; ++i) {
+    gc()->towerControll->resetHelpSystem(false);
+    m->endGhostDelayed(2.f);
+    for (int f = 0; f < 150; ++f) game.world->tick(scenes_test::kStep);
+  }
   int played = 0;
   counting_allocator::begin();
   for (const MachineCase& c : kMachineCases) {
