@@ -214,6 +214,7 @@ TEST_F(RocketLevel, ShotsAfterTheFirstMakeNoHeapBlock) {
     const std::size_t kept = rockets(s.projectile, false).size();
     counting_allocator::begin();
     for (int round = 0; round < 3; ++round) {
+      tower()->resetHelpSystem(false);  // as a move does: no idle hint in between
       shoot(s);
       for (int i = 0; i < 300 && anyShown(); ++i) tick();
     }
