@@ -169,29 +169,24 @@ TEST_P(RocketReuse, ARocketLaidAgainFliesFrameByFrameAsOneMadeForItsShot) {
   for (const auto& r : relaid) EXPECT_TRUE(r && !r->activeInHierarchy()) << "put away again, not gone";
 }
 
+const Shot kColumnFromTheBottom{"ColumnFromTheBottom", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 0, true};
+
 // Row 0: the column's downward rocket arrives at once and is lifted out,
 // so it is put away with its removal still to come; the laser's burst lasts
 // longer than that removal.
-const Shot kColumnFromTheBottom{"ColumnFromTheBottom", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 0, true};
-
 const Shot kShots[] = {
     Shot{"Row", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, false},
     Shot{"Column", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 2, false},
-    Shot{"ColumnFromTheBottom", ShotEffect::Column,
-         "VFX_Specials_Rocket_Launch", 0, false},
+    Shot{"ColumnFromTheBottom", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 0, false},
     Shot{"Cross", ShotEffect::Cross, "VFX_Specials_Rocket_Cross", 2, false},
     Shot{"BigRow", ShotEffect::Row, "VFX_Specials_Rocket_Big", 3, false},
-    Shot{"LaserColumnFromTheBottom", ShotEffect::Column, "particleLaserAuto",
-         0, false},
+    Shot{"LaserColumnFromTheBottom", ShotEffect::Column, "particleLaserAuto", 0, false},
     Shot{"LaserRow", ShotEffect::Row, "particleLaserManual", 2, false},
-    Shot{"CrossInTheFrameTheLastWent", ShotEffect::Cross,
-         "VFX_Specials_Rocket_Cross", 0, true},
-    Shot{"ColumnInTheFrameTheLastWent", ShotEffect::Column,
-         "VFX_Specials_Rocket_Launch", 0, true},
-    Shot{"RowInTheFrameTheLastWent", ShotEffect::Row,
-         "VFX_Specials_Rocket_Launch", 2, true},
-    Shot{"RowOnTheRocketsOfAColumnFromTheBottom", ShotEffect::Row,
-         "VFX_Specials_Rocket_Launch", 2, true, &kColumnFromTheBottom},
+    Shot{"CrossInTheFrameTheLastWent", ShotEffect::Cross, "VFX_Specials_Rocket_Cross", 0, true},
+    Shot{"ColumnInTheFrameTheLastWent", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 0, true},
+    Shot{"RowInTheFrameTheLastWent", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, true},
+    Shot{"RowOnTheRocketsOfAColumnFromTheBottom", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, true,
+         &kColumnFromTheBottom},
 };
 
 INSTANTIATE_TEST_SUITE_P(RocketShots, RocketReuse, ::testing::ValuesIn(kShots),
