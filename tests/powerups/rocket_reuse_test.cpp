@@ -170,6 +170,8 @@ TEST_P(RocketReuse, ARocketLaidAgainFliesFrameByFrameAsOneMadeForItsShot) {
 }
 
 const Shot kColumnFromTheBottom{"ColumnFromTheBottom", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 0, true};
+// The level's row path outlasts the rocket's burst: put away still flying.
+const Shot kRowPutAwayInFlight{"Row", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, true};
 
 // Row 0: the column's downward rocket arrives at once and is lifted out,
 // so it is put away with its removal still to come; the laser's burst lasts
@@ -187,6 +189,8 @@ const Shot kShots[] = {
     Shot{"RowInTheFrameTheLastWent", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, true},
     Shot{"RowOnTheRocketsOfAColumnFromTheBottom", ShotEffect::Row, "VFX_Specials_Rocket_Launch", 2, true,
          &kColumnFromTheBottom},
+    Shot{"ColumnOnTheRocketsOfARowPutAwayInFlight", ShotEffect::Column, "VFX_Specials_Rocket_Launch", 2, true,
+         &kRowPutAwayInFlight},
 };
 
 INSTANTIATE_TEST_SUITE_P(RocketShots, RocketReuse, ::testing::ValuesIn(kShots),
