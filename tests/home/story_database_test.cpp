@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <clocale>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/log.h"
@@ -205,6 +207,42 @@ TEST(StoryFirstCopy, AFailedCopyLeavesNoWorkingCopy) {
   EXPECT_FALSE(std::filesystem::exists(folder.copy()));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.copy()).concat(".tmp")));
   EXPECT_TRUE(log.contains("story database: cannot copy"));
+}
+
+// A first start opens its new copy without writing to it; a copy made from an
+// earlier template, without the game's own table, gains it when it opens.
+TEST(StoryFirstCopy, OpensAsTheTemplateMadeIt) {
+  const auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  StoryFolder folder;
+  engine::PreferenceStore store(folder.path() / "prefs.sqlite");
+  engine::setCurrentPrefs(&store);
+  {
+    DataManager d;
+    d.awake();
+    ASSERT_TRUE(d.query);
+    EXPECT_TRUE(pendingPayments(d.query->db()).empty());
+  }
+  EXPECT_EQ(bytes(folder.copy()), bytes(templatePath()));
+  engine::setCurrentPrefs(nullptr);
+}
+
+TEST(StoryFirstCopy, AnEarlierCopyGainsThePaymentTable) {
+  StoryFolder folder;
+  ASSERT_TRUE(copyThroughTemporary(templatePath(), folder.copy()));
+  {
+    SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE Pending_Payment");
+  }
+  SqliteQueries q(folder.copy());
+  SQLite::Statement rec(q.db(), "INSERT INTO Pending_Payment(objectiveID, starsAfter) VALUES (4, 2)");
+  rec.exec();
+  const std::vector<PendingPayment> pending = pendingPayments(q.db());
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].objectiveID, 4);
+  EXPECT_EQ(pending[0].roomAfter, 0);
 }
 
 }  // namespace
