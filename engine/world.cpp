@@ -403,24 +403,15 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 // --- templates -----------------------------------------------------------------
 
 void World::registerTemplate(const std::string& path, std::function<void(GameObject& root)> build) {
-  auto t = std::make_unique<Template>(Template{path, lastSegment(path), std::move(build)});
-  for (auto& [p, existing] : templates_)
-    if (p == path) {
-      existing = std::move(t);
-      return;
-    }
-  templates_.emplace_back(path, std::move(t));
+  templates_.insert_or_assign(path, std::make_unique<Template>(Template{path, lastSegment(path), std::move(build)}));
 }
 
-bool World::hasTemplate(const std::string& path) const {
-  for (auto& [p, t] : templates_)
-    if (p == path) return true;
-  return false;
+bool World::hasTemplate(std::string_view path) const {
+  return templates_.contains(path);
 }
 
-const Template* World::loadTemplate(const std::string& path) const {
-  for (auto& [p, t] : templates_)
-    if (p == path) return t.get();
+const Template* World::loadTemplate(std::string_view path) const {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
   log().warn("template not found: '{}'", path);
   return nullptr;
 }

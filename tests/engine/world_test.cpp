@@ -245,6 +245,25 @@ TEST(Templates, InstantiateFormsAndMissingTemplate) {
   EXPECT_TRUE(logs.contains("Conditions/none"));
 }
 
+// Each path makes its own template, among paths that share a prefix; a path
+// registered again makes the new one from then on.
+TEST(Templates, EachPathMakesItsOwnAndALaterRegistrationReplaces) {
+  World w;
+  const std::vector<std::string> paths{"Tower/Block1", "Tower/Block10", "Tower/Block", "Effects/Block1"};
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    w.registerTemplate(paths[i], [i](GameObject& root) { root.transform().setLocalPosition({float(i), 0, 0}); });
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const Template* t = w.loadTemplate(paths[i]);
+    ASSERT_NE(t, nullptr) << paths[i];
+    EXPECT_EQ(w.instantiate(*t)->transform().localPosition().x, float(i)) << paths[i];
+  }
+  w.registerTemplate("Tower/Block10", [](GameObject& root) { root.transform().setLocalPosition({0, 7, 0}); });
+  EXPECT_TRUE(w.hasTemplate("Tower/Block10"));
+  EXPECT_FALSE(w.hasTemplate("Tower/Block2"));
+  EXPECT_EQ(w.instantiate(*w.loadTemplate("Tower/Block10"))->transform().localPosition(), glm::vec3(0, 7, 0));
+  EXPECT_EQ(w.instantiate(*w.loadTemplate("Tower/Block1"))->transform().localPosition().x, 0.f);
+}
+
 namespace {
 struct Single : Component {
   static inline Ref<Single> instance;
