@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/log.h"
 
@@ -375,10 +376,21 @@ void World::findEach(std::span<const std::string_view> names, std::span<GameObje
   const std::size_t n = std::min(names.size(), found.size());
   std::fill_n(found.begin(), n, nullptr);
   std::size_t missing = n;
+  // Most objects bear a name of none of the sought lengths: a mask of those
+  // lengths passes them by without comparing against every name.
+  std::uint64_t lengths = 0;
+  bool anyLong = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (names[i].size() < 64)
+      lengths |= std::uint64_t{1} << names[i].size();
+    else
+      anyLong = true;
+  }
   for (auto* g : objects_) {
     if (missing == 0) return;
     if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
     const std::string_view name = g->name();
+    if (name.size() < 64 ? !((lengths >> name.size()) & 1) : !anyLong) continue;
     for (std::size_t i = 0; i < n; ++i)
       if (!found[i] && names[i] == name) {
         found[i] = g;

@@ -198,7 +198,14 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   hidden.setActive(false);
   auto& camera = w.createObject("Main Camera");
   w.destroyImmediate(&w.createObject("gone"));
-  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden"};
+  // Names long and short, and one of a sought name's length that is not it.
+  const std::string longName(70, 'x'), edgeName(64, 'y');
+  auto& far = w.createObject(longName);
+  auto& edge = w.createObject(edgeName);
+  auto& unnamed = w.createObject("");
+  w.createObject("tw1n");
+  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden",
+                                            longName,      edgeName, "",     "tw2n"};
   std::vector<GameObject*> found(names.size(), &camera);
   w.findEach(names, found);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(found[i], w.find(names[i])) << names[i];
@@ -207,6 +214,10 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   EXPECT_EQ(found[5], &twin);
   EXPECT_EQ(found[2], nullptr);
   EXPECT_EQ(found[3], nullptr);
+  EXPECT_EQ(found[7], &far);
+  EXPECT_EQ(found[8], &edge);
+  EXPECT_EQ(found[9], &unnamed);
+  EXPECT_EQ(found[10], nullptr);
 }
 
 TEST(Transform, EulerRoundTripsAndLookAt) {
