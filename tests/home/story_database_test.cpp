@@ -245,4 +245,57 @@ TEST(StoryFirstCopy, AnEarlierCopyGainsThePaymentTable) {
   EXPECT_EQ(pending[0].roomAfter, 0);
 }
 
+// A player's copy from an earlier build, with no payment table or with one that
+// lacks the room column, opens with its marks and pays a task that opens a room.
+TEST(StoryFirstCopy, AnEarlierCopyKeepsItsMarksAndPaysATask) {
+  struct Older {
+    const char* shape;
+    const char* sql;
+  };
+  const Older olders[] = {
+      {"no payment table", "DROP TABLE Pending_Payment"},
+      {"no room column", "DROP TABLE Pending_Payment; CREATE TABLE Pending_Payment(objectiveID INTEGER PRIMARY KEY, "
+                         "starsAfter INTEGER, dayAfter INTEGER, positionAfter REAL, activeEntry TEXT)"},
+  };
+  const auto done = [](const std::filesystem::path& file, int objective) {
+    SQLite::Database db(file.string());
+    SQLite::Statement q(db, "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    q.bind(1, objective);
+    return q.executeStep() ? q.getColumn(0).getInt() : -1;
+  };
+  for (const Older& older : olders) {
+    SCOPED_TRACE(older.shape);
+    StoryFolder folder;
+    ASSERT_TRUE(copyThroughTemporary(templatePath(), folder.copy()));
+    {
+      SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
+      db.exec(older.sql);
+      db.exec("UPDATE Dialogue_Objectives SET done = 2 WHERE objectiveID = 4");
+    }
+    engine::PreferenceStore store(folder.path() / "prefs.sqlite");
+    engine::setCurrentPrefs(&store);
+    store.setInt("starsWon", 3);
+    store.setFloat("dialogueID", 5.2f);
+    store.setString("objectivesActives", "4.2,");
+    {
+      DataManager d;
+      d.awake();
+      d.GetAllDialogues();
+      ASSERT_TRUE(d.query);
+      EXPECT_TRUE(d.payObjective(14, 1, 1, false, 0.f, 3));
+    }
+    {
+      DataManager d;
+      d.awake();
+      ASSERT_TRUE(d.query);
+      EXPECT_TRUE(pendingPayments(d.query->db()).empty());
+    }
+    EXPECT_EQ(done(folder.copy(), 4), 2) << "the earlier mark";
+    EXPECT_EQ(done(folder.copy(), 14), 1);
+    EXPECT_EQ(store.getInt("starsWon"), 2);
+    EXPECT_EQ(store.getInt("IndexRoomUnlocked", 2), 3);
+    engine::setCurrentPrefs(nullptr);
+  }
+}
+
 }  // namespace
