@@ -121,6 +121,22 @@ TEST_F(ResourcesTest, ASpriteReadBeforeANewRootIsReadAgainFromTheNewOne) {
   EXPECT_EQ(res.loadSprite("GUI_Hints/moves"), std::nullopt);
 }
 
+// Each read checks where a link leads now: one read inside before does not let
+// it lead out later.
+TEST_F(ResourcesTest, ALinkTurnedOutOfTheFolderIsRefusedAfterAReadInside) {
+  write(root / "inside.txt", "inside");
+  write(base / "secret.txt", "secret");
+  fs::create_symlink(root / "inside.txt", root / "moved.txt");
+  EXPECT_EQ(res.loadText("moved"), "inside");
+  fs::remove(root / "moved.txt");
+  fs::create_symlink(base / "secret.txt", root / "moved.txt");
+  LogCapture capture;
+  EXPECT_EQ(res.loadText("moved"), std::nullopt);
+  EXPECT_FALSE(res.exists("moved"));
+  EXPECT_TRUE(capture.contains("leads outside the assets folder"));
+  EXPECT_EQ(res.loadText("inside"), "inside");
+}
+
 // Files are checked against the root they are read from: after a move, a link
 // back into the old root leads outside.
 TEST_F(ResourcesTest, ALinkIntoTheOldRootIsRefusedAfterANewRoot) {
