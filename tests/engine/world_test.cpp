@@ -204,8 +204,11 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   auto& edge = w.createObject(edgeName);
   auto& unnamed = w.createObject("");
   w.createObject("tw1n");
-  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden",
-                                            longName,      edgeName, "",     "tw2n"};
+  // Renamed in place as a pooled block is, to a name whose bytes outnumber its letters.
+  auto& renamed = w.createObject("Block");
+  renamed.rename("Bloque ñandú");
+  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone",         "nobody", "twin", "hidden",
+                                            longName,      edgeName, "",    "tw2n", "Bloque ñandú", "Block"};
   std::vector<GameObject*> found(names.size(), &camera);
   w.findEach(names, found);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(found[i], w.find(names[i])) << names[i];
@@ -218,6 +221,8 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   EXPECT_EQ(found[8], &edge);
   EXPECT_EQ(found[9], &unnamed);
   EXPECT_EQ(found[10], nullptr);
+  EXPECT_EQ(found[11], &renamed);
+  EXPECT_EQ(found[12], nullptr);
 }
 
 TEST(Transform, EulerRoundTripsAndLookAt) {
