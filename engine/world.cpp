@@ -348,13 +348,34 @@ void World::compact() {
   // Only the places after the first hole move.
   const auto firstComponentHole = std::find(components_.begin(), components_.end(), nullptr);
   const std::size_t movedComponents = static_cast<std::size_t>(firstComponentHole - components_.begin());
+  if (movedComponents < components_.size()) {
+    // The lists follow their components to their new places, so a compaction
+    // does not make the whole list again.
+    std::sort(joined_.begin(), joined_.end());
+    joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
+    shiftPlaces(ticking_, movedComponents);
+    shiftPlaces(joined_, movedComponents);
+    joinedLater_ = 0;
+  }
   components_.erase(std::remove(firstComponentHole, components_.end(), nullptr), components_.end());
   for (std::size_t i = movedComponents; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
-  if (movedComponents < components_.size()) tickingDirty_ = true;  // the ticking list's places moved
   const auto firstObjectHole = std::find(objects_.begin(), objects_.end(), nullptr);
   const std::size_t movedObjects = static_cast<std::size_t>(firstObjectHole - objects_.begin());
   objects_.erase(std::remove(firstObjectHole, objects_.end(), nullptr), objects_.end());
   for (std::size_t i = movedObjects; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+}
+
+void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from) const {
+  auto out = std::lower_bound(places.begin(), places.end(), from);
+  std::size_t holes = 0;
+  std::size_t seen = from;
+  for (auto in = out; in != places.end(); ++in) {
+    const std::size_t p = *in;
+    if (p >= components_.size()) break;
+    for (; seen < p; ++seen) holes += components_[seen] == nullptr ? 1 : 0;
+    if (components_[p]) *out++ = static_cast<std::uint32_t>(p - holes);
+  }
+  places.erase(out, places.end());
 }
 
 void World::dontDestroyOnLoad(GameObject& obj) {
