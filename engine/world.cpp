@@ -582,14 +582,21 @@ void World::runHook(std::size_t count) {
   // Those that left are passed over where they stand; the list sheds them
   // when it is made again, or after a while.
   constexpr std::uint64_t kSlimFrames = 60;
-  if (tickingDirty_ || (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames)) {
+  if (tickingDirty_) {
     tickingDirty_ = tickingSlim_ = false;
     tickingListed_ = frame_;
     listTicking(0, 0);
     joined_.clear();
     joinedLater_ = 0;
-  } else if (!joined_.empty()) {
-    mergeJoined(0, 0);
+  } else {
+    if (!joined_.empty()) mergeJoined(0, 0);
+    if (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames) {
+      // Every component that may tick is listed once merged, since each way
+      // of coming back joins; so shedding needs no walk of them all.
+      tickingSlim_ = false;
+      tickingListed_ = frame_;
+      std::erase_if(ticking_, [this](std::uint32_t i) { return i >= components_.size() || !mayTick(components_[i]); });
+    }
   }
   for (std::size_t k = 0; k < ticking_.size(); ++k) {
     const std::size_t i = ticking_[k];
