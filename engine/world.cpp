@@ -77,6 +77,12 @@ std::size_t World::objectCount() const {
 void World::registerComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  // The update list never holds more places than there are components: it
+  // grows with them, not in some later frame.
+  if (ticking_.capacity() < components_.capacity()) {
+    ticking_.reserve(components_.capacity());
+    merged_.reserve(components_.capacity());
+  }
   joinTicking(c);
   if (batchDepth_ > 0) {
     pendingAwake_.emplace_back(&c);
@@ -353,8 +359,8 @@ void World::compact() {
     // does not make the whole list again.
     std::sort(joined_.begin(), joined_.end());
     joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
-    shiftPlaces(ticking_, movedComponents);
-    shiftPlaces(joined_, movedComponents);
+    shiftPlaces(ticking_, movedComponents, true);
+    shiftPlaces(joined_, movedComponents, false);
     joinedLater_ = 0;
   }
   components_.erase(std::remove(firstComponentHole, components_.end(), nullptr), components_.end());
@@ -365,7 +371,7 @@ void World::compact() {
   for (std::size_t i = movedObjects; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
 
-void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from) const {
+void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from, bool shed) const {
   auto out = std::lower_bound(places.begin(), places.end(), from);
   std::size_t holes = 0;
   std::size_t seen = from;
@@ -373,7 +379,7 @@ void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from) co
     const std::size_t p = *in;
     if (p >= components_.size()) break;
     for (; seen < p; ++seen) holes += components_[seen] == nullptr ? 1 : 0;
-    if (components_[p]) *out++ = static_cast<std::uint32_t>(p - holes);
+    if (shed ? mayTick(components_[p]) : components_[p] != nullptr) *out++ = static_cast<std::uint32_t>(p - holes);
   }
   places.erase(out, places.end());
 }
@@ -589,14 +595,14 @@ void World::runHook(std::size_t count) {
     joined_.clear();
     joinedLater_ = 0;
   } else {
-    if (!joined_.empty()) mergeJoined(0, 0);
     if (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames) {
-      // Every component that may tick is listed once merged, since each way
+      // Every component that may tick is listed or has joined, since each way
       // of coming back joins; so shedding needs no walk of them all.
       tickingSlim_ = false;
       tickingListed_ = frame_;
       std::erase_if(ticking_, [this](std::uint32_t i) { return i >= components_.size() || !mayTick(components_[i]); });
     }
+    if (!joined_.empty()) mergeJoined(0, 0);
   }
   for (std::size_t k = 0; k < ticking_.size(); ++k) {
     const std::size_t i = ticking_[k];

@@ -222,8 +222,9 @@ class World {
   /// after the first `keep` entries of the list.
   void listTicking(std::size_t keep, std::size_t from);
   /// Moves a sorted list of places in `components_` from `from` on to where a
-  /// compaction about to run puts them; the places of the removed leave it.
-  void shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from) const;
+  /// compaction about to run puts them; the places of the removed leave it,
+  /// and with `shed` those of components that may not tick.
+  void shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from, bool shed) const;
   /// Merges the joined components from place `from` on into the list after
   /// its first `keep` entries; those before `from` wait.
   void mergeJoined(std::size_t keep, std::size_t from);
