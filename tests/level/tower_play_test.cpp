@@ -490,7 +490,8 @@ TEST_F(TowerPlay, ColouredSpawnHonoursTheColourCoolDown) {
 }
 
 // A block is named for the column it was last placed in, one suffix however
-// often the pool hands it out again.
+// often the pool hands it out again, also when the new column's number ends
+// the old one's (13 then 3, 11 then 1).
 TEST_F(TowerPlay, APlacedBlockIsNamedForItsLatestColumnOnly) {
   LevelSetup setup;
   setup.colours = 4;
@@ -504,7 +505,7 @@ TEST_F(TowerPlay, APlacedBlockIsNamedForItsLatestColumnOnly) {
   const std::string& name = b->gameObject().name();
   const std::string stem = name.substr(0, name.find(" COL"));
   EXPECT_EQ(stem.find("COL"), std::string::npos) << name;
-  for (int column : {3, 17, 17, 4, 23}) {
+  for (int column : {3, 17, 17, 4, 23, 13, 3, 11, 1}) {
     tower->initialBlockList.insert(tower->initialBlockList.begin() + 1, b);  // back in the pool, drawn first
     ASSERT_EQ(tower->spawnBlock(3, column, 2), b);
     EXPECT_TRUE(named(b, stem, column)) << b->gameObject().name();
