@@ -380,6 +380,9 @@ class Block : public engine::Component {
   TowerControll* tower() const;
   /// The cell's own collider, or null.
   engine::Collider* collider() const;
+  /// Frames in the routine pool for `count` blocks opening and going at once,
+  /// so those routines make no heap block in play.
+  void readyRoutines(std::size_t count);
 
  private:
   GameControl* controller() const;
