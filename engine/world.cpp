@@ -78,6 +78,12 @@ std::size_t World::objectCount() const {
 void World::registerComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  // The update list never holds more places than there are components: it
+  // grows with them, not in some later frame.
+  if (ticking_.capacity() < components_.capacity()) {
+    ticking_.reserve(components_.capacity());
+    merged_.reserve(components_.capacity());
+  }
   joinTicking(c);
   if (batchDepth_ > 0) {
     pendingAwake_.emplace_back(&c);
@@ -349,13 +355,34 @@ void World::compact() {
   // Only the places after the first hole move.
   const auto firstComponentHole = std::find(components_.begin(), components_.end(), nullptr);
   const std::size_t movedComponents = static_cast<std::size_t>(firstComponentHole - components_.begin());
+  if (movedComponents < components_.size()) {
+    // The lists follow their components to their new places, so a compaction
+    // does not make the whole list again.
+    std::sort(joined_.begin(), joined_.end());
+    joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
+    shiftPlaces(ticking_, movedComponents, true);
+    shiftPlaces(joined_, movedComponents, false);
+    joinedLater_ = 0;
+  }
   components_.erase(std::remove(firstComponentHole, components_.end(), nullptr), components_.end());
   for (std::size_t i = movedComponents; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
-  if (movedComponents < components_.size()) tickingDirty_ = true;  // the ticking list's places moved
   const auto firstObjectHole = std::find(objects_.begin(), objects_.end(), nullptr);
   const std::size_t movedObjects = static_cast<std::size_t>(firstObjectHole - objects_.begin());
   objects_.erase(std::remove(firstObjectHole, objects_.end(), nullptr), objects_.end());
   for (std::size_t i = movedObjects; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+}
+
+void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from, bool shed) const {
+  auto out = std::lower_bound(places.begin(), places.end(), from);
+  std::size_t holes = 0;
+  std::size_t seen = from;
+  for (auto in = out; in != places.end(); ++in) {
+    const std::size_t p = *in;
+    if (p >= components_.size()) break;
+    for (; seen < p; ++seen) holes += components_[seen] == nullptr ? 1 : 0;
+    if (shed ? mayTick(components_[p]) : components_[p] != nullptr) *out++ = static_cast<std::uint32_t>(p - holes);
+  }
+  places.erase(out, places.end());
 }
 
 void World::dontDestroyOnLoad(GameObject& obj) {
@@ -564,14 +591,21 @@ void World::runHook(std::size_t count) {
   // Those that left are passed over where they stand; the list sheds them
   // when it is made again, or after a while.
   constexpr std::uint64_t kSlimFrames = 60;
-  if (tickingDirty_ || (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames)) {
+  if (tickingDirty_) {
     tickingDirty_ = tickingSlim_ = false;
     tickingListed_ = frame_;
     listTicking(0, 0);
     joined_.clear();
     joinedLater_ = 0;
-  } else if (!joined_.empty()) {
-    mergeJoined(0, 0);
+  } else {
+    if (tickingSlim_ && frame_ >= tickingListed_ + kSlimFrames) {
+      // Every component that may tick is listed or has joined, since each way
+      // of coming back joins; so shedding needs no walk of them all.
+      tickingSlim_ = false;
+      tickingListed_ = frame_;
+      std::erase_if(ticking_, [this](std::uint32_t i) { return i >= components_.size() || !mayTick(components_[i]); });
+    }
+    if (!joined_.empty()) mergeJoined(0, 0);
   }
   for (std::size_t k = 0; k < ticking_.size(); ++k) {
     const std::size_t i = ticking_[k];

@@ -214,7 +214,7 @@ class World {
   std::vector<std::uint32_t> joined_;
   std::size_t joinedLater_ = 0;  ///< the first entries of joined_ wait for the next walk
   std::vector<std::uint32_t> merged_;
-  bool tickingDirty_ = true;  ///< the places moved: the list is made whole again
+  bool tickingDirty_ = true;  ///< the list is made whole at the first walk
   bool tickingSlim_ = false;  ///< some component left: the list may be made shorter
   std::uint64_t tickingListed_ = 0;  ///< the frame the list was last made whole
   static bool mayTick(const Component* c);
@@ -222,6 +222,10 @@ class World {
   /// Lists the ticking components from place `from` of `components_` on,
   /// after the first `keep` entries of the list.
   void listTicking(std::size_t keep, std::size_t from);
+  /// Moves a sorted list of places in `components_` from `from` on to where a
+  /// compaction about to run puts them; the places of the removed leave it,
+  /// and with `shed` those of components that may not tick.
+  void shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from, bool shed) const;
   /// Merges the joined components from place `from` on into the list after
   /// its first `keep` entries; those before `from` wait.
   void mergeJoined(std::size_t keep, std::size_t from);

@@ -904,6 +904,26 @@ bool DataBase::matchFrecuencyForCondition(std::string_view key, int totalBlocksD
   return period > 0 && totalBlocksDestroyed % period == 0;
 }
 
+bool DataBase::matchFrecuencyForCondition(std::span<const std::string_view> keys, std::size_t which,
+                                          int totalBlocksDestroyed) const {
+  if (keys.size() > keptPeriods_.size()) return matchFrecuencyForCondition(keys[which], totalBlocksDestroyed);
+  if (keys.data() != keptKeys_ || keys.size() != keptKeyCount_ || frecuencyConditions.size() != keptTableSize_) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto it = frecuencyConditions.find(keys[i]);
+      keptPeriods_[i] = it == frecuencyConditions.end() ? nullptr : &it->second;
+    }
+    keptKeys_ = keys.data();
+    keptKeyCount_ = keys.size();
+    keptTableSize_ = frecuencyConditions.size();
+  }
+  const std::int32_t* period = keptPeriods_[which];
+  if (!period) {
+    engine::log().warn("Level data: no spawn frequency \"{}\"", keys[which]);
+    return false;
+  }
+  return *period > 0 && totalBlocksDestroyed % *period == 0;
+}
+
 void DataBase::increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed) {
   auto step = frecuencyInterval.find(key);
   auto period = frecuencyConditions.find(key);

@@ -240,6 +240,13 @@ class DataBase : public engine::Component {
 
   /// Whether a piece of this kind appears after `totalBlocksDestroyed` blocks.
   bool matchFrecuencyForCondition(std::string_view key, int totalBlocksDestroyed) const;
+  /// The same for `keys[which]`, for a caller that asks after the same keys
+  /// for every block: `keys` lives as long as the program (its address names
+  /// it). The keys' entries are looked up again only once the table has gained
+  /// a key; keys are never removed and an entry never moves, so a period
+  /// written since is read.
+  bool matchFrecuencyForCondition(std::span<const std::string_view> keys, std::size_t which,
+                                  int totalBlocksDestroyed) const;
   /// Shortens or lengthens the key's spawn period by its step.
   void increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed);
 
@@ -315,6 +322,12 @@ class DataBase : public engine::Component {
   int reservedRows = tables::levelScalars.reservedRows;              ///< template rows above the tower rows
   int maxGridHeight = tables::levelScalars.maxGridHeight;            ///< tower rows a template can describe
   int booleanIsCondition = tables::levelScalars.booleanIsCondition;  ///< metadata: frequency * this + count
+
+  // The spawn-period entries of the last key list asked after.
+  mutable std::array<const std::int32_t*, 32> keptPeriods_{};
+  mutable const std::string_view* keptKeys_ = nullptr;
+  mutable std::size_t keptKeyCount_ = 0;
+  mutable std::size_t keptTableSize_ = 0;
 
   static const tables::TextTable emptyTable;
   const tables::TextTable* inGameTextBase_ = &emptyTable;

@@ -2,7 +2,10 @@
 #include "level/tower.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -22,6 +25,33 @@
 namespace {
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// A placed block's name ends in its column, once however often the block is
+// placed; a name that already does is left alone.
+void nameForColumn(engine::GameObject& g, std::string_view stem, int column) {
+  constexpr std::string_view kCol = " COL";
+  std::array<char, 12> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), column).ptr;
+  const std::string_view number(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  const std::string_view now = g.name();
+  if (now.size() == stem.size() + kCol.size() + number.size() && now.starts_with(stem) &&
+      now.substr(stem.size(), kCol.size()) == kCol && now.ends_with(number))
+    return;
+  // Made aside first: the stem may be a part of the name it replaces.
+  std::string name;
+  std::array<char, 48> made{};
+  std::string_view next;
+  if (stem.size() + kCol.size() + number.size() <= made.size()) {
+    char* p = std::copy(stem.begin(), stem.end(), made.data());
+    p = std::copy(kCol.begin(), kCol.end(), p);
+    p = std::copy(number.begin(), number.end(), p);
+    next = std::string_view(made.data(), static_cast<std::size_t>(p - made.data()));
+  } else {
+    name.append(stem).append(kCol).append(number);
+    next = name;
+  }
+  g.rename(next);
+}
 
 }  // namespace
 
@@ -405,7 +435,7 @@ Block* TowerControll::spawnBlock(int row, int column) {
     return nullptr;
   }
   placeBlock(b, row, column);
-  b->gameObject().setName("OnGrid  COL" + std::to_string(column));
+  nameForColumn(b->gameObject(), "OnGrid ", column);
   return b;
 }
 
@@ -441,12 +471,8 @@ Block* TowerControll::spawnBlock(int row, int column, int colour) {
     return nullptr;
   }
   placeBlock(b, row, column);
-  // One column suffix at most: a pooled block is placed many times.
-  std::string name = b->gameObject().name();
-  if (const auto at = name.rfind(" COL"); at != std::string::npos) name.resize(at);
-  name.append(" COL");
-  name.append(std::to_string(column));
-  b->gameObject().setName(std::move(name));
+  const std::string_view name = b->gameObject().name();
+  nameForColumn(b->gameObject(), name.substr(0, std::min(name.size(), name.rfind(" COL"))), column);
   return b;
 }
 

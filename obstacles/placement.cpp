@@ -715,7 +715,7 @@ struct SpawnKind {
 };
 
 // clang-format off
-const SpawnKind kSpawnKinds[] = {
+constexpr SpawnKind kSpawnKinds[] = {
     {"balls", [](TowerControll& t, int r, int c) { t.addBall(r, c, 1); }, false, false},
     {"prisoners", [](TowerControll& t, int r, int c) { t.addPrisoner(r, c); }, false, false},
     {"moneyBoxs", [](TowerControll& t, int r, int c) { t.addMoneyBox(r, c, 1); }, false, false},
@@ -743,6 +743,12 @@ const SpawnKind kSpawnKinds[] = {
 };
 // clang-format on
 
+constexpr auto kSpawnKeys = [] {
+  std::array<std::string_view, std::size(kSpawnKinds)> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kSpawnKinds[i].key;
+  return keys;
+}();
+
 bool takenCell(const Block* b) { return !b || b->winConditionInstance || b->powerUpInstance; }
 
 }  // namespace
@@ -760,9 +766,11 @@ void TowerControll::spawnObstacleConditions(int column, int displacement) {
   if (takenCell(blockAt(r, c))) return;
   const GameControl* gc = gameControl();
   const bool winning = gc && gc->winSecuenceFire;
-  for (const SpawnKind& k : kSpawnKinds) {
-    const bool due = (db->matchFrecuencyForCondition(k.key, totalBlocksDestroyed) || (k.matcher && forceMatcher2)) &&
-                     !(k.powerUp && winning);
+  for (std::size_t i = 0; i < std::size(kSpawnKinds); ++i) {
+    const SpawnKind& k = kSpawnKinds[i];
+    const bool due =
+        (db->matchFrecuencyForCondition(kSpawnKeys, i, totalBlocksDestroyed) || (k.matcher && forceMatcher2)) &&
+        !(k.powerUp && winning);
     if (!due || takenCell(blockAt(r, c))) continue;
     k.placeOne(*this, r, c);
     const int left = c == 0 ? col - 1 : c - 1;

@@ -532,6 +532,59 @@ TEST(Lifecycle, ComponentsThatJoinDuringAFrameTakeTheirTurnOnce) {
   EXPECT_EQ(j.lines, expected);
 }
 
+// Objects destroyed in a frame leave holes that the frame's end closes: those
+// after the holes, and those that joined late in the frame, keep their turn
+// in creation order; the destroyed take no more.
+TEST(Lifecycle, HooksKeepTheirOrderAfterDestroyedObjectsLeaveHolesBeforeThem) {
+  struct Tick : Component {
+    Journal* j;
+    std::string id;
+    std::function<void(int)> act, lateAct;
+    Tick(Journal& journal, std::string name) : j(&journal), id(std::move(name)) {}
+    void update() override {
+      const int frame = world().frameCount();
+      j->lines.push_back(std::to_string(frame) + " " + id);
+      if (act) act(frame);
+    }
+    void lateUpdate() override {
+      if (lateAct) lateAct(world().frameCount());
+    }
+  };
+  World w;
+  Journal j;
+  auto made = [&](const char* name) -> Tick& { return w.createObject(name).addComponent<Tick>(j, name); };
+  Tick& driver = made("driver");
+  made("a");
+  Tick& gone1 = made("gone1");
+  made("b");
+  Tick& gone2 = made("gone2");
+  GameObject& sleeper = w.createObject("sleeper");
+  sleeper.addComponent<Tick>(j, "sleeper");
+  sleeper.setActive(false);
+  Tick& paused = made("paused");
+  made("c");
+  // Last, so that those it wakes wait in the joined list over the compaction.
+  Tick& closer = made("closer");
+  closer.lateAct = [&](int frame) {
+    if (frame != 1) return;
+    w.destroy(&gone1.gameObject());
+    w.destroy(&gone2.gameObject());
+    paused.setEnabled(false);
+    sleeper.setActive(true);
+    made("added");
+  };
+  driver.act = [&](int frame) {
+    if (frame == 2) paused.setEnabled(true);
+  };
+  for (int f = 0; f < 3; ++f) w.tick(0.1f);
+  const std::vector<std::string> expected = {
+      "1 driver", "1 a", "1 gone1",   "1 b",      "1 gone2", "1 paused", "1 c",     "1 closer",
+      "2 driver", "2 a", "2 b",       "2 sleeper", "2 paused", "2 c",     "2 closer", "2 added",
+      "3 driver", "3 a", "3 b",       "3 sleeper", "3 paused", "3 c",     "3 closer", "3 added",
+  };
+  EXPECT_EQ(j.lines, expected);
+}
+
 // A world pose is kept between reads and follows every change above it.
 TEST(Transform, AKeptWorldPoseFollowsChangesAboveIt) {
   World w;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/device.h"
@@ -324,6 +325,35 @@ TEST_F(GoalTablesTest, PieceSpawnsWhenThePeriodDividesTheDestroyedBlocks) {
   engine::LogCapture log;
   EXPECT_FALSE(db->matchFrecuencyForCondition("ghosts", 10));
   EXPECT_TRUE(log.contains("\"ghosts\""));
+}
+
+// Asked by a kept key list, as the tower asks for each refilled block: every
+// way the table changes mid-level is read at the next ask, a key the table
+// gains included.
+TEST_F(GoalTablesTest, AKeptKeyListReadsThePeriodsAsTheyAreNow) {
+  static constexpr std::string_view kKeys[] = {"ghosts", "prisoners"};
+  auto due = [&](std::size_t which, int destroyed) { return db->matchFrecuencyForCondition(kKeys, which, destroyed); };
+  db->setFrecuencyCondition("prisoners", 5);
+  EXPECT_TRUE(due(1, 10));
+  EXPECT_FALSE(due(1, 12));
+  db->setFrecuencyCondition("prisoners", 4);
+  EXPECT_TRUE(due(1, 12)) << "set through the setter";
+  db->frecuencyConditions["prisoners"] = 6;
+  EXPECT_FALSE(due(1, 12 + 4)) << "written into the table";
+  EXPECT_TRUE(due(1, 18));
+  db->setArcadeFrecuencyInterval("prisoners", 10);
+  db->increaseDecreaseFrecuency("prisoners", 10);
+  EXPECT_TRUE(due(1, 15)) << "drifted to 5";
+  db->resetLevelTables();
+  EXPECT_FALSE(due(1, 15)) << "back to the built-in never";
+  {
+    engine::LogCapture log;
+    EXPECT_FALSE(due(0, 10));
+    EXPECT_TRUE(log.contains("\"ghosts\""));
+  }
+  db->setFrecuencyCondition("ghosts", 2);
+  EXPECT_TRUE(due(0, 10)) << "a key the table gained";
+  EXPECT_FALSE(due(0, 11));
 }
 
 // ---------------------------------------------------------------- goal widgets

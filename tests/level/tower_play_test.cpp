@@ -489,6 +489,34 @@ TEST_F(TowerPlay, ColouredSpawnHonoursTheColourCoolDown) {
   tower->colorCoolDown = -1;
 }
 
+// A block is named for the column it was last placed in, one suffix however
+// often the pool hands it out again, also when the new column's number ends
+// the old one's (13 then 3, 11 then 1).
+TEST_F(TowerPlay, APlacedBlockIsNamedForItsLatestColumnOnly) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  auto named = [](const Block* b, const std::string& stem, int column) {
+    return b->gameObject().name() == stem + " COL" + std::to_string(column);
+  };
+  Block* b = tower->spawnBlock(3, 3, 2);
+  ASSERT_NE(b, nullptr);
+  const std::string& name = b->gameObject().name();
+  const std::string stem = name.substr(0, name.find(" COL"));
+  EXPECT_EQ(stem.find("COL"), std::string::npos) << name;
+  for (int column : {3, 17, 17, 4, 23, 13, 3, 11, 1}) {
+    tower->initialBlockList.insert(tower->initialBlockList.begin() + 1, b);  // back in the pool, drawn first
+    ASSERT_EQ(tower->spawnBlock(3, column, 2), b);
+    EXPECT_TRUE(named(b, stem, column)) << b->gameObject().name();
+  }
+  for (int column : {0, 9, 23}) {
+    Block* any = tower->spawnBlock(3, column);
+    ASSERT_NE(any, nullptr);
+    EXPECT_TRUE(named(any, "OnGrid ", column)) << any->gameObject().name();
+  }
+}
+
 TEST_F(TowerPlay, ADryPoolIsReportedAndTheCellsTakeSpares) {
   LevelSetup setup;
   setup.colours = 4;

@@ -3,6 +3,7 @@
 // placement, the overlays and the pieces that arrive on refilled blocks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -287,6 +288,33 @@ TEST_F(ObstacleTower, DueKindsGoOnTheRefilledBlockThenToTheLeft) {
   tower->totalBlocksDestroyed = 5;
   tower->increaseTotalBlocksDestroyed(0, 1);
   EXPECT_EQ(piece(top, 1), nullptr) << "an occupied refilled block receives nothing";
+}
+
+TEST_F(ObstacleTower, ARefillReadsThePeriodWrittenSinceTheLastOne) {
+  start(level({}, {{1, 15, 200}}));  // balls every 2 refilled blocks
+  const int top = tower->ren - 1;
+  struct Step {
+    std::function<void()> rewrite;
+    int clock;  ///< the refill's count
+    bool ball;
+  };
+  const Step steps[] = {
+      {nullptr, 6, true},
+      {[&] { db->setFrecuencyCondition("balls", 5); }, 6, false},
+      {nullptr, 10, true},
+      {[&] { db->frecuencyConditions["balls"] = 3; }, 10, false},
+      {nullptr, 9, true},
+      {[&] { db->frecuencyConditions["balls"] = 0; }, 12, false},
+  };
+  int column = 0;
+  for (const Step& s : steps) {
+    if (s.rewrite) s.rewrite();
+    tower->totalBlocksDestroyed = s.clock - 1;
+    tower->increaseTotalBlocksDestroyed(column, 1);
+    WinCondition* w = piece(top, column);
+    EXPECT_EQ(w != nullptr && w->typeCondition == Kind::ball, s.ball) << "refill " << s.clock << ", column " << column;
+    column += 2;
+  }
 }
 
 TEST_F(ObstacleTower, AValueBelowOneHundredNeverSpawns) {
