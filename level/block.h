@@ -11,6 +11,7 @@
 // carrying a power-up piece. `originalColor` keeps the creation colour.
 //
 // All timings are seconds of game time.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -381,7 +382,23 @@ class Block : public engine::Component {
   /// The cell's own collider, or null.
   engine::Collider* collider() const;
 
+  /// Makes the routine frames the cells of the tower can run at once (a fall,
+  /// a rise, an opening, a detach and a removal each), so that a cascade in
+  /// play takes its frames from the pool instead of the heap.
+  static void reserveRoutineFrames(const TowerControll& tower);
+
  private:
+  // A look-up kept with the hierarchy stamp of the object it was made on:
+  // the stamp moves whenever that object gains or loses a component or moves.
+  template <class T>
+  struct LookupCache {
+    const engine::GameObject* on = nullptr;
+    std::uint64_t stamp = 0;
+    T* found = nullptr;
+  };
+  mutable LookupCache<TowerControll> towerCache_;
+  mutable LookupCache<engine::Collider> colliderCache_;
+
   GameControl* controller() const;
   DataBase* levelData() const;
   float rowTime() const;

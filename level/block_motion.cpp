@@ -1,6 +1,8 @@
 // The block cell's motion: the detach countdown, falls and rises row by row
 // with the character they carry, the releases at the bottom and top rows with
 // their cascades, the landing squash and the swap of two cells.
+#include <vector>
+
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
@@ -20,6 +22,24 @@ namespace {
 enum Cascade { kPrisonerCascade, kPool8Cascade, kBallonCascade, kVoodieBallonCascade };
 
 }  // namespace
+
+// --- routine frames ---------------------------------------------------------------------
+
+void Block::reserveRoutineFrames(const TowerControll& tower) {
+  // Made and dropped unstarted: a routine's body runs only once it is started.
+  std::vector<engine::Routine> frames;
+  frames.reserve(static_cast<std::size_t>(tower.getRen()) * static_cast<std::size_t>(tower.getCol()) * 5);
+  for (int r = 0; r < tower.getRen(); ++r)
+    for (int c = 0; c < tower.getCol(); ++c) {
+      Block* b = tower.blockAt(r, c);
+      if (!b || b == tower.emptyMarker()) continue;
+      frames.push_back(b->getDownCoroutine());
+      frames.push_back(b->getUpCoroutine());
+      frames.push_back(b->OpenCloseCorutine());
+      frames.push_back(b->detachCountDownCorutine());
+      frames.push_back(b->destroyBlockCorutine(0.f));
+    }
+}
 
 // --- detach ---------------------------------------------------------------------------
 

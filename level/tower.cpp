@@ -113,6 +113,7 @@ void TowerControll::levelStart() {
   fillPools();
   CreateCilinder();
   selectDecals();
+  Block::reserveRoutineFrames(*this);
 
   if (DataBase* db = dataBase()) {
     db->loadSpawners(col);
