@@ -25,6 +25,8 @@ CellPresentation* Block::presentation() { return presentation_; }
 
 // --- shared helpers ------------------------------------------------------------------
 
+Block::LookupCache<TowerControll> Block::towerCache_;
+
 TowerControll* Block::tower() const {
   if (GameObject* p = gameObject().parent()) {
     LookupCache<TowerControll>& c = towerCache_;

@@ -390,13 +390,14 @@ class Block : public engine::Component {
  private:
   // A look-up kept with the hierarchy stamp of the object it was made on:
   // the stamp moves whenever that object gains or loses a component or moves.
+  // The cells of a tower share one for their parent's controller.
   template <class T>
   struct LookupCache {
     const engine::GameObject* on = nullptr;
     std::uint64_t stamp = 0;
     T* found = nullptr;
   };
-  mutable LookupCache<TowerControll> towerCache_;
+  static LookupCache<TowerControll> towerCache_;
   mutable LookupCache<engine::Collider> colliderCache_;
 
   GameControl* controller() const;
