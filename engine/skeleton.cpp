@@ -62,8 +62,12 @@ void SkeletonAnimation::reserve(int track, std::size_t entries) {
   entries_.reserve(entries);
   free_.reserve(entries);
   retired_.reserve(entries);
+  // Room for any declared name, kept when an entry is taken again.
+  std::size_t longest = 0;
+  for (const Animation& a : animations_) longest = std::max(longest, a.name.size());
   while (entries_.size() < entries) {
     entries_.push_back(std::make_unique<TrackEntry>());
+    entries_.back()->animationName.reserve(longest);
     free_.push_back(entries_.back().get());
   }
 }

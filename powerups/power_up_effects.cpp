@@ -6,6 +6,7 @@
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
@@ -61,10 +62,19 @@ void orient(engine::Transform* p, Arrow d) {
   }
 }
 
-/// A projectile's end: out of sight at once, removed 0.33 s later.
-void liftAndRemove(engine::GameObject* obj) {
-  obj->transform().setPosition({0.f, 10.f, 0.f});
-  obj->world().destroy(obj, 0.33f);
+// Flights a level shows at once (a cross is four) and the points of the widest
+// row's path: room made with the level, so a shot makes none.
+constexpr std::size_t kFlightRoom = 24;
+constexpr std::size_t kPathRoom = 32;
+
+/// Ends a rocket as its own burst would: put away where the particle registry
+/// keeps it for the next shot, else gone.
+void endRocket(engine::GameObject& g) {
+  const auto* ps = g.getComponent<engine::ParticleSystem>();
+  if (ps && ps->main.stopAction == engine::StopAction::Disable)
+    g.setActive(false);
+  else
+    g.world().destroy(&g);
 }
 
 void shootRow(TowerControll& t, VFXControll& v, VFXControll::TemplateRef tpl, int re, int co) {
@@ -75,10 +85,10 @@ void shootRow(TowerControll& t, VFXControll& v, VFXControll::TemplateRef tpl, in
     engine::Transform* p = spawn(v, tpl, anchor(*origin, origin->particleSpawnPoint));
     if (!p) continue;
     orient(p, dir < 0 ? Arrow::Left : Arrow::Right);
-    auto& path = p->gameObject().addComponent<ProjectilePath>();
-    path.points.push_back(p->position());
-    rowPath(t, re, co, dir, path.points);
-    path.seconds = rowFlightSeconds(height, t.col);
+    std::vector<glm::vec3>& path =
+        t.world().service<RocketFlights>().flyPath(p->gameObject(), rowFlightSeconds(height, t.col));
+    path.push_back(p->position());
+    rowPath(t, re, co, dir, path);
   }
 }
 
@@ -97,10 +107,12 @@ void shootColumn(TowerControll& t, VFXControll& v, VFXControll::TemplateRef tpl,
     if (!p) continue;
     orient(p, leg.dir);
     engine::GameObject* obj = &p->gameObject();
+    obj->world().service<RocketFlights>().launch(*obj);
+    // The registry kills the tween when it puts the rocket away: obj is alive here.
     engine::tweens(obj->world())
         .doMoveY(*p, leg.to, leg.seconds)
         .setEase(engine::Ease::InQuart)
-        .onComplete([obj] { liftAndRemove(obj); });
+        .onComplete([obj] { obj->world().service<RocketFlights>().liftAndRemove(*obj); });
   }
 }
 
@@ -123,7 +135,7 @@ void rowPath(const TowerControll& t, int re, int co, int dir, std::vector<glm::v
   }
 }
 
-glm::vec3 ProjectilePath::at(float t) const {
+glm::vec3 pathPoint(std::span<const glm::vec3> points, float t) {
   if (points.empty()) return glm::vec3(0.f);
   if (points.size() == 1) return points.front();
   const float eased = t * t * t * t;  // in-quartic
@@ -139,14 +151,80 @@ glm::vec3 ProjectilePath::at(float t) const {
                  (-p0 + 3.f * p1 - 3.f * p2 + p3) * u * u * u);
 }
 
-void ProjectilePath::update() {
-  if (arrived_) return;
-  elapsed_ += world().deltaTime();
-  const float t = seconds > 0.f ? std::min(1.f, elapsed_ / seconds) : 1.f;
-  transform().setPosition(at(t));
-  if (t >= 1.f) {
-    arrived_ = true;
-    liftAndRemove(&gameObject());
+void RocketFlights::prepare() {
+  if (flights_.size() < kFlightRoom) flights_.resize(kFlightRoom);
+  for (Flight& f : flights_) f.points.reserve(kPathRoom);
+}
+
+RocketFlights::Flight& RocketFlights::flightOf(engine::GameObject& rocket) {
+  Flight* free = nullptr;
+  for (Flight& f : flights_) {
+    engine::GameObject* g = f.rocket.get();
+    if (g == &rocket) return f;
+    if (!g && !free) free = &f;
+  }
+  if (!free) {
+    free = &flights_.emplace_back();
+    free->points.reserve(kPathRoom);
+  }
+  free->rocket.reset(&rocket);
+  return *free;
+}
+
+void RocketFlights::launch(engine::GameObject& rocket) {
+  Flight& f = flightOf(rocket);
+  f.points.clear();
+  f.seconds = 1.f;
+  f.elapsed = 0.f;
+  f.fromFrame = 0;
+  f.moving = false;
+  f.removeAt = -1.0;
+}
+
+std::vector<glm::vec3>& RocketFlights::flyPath(engine::GameObject& rocket, float seconds) {
+  launch(rocket);
+  Flight& f = flightOf(rocket);
+  f.seconds = seconds;
+  // Its first step is the next frame's, after its burst has started where it stands.
+  f.fromFrame = world_.frameCount() + 1;
+  f.moving = true;
+  return f.points;
+}
+
+std::span<const glm::vec3> RocketFlights::pathOf(const engine::GameObject& rocket) const {
+  for (const Flight& f : flights_)
+    if (f.rocket.get() == &rocket) return f.points;
+  return {};
+}
+
+void RocketFlights::liftAndRemove(engine::GameObject& rocket) { lift(flightOf(rocket), rocket); }
+
+void RocketFlights::lift(Flight& f, engine::GameObject& rocket) {
+  f.moving = false;
+  rocket.transform().setPosition({0.f, 10.f, 0.f});
+  f.removeAt = world_.timeAsDouble() + 0.33f;
+}
+
+void RocketFlights::lateUpdate() {
+  const std::uint64_t frame = world_.frameCount();
+  for (Flight& f : flights_) {
+    engine::GameObject* g = f.rocket.get();
+    if (!g) continue;
+    // Put away (its burst is over) or gone: its flight ends with it.
+    if (!g->activeInHierarchy() || g->isDestroying()) {
+      f.rocket.reset();
+      continue;
+    }
+    if (f.moving && frame >= f.fromFrame) {
+      f.elapsed += world_.deltaTime();
+      const float t = f.seconds > 0.f ? std::min(1.f, f.elapsed / f.seconds) : 1.f;
+      g->transform().setPosition(pathPoint(f.points, t));
+      if (t >= 1.f) lift(f, *g);
+    }
+    if (f.removeAt >= 0.0 && world_.timeAsDouble() >= f.removeAt) {
+      f.rocket.reset();
+      endRocket(*g);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
 #include "powerups/piece_pool.h"
+#include "powerups/power_up_effects.h"
 
 namespace powerups {
 namespace {
@@ -87,6 +88,8 @@ void buildBoosterMachine(engine::GameObject& root) {
                       name == "Powerup_Aspiradora_vfx" || name == "Powerup_Blank";
     skeleton.addAnimation(name, loop ? 0.5f : 0.8f);
   }
+  // A booster's plays (one in, its loop, one out) then make no heap block.
+  skeleton.reserve(0, 4);
   m.skeletonPowerUp = &skeleton;
   machine.setActive(false);
   auto hidden = [&w](const char* name, engine::GameObject& parent) -> engine::GameObject& {
@@ -164,6 +167,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   }
   // Eight pieces of each kind made with the level: its first pieces make no objects.
   w.service<PiecePool>().prepare(out, 8);
+  w.service<RocketFlights>().prepare();
   if (!w.hasTemplate(std::string(kBoosterMachineTemplate)))
     w.registerTemplate(std::string(kBoosterMachineTemplate), buildBoosterMachine);
   for (int type = 0; type < 5; ++type) {

@@ -312,7 +312,8 @@ void TowerControll::shootShovelParticles(int re, int co) {
   const glm::vec3 decal = powerups::anchorOf(*b, b->decalPoint);
   powerups::showEffect("shovel", decal);
   powerups::showEffect("drillSmoke", decal, glm::vec3(-90.f, 0.f, 0.f));
-  if (const engine::Template* drier = world().loadTemplate(std::string(powerups::kAirDrierTemplate)))
+  static const std::string drierPath(powerups::kAirDrierTemplate);
+  if (const engine::Template* drier = world().loadTemplate(drierPath))
     world().instantiate(*drier, decal, b->transform().rotation());
   if (powerups::PowerUpSystemGO* m = powerups::machines(*this)) m->fireDriller(powerups::anchorOf(*b, b->jumpPoint));
 }

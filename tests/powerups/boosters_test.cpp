@@ -12,16 +12,20 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "hud/camera_controll.h"
+#include "hud/counting_allocator.h"
 #include "hud/game_huds.h"
 #include "hud/level_hud_scene.h"
 #include "hud/level_rig_scene.h"
 #include "hud/tiger_control.h"
+#include "level/game_control.h"
 #include "level/game_services.h"
 #include "level/level_view.h"
 #include "level/tower_scene.h"
 #include "powerups/booster_machines.h"
 #include "powerups/boosters.h"
 #include "powerups/items_by_time.h"
+#include "powerups/power_up_tower.h"
+#include "scenes/game_world.h"
 #include "tower_fixture.h"
 
 namespace {
@@ -364,28 +368,32 @@ TEST_F(Countdown, ASecondRunAfterAStopCountsAFullPeriod) {
   EXPECT_EQ(label->text, "00:06");
 }
 
+struct MachineCase {
+  void (*fire)(powerups::PowerUpSystemGO&);
+  const char* first;
+  std::size_t queued;
+};
+const MachineCase kMachineCases[] = {
+    {[](powerups::PowerUpSystemGO& g) { g.fireDriller({1.f, 0.f, 0.f}); }, "Powerup_Taladro_In", 2},
+    {[](powerups::PowerUpSystemGO& g) { g.fireFlexometer({1.f, 0.f, 0.f}); }, "Powerup_Bulldozer_In", 2},
+    {[](powerups::PowerUpSystemGO& g) { g.fireVacumMachine({1.f, 0.f, 0.f}); }, "Powerup_Aspiradora_In", 2},
+    {[](powerups::PowerUpSystemGO& g) { g.fireWreckingBall({1.f, 0.f, 0.f}); }, "Powerup_Blank", 1},
+    {[](powerups::PowerUpSystemGO& g) { g.firePaintingBoard(); }, "Powerup_PaletaColor_Move", 0},
+};
+
+powerups::PowerUpSystemGO* newMachine(engine::World& world) {
+  engine::GameObject* o = world.instantiate(*world.loadTemplate(std::string(powerups::kBoosterMachineTemplate)));
+  return o ? o->getComponent<powerups::PowerUpSystemGO>() : nullptr;
+}
+
 TEST(BoosterMachines, EachMachineQueuesItsClipsWithTheirDelays) {
   engine::World world;
   std::vector<const engine::Template*> pieces;
   powerups::registerPieceTemplates(world, pieces);
-  engine::GameObject* o = world.instantiate(*world.loadTemplate(std::string(powerups::kBoosterMachineTemplate)));
-  ASSERT_NE(o, nullptr);
-  auto* m = o->getComponent<powerups::PowerUpSystemGO>();
+  powerups::PowerUpSystemGO* m = newMachine(world);
   ASSERT_NE(m, nullptr);
   engine::SkeletonAnimation& s = *m->skeletonPowerUp;
-  struct Case {
-    void (*fire)(powerups::PowerUpSystemGO&);
-    const char* first;
-    std::size_t queued;
-  };
-  const Case cases[] = {
-      {[](powerups::PowerUpSystemGO& g) { g.fireDriller({1.f, 0.f, 0.f}); }, "Powerup_Taladro_In", 2},
-      {[](powerups::PowerUpSystemGO& g) { g.fireFlexometer({1.f, 0.f, 0.f}); }, "Powerup_Bulldozer_In", 2},
-      {[](powerups::PowerUpSystemGO& g) { g.fireVacumMachine({1.f, 0.f, 0.f}); }, "Powerup_Aspiradora_In", 2},
-      {[](powerups::PowerUpSystemGO& g) { g.fireWreckingBall({1.f, 0.f, 0.f}); }, "Powerup_Blank", 1},
-      {[](powerups::PowerUpSystemGO& g) { g.firePaintingBoard(); }, "Powerup_PaletaColor_Move", 0},
-  };
-  for (const Case& c : cases) {
+  for (const MachineCase& c : kMachineCases) {
     c.fire(*m);
     ASSERT_NE(s.current(0), nullptr);
     EXPECT_EQ(s.current(0)->animationName, c.first);
@@ -401,6 +409,40 @@ TEST(BoosterMachines, EachMachineQueuesItsClipsWithTheirDelays) {
   for (int i = 0; i < 300; ++i) world.tick(1.f / 60.f);
   EXPECT_FALSE(m->bulldozerBridge->activeSelf());
   EXPECT_FALSE(m->bulldozerParts.front()->activeSelf()) << "the smoke's stop takes the parts away";
+}
+
+// On the shipped level: its machine's first plays find room made with it.
+TEST(BoosterMachines, TheLevelsMachineMakesNoHeapBlockFromItsFirstUse) {
+  scenes_test::GameWorld game;
+  game.store.setInt("maxLevelPP", 11);
+  game.load("Conquer1");
+  auto gc = [] { return GameControl::Instance(); };
+  for (int i = 0; i < 1200 && !(gc() && gc()->gameStarted && gc()->towerControll &&
+                                 gc()->towerControll->getTouchCoolDown());
+       ++i)
+    game.world->tick(scenes_test::kStep);
+  ASSERT_TRUE(gc() && gc()->towerControll);
+  powerups::PowerUpSystemGO* m = powerups::machines(*gc()->towerControll);
+  ASSERT_NE(m, nullptr);
+  // The level's opening done, its idle help restarted as the first moves do,
+  // while a wait of the machine runs: routines' frames for both are at hand.
+  for (int i = 0; i < 3; ++i) {
+    gc()->towerControll->resetHelpSystem(false);
+    m->endGhostDelayed(2.f);
+    for (int f = 0; f < 150; ++f) game.world->tick(scenes_test::kStep);
+  }
+  int played = 0;
+  counting_allocator::begin();
+  for (const MachineCase& c : kMachineCases) {
+    gc()->towerControll->resetHelpSystem(false);  // as a move does: no idle hint in between
+    c.fire(*m);
+    const engine::TrackEntry* e = m->skeletonPowerUp->current(0);
+    played += e && e->animationName == c.first ? 1 : 0;
+    // Its loop, its way out, its ghost's end.
+    for (int i = 0; i < 300; ++i) game.world->tick(scenes_test::kStep);
+  }
+  EXPECT_EQ(counting_allocator::end(), 0);
+  EXPECT_EQ(played, static_cast<int>(std::size(kMachineCases)));
 }
 
 }  // namespace

@@ -338,14 +338,14 @@ TEST_F(PlainLevel, RocketsLeaveTheirCellsFaceAndFlyOverTheRowsFaces) {
   std::vector<glm::vec3> firstSteps;
   for (engine::GameObject* r : rockets) {
     EXPECT_LT(glm::distance(r->transform().position(), face), 1e-4f) << "launched from the cell's face";
-    const auto* path = r->getComponent<powerups::ProjectilePath>();
-    if (!path) continue;  // the column's rockets go straight up and down
-    ASSERT_EQ(path->points.size(), static_cast<std::size_t>(tower()->col / 2 + 1));
-    for (const glm::vec3& p : path->points) {
+    const auto path = game.world->service<powerups::RocketFlights>().pathOf(*r);
+    if (path.empty()) continue;  // the column's rockets go straight up and down
+    ASSERT_EQ(path.size(), static_cast<std::size_t>(tower()->col / 2 + 1));
+    for (const glm::vec3& p : path) {
       EXPECT_NEAR(out(p), out(face), 1e-4f) << "over the faces, not through the tower";
       EXPECT_NEAR(p.y, face.y, 1e-4f);
     }
-    firstSteps.push_back(path->points[1]);
+    firstSteps.push_back(path[1]);
   }
   ASSERT_EQ(firstSteps.size(), 2u);
   EXPECT_GT(glm::distance(firstSteps[0], firstSteps[1]), 0.1f) << "one each way round";
