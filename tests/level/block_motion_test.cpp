@@ -274,6 +274,11 @@ TEST(BlockVisibility, ACellSwitchesTheColliderItHasNowNotOneItLost) {
   cw.frame();
   EXPECT_EQ(b.collider(), nullptr);
   b.disableBlock();  // nothing left to switch
+
+  // Having none is remembered too, until one is added.
+  auto& third = b.gameObject().addComponent<engine::BoxCollider>();
+  b.disableBlock();
+  EXPECT_FALSE(third.enabled());
 }
 
 }  // namespace

@@ -750,8 +750,6 @@ TEST_P(TowerFallFrames, BlocksLandOnTheirRowsAtTheirFramesAndNeverOverlap) {
   EXPECT_EQ(shownInColumn().size(), 8u) << "one block a playing row, the spawning row hidden";
 }
 
-// --- selection -------------------------------------------------------------------------------
-
 INSTANTIATE_TEST_SUITE_P(
     Column, TowerFallFrames,
     ::testing::Values(FallCase{"OneHole", {2}, {}, 0, {-1, -1, -1, 7, 7, 7, 7, 7, 7}},
@@ -760,6 +758,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FallCase{"AnotherHoleMidFall", {2}, {0}, 4, {-1, 10, -1, 7, 7, 7, 7, 7, 7}},
                       FallCase{"AnotherHoleAfterLanding", {5}, {1}, 12, {-1, -1, 18, 18, 18, -1, 7, 7, 7}}),
     [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
+
+// --- selection -------------------------------------------------------------------------------
 
 TEST_F(TowerPlay, TapSelectsTheSameColouredGroupUnderTheFinger) {
   LevelSetup setup;
