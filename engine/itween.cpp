@@ -83,6 +83,17 @@ struct ITween::Busy {
 ITween::ITween(World& world) : world_(world) {}
 ITween::~ITween() = default;
 
+void ITween::reserve(std::size_t records) {
+  const std::size_t had = pool_.size();
+  if (records <= had) return;
+  live_.reserve(records);
+  free_.reserve(records);
+  pool_.resize(records);
+  // Taken from the back: the new records go under the free ones, the lowest first.
+  free_.insert(free_.begin(), records - had, 0);
+  for (std::size_t i = 0; i < records - had; ++i) free_[i] = static_cast<std::uint32_t>(records - 1 - i);
+}
+
 ITween::Record* ITween::make(GameObject& obj, Kind kind, const Args& args) {
   float time = args.time;
   if (!(time >= 0.f)) {

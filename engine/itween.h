@@ -147,6 +147,10 @@ class ITween : public Service {
   /// The eased weight of the library's ease at t in 0..1.
   static float evaluate(EaseType ease, float t);
 
+  /// Makes room for this many tweens at once up front; they are handed out
+  /// in the order the pool would have grown to them.
+  void reserve(std::size_t records);
+
   int stopAll(const GameObject& obj);
   int countOf(const GameObject& obj) const;
   void seedRandom(std::uint64_t seed) { random_.seed(seed); }

@@ -89,6 +89,18 @@ RoutineScheduler::RoutineScheduler() {
 
 RoutineScheduler::~RoutineScheduler() { stopAll(); }
 
+void RoutineScheduler::reserve(std::size_t tasks) {
+  const std::size_t had = tasks_.size();
+  if (tasks <= had) return;
+  order_.reserve(tasks);
+  owners_.reserve(tasks);
+  free_.reserve(tasks);
+  tasks_.resize(tasks);
+  // Taken from the back: the new tasks go under the free ones, the lowest first.
+  free_.insert(free_.begin(), tasks - had, 0);
+  for (std::size_t i = 0; i < tasks - had; ++i) free_[i] = static_cast<std::uint32_t>(tasks - 1 - i);
+}
+
 RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   if (!routine.valid()) return {};
   std::uint32_t index;

@@ -125,6 +125,10 @@ class RoutineScheduler {
   double realTime() const { return realTime_; }
   std::uint64_t frame() const { return frame_; }
 
+  /// Room for this many routines at once up front; the new tasks are handed
+  /// out in the order the table would have grown to them.
+  void reserve(std::size_t tasks);
+
   void resumeFrame();       ///< every wait but end-of-frame
   void resumeEndOfFrame();  ///< end-of-frame waits
 

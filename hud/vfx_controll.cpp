@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/itween.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/prefs.h"
@@ -46,7 +47,7 @@ constexpr AtHand kAtHand[] = {
     {&VFXControll::VFX_Specials_Rocket_Launch, 8, kArrows},
     {&VFXControll::VFX_Specials_Rocket_Cross, 4, kArrows},
     {&VFXControll::VFX_Specials_Spawn, 2, kArrows},
-    {&VFXControll::VFX_Specials_ComboActivated, 2, kArrows},
+    {&VFXControll::VFX_Specials_ComboActivated, 3, kArrows},
     {&VFXControll::VFX_Specials_Rocket_Big, 2, kArrows},
     {&VFXControll::VFX_Specials_SpecialIsActive, 1, kArrows},
     {&VFXControll::VFX_Specials_ComboBlockPressed, 1, kArrows},
@@ -67,6 +68,11 @@ constexpr int kMostOfAKind = 24;
 /// Tweens a level runs at once beside its blocks' falls (one a block at most):
 /// goal flights, labels, the interface's and the camera's moves.
 constexpr std::size_t kTweensBesideFalls = 128;
+// The routines a level runs beside its blocks' own: the interface's, the camera's, the characters'.
+constexpr std::size_t kRoutinesBesideBlocks = 256;
+// The argument-table tweens a level runs at once: combo labels, the lessons'
+// beats and the interface's moves.
+constexpr std::size_t kTableTweens = 64;
 
 /// On a pooled effect: when the effect puts itself away, what moved it stops,
 /// as it would have died with a destroyed effect. One that its spawner gave a
@@ -127,6 +133,15 @@ void VFXControll::update() {
   prepareLevel();
 }
 
+namespace {
+Block* firstBlock(const TowerControll& tower) {
+  for (int r = 0; r < tower.blockGrid.rows(); ++r)
+    for (int c = 0; c < tower.blockGrid.cols(); ++c)
+      if (Block* b = tower.blockAt(r, c)) return b;
+  return nullptr;
+}
+}  // namespace
+
 void VFXControll::prepareLevel() {
   const GameControl* gc = GameControl::Instance();
   // Without a controller (a scene of effects alone) every piece can show.
@@ -168,7 +183,13 @@ void VFXControll::prepareLevel() {
   for (const AtHand& a : kAtHand)
     if (reached >= a.fromLevel) prepare(this->*a.field, tower ? std::min(a.count, std::max(blocks, 1)) : a.count);
   for (const Burst& b : bursts) prepare(b.t, std::min(b.count, kMostOfAKind));
-  if (tower) engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
+  if (tower) {
+    // A block runs up to four routines at once as it opens, goes and falls.
+    if (Block* any = firstBlock(*tower)) any->readyRoutines(static_cast<std::size_t>(blocks));
+    world().routines().reserve(4 * static_cast<std::size_t>(blocks) + kRoutinesBesideBlocks);
+    engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
+    world().service<engine::ITween>().reserve(kTableTweens);
+  }
 }
 
 void VFXControll::prepare(TemplateRef t, int count) {

@@ -381,6 +381,9 @@ class Block : public engine::Component {
   TowerControll* tower() const;
   /// The cell's own collider, or null.
   engine::Collider* collider() const;
+  /// Frames in the routine pool for `count` blocks opening and going at once,
+  /// so those routines make no heap block in play.
+  void readyRoutines(std::size_t count);
 
   /// Makes the routine frames the cells of the tower can run at once (a fall,
   /// a rise, an opening, a detach and a removal each), so that a cascade in

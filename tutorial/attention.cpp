@@ -101,10 +101,25 @@ void PointerBeat::onDisable() {
 
 // ================================ HintBehaviour ================================
 
+namespace {
+// Depth first, as the engine's own search, without a list of its own.
+template <class Visit>
+void forEachPaw(const engine::GameObject& g, const Visit& visit) {
+  for (const auto& c : g.components())
+    if (auto* s = dynamic_cast<engine::SpriteRenderer*>(c.get()); s && !s->destroyed()) visit(*s);
+  for (const engine::GameObject* child : g.children()) forEachPaw(*child, visit);
+}
+}  // namespace
+
 void HintBehaviour::awake() {
   pawsSpriteRenderers.clear();
-  for (engine::SpriteRenderer* s : gameObject().getComponentsInChildren<engine::SpriteRenderer>(true))
-    pawsSpriteRenderers.emplace_back(s);
+  forEachPaw(gameObject(), [this](engine::SpriteRenderer& s) { pawsSpriteRenderers.emplace_back(&s); });
+}
+
+void HintBehaviour::reservePaws() {
+  std::size_t paws = 0;
+  forEachPaw(gameObject(), [&paws](engine::SpriteRenderer&) { ++paws; });
+  pawsSpriteRenderers.reserve(paws);
 }
 
 void HintBehaviour::rewind(std::span<const engine::Color> firstColours) {
@@ -243,6 +258,32 @@ engine::GameObject* HintController::reuseOldest() {
   return old;
 }
 
+void HintController::prepare() {
+  if (!_HintPrefab || gameObject().activeInHierarchy()) return;  // a shown copy would wake at once
+  while (static_cast<int>(ready_.size()) < maxHints) {
+    engine::GameObject* copy = world().instantiate(*_HintPrefab, &gameObject(), false);
+    if (!copy) return;
+    copy->setActive(false);
+    if (HintBehaviour* trail = copy->getComponent<HintBehaviour>()) trail->reservePaws();
+    ready_.emplace_back(copy);
+  }
+}
+
+// A copy made hidden and never shown wakes as a new one does when shown;
+// one that was touched since is left alone.
+engine::GameObject* HintController::takeReady() {
+  while (!ready_.empty()) {
+    engine::GameObject* copy = ready_.front().get();
+    ready_.erase(ready_.begin());
+    if (!copy || world().destroyPending(copy)) continue;
+    if (copy->activeSelf() || copy->parent() != &gameObject()) continue;
+    copy->setSiblingIndex(gameObject().children().size());
+    copy->setActive(true);
+    return copy;
+  }
+  return nullptr;
+}
+
 void HintController::InstantiateHint() {
   if (!_HintPrefab) return;
   std::erase_if(hints_, [](const auto& r) { return r.get() == nullptr; });
@@ -254,7 +295,8 @@ void HintController::InstantiateHint() {
       if (engine::GameObject* old = hints_.front().get()) world().destroy(old);
       hints_.erase(hints_.begin());
     }
-    copy = world().instantiate(*_HintPrefab, &gameObject(), false);
+    copy = takeReady();
+    if (!copy) copy = world().instantiate(*_HintPrefab, &gameObject(), false);
     if (!copy) return;
     const HintBehaviour* trail = copy->getComponent<HintBehaviour>();
     // Its paws are known once it woke (under a hidden hand it wakes later).

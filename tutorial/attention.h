@@ -79,6 +79,8 @@ class HintBehaviour : public engine::Component {
   std::vector<engine::Ref<engine::SpriteRenderer>> pawsSpriteRenderers;
 
   void awake() override;
+  /// Room for its paws before it wakes, so waking makes no heap block.
+  void reservePaws();
   void start() override;
   /// Shown again: the engine stopped the trail when the object was hidden.
   void onEnable() override;
@@ -107,19 +109,27 @@ class HintController : public engine::Component {
   float _SecondsToRespawn = 5.f;
   int maxHints = 2;
 
-  HintController() { hints_.reserve(static_cast<std::size_t>(maxHints)); }
+  HintController() {
+    hints_.reserve(static_cast<std::size_t>(maxHints));
+    ready_.reserve(static_cast<std::size_t>(maxHints));
+  }
   void start() override;
   /// Shown again: the engine stopped the spawning when the object was hidden.
   void onEnable() override;
   void InstantiateHint();
   int liveHints() const;
+  /// Makes the copies it will keep now, resting hidden under it, so its first
+  /// lays in play make none.
+  void prepare();
 
  private:
   bool started_ = false;
   engine::RoutineHandle spawning_;
   engine::Routine spawnRoutine();
   engine::GameObject* reuseOldest();
+  engine::GameObject* takeReady();
   std::vector<engine::Ref<engine::GameObject>> hints_;
+  std::vector<engine::Ref<engine::GameObject>> ready_;  ///< made by prepare, never shown yet
   // A new copy's look, taken from the first one made; held in place so taking it
   // makes no heap block. A trail of more paws is always made afresh.
   static constexpr std::size_t kMaxPaws = 8;

@@ -20,6 +20,7 @@
 #include "level/level_data.h"
 #include "level/tower.h"
 #include "shell/sound_control.h"
+#include "tutorial/attention.h"
 #include "tables/tutorial_pomble_dialogs.h"
 
 namespace {
@@ -115,11 +116,36 @@ void GameTutorial::start() {
   // in the first frame of a lesson.
   tutorial_script::steps();
   tutorial_script::highlights();
+  if (const GameControl* gc = controller(); gc && !scriptBlocked() && tutorial_script::find(gc->maxLevel, 1))
+    prepareLesson(*gc);
   if (engine::Text* t = skipText.get()) {
     const DataBase* db = controller() ? controller()->dataBase.get() : nullptr;
     const auto text = db ? db->getInGameText("tapSkip") : std::nullopt;
     t->text = text ? std::string(*text) : std::string();
   }
+}
+
+// What the lesson's steps fill in play gets its room with the level: the hand's
+// paw trails, the enlarged cells' list and the dialog's longest text.
+void GameTutorial::prepareLesson(const GameControl& gc) {
+  if (engine::GameObject* h = hand3d.get())
+    if (HintController* paws = h->getComponent<HintController>()) paws->prepare();
+  std::size_t cells = 0;
+  for (const tutorial_script::Highlight& h : tutorial_script::highlights())
+    if (h.level == gc.maxLevel) cells += h.changes.size() + (h.choice ? 1 : 0);
+  enlarged_.reserve(cells);
+  engine::Text* t = dialogText.get();
+  const DataBase* db = gc.dataBase.get();
+  if (!t || !db) return;
+  std::size_t longest = 0;
+  for (const tutorial_script::Step& step : tutorial_script::steps()) {
+    if (step.level != gc.maxLevel) continue;
+    for (const tutorial_script::Action& a : step.actions)
+      if (a.verb == Verb::Dialog || a.verb == Verb::DialogOk)
+        if (const auto text = db->tutorialPombleDialogBase().find(tutorial_script::dialogKey(gc.level, step.step)))
+          longest = std::max(longest, text->size());
+  }
+  t->text.reserve(longest);
 }
 
 // ================================ the step model ================================
@@ -427,7 +453,7 @@ void GameTutorial::showDialogWindow(bool buttonOK, std::string_view textToShow) 
     w->setActive(true);
   }
   show(dialogOkButton, buttonOK);
-  if (engine::Text* t = dialogText.get()) t->text = std::string(textToShow);
+  if (engine::Text* t = dialogText.get()) t->text.assign(textToShow);
 }
 
 void GameTutorial::hideDialogWindow() {

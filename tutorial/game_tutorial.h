@@ -149,6 +149,7 @@ class GameTutorial : public engine::Component {
   TowerControll* tower() const;
   GameHuds* huds() const;
   bool scriptBlocked() const;
+  void prepareLesson(const GameControl& gc);
   void runStep(const tutorial_script::Step& step);
   void endStep();
   void endScript();

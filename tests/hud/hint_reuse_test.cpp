@@ -58,6 +58,13 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
+/// The trails shown in a frame, in the hand's order.
+struct Shown {
+  std::array<Look, 3> trails{};
+  std::size_t n = 0;
+  bool operator==(const Shown&) const = default;
+};
+
 Look look(const engine::GameObject& trail) {
   Look l{};
   for (std::size_t i = 0; i < 4; ++i) l.paws[i] = trail.children()[i]->getComponent<engine::SpriteRenderer>()->color;
@@ -130,6 +137,43 @@ TEST(PawTrail, TrailsLaidAgainMakeNoHeapBlock) {
   EXPECT_EQ(counting_allocator::end(), 0);
   EXPECT_EQ(h.hints->liveHints(), 2);
   EXPECT_EQ(h.hand->children().size(), 3u);
+}
+
+// A hand whose copies were made while it was hidden (as a lesson's level does in
+// its first frame) shows, lights and lays them frame by frame as a hand that
+// makes each copy when it lays it, and its first lays make no heap block.
+TEST(PawTrail, CopiesMadeWhileHiddenLayAndLightFrameByFrameAsNewOnes) {
+  const auto run = [](bool prepared, long long* blocks) {
+    Hand h;
+    h.hand->setActive(false);
+    {
+      // A level's world has run routines and trails before: its own lists have grown.
+      engine::GameObject& other = h.world.createObject("OtherHand");
+      HintController& paws = other.addComponent<HintController>();
+      paws._HintPrefab = h.hints->_HintPrefab;
+      paws._SecondsToRespawn = 1.f;
+      h.run(4.f);
+      h.world.destroy(&other);
+    }
+    if (prepared) h.hints->prepare();
+    h.run(kStep);
+    h.hand->setActive(true);
+    std::vector<Shown> frames(60 * 8);
+    if (blocks) counting_allocator::begin();
+    for (Shown& shown : frames) {
+      h.run(kStep);
+      for (engine::GameObject* child : h.hand->children())
+        if (child->activeSelf() && child->getComponent<HintBehaviour>() && shown.n < shown.trails.size())
+          shown.trails[shown.n++] = look(*child);
+    }
+    if (blocks) *blocks = counting_allocator::end();
+    return frames;
+  };
+  long long blocks = -1;
+  const auto fresh = run(false, nullptr), ready = run(true, &blocks);
+  ASSERT_EQ(fresh.back().n, 2u) << "two trails laid";
+  for (std::size_t f = 0; f < fresh.size(); ++f) ASSERT_EQ(ready[f], fresh[f]) << "frame " << f;
+  EXPECT_EQ(blocks, 0);
 }
 
 // A paw with an animator holds state a reset could miss: its trail goes and a new one is made.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "counting_allocator.h"
+#include "engine/itween.h"
 #include "engine/particles.h"
 #include "engine/tween.h"
 #include "touch_level.h"
@@ -105,6 +106,47 @@ TEST_F(LevelEffects, EveryBlockFallingAtOnceBesideTheFlightsMakesNoHeapBlock) {
   EXPECT_EQ(counting_allocator::end(), 0);
   for (std::size_t i = 0; i < all.size(); ++i)
     EXPECT_NEAR(all[i]->transform().position().y, from[i] - 0.5f, 1e-4f) << "block " << i << " did not fall";
+}
+
+// A colour piece or a blast opens many blocks in one frame: each starts its
+// opening, its props and its count-down to leaving without a heap block.
+TEST_F(LevelEffects, EveryBlockOfTheTowerOpeningAtOnceMakesNoHeapBlock) {
+  start(Gameplay::Defend);
+  std::vector<Block*> all;
+  for (int r = 0; r < tower->blockGrid.rows(); ++r)
+    for (int c = 0; c < tower->blockGrid.cols(); ++c)
+      if (Block* b = at(r, c); b && b->gameObject().activeInHierarchy() && !b->open && !b->winConditionInstance)
+        all.push_back(b);
+  ASSERT_GT(all.size(), 128u);
+  counting_allocator::begin();
+  for (Block* b : all) b->OpenCloseDelayed(0, 0);
+  frames(2);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(all[i]->open) << "block " << i << " did not open";
+}
+
+// Combo labels, the lessons' beats and the interface move through the
+// argument-table tweens: as many as a level runs at once make no heap block.
+TEST_F(LevelEffects, TheLevelsTableTweensAtOnceMakeNoHeapBlockAndEachArrives) {
+  start(Gameplay::Defend);
+  std::vector<Block*> some;
+  for (int r = 0; r < tower->blockGrid.rows() && some.size() < 64; ++r)
+    for (int c = 0; c < tower->blockGrid.cols() && some.size() < 64; ++c)
+      if (Block* b = at(r, c)) some.push_back(b);
+  ASSERT_EQ(some.size(), 64u);
+  std::vector<glm::vec3> to;
+  for (Block* b : some) to.push_back(b->transform().position() + glm::vec3(0.f, 0.5f, 0.f));
+  counting_allocator::begin();
+  for (std::size_t i = 0; i < some.size(); ++i) {
+    engine::ITween::Args move;
+    move.position = to[i];
+    move.time = 0.3f;
+    engine::ITween::moveTo(some[i]->gameObject(), move);
+  }
+  seconds(0.5f);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  for (std::size_t i = 0; i < some.size(); ++i)
+    EXPECT_NEAR(glm::distance(some[i]->transform().position(), to[i]), 0.f, 1e-4f) << "block " << i << " did not arrive";
 }
 
 TEST_F(LevelEffects, AnEffectMadeWithTheLevelBurstsFrameByFrameAsAFreshOne) {
