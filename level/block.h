@@ -381,14 +381,11 @@ class Block : public engine::Component {
   TowerControll* tower() const;
   /// The cell's own collider, or null.
   engine::Collider* collider() const;
-  /// Frames in the routine pool for `count` blocks opening and going at once,
-  /// so those routines make no heap block in play.
-  void readyRoutines(std::size_t count);
-
   /// Makes the routine frames the cells of the tower can run at once (a fall,
-  /// a rise, an opening, a detach and a removal each), so that a cascade in
-  /// play takes its frames from the pool instead of the heap.
-  static void reserveRoutineFrames(const TowerControll& tower);
+  /// a rise, an opening, its props, a detach and a removal each) and the
+  /// scheduler's room for them, so that a cascade in play takes its frames
+  /// and tasks from what is ready instead of the heap.
+  static void reserveRoutineFrames(TowerControll& tower);
 
  private:
   // A look-up kept with the hierarchy stamp of the object it was made on:
