@@ -85,6 +85,7 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {}
 void Resources::setRoot(fs::path root) {
   root_ = std::move(root);
   read_.clear();
+  realRoot_.reset();
 }
 
 // The file for a checked path, when it is a regular file that resolves inside the root
@@ -93,11 +94,14 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::string_vi
   const fs::path file = root_ / fs::path(withExtension(path, extension));
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  const fs::path realRoot = fs::weakly_canonical(root_, ec);
-  if (ec) return std::nullopt;
+  if (!realRoot_ || !root_.is_absolute()) {
+    fs::path realRoot = fs::weakly_canonical(root_, ec);
+    if (ec) return std::nullopt;
+    realRoot_ = std::move(realRoot);
+  }
   const fs::path realFile = fs::canonical(file, ec);
   if (ec) return std::nullopt;
-  if (!isInside(realFile, realRoot)) {
+  if (!isInside(realFile, *realRoot_)) {
     log().warn("Resources: refused \"{}\": it leads outside the assets folder", file.string());
     return std::nullopt;
   }

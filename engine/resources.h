@@ -56,6 +56,8 @@ class Resources {
   /// Sprites read from files: a room asks for the same looks again and again,
   /// and each read walks the folders to check the path.
   mutable Registry<Sprite> read_;
+  /// An absolute root with its links followed, found once: every file read is checked against it.
+  mutable std::optional<std::filesystem::path> realRoot_;
 };
 
 /// The running program's file; empty where the system does not say.

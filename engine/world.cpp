@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/log.h"
 
@@ -375,10 +376,21 @@ void World::findEach(std::span<const std::string_view> names, std::span<GameObje
   const std::size_t n = std::min(names.size(), found.size());
   std::fill_n(found.begin(), n, nullptr);
   std::size_t missing = n;
+  // Most objects bear a name of none of the sought lengths: a mask of those
+  // lengths passes them by without comparing against every name.
+  std::uint64_t lengths = 0;
+  bool anyLong = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (names[i].size() < 64)
+      lengths |= std::uint64_t{1} << names[i].size();
+    else
+      anyLong = true;
+  }
   for (auto* g : objects_) {
     if (missing == 0) return;
     if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
     const std::string_view name = g->name();
+    if (name.size() < 64 ? !((lengths >> name.size()) & 1) : !anyLong) continue;
     for (std::size_t i = 0; i < n; ++i)
       if (!found[i] && names[i] == name) {
         found[i] = g;
@@ -403,24 +415,15 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 // --- templates -----------------------------------------------------------------
 
 void World::registerTemplate(const std::string& path, std::function<void(GameObject& root)> build) {
-  auto t = std::make_unique<Template>(Template{path, lastSegment(path), std::move(build)});
-  for (auto& [p, existing] : templates_)
-    if (p == path) {
-      existing = std::move(t);
-      return;
-    }
-  templates_.emplace_back(path, std::move(t));
+  templates_.insert_or_assign(path, std::make_unique<Template>(Template{path, lastSegment(path), std::move(build)}));
 }
 
-bool World::hasTemplate(const std::string& path) const {
-  for (auto& [p, t] : templates_)
-    if (p == path) return true;
-  return false;
+bool World::hasTemplate(std::string_view path) const {
+  return templates_.contains(path);
 }
 
-const Template* World::loadTemplate(const std::string& path) const {
-  for (auto& [p, t] : templates_)
-    if (p == path) return t.get();
+const Template* World::loadTemplate(std::string_view path) const {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
   log().warn("template not found: '{}'", path);
   return nullptr;
 }

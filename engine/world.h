@@ -26,6 +26,7 @@
 #include <span>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -123,8 +124,8 @@ class World {
   // --- templates ---------------------------------------------------------
   void registerTemplate(const std::string& path, std::function<void(GameObject& root)> build);
   /// Null (with a log line) when no template is registered under the path.
-  const Template* loadTemplate(const std::string& path) const;
-  bool hasTemplate(const std::string& path) const;
+  const Template* loadTemplate(std::string_view path) const;
+  bool hasTemplate(std::string_view path) const;
   GameObject* instantiate(const Template& t);
   GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation);
   GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::vec3& eulerDegrees);
@@ -235,7 +236,12 @@ class World {
     double at;
   };
   std::vector<Delayed> delayed_;
-  std::vector<std::pair<std::string, std::unique_ptr<Template>>> templates_;
+  // By path: a level's builders look a template up for every block they make.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Template>, PathHash, std::equal_to<>> templates_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
   // Reused by the walks that run lifecycle hooks, so a frame that shows, hides
   // or destroys objects makes no lists.

@@ -137,9 +137,9 @@ void buildBlock(engine::GameObject& root, int colour) {
   b.particleSpawnPoint = b.jumpPoint;
   buildDecal(root, b);
   for (std::string_view path : {kOrnamentSmall, kOrnamentLarge})
-    if (const engine::Template* t = w.loadTemplate(std::string(path))) b.ornaments.push_back(t);
+    if (const engine::Template* t = w.loadTemplate(path)) b.ornaments.push_back(t);
   // The second gem entry is the one a cell makes.
-  if (const engine::Template* gem = w.loadTemplate(std::string(kGem))) b.gemPrefab = {gem, gem};
+  if (const engine::Template* gem = w.loadTemplate(kGem)) b.gemPrefab = {gem, gem};
 }
 
 void buildOrnament(engine::GameObject& root, int sx, int sy, int freeRow, bool block) {

@@ -133,6 +133,13 @@ BurstPose burstPose(const Beat& beat, float t, float rest) {
 }  // namespace comic
 
 void ComicPanels::awake() {
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    if (engine::GameObject* panel = panels[i].get()) {
+      panelRects_[i].reset(panel->getComponent<engine::RectTransform>());
+      panelGroups_[i].reset(panel->getComponent<engine::CanvasGroup>());
+    }
+    if (engine::Image* hero = heroes[i].get()) heroRects_[i].reset(hero->gameObject().getComponent<engine::RectTransform>());
+  }
   // Nothing of the page shows before its clip brings it.
   for (const engine::Ref<engine::GameObject>& panel : panels)
     if (panel) panel->setActive(false);
@@ -160,14 +167,15 @@ void ComicPanels::lateUpdate() {
     const comic::PanelPose pose = comic::panelPose(i, *beat, t);
     if (panel->activeSelf() != pose.shown) panel->setActive(pose.shown);
     if (!pose.shown) continue;
-    if (auto* rt = panel->getComponent<engine::RectTransform>()) rt->setAnchoredPosition(pose.offset * px);
+    if (engine::RectTransform* rt = panelRects_[static_cast<std::size_t>(i)].get())
+      rt->setAnchoredPosition(pose.offset * px);
     panel->transform().setLocalScale(glm::vec3(pose.scale, pose.scale, 1.f));
-    if (auto* group = panel->getComponent<engine::CanvasGroup>()) group->alpha = pose.alpha;
+    if (engine::CanvasGroup* group = panelGroups_[static_cast<std::size_t>(i)].get()) group->alpha = pose.alpha;
     engine::Image* hero = heroes[static_cast<std::size_t>(i)].get();
     if (!hero) continue;
     const comic::HeroPose h = comic::heroPose(i, *beat, t, seconds_);
     if (h.picture && hero->sprite != h.picture) hero->sprite = h.picture;
-    if (auto* rt = hero->gameObject().getComponent<engine::RectTransform>()) rt->setAnchoredPosition(h.offset * px);
+    if (engine::RectTransform* rt = heroRects_[static_cast<std::size_t>(i)].get()) rt->setAnchoredPosition(h.offset * px);
     hero->transform().setLocalEulerAngles(glm::vec3(0.f, 0.f, h.angle));
     hero->transform().setLocalScale(glm::vec3(h.scale, 1.f));
   }

@@ -11,6 +11,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/ui.h"
 
 namespace engine {
 class GameObject;
@@ -102,4 +103,8 @@ class ComicPanels : public engine::Component {
 
  private:
   float seconds_ = 0.f;  ///< since the first clip started
+  // Found once: the panels are posed every frame of the page.
+  std::array<engine::Ref<engine::RectTransform>, comic::kPanels> panelRects_;
+  std::array<engine::Ref<engine::CanvasGroup>, comic::kPanels> panelGroups_;
+  std::array<engine::Ref<engine::RectTransform>, comic::kPanels> heroRects_;
 };

@@ -11,3 +11,8 @@ CREATE TABLE Prop_Room(propID INTEGER NOT NULL, roomID INTEGER NOT NULL, spriteV
                        unlock INTEGER NOT NULL);
 CREATE INDEX Dialogue_order ON Dialogue(dialogueID);
 CREATE INDEX Objectives_day ON Dialogue_Objectives(taskDay, objectiveID);
+-- The game's own table of payments written ahead of their preference changes. The
+-- game makes it in a copy that lacks it; a copy of this template has it already and
+-- opens without a write.
+CREATE TABLE Pending_Payment(objectiveID INTEGER PRIMARY KEY, starsAfter INTEGER, dayAfter INTEGER,
+                             positionAfter REAL, activeEntry TEXT, roomAfter INTEGER NOT NULL DEFAULT 0);

@@ -121,6 +121,37 @@ TEST_F(ResourcesTest, ASpriteReadBeforeANewRootIsReadAgainFromTheNewOne) {
   EXPECT_EQ(res.loadSprite("GUI_Hints/moves"), std::nullopt);
 }
 
+// Each read checks where a link leads now: one read inside before does not let
+// it lead out later.
+TEST_F(ResourcesTest, ALinkTurnedOutOfTheFolderIsRefusedAfterAReadInside) {
+  write(root / "inside.txt", "inside");
+  write(base / "secret.txt", "secret");
+  fs::create_symlink(root / "inside.txt", root / "moved.txt");
+  EXPECT_EQ(res.loadText("moved"), "inside");
+  fs::remove(root / "moved.txt");
+  fs::create_symlink(base / "secret.txt", root / "moved.txt");
+  LogCapture capture;
+  EXPECT_EQ(res.loadText("moved"), std::nullopt);
+  EXPECT_FALSE(res.exists("moved"));
+  EXPECT_TRUE(capture.contains("leads outside the assets folder"));
+  EXPECT_EQ(res.loadText("inside"), "inside");
+}
+
+// Files are checked against the root they are read from: after a move, a link
+// back into the old root leads outside.
+TEST_F(ResourcesTest, ALinkIntoTheOldRootIsRefusedAfterANewRoot) {
+  write(root / "kept.txt", "the old root's text");
+  EXPECT_EQ(res.loadText("kept"), "the old root's text");
+  fs::create_directories(base / "other");
+  fs::create_symlink(root / "kept.txt", base / "other" / "back.txt");
+  write(base / "other" / "own.txt", "the new root's text");
+  res.setRoot(base / "other");
+  LogCapture capture;
+  EXPECT_EQ(res.loadText("back"), std::nullopt);
+  EXPECT_TRUE(capture.contains("leads outside the assets folder"));
+  EXPECT_EQ(res.loadText("own"), "the new root's text");
+}
+
 // --- the default assets folder ---------------------------------------------------------------
 
 struct AssetsLayoutCase {

@@ -198,7 +198,17 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   hidden.setActive(false);
   auto& camera = w.createObject("Main Camera");
   w.destroyImmediate(&w.createObject("gone"));
-  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone", "nobody", "twin", "hidden"};
+  // Names long and short, and one of a sought name's length that is not it.
+  const std::string longName(70, 'x'), edgeName(64, 'y');
+  auto& far = w.createObject(longName);
+  auto& edge = w.createObject(edgeName);
+  auto& unnamed = w.createObject("");
+  w.createObject("tw1n");
+  // Renamed in place as a pooled block is, to a name whose bytes outnumber its letters.
+  auto& renamed = w.createObject("Block");
+  renamed.rename("Bloque ñandú");
+  const std::vector<std::string_view> names{"Main Camera", "twin", "child", "gone",         "nobody", "twin", "hidden",
+                                            longName,      edgeName, "",    "tw2n", "Bloque ñandú", "Block"};
   std::vector<GameObject*> found(names.size(), &camera);
   w.findEach(names, found);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(found[i], w.find(names[i])) << names[i];
@@ -207,6 +217,12 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   EXPECT_EQ(found[5], &twin);
   EXPECT_EQ(found[2], nullptr);
   EXPECT_EQ(found[3], nullptr);
+  EXPECT_EQ(found[7], &far);
+  EXPECT_EQ(found[8], &edge);
+  EXPECT_EQ(found[9], &unnamed);
+  EXPECT_EQ(found[10], nullptr);
+  EXPECT_EQ(found[11], &renamed);
+  EXPECT_EQ(found[12], nullptr);
 }
 
 TEST(Transform, EulerRoundTripsAndLookAt) {
@@ -243,6 +259,25 @@ TEST(Templates, InstantiateFormsAndMissingTemplate) {
   LogCapture logs;
   EXPECT_EQ(w.loadTemplate("Conditions/none"), nullptr);
   EXPECT_TRUE(logs.contains("Conditions/none"));
+}
+
+// Each path makes its own template, among paths that share a prefix; a path
+// registered again makes the new one from then on.
+TEST(Templates, EachPathMakesItsOwnAndALaterRegistrationReplaces) {
+  World w;
+  const std::vector<std::string> paths{"Tower/Block1", "Tower/Block10", "Tower/Block", "Effects/Block1"};
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    w.registerTemplate(paths[i], [i](GameObject& root) { root.transform().setLocalPosition({float(i), 0, 0}); });
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const Template* t = w.loadTemplate(paths[i]);
+    ASSERT_NE(t, nullptr) << paths[i];
+    EXPECT_EQ(w.instantiate(*t)->transform().localPosition().x, float(i)) << paths[i];
+  }
+  w.registerTemplate("Tower/Block10", [](GameObject& root) { root.transform().setLocalPosition({0, 7, 0}); });
+  EXPECT_TRUE(w.hasTemplate("Tower/Block10"));
+  EXPECT_FALSE(w.hasTemplate("Tower/Block2"));
+  EXPECT_EQ(w.instantiate(*w.loadTemplate("Tower/Block10"))->transform().localPosition(), glm::vec3(0, 7, 0));
+  EXPECT_EQ(w.instantiate(*w.loadTemplate("Tower/Block1"))->transform().localPosition().x, 0.f);
 }
 
 namespace {

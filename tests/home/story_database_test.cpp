@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <clocale>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/log.h"
@@ -205,6 +207,95 @@ TEST(StoryFirstCopy, AFailedCopyLeavesNoWorkingCopy) {
   EXPECT_FALSE(std::filesystem::exists(folder.copy()));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.copy()).concat(".tmp")));
   EXPECT_TRUE(log.contains("story database: cannot copy"));
+}
+
+// A first start opens its new copy without writing to it; a copy made from an
+// earlier template, without the game's own table, gains it when it opens.
+TEST(StoryFirstCopy, OpensAsTheTemplateMadeIt) {
+  const auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  StoryFolder folder;
+  engine::PreferenceStore store(folder.path() / "prefs.sqlite");
+  engine::setCurrentPrefs(&store);
+  {
+    DataManager d;
+    d.awake();
+    ASSERT_TRUE(d.query);
+    EXPECT_TRUE(pendingPayments(d.query->db()).empty());
+  }
+  EXPECT_EQ(bytes(folder.copy()), bytes(templatePath()));
+  engine::setCurrentPrefs(nullptr);
+}
+
+TEST(StoryFirstCopy, AnEarlierCopyGainsThePaymentTable) {
+  StoryFolder folder;
+  ASSERT_TRUE(copyThroughTemporary(templatePath(), folder.copy()));
+  {
+    SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE Pending_Payment");
+  }
+  SqliteQueries q(folder.copy());
+  SQLite::Statement rec(q.db(), "INSERT INTO Pending_Payment(objectiveID, starsAfter) VALUES (4, 2)");
+  rec.exec();
+  const std::vector<PendingPayment> pending = pendingPayments(q.db());
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].objectiveID, 4);
+  EXPECT_EQ(pending[0].roomAfter, 0);
+}
+
+// A player's copy from an earlier build, with no payment table or with one that
+// lacks the room column, opens with its marks and pays a task that opens a room.
+TEST(StoryFirstCopy, AnEarlierCopyKeepsItsMarksAndPaysATask) {
+  struct Older {
+    const char* shape;
+    const char* sql;
+  };
+  const Older olders[] = {
+      {"no payment table", "DROP TABLE Pending_Payment"},
+      {"no room column", "DROP TABLE Pending_Payment; CREATE TABLE Pending_Payment(objectiveID INTEGER PRIMARY KEY, "
+                         "starsAfter INTEGER, dayAfter INTEGER, positionAfter REAL, activeEntry TEXT)"},
+  };
+  const auto done = [](const std::filesystem::path& file, int objective) {
+    SQLite::Database db(file.string());
+    SQLite::Statement q(db, "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    q.bind(1, objective);
+    return q.executeStep() ? q.getColumn(0).getInt() : -1;
+  };
+  for (const Older& older : olders) {
+    SCOPED_TRACE(older.shape);
+    StoryFolder folder;
+    ASSERT_TRUE(copyThroughTemporary(templatePath(), folder.copy()));
+    {
+      SQLite::Database db(folder.copy().string(), SQLite::OPEN_READWRITE);
+      db.exec(older.sql);
+      db.exec("UPDATE Dialogue_Objectives SET done = 2 WHERE objectiveID = 4");
+    }
+    engine::PreferenceStore store(folder.path() / "prefs.sqlite");
+    engine::setCurrentPrefs(&store);
+    store.setInt("starsWon", 3);
+    store.setFloat("dialogueID", 5.2f);
+    store.setString("objectivesActives", "4.2,");
+    {
+      DataManager d;
+      d.awake();
+      d.GetAllDialogues();
+      ASSERT_TRUE(d.query);
+      EXPECT_TRUE(d.payObjective(14, 1, 1, false, 0.f, 3));
+    }
+    {
+      DataManager d;
+      d.awake();
+      ASSERT_TRUE(d.query);
+      EXPECT_TRUE(pendingPayments(d.query->db()).empty());
+    }
+    EXPECT_EQ(done(folder.copy(), 4), 2) << "the earlier mark";
+    EXPECT_EQ(done(folder.copy(), 14), 1);
+    EXPECT_EQ(store.getInt("starsWon"), 2);
+    EXPECT_EQ(store.getInt("IndexRoomUnlocked", 2), 3);
+    engine::setCurrentPrefs(nullptr);
+  }
 }
 
 }  // namespace

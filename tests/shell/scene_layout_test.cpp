@@ -352,13 +352,14 @@ TEST(ComicLayoutTest, EachClipBringsItsPanelInAndThePanelsRestInsideThePageApart
     std::size_t shown;
     const char* newestHero;  // the picture of the newest panel's hero
     bool atRest;             // the newest panel has finished coming in
+    bool fading = false;     // the newest panel is still partly see-through
   };
   // The clips start at 1.5, 3.5, 4.833, 5.833, 7.333 and 9.866 s; a panel takes 0.45 s to come in.
   const std::vector<Moment> moments{
       {1.4f, 0, nullptr, true},
-      {1.6f, 1, "Comic/HeroSurprised", false},
+      {1.6f, 1, "Comic/HeroSurprised", false, true},
       {3.3f, 1, "Comic/HeroSurprised", true},
-      {3.6f, 2, "Comic/HeroCarry", false},
+      {3.6f, 2, "Comic/HeroCarry", false, true},
       {4.7f, 2, "Comic/HeroCarry", true},
       {5.f, 3, "Comic/HeroLook", false},
       {5.75f, 3, "Comic/HeroLook", true},
@@ -381,6 +382,11 @@ TEST(ComicLayoutTest, EachClipBringsItsPanelInAndThePanelsRestInsideThePageApart
     const std::size_t newest = shown - 1;
     ASSERT_NE(hero(newest), nullptr);
     EXPECT_EQ(hero(newest)->sprite, m.newestHero);
+    const auto fade = [&](std::size_t i) { return panel(i)->getComponent<engine::CanvasGroup>()->alpha; };
+    if (m.fading) {
+      EXPECT_GT(fade(newest), 0.f) << panels[newest];
+      EXPECT_LT(fade(newest), 1.f) << panels[newest] << " fades in";
+    }
     const engine::Rect r = screenRect(*panel(newest));
     if (!m.atRest) {
       entering[newest] = centre(r);
@@ -393,6 +399,7 @@ TEST(ComicLayoutTest, EachClipBringsItsPanelInAndThePanelsRestInsideThePageApart
     for (std::size_t i = 0; i < shown; ++i) {
       const engine::Rect ri = screenRect(*panel(i));
       EXPECT_TRUE(inside(ri, page)) << panels[i];
+      EXPECT_EQ(fade(i), 1.f) << panels[i] << " shows whole once at rest";
       for (std::size_t j = i + 1; j < shown; ++j) {
         EXPECT_FALSE(overlap(ri, screenRect(*panel(j)))) << panels[i] << " overlaps " << panels[j];
       }
