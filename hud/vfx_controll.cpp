@@ -68,8 +68,6 @@ constexpr int kMostOfAKind = 24;
 /// Tweens a level runs at once beside its blocks' falls (one a block at most):
 /// goal flights, labels, the interface's and the camera's moves.
 constexpr std::size_t kTweensBesideFalls = 128;
-// The routines a level runs beside its blocks' own: the interface's, the camera's, the characters'.
-constexpr std::size_t kRoutinesBesideBlocks = 256;
 // The argument-table tweens a level runs at once: combo labels, the lessons'
 // beats and the interface's moves.
 constexpr std::size_t kTableTweens = 64;
@@ -133,15 +131,6 @@ void VFXControll::update() {
   prepareLevel();
 }
 
-namespace {
-Block* firstBlock(const TowerControll& tower) {
-  for (int r = 0; r < tower.blockGrid.rows(); ++r)
-    for (int c = 0; c < tower.blockGrid.cols(); ++c)
-      if (Block* b = tower.blockAt(r, c)) return b;
-  return nullptr;
-}
-}  // namespace
-
 void VFXControll::prepareLevel() {
   const GameControl* gc = GameControl::Instance();
   // Without a controller (a scene of effects alone) every piece can show.
@@ -184,9 +173,6 @@ void VFXControll::prepareLevel() {
     if (reached >= a.fromLevel) prepare(this->*a.field, tower ? std::min(a.count, std::max(blocks, 1)) : a.count);
   for (const Burst& b : bursts) prepare(b.t, std::min(b.count, kMostOfAKind));
   if (tower) {
-    // A block runs up to four routines at once as it opens, goes and falls.
-    if (Block* any = firstBlock(*tower)) any->readyRoutines(static_cast<std::size_t>(blocks));
-    world().routines().reserve(4 * static_cast<std::size_t>(blocks) + kRoutinesBesideBlocks);
     engine::tweens(world()).reserve(static_cast<std::size_t>(blocks) + kTweensBesideFalls);
     world().service<engine::ITween>().reserve(kTableTweens);
   }

@@ -25,9 +25,17 @@ CellPresentation* Block::presentation() { return presentation_; }
 
 // --- shared helpers ------------------------------------------------------------------
 
+Block::LookupCache<TowerControll> Block::towerCache_;
+
 TowerControll* Block::tower() const {
-  if (GameObject* p = gameObject().parent())
-    if (auto* t = p->getComponent<TowerControll>()) return t;
+  if (GameObject* p = gameObject().parent()) {
+    LookupCache<TowerControll>& c = towerCache_;
+    if (c.on == p && c.stamp == p->changeStamp() && !c.found->destroyed()) return c.found;
+    if (auto* t = p->getComponent<TowerControll>()) {
+      c = {p, p->changeStamp(), t};
+      return t;
+    }
+  }
   GameControl* gc = controller();
   return gc ? gc->towerControll.get() : nullptr;
 }
@@ -39,7 +47,13 @@ DataBase* Block::levelData() const {
   return gc ? gc->gameObject().getComponent<DataBase>() : nullptr;
 }
 
-engine::Collider* Block::collider() const { return gameObject().getComponent<engine::Collider>(); }
+engine::Collider* Block::collider() const {
+  const GameObject& g = gameObject();
+  LookupCache<engine::Collider>& c = colliderCache_;
+  if (c.on == &g && c.stamp == g.changeStamp() && (!c.found || !c.found->destroyed())) return c.found;
+  c = {&g, g.changeStamp(), g.getComponent<engine::Collider>()};
+  return c.found;
+}
 
 float Block::rowTime() const {
   GameControl* gc = controller();

@@ -11,6 +11,7 @@
 // carrying a power-up piece. `originalColor` keeps the creation colour.
 //
 // All timings are seconds of game time.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -380,11 +381,25 @@ class Block : public engine::Component {
   TowerControll* tower() const;
   /// The cell's own collider, or null.
   engine::Collider* collider() const;
-  /// Frames in the routine pool for `count` blocks opening and going at once,
-  /// so those routines make no heap block in play.
-  void readyRoutines(std::size_t count);
+  /// Makes the routine frames the cells of the tower can run at once (a fall,
+  /// a rise, an opening, its props, a detach and a removal each) and the
+  /// scheduler's room for them, so that a cascade in play takes its frames
+  /// and tasks from what is ready instead of the heap.
+  static void reserveRoutineFrames(TowerControll& tower);
 
  private:
+  // A look-up kept with the hierarchy stamp of the object it was made on:
+  // the stamp moves whenever that object gains or loses a component or moves.
+  // The cells of a tower share one for their parent's controller.
+  template <class T>
+  struct LookupCache {
+    const engine::GameObject* on = nullptr;
+    std::uint64_t stamp = 0;
+    T* found = nullptr;
+  };
+  static LookupCache<TowerControll> towerCache_;
+  mutable LookupCache<engine::Collider> colliderCache_;
+
   GameControl* controller() const;
   DataBase* levelData() const;
   float rowTime() const;

@@ -1,6 +1,8 @@
 // The block cell's motion: the detach countdown, falls and rises row by row
 // with the character they carry, the releases at the bottom and top rows with
 // their cascades, the landing squash and the swap of two cells.
+#include <vector>
+
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
@@ -20,6 +22,36 @@ namespace {
 enum Cascade { kPrisonerCascade, kPool8Cascade, kBallonCascade, kVoodieBallonCascade };
 
 }  // namespace
+
+// --- routine frames ---------------------------------------------------------------------
+
+namespace {
+// The routines a level runs beside its blocks' own: the interface's, the camera's, the characters'.
+constexpr std::size_t kRoutinesBesideBlocks = 256;
+// A block runs up to four routines at once as it opens, goes and falls.
+constexpr std::size_t kRoutinesABlockRuns = 4;
+constexpr std::size_t kRoutineKinds = 6;
+}  // namespace
+
+void Block::reserveRoutineFrames(TowerControll& tower) {
+  // Made and dropped unstarted: a routine's body runs only once it is started.
+  std::vector<engine::Routine> frames;
+  frames.reserve(static_cast<std::size_t>(tower.getRen()) * static_cast<std::size_t>(tower.getCol()) * kRoutineKinds);
+  std::size_t cells = 0;
+  for (int r = 0; r < tower.getRen(); ++r)
+    for (int c = 0; c < tower.getCol(); ++c) {
+      Block* b = tower.blockAt(r, c);
+      if (!b || b == tower.emptyMarker()) continue;
+      ++cells;
+      frames.push_back(b->getDownCoroutine());
+      frames.push_back(b->getUpCoroutine());
+      frames.push_back(b->OpenCloseCorutine());
+      frames.push_back(b->spawnPropsCorutine());
+      frames.push_back(b->detachCountDownCorutine());
+      frames.push_back(b->destroyBlockCorutine(0.f));
+    }
+  if (cells > 0) tower.world().routines().reserve(kRoutinesABlockRuns * cells + kRoutinesBesideBlocks);
+}
 
 // --- detach ---------------------------------------------------------------------------
 

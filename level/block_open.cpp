@@ -56,18 +56,6 @@ void Block::OpenClose() {
   if (isDetachable && !staticBlock && open) startCoroutine(detachCountDownCorutine());
 }
 
-void Block::readyRoutines(std::size_t count) {
-  // Made and dropped unstarted (their bodies never run): the frames go back to the pool.
-  std::vector<engine::Routine> made;
-  made.reserve(4 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    made.push_back(OpenCloseCorutine());
-    made.push_back(spawnPropsCorutine());
-    made.push_back(destroyBlockCorutine(0.f));
-    made.push_back(detachCountDownCorutine());
-  }
-}
-
 void Block::OpenCloseDelayed(int, int) { startCoroutine(OpenCloseCorutine()); }
 
 engine::Routine Block::OpenCloseCorutine() {

@@ -143,6 +143,7 @@ void TowerControll::levelStart() {
   fillPools();
   CreateCilinder();
   selectDecals();
+  Block::reserveRoutineFrames(*this);
 
   if (DataBase* db = dataBase()) {
     db->loadSpawners(col);

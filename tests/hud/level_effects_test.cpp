@@ -125,6 +125,40 @@ TEST_F(LevelEffects, EveryBlockOfTheTowerOpeningAtOnceMakesNoHeapBlock) {
   for (std::size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(all[i]->open) << "block " << i << " did not open";
 }
 
+// A column emptied under the whole tower, or a rise, moves every block at once:
+// each starts its move row by row without a heap block.
+class LevelMoves : public LevelEffects, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelMoves, EveryBlockOfTheTowerMovingARowAtOnceMakesNoHeapBlock) {
+  const int rows = GetParam();  // down a row, or up one
+  start(Gameplay::Defend);
+  std::vector<Block*> all;
+  std::vector<float> from;
+  for (int r = 0; r < tower->blockGrid.rows(); ++r)
+    for (int c = 0; c < tower->blockGrid.cols(); ++c)
+      if (Block* b = at(r, c); b && b != tower->emptyMarker() && b->gameObject().activeInHierarchy()) {
+        all.push_back(b);
+        from.push_back(b->transform().position().y);
+      }
+  ASSERT_GT(all.size(), 128u);
+  counting_allocator::begin();
+  for (Block* b : all) {
+    b->rowsToGetDown = rows;
+    if (rows > 0)
+      b->getDown();
+    else
+      b->getUp();
+  }
+  frames(2);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_LT(static_cast<float>(rows) * (all[i]->transform().position().y - from[i]), -1e-4f)
+        << "block " << i << " did not move";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tower, LevelMoves, ::testing::Values(1, -1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param > 0 ? "Down" : "Up"; });
+
 // Combo labels, the lessons' beats and the interface move through the
 // argument-table tweens: as many as a level runs at once make no heap block.
 TEST_F(LevelEffects, TheLevelsTableTweensAtOnceMakeNoHeapBlockAndEachArrives) {

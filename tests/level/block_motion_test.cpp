@@ -227,4 +227,58 @@ TEST(BlockDetach, ADummyCellDetachesWithoutItsColumnFalling) {
   EXPECT_TRUE(dummy.isBussyFalling);  // back in its pool
 }
 
+// A cell keeps what it looks up between calls; these are the moves that must
+// make it look again.
+TEST(BlockFall, ACellMovedUnderAnotherTowerFallsInThatTowersGrid) {
+  CellWorld cw;
+  cw.addMarker();
+  Block& b = cw.place(1, 5, 2);
+  cw.frame();
+  ASSERT_EQ(b.tower(), cw.tower);
+
+  engine::GameObject& second = cw.world.createObject("SecondTower");
+  auto& other = second.addComponent<TowerControll>();
+  other.setEnabled(false);
+  other.ren = 9;
+  other.col = 24;
+  other.blockGrid.resize(9, 24, nullptr);
+  other.blockGrid(5, 2) = &b;
+  b.gameObject().setParent(&second, true);
+
+  b.rowsToGetDown = 2;
+  b.getDown();
+  cw.run(3 * kRow, kDt);
+  EXPECT_EQ(b.ren, 3);
+  EXPECT_EQ(other.blockAt(3, 2), &b);
+  EXPECT_EQ(other.blockAt(5, 2), nullptr) << "the slot it left is cleared in its new tower";
+  EXPECT_EQ(cw.tower->blockAt(5, 2), &b) << "the tower it left is not told";
+  EXPECT_EQ(cw.tower->blockAt(3, 2), nullptr);
+}
+
+TEST(BlockVisibility, ACellSwitchesTheColliderItHasNowNotOneItLost) {
+  CellWorld cw;
+  Block& b = cw.place(1, 5, 2);
+  cw.frame();
+  auto* first = b.gameObject().getComponent<engine::BoxCollider>();
+  ASSERT_EQ(b.collider(), first);
+
+  cw.world.destroy(first);
+  auto& second = b.gameObject().addComponent<engine::BoxCollider>();
+  b.disableBlock();
+  EXPECT_FALSE(second.enabled());
+  cw.frame();
+  b.enableBlock();
+  EXPECT_TRUE(second.enabled());
+
+  cw.world.destroy(&second);
+  cw.frame();
+  EXPECT_EQ(b.collider(), nullptr);
+  b.disableBlock();  // nothing left to switch
+
+  // Having none is remembered too, until one is added.
+  auto& third = b.gameObject().addComponent<engine::BoxCollider>();
+  b.disableBlock();
+  EXPECT_FALSE(third.enabled());
+}
+
 }  // namespace

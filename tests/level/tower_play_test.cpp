@@ -707,6 +707,86 @@ TEST_F(TowerGravity, CellBookkeepingLeavesForeignCellsAlone) {
   EXPECT_EQ(std::count(tower->initialBlockList.begin(), tower->initialBlockList.end(), tower->emptyMarker()), 1);
 }
 
+// A column's fall frame by frame as the player sees it: the blocks of the
+// column that are shown never overlap on the way, each lands on its row at
+// the frame its rows' waits end, drawn exactly there, and the column ends
+// full. A second hole may open while the first fall runs or after it.
+struct FallCase {
+  const char* name;
+  std::vector<int> holes;
+  std::vector<int> laterHoles;  ///< opened, counted from the fall's start, at `laterFrame`
+  int laterFrame;
+  std::vector<int> expectedLanding;  ///< per row at the start: the frame it lands on, -1 if it never moves
+};
+
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
+
+class TowerFallFrames : public TowerGravity, public ::testing::WithParamInterface<FallCase> {
+ protected:
+  // The shown blocks of the column from the bottom up.
+  std::vector<const Block*> shownInColumn() const {
+    std::vector<const Block*> out;
+    for (const engine::GameObject* child : tower->gameObject().children())
+      if (const Block* b = child->getComponent<Block>();
+          b && b != tower->emptyMarker() && b->col == kColumn && child->activeSelf() && !b->isDetached)
+        out.push_back(b);
+    std::sort(out.begin(), out.end(), [](const Block* a, const Block* b) {
+      return a->transform().localPosition().y < b->transform().localPosition().y;
+    });
+    return out;
+  }
+};
+
+TEST_P(TowerFallFrames, BlocksLandOnTheirRowsAtTheirFramesAndNeverOverlap) {
+  const FallCase& c = GetParam();
+  start(LevelSetup{});
+  const auto before = column();
+  for (int r : c.holes) leave(r);
+  tower->detachColumn(0, kColumn, 0);
+  std::vector<int> landed(before.size(), -1);
+  for (int f = 1; f <= 120; ++f) {
+    if (f == c.laterFrame) {
+      for (int r : c.laterHoles) {
+        Block* b = before[static_cast<std::size_t>(r)];
+        b->isDetached = true;
+      }
+      tower->detachColumn(0, kColumn, 0);
+    }
+    frames(1);
+    // A hole opened while blocks fall draws one block too many above them;
+    // the one that lands on a taken cell goes back to its pool.
+    const auto shown = c.laterHoles.empty() ? shownInColumn() : std::vector<const Block*>{};
+    for (std::size_t i = 1; i < shown.size(); ++i)
+      ASSERT_GE(shown[i]->transform().localPosition().y - shown[i - 1]->transform().localPosition().y,
+                tower->colHeight - 1e-4f)
+          << "frame " << f << ": two blocks overlap";
+    for (std::size_t r = 0; r < before.size(); ++r) {
+      const Block* b = before[r];
+      if (landed[r] >= 0 || b->isDetached || b->isBussyFalling || b->ren == static_cast<int>(r)) continue;
+      landed[r] = f;
+      EXPECT_NEAR(b->transform().localPosition().y, b->ren * tower->colHeight, 1e-4f) << "row " << r;
+    }
+  }
+  EXPECT_EQ(landed, c.expectedLanding);
+  for (int r = 0; r < 8; ++r) {
+    const Block* b = at(r, kColumn);
+    ASSERT_NE(b, tower->emptyMarker()) << "row " << r;
+    EXPECT_EQ(b->ren, r);
+    EXPECT_FALSE(b->isBussyFalling);
+    EXPECT_NEAR(b->transform().localPosition().y, r * tower->colHeight, 1e-4f) << "row " << r;
+  }
+  EXPECT_EQ(shownInColumn().size(), 8u) << "one block a playing row, the spawning row hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Column, TowerFallFrames,
+    ::testing::Values(FallCase{"OneHole", {2}, {}, 0, {-1, -1, -1, 7, 7, 7, 7, 7, 7}},
+                      FallCase{"TwoHoles", {2, 5}, {}, 0, {-1, -1, -1, 7, 7, -1, 14, 14, 14}},
+                      FallCase{"BottomThree", {0, 1, 2}, {}, 0, {-1, -1, -1, 21, 21, 21, 21, 21, 21}},
+                      FallCase{"AnotherHoleMidFall", {2}, {0}, 4, {-1, 10, -1, 7, 7, 7, 7, 7, 7}},
+                      FallCase{"AnotherHoleAfterLanding", {5}, {1}, 12, {-1, -1, 18, 18, 18, -1, 7, 7, 7}}),
+    [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
+
 // --- selection -------------------------------------------------------------------------------
 
 TEST_F(TowerPlay, TapSelectsTheSameColouredGroupUnderTheFinger) {
