@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/free_list.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/math_util.h"
@@ -89,9 +90,7 @@ void ITween::reserve(std::size_t records) {
   live_.reserve(records);
   free_.reserve(records);
   pool_.resize(records);
-  // Taken from the back: the new records go under the free ones, the lowest first.
-  free_.insert(free_.begin(), records - had, 0);
-  for (std::size_t i = 0; i < records - had; ++i) free_[i] = static_cast<std::uint32_t>(records - 1 - i);
+  addFreeUnder(free_, had, records);
 }
 
 ITween::Record* ITween::make(GameObject& obj, Kind kind, const Args& args) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <new>
 
+#include "engine/free_list.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define CORVALIN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -96,9 +98,7 @@ void RoutineScheduler::reserve(std::size_t tasks) {
   owners_.reserve(tasks);
   free_.reserve(tasks);
   tasks_.resize(tasks);
-  // Taken from the back: the new tasks go under the free ones, the lowest first.
-  free_.insert(free_.begin(), tasks - had, 0);
-  for (std::size_t i = 0; i < tasks - had; ++i) free_[i] = static_cast<std::uint32_t>(tasks - 1 - i);
+  addFreeUnder(free_, had, tasks);
 }
 
 RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {

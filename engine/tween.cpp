@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/free_list.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/math_util.h"
@@ -395,10 +396,7 @@ void Tweens::reserve(std::size_t slots) {
   live_.reserve(2 * slots);
   free_.reserve(slots);
   for (std::size_t i = had; i < slots; ++i) pool_.emplace_back();
-  // The free list is taken from its back: the new slots go under the free
-  // ones, the lowest of them taken first.
-  free_.insert(free_.begin(), slots - had, 0);
-  for (std::size_t i = 0; i < slots - had; ++i) free_[i] = static_cast<std::uint32_t>(slots - 1 - i);
+  addFreeUnder(free_, had, slots);
 }
 
 Tweens& tweens() { return World::current().service<Tweens>(); }
