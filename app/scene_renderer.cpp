@@ -1387,4 +1387,25 @@ const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 
 bool SceneRenderer::textAvailable() { return impl_->text.available(); }
 
+SceneRenderer::Decoded SceneRenderer::decoded() const {
+  Decoded d;
+  for (const auto& [name, entry] : impl_->spriteCache)
+    if (entry.pixels) {
+      ++d.pictures;
+      d.bytes += entry.pixels->rgba.capacity();
+    }
+  for (const auto& [key, tile] : impl_->tiles) {
+    ++d.pictures;
+    d.bytes += tile.rgba.capacity();
+  }
+  return d;
+}
+
+void SceneRenderer::releasePictures() {
+  // Swapped out, so the tables' own room goes too.
+  StringMap<Impl::SpriteEntry>().swap(impl_->spriteCache);
+  decltype(impl_->tiles)().swap(impl_->tiles);
+  impl_->held.clear();
+}
+
 }  // namespace app

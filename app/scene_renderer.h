@@ -67,6 +67,17 @@ class SceneRenderer {
   /// Whether texts can be drawn: the font opened. Logged once when not.
   bool textAvailable();
 
+  /// The pictures decoded from files (and the tiles cut from pictures) that
+  /// are kept for the next frames, and their pixel bytes.
+  struct Decoded {
+    std::size_t pictures = 0;
+    std::size_t bytes = 0;
+  };
+  Decoded decoded() const;
+  /// Lets go of what `decoded()` counts, for a draw that is not repeated; a
+  /// later frame decodes what it draws again, from the files as they are then.
+  void releasePictures();
+
   engine::Color background{0.09f, 0.11f, 0.16f, 1.f};
   /// Whether the overlay canvases are drawn over the camera's picture.
   bool drawOverlays = true;

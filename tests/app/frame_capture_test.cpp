@@ -1,0 +1,152 @@
+// The game's captures of its own frame show the scene as it is at each
+// capture, and give back what the draw decoded once they are done.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/frame_capture.h"
+#include "app/png_writer.h"
+#include "app/scene_renderer.h"
+#include "engine/camera.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::Rgba8;
+
+constexpr Rgba8 kRed{200, 30, 30, 255};
+constexpr Rgba8 kBlue{30, 60, 220, 255};
+constexpr Rgba8 kGreen{40, 180, 60, 255};
+
+void writeSolidPng(const fs::path& file, int width, int height, Rgba8 colour) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = colour.r;
+    rgba[i + 1] = colour.g;
+    rgba[i + 2] = colour.b;
+    rgba[i + 3] = colour.a;
+  }
+  ASSERT_TRUE(app::writePng(file, width, height, rgba.data()));
+}
+
+/// A small screen whose camera looks at one sprite read from a picture file
+/// in assets of the test's own, as the home's room pieces are.
+class FrameCaptureTest : public testing::Test {
+ protected:
+  static constexpr int kWidth = 90, kHeight = 160;
+
+  void SetUp() override {
+    assets = fs::path(testing::TempDir()) / ("corvalin_capture_" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Room");
+    writeSolidPng(assets / "Room" / "Wall.png", 400, 400, kRed);
+    writeSolidPng(assets / "Room" / "Floor.png", 400, 400, kGreen);
+    restoreRoot = engine::resources().root();
+    engine::resources().setRoot(assets);
+    engine::device().setScreenSize(kWidth, kHeight);
+
+    engine::GameObject& cameraObject = world.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    engine::Camera& camera = cameraObject.addComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 1.f;
+    engine::GameObject& wall = world.createObject("Wall");
+    wall.transform().setPosition({0.f, 0.f, 5.f});
+    sprite = &wall.addComponent<engine::SpriteRenderer>();
+    sprite->sprite = "Room/Wall";  // four units square: it fills the view
+  }
+  void TearDown() override {
+    engine::resources().setRoot(restoreRoot);
+    std::error_code ec;
+    fs::remove_all(assets, ec);
+  }
+
+  /// The captured picture's pixel, counted from its top-left.
+  static Rgba8 at(const services::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
+  }
+
+ public:  // the steps of a table change the scene through these
+  engine::World world;
+  engine::SpriteRenderer* sprite = nullptr;
+  fs::path assets;
+  fs::path restoreRoot;
+};
+
+TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsDraw) {
+  app::FrameCaptureService frames(world);
+  struct Step {
+    const char* what;
+    void (*change)(FrameCaptureTest&);
+    Rgba8 shown;
+  };
+  const Step steps[] = {
+      {"the first capture", [](FrameCaptureTest&) {}, kRed},
+      {"taken again, nothing changed", [](FrameCaptureTest&) {}, kRed},
+      {"the sprite shows another file", [](FrameCaptureTest& t) { t.sprite->sprite = "Room/Floor"; }, kGreen},
+      {"back to the first file", [](FrameCaptureTest& t) { t.sprite->sprite = "Room/Wall"; }, kRed},
+      {"the file was replaced on disk",
+       [](FrameCaptureTest& t) { writeSolidPng(t.assets / "Room" / "Wall.png", 400, 400, kBlue); }, kBlue},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(*this);
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    ASSERT_EQ(still.width, kWidth);
+    ASSERT_EQ(still.height, kHeight);
+    EXPECT_EQ(at(still, kWidth / 2, kHeight / 2), step.shown);
+    EXPECT_EQ(at(still, 0, 0), step.shown);
+    EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), step.shown);
+    // The picture holds the pixels; the service holds no decoded picture, frame or cut.
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
+}
+
+TEST_F(FrameCaptureTest, ACutAndAFileWrittenGiveBackTheirRoomToo) {
+  app::FrameCaptureService frames(world);
+  // A square as tall as the screen, wider than it: the sides beyond the frame are black.
+  services::Picture square;
+  ASSERT_TRUE(frames.capture(square, kWidth / 2 - kHeight / 2, 0, kHeight, kHeight));
+  EXPECT_EQ(at(square, kHeight / 2, kHeight / 2), kRed);
+  EXPECT_EQ(at(square, 0, 0), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(frames.keptBytes(), 0u);
+
+  const fs::path strip = assets / "strip.png";
+  ASSERT_TRUE(frames.capturePng(strip, kWidth / 2, kHeight));
+  EXPECT_EQ(frames.keptBytes(), 0u);
+  const std::optional<app::PixelImage> written = app::readPng(strip);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->width, kWidth / 2);
+  EXPECT_EQ(at(*written, 1, 1), kRed);
+}
+
+TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
+  // Only a capture lets go: a renderer drawing every frame decodes a file once.
+  app::SceneRenderer renderer;
+  app::Framebuffer fb(kWidth, kHeight);
+  for (int frame = 0; frame < 3; ++frame) renderer.render(world, fb);
+  EXPECT_EQ(renderer.decoded().pictures, 1u);
+  EXPECT_GE(renderer.decoded().bytes, 400u * 400u * 4u);
+  EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kRed);
+
+  renderer.releasePictures();
+  EXPECT_EQ(renderer.decoded().pictures, 0u);
+  EXPECT_EQ(renderer.decoded().bytes, 0u);
+  writeSolidPng(assets / "Room" / "Wall.png", 400, 400, kBlue);
+  renderer.render(world, fb);
+  EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kBlue);
+}
+
+}  // namespace
