@@ -9,7 +9,11 @@
 
 namespace app {
 
-FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) { services::install(this); }
+FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) {
+  // A capture holds one decoded picture at a time, not the whole scene's.
+  renderer_.keepPictures = false;
+  services::install(this);
+}
 
 FrameCaptureService::~FrameCaptureService() {
   if (&services::frameCapture() == this) services::install(static_cast<services::FrameCapture*>(nullptr));

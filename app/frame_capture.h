@@ -26,12 +26,14 @@ class FrameCaptureService : public services::FrameCapture {
   bool capture(services::Picture& out, int x, int y, int width, int height) override;
   bool writePng(const std::filesystem::path& file, const services::Picture& picture) override;
   bool captureView(services::Picture& out) override;
-  /// Draws the frame at the screen's size; what it decoded is kept for the
-  /// next draw until a capture lets go of it.
+  /// Draws the frame at the screen's size (the pictures its particles show
+  /// are kept until a capture lets go of them).
   const Framebuffer& draw();
   /// The bytes kept between captures: pictures the renderer decoded, the
   /// frame and the cut of it (0 once a capture is done).
   std::size_t keptBytes() const;
+  /// What the last draw drew and held.
+  const RenderStats& lastDraw() const { return renderer_.stats(); }
 
  private:
   /// A capture is seldom repeated soon: the pictures it decoded (a

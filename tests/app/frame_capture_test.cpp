@@ -132,6 +132,41 @@ TEST_F(FrameCaptureTest, ACutAndAFileWrittenGiveBackTheirRoomToo) {
   EXPECT_EQ(at(*written, 1, 1), kRed);
 }
 
+TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
+  // Two pictures side by side, each on half the view, the left one drawn
+  // again in front of the right (a room's pieces share their pictures).
+  sprite->transform().setPosition({-2.f, 0.f, 5.f});
+  engine::GameObject& floor = world.createObject("Floor");
+  floor.transform().setPosition({2.f, 0.f, 5.f});
+  floor.addComponent<engine::SpriteRenderer>().sprite = "Room/Floor";
+  engine::GameObject& again = world.createObject("Wall again");
+  again.transform().setPosition({0.3f, 0.5f, 4.f});
+  again.transform().setLocalScale({0.1f, 0.1f, 1.f});
+  again.addComponent<engine::SpriteRenderer>().sprite = "Room/Wall";
+  constexpr std::size_t kOnePicture = 400u * 400u * 4u;
+
+  app::SceneRenderer kept;
+  app::Framebuffer fb(kWidth, kHeight);
+  kept.render(world, fb);
+  EXPECT_GE(kept.stats().pictureBytes, 2 * kOnePicture);
+
+  app::FrameCaptureService frames(world);
+  services::Picture still;
+  ASSERT_TRUE(frames.captureView(still));
+  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture);
+  EXPECT_LT(frames.lastDraw().pictureBytes, 2 * kOnePicture);
+  EXPECT_EQ(frames.keptBytes(), 0u);
+  // The same pixels as the renderer that keeps its pictures.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgba8 want = fb.pixel(x, y);
+      ASSERT_EQ(at(still, x, y), (Rgba8{want.r, want.g, want.b, 255})) << "at " << x << "," << y;
+    }
+  EXPECT_EQ(at(still, kWidth / 4, kHeight / 2), kRed);
+  EXPECT_EQ(at(still, kWidth * 3 / 4, kHeight * 3 / 4), kGreen);
+  EXPECT_EQ(at(still, 69, 40), kRed);  // the small one in front of the right half
+}
+
 TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
   // Only a capture lets go: a renderer drawing every frame decodes a file once.
   app::SceneRenderer renderer;
