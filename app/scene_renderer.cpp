@@ -637,6 +637,29 @@ struct SceneRenderer::Impl {
     return passing ? &*passing : nullptr;
   }
 
+  // When pictures are not kept, a large one (a panorama of which the view
+  // shows a strip) is decoded only where the drawing reads it. False when it
+  // is to be drawn as any other: kept, small, or a file not read by parts.
+  bool paintPart(std::string_view name, const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                 const engine::Color& tint) {
+    constexpr std::size_t kPartFrom = std::size_t{4} << 20;  // decoded bytes
+    if (keep || !fb->drawsParts()) return false;
+    const SpriteEntry& entry = spriteNamed(name, false).second;
+    if (!entry.info) return false;
+    const int width = entry.info->width, height = entry.info->height;
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < kPartFrom) return false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!fb->sampledRegion(origin, axisU, axisV, width, height, left, top, right, bottom)) return true;
+    passing.reset();
+    passingName = nullptr;
+    passing = readPngPart(engine::resources().root() / (std::string(name) + ".png"), left, top, right - left + 1,
+                          bottom - top + 1);
+    if (!passing) return false;
+    notePictureBytes();
+    fb->drawImagePart(origin, axisU, axisV, *passing, left, top, width, height, tint);
+    return true;
+  }
+
   // ---- the scene --------------------------------------------------------------
 
   // Every root that holds a component, in the order their first components were made.
@@ -1266,6 +1289,7 @@ struct SceneRenderer::Impl {
       return;
     }
     if (!image.sprite.empty()) {
+      if (paintPart(image.sprite, c[3], c[2] - c[3], c[0] - c[3], color)) return;
       if (const PixelImage* pixels = paintedPicture(image.sprite)) {
         fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *pixels, color);
         return;
@@ -1358,6 +1382,8 @@ struct SceneRenderer::Impl {
         break;
       case ItemKind::Sprite: {
         const SpriteQuad& q = sprites[item.index];
+        if (q.file && paintPart(*q.file, q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], q.color))
+          break;
         const PixelImage* image = q.file ? paintedPicture(*q.file) : q.image;
         if (image)
           fb->drawImage(q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], *image, q.color);

@@ -18,6 +18,8 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "home/home_fixture.h"
+#include "shell/ui_controller.h"
 
 namespace {
 
@@ -182,6 +184,48 @@ TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
   writeSolidPng(assets / "Room" / "Wall.png", 400, 400, kBlue);
   renderer.render(world, fb);
   EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kBlue);
+}
+
+// The shipped room, whose city panorama (megabytes decoded) the view shows a
+// strip of: the capture reads only that strip, and shows what a renderer
+// keeping every picture whole draws, wherever the camera stands.
+TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
+  home_test::HomeWorld home;
+  home.game.runSeconds(1.f);
+  home.ui()->CloseDialogueView();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+  engine::World& world = home.game.world();
+  const engine::Camera* camera = engine::Camera::main(world);
+  ASSERT_NE(camera, nullptr);
+  engine::Transform& eye = const_cast<engine::Camera*>(camera)->transform();
+  const glm::vec3 home_at = eye.position();
+  constexpr std::size_t kPanorama = 3000u * 1200u * 4u;
+
+  app::FrameCaptureService frames(world);
+  app::SceneRenderer kept;
+  kept.drawOverlays = false;
+  for (const float dx : {0.f, -9.f, 9.f, 30.f}) {
+    SCOPED_TRACE(dx);
+    eye.setPosition(home_at + glm::vec3(dx, 0.f, 0.f));
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    app::Framebuffer fb(frames.frameWidth(), frames.frameHeight());
+    kept.render(world, fb);
+    ASSERT_EQ(still.width, fb.width());
+    ASSERT_EQ(still.height, fb.height());
+    int differ = 0;
+    for (int y = 0; y < fb.height(); ++y)
+      for (int x = 0; x < fb.width(); ++x) {
+        const Rgba8 p = fb.pixel(x, y);
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width()) + static_cast<std::size_t>(x)) * 4;
+        differ += still.rgba[i] != p.r || still.rgba[i + 1] != p.g || still.rgba[i + 2] != p.b;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(frames.lastDraw().pictureBytes, kPanorama / 2);
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
+  EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
 }
 
 }  // namespace
