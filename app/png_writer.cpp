@@ -82,7 +82,10 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return std::nullopt;
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Quiet: a file that fails here is read whole by the caller, which tells of it.
+  png_structp png = png_create_read_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   // Made before the jump point: a read error jumps back past nothing that owns memory.
   PixelImage out;
@@ -94,10 +97,13 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
-    // Only files whose rows are the pixels as they stand: no conversion, no
-    // colour space to apply, so the part matches the whole picture's read.
+    // Only files whose rows are the pixels as they stand: no conversion and
+    // no colour space but the one `readPng` gives (sRGB, said or assumed),
+    // so the part matches the whole picture's read.
+    // (A file marked sRGB reads as also having that space's gamma and primaries.)
+    const png_uint_32 space = png_get_valid(png, info, PNG_INFO_sRGB | PNG_INFO_gAMA | PNG_INFO_iCCP | PNG_INFO_cHRM);
     const bool plain = depth == 8 && colour == PNG_COLOR_TYPE_RGBA && interlace == PNG_INTERLACE_NONE &&
-                       png_get_valid(png, info, PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP | PNG_INFO_cHRM) == 0;
+                       (space == 0 || (space & PNG_INFO_sRGB) != 0);
     const bool fits = w <= kMaxSide && h <= kMaxSide && std::uint64_t{w} * h <= kMaxPixels &&
                       static_cast<png_uint_32>(left) + static_cast<png_uint_32>(width) <= w &&
                       static_cast<png_uint_32>(top) + static_cast<png_uint_32>(height) <= h;
@@ -115,7 +121,6 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
       read = true;
     }
   }
-  // A file that fails here is read whole by the caller, which tells of it.
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(in);
   if (!read) return std::nullopt;

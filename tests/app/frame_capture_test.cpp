@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "app/frame_capture.h"
 #include "app/png_writer.h"
@@ -167,6 +168,55 @@ TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
   EXPECT_EQ(at(still, kWidth / 4, kHeight / 2), kRed);
   EXPECT_EQ(at(still, kWidth * 3 / 4, kHeight * 3 / 4), kGreen);
   EXPECT_EQ(at(still, 69, 40), kRed);  // the small one in front of the right half
+}
+
+TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFilesAreReadWhole) {
+  // A picture of many colours: each pixel tells where it is.
+  constexpr int kW = 37, kH = 23;
+  std::vector<std::uint8_t> rgba(kW * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &rgba[(y * kW + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 11);
+      p[2] = static_cast<std::uint8_t>(x * y);
+      p[3] = static_cast<std::uint8_t>(255 - x);
+    }
+  const fs::path file = assets / "many.png";
+  ASSERT_TRUE(app::writePng(file, kW, kH, rgba.data()));
+  const std::optional<app::PixelImage> whole = app::readPng(file);
+  ASSERT_TRUE(whole);
+  struct Part {
+    int left, top, width, height;
+  };
+  for (const Part& part : {Part{0, 0, kW, kH}, Part{5, 3, 10, 7}, Part{kW - 1, kH - 1, 1, 1}, Part{0, 20, kW, 3}}) {
+    SCOPED_TRACE(testing::Message() << part.left << "," << part.top << " " << part.width << "x" << part.height);
+    const std::optional<app::PixelImage> cut = app::readPngPart(file, part.left, part.top, part.width, part.height);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->width, part.width);
+    ASSERT_EQ(cut->height, part.height);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        ASSERT_EQ(at(*cut, x, y), at(*whole, part.left + x, part.top + y)) << x << "," << y;
+  }
+  // Beyond the picture: nothing.
+  EXPECT_FALSE(app::readPngPart(file, 30, 0, 10, 5));
+  EXPECT_FALSE(app::readPngPart(file, 0, 20, 5, 4));
+  // A grey file needs converting: left to the whole read.
+  png_image grey{};
+  grey.version = PNG_IMAGE_VERSION;
+  grey.width = kW;
+  grey.height = kH;
+  grey.format = PNG_FORMAT_GRAY;
+  const std::vector<std::uint8_t> shades(kW * kH, 128);
+  ASSERT_TRUE(png_image_write_to_file(&grey, (assets / "grey.png").c_str(), 0, shades.data(), kW, nullptr));
+  EXPECT_FALSE(app::readPngPart(assets / "grey.png", 0, 0, 4, 4));
+  EXPECT_TRUE(app::readPng(assets / "grey.png"));
+  // A file cut short fails without harm.
+  fs::copy_file(file, assets / "short.png");
+  fs::resize_file(assets / "short.png", fs::file_size(file) / 2);
+  EXPECT_FALSE(app::readPngPart(assets / "short.png", 0, 0, kW, kH));
+  EXPECT_FALSE(app::readPngPart(assets / "missing.png", 0, 0, 1, 1));
 }
 
 TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
