@@ -112,10 +112,13 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
       out.height = height;
       out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
       row.resize(static_cast<std::size_t>(w) * 4);
-      for (int y = 0; y < top + height; ++y) {
+      // Every row is read, the ones below the part too: a file damaged or cut
+      // short anywhere is refused, as the whole read refuses it.
+      for (png_uint_32 y = 0; y < h; ++y) {
         png_read_row(png, row.data(), nullptr);
-        if (y >= top)
-          std::memcpy(out.rgba.data() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) * 4,
+        const png_uint_32 partRow = y - static_cast<png_uint_32>(top);
+        if (y >= static_cast<png_uint_32>(top) && partRow < static_cast<png_uint_32>(height))
+          std::memcpy(out.rgba.data() + static_cast<std::size_t>(partRow) * static_cast<std::size_t>(width) * 4,
                       row.data() + static_cast<std::size_t>(left) * 4, static_cast<std::size_t>(width) * 4);
       }
       read = true;

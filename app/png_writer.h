@@ -18,8 +18,8 @@ bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer)
 std::optional<PixelImage> readPng(const std::filesystem::path& file);
 /// Columns [left, left + width) and rows [top, top + height) of an 8-bit RGBA
 /// PNG, the same pixels `readPng` gives there, without holding the rest.
-/// Absent for files of any other kind (read them whole) and for a part
-/// beyond the picture.
+/// Absent for files of any other kind or damaged anywhere (read them whole,
+/// which tells of it) and for a part beyond the picture.
 std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height);
 
 }  // namespace app

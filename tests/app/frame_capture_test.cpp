@@ -2,8 +2,12 @@
 // capture, and give back what the draw decoded once they are done.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -217,6 +222,83 @@ TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFiles
   fs::resize_file(assets / "short.png", fs::file_size(file) / 2);
   EXPECT_FALSE(app::readPngPart(assets / "short.png", 0, 0, kW, kH));
   EXPECT_FALSE(app::readPngPart(assets / "missing.png", 0, 0, 1, 1));
+}
+
+// A large picture is read by parts in a capture; a file that is not a plain
+// picture must still get the whole read's line and be drawn as any renderer
+// draws it (a flat quad for a file that cannot be read).
+TEST_F(FrameCaptureTest, ALargeFileThatCannotBeReadByPartsIsToldOfAndDrawnAsTheWindowDrawsIt) {
+  // 11 x 10 units: the view shows rows 400 to 599 of it.
+  constexpr int kW = 1100, kH = 1000;
+  const fs::path big = assets / "Room" / "Big.png";
+  const auto writeRows = [&](png_uint_32 format) {
+    const int channels = PNG_IMAGE_PIXEL_CHANNELS(format);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH * channels);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int c = 0; c < channels; ++c)
+          pixels[(static_cast<std::size_t>(y) * kW + x) * channels + c] =
+              static_cast<std::uint8_t>(c == 3 ? 255 : (y * (c + 1) + x / 50) & 0xFF);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kW;
+    image.height = kH;
+    image.format = format;
+    ASSERT_TRUE(png_image_write_to_file(&image, big.c_str(), 0, pixels.data(), 0, nullptr));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* told;  ///< a fragment of the line; null: read without a word
+  };
+  const Case cases[] = {
+      {"cut short below the rows in view",
+       [&] {
+         writeRows(PNG_FORMAT_RGBA);
+         fs::resize_file(big, fs::file_size(big) * 9 / 10);
+       },
+       "not decoded"},
+      {"damaged below the rows in view",
+       [&] {
+         writeRows(PNG_FORMAT_RGBA);
+         std::fstream f(big, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(fs::file_size(big) * 9 / 10));
+         f.write("garbage!", 8);
+       },
+       "not decoded"},
+      {"more pixels than a picture may hold",
+       [&] {
+         writeSolidPng(big, 5000, 1000, kGreen);
+       },
+       "more than a picture may hold"},
+      {"colours without alpha, read whole", [&] { writeRows(PNG_FORMAT_RGB); }, nullptr},
+      {"a plain picture", [&] { writeRows(PNG_FORMAT_RGBA); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    engine::resources().setRoot(assets);  // forgets the size read before
+    sprite->sprite = "Room/Big";
+    engine::LogCapture log;
+    app::FrameCaptureService frames(world);
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    if (c.told)
+      EXPECT_TRUE(log.contains(c.told) && log.contains("Big.png")) << testing::PrintToString(log.lines());
+    else
+      EXPECT_TRUE(log.warnings().empty()) << testing::PrintToString(log.warnings());
+    app::SceneRenderer kept;
+    kept.drawOverlays = false;
+    app::Framebuffer fb(kWidth, kHeight);
+    kept.render(world, fb);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgba8 want = fb.pixel(x, y);
+        differ += at(still, x, y) != Rgba8{want.r, want.g, want.b, 255};
+      }
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
