@@ -112,7 +112,7 @@ void Framebuffer::blendMask(int x, int y, int maskWidth, int maskHeight, const s
   }
 }
 
-template <class Visit>
+template <bool kRowEnds, class Visit>
 void Framebuffer::forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
                              int height, Visit&& visit) const {
   const float det = axisU.x * axisV.y - axisU.y * axisV.x;
@@ -124,13 +124,21 @@ void Framebuffer::forSampled(const glm::vec2& origin, const glm::vec2& axisU, co
     int x0 = 0, x1 = 0;
     const float cy = static_cast<float>(y) + 0.5f;
     if (!columnSpan(corners, cy, x0, x1)) continue;
-    for (int x = x0; x <= x1; ++x) {
+    const auto sample = [&](int x) {
       const glm::vec2 d = glm::vec2(static_cast<float>(x) + 0.5f, cy) - origin;
       const float u = (d.x * axisV.y - d.y * axisV.x) / det;
       const float v = (axisU.x * d.y - axisU.y * d.x) / det;
       const int sx = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
       const int sy = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
       visit(x, y, sx, sy);
+    };
+    if constexpr (kRowEnds) {
+      // Each step of the sample's arithmetic keeps the order of x, so along a
+      // row the picture's first and last columns and rows are read at its ends.
+      sample(x0);
+      if (x1 != x0) sample(x1);
+    } else {
+      for (int x = x0; x <= x1; ++x) sample(x);
     }
   }
 }
@@ -148,7 +156,7 @@ bool Framebuffer::sampledRegion(const glm::vec2& origin, const glm::vec2& axisU,
   if (width <= 0 || height <= 0) return false;
   left = top = std::numeric_limits<int>::max();
   right = bottom = -1;
-  forSampled(origin, axisU, axisV, width, height, [&](int, int, int sx, int sy) {
+  forSampled<true>(origin, axisU, axisV, width, height, [&](int, int, int sx, int sy) {
     left = std::min(left, sx);
     right = std::max(right, sx);
     top = std::min(top, sy);
@@ -165,7 +173,7 @@ void Framebuffer::drawImagePart(const glm::vec2& origin, const glm::vec2& axisU,
       fullWidth <= 0 || fullHeight <= 0)
     return;
   const Rgba8 t = toRgba8(tint);
-  forSampled(origin, axisU, axisV, fullWidth, fullHeight, [&](int x, int y, int sx, int sy) {
+  forSampled<false>(origin, axisU, axisV, fullWidth, fullHeight, [&](int x, int y, int sx, int sy) {
     const int px = sx - left, py = sy - top;
     if (px < 0 || py < 0 || px >= part.width || py >= part.height) return;  // outside the part: not held
     const std::uint8_t* s =

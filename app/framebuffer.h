@@ -70,8 +70,9 @@ class Framebuffer {
 
  private:
   /// Calls `visit(x, y, sx, sy)` for each pixel the parallelogram covers and
-  /// the picture's pixel drawn there.
-  template <class Visit>
+  /// the picture's pixel drawn there; with `kRowEnds`, for the first and last
+  /// of each row only.
+  template <bool kRowEnds, class Visit>
   void forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
                   Visit&& visit) const;
   void blend(int x, int y, const Rgba8& src);

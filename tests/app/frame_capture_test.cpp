@@ -318,6 +318,82 @@ TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
   EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kBlue);
 }
 
+// What a drawing reads of a picture is exactly the region `sampledRegion`
+// names, and drawing from that part alone gives the whole picture's pixels,
+// however the picture is placed.
+TEST(FramebufferPartTest, APictureDrawnFromItsSampledPartIsTheWholePicturesDrawing) {
+  // Each pixel tells its column (red) and row (green); blue marks it drawn.
+  constexpr int kW = 200, kH = 120;
+  app::PixelImage picture;
+  picture.width = kW;
+  picture.height = kH;
+  picture.rgba.resize(kW * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &picture.rgba[(y * kW + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = 255;
+      p[3] = 255;
+    }
+  const glm::vec2 kRight{1.f, 0.f}, kDown{0.f, 1.f};
+  const auto turned = [](float degrees, float length) {
+    const float a = degrees * 3.14159265f / 180.f;
+    return glm::vec2(std::cos(a), std::sin(a)) * length;
+  };
+  struct Case {
+    const char* what;
+    glm::vec2 origin, axisU, axisV;
+  };
+  const Case cases[] = {
+      {"at its size", {10.f, 12.f}, kRight * 200.f, kDown * 120.f},
+      {"scaled up past the edges", {-150.3f, -90.7f}, kRight * 613.f, kDown * 377.f},
+      {"scaled down", {20.25f, 30.5f}, kRight * 37.f, kDown * 21.f},
+      {"turned", {80.f, -20.f}, turned(30.f, 260.f), turned(120.f, 150.f)},
+      {"turned the other way, mostly off", {-40.f, 110.f}, turned(-70.f, 400.f), turned(20.f, 300.f)},
+      {"flipped across", {170.f, 5.f}, kRight * -150.f, kDown * 90.f},
+      {"flipped upside down", {5.f, 150.f}, kRight * 150.f, kDown * -140.f},
+      {"a sliver", {33.5f, 40.f}, kRight * 0.6f, kDown * 80.f},
+      {"huge, a corner far off", {-1.e5f, -3.e4f}, kRight * 1.3e5f, kDown * 4.e4f},
+      {"wholly off the frame", {500.f, 40.f}, kRight * 50.f, kDown * 50.f},
+  };
+  const engine::Color tint{1.f, 1.f, 1.f, 1.f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::Framebuffer whole(180, 160), part(180, 160);
+    whole.drawImage(c.origin, c.axisU, c.axisV, picture, tint);
+    int drawn = 0, left = kW, top = kH, right = -1, bottom = -1;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (const Rgba8 p = whole.pixel(x, y); p.b == 255) {
+          ++drawn;
+          left = std::min(left, int{p.r});
+          right = std::max(right, int{p.r});
+          top = std::min(top, int{p.g});
+          bottom = std::max(bottom, int{p.g});
+        }
+    int l = 0, t = 0, r = 0, b = 0;
+    const bool reads = whole.sampledRegion(c.origin, c.axisU, c.axisV, kW, kH, l, t, r, b);
+    ASSERT_EQ(reads, drawn > 0);
+    if (!reads) continue;
+    EXPECT_EQ(l, left);
+    EXPECT_EQ(t, top);
+    EXPECT_EQ(r, right);
+    EXPECT_EQ(b, bottom);
+    app::PixelImage cut;
+    cut.width = r - l + 1;
+    cut.height = b - t + 1;
+    for (int y = t; y <= b; ++y)
+      cut.rgba.insert(cut.rgba.end(), picture.rgba.begin() + (y * kW + l) * 4,
+                      picture.rgba.begin() + (y * kW + r + 1) * 4);
+    part.drawImagePart(c.origin, c.axisU, c.axisV, cut, l, t, kW, kH, tint);
+    int differ = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differ += whole.pixel(x, y) != part.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 // The shipped room, whose city panorama (megabytes decoded) the view shows a
 // strip of: the capture reads only that strip, and shows what a renderer
 // keeping every picture whole draws, wherever the camera stands.
