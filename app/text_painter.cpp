@@ -109,7 +109,7 @@ struct FontKey {
   int file;
   int pixels;
   int style;
-  bool hinted = true;  ///< fitted to the pixel grid: sharper, and dear to open at each size
+  bool hinted = true;  ///< fitted to the pixel grid: sharper, and dear to set at each size
   bool operator==(const FontKey&) const = default;
 };
 
@@ -706,7 +706,7 @@ void TextPainter::evict(std::uint64_t frame) {
   std::erase_if(impl_->cache, [frame](const auto& e) { return e.second.lastUsed + kCacheFrames < frame; });
   if (impl_->cache.size() != before)
     std::erase_if(impl_->lastDrawn, [this](const auto& e) { return !impl_->cache.contains(e.second.key); });
-  // A size passed through once keeps no font open: the images are copies.
+  // A look not drawn anew for a while keeps no font open: the images are copies.
   std::erase_if(impl_->fonts, [frame](const Impl::OpenFont& f) {
     if (f.lastUsed + kCacheFrames >= frame) return false;
     TTF_CloseFont(f.font);
