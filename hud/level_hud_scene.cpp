@@ -543,6 +543,9 @@ void rewardCircle(Builder& b, GameHuds& h, engine::GameObject& root) {
     circle.PowerupArray.emplace_back(&a);
   }
   h.infinitePowerUps = &circle;
+  // Room for every reward type the circle shows at once, so showing it makes no heap block.
+  circle.types.reserve(circle.PowerupArray.size());
+  circle.activatedContents.reserve(circle.PowerupArray.size());
   // The booster machine stands in the world in front of the tower; it is the
   // power-up folder's template when the level's tower registered it.
   const std::string machinePath = "PowerUps/BoosterMachine";
