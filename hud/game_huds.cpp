@@ -198,6 +198,7 @@ void GameHuds::start() {
   setText(buyLabelOne, buy + " 1");
   setText(objectivesLabel, inGameText("objectives"));
   setText(rewardText, inGameText("yourReward"));
+  reservePurchaseTexts();
   setText(objectivesTempLabel, inGameText("objectives"));
 
   setShown(xSound, engine::prefs().getInt("SoundOff") == 1);

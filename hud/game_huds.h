@@ -246,6 +246,8 @@ class GameHuds : public engine::Component {
   void cancelExtraPUP();
   void hideRequestExtraPUP();
   void setPUCost(int idPU);
+  /// Room in the purchase window's texts for the longest offer, so a later opening makes no heap block.
+  void reservePurchaseTexts();
   void addThreePowerUps(int idPU, int num);
   void forceThreePowerUps(int idPU);
 
