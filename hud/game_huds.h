@@ -182,6 +182,7 @@ class GameHuds : public engine::Component {
   int goldTMP = 0;
   /// Close actions of the open level windows, newest last.
   std::vector<WindowCloseAction> windowStackCloseFunctions;
+  static constexpr std::size_t kStackedWindows = 8;
 
   // ================================ engine hooks ================================
 
