@@ -107,11 +107,18 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
     const bool fits = w <= kMaxSide && h <= kMaxSide && std::uint64_t{w} * h <= kMaxPixels &&
                       static_cast<png_uint_32>(left) + static_cast<png_uint_32>(width) <= w &&
                       static_cast<png_uint_32>(top) + static_cast<png_uint_32>(height) <= h;
-    if (plain && fits) {
+    bool room = plain && fits;
+    if (room) {
+      try {
+        out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        row.resize(static_cast<std::size_t>(w) * 4);
+      } catch (const std::bad_alloc&) {
+        room = false;  // the whole read tells of it
+      }
+    }
+    if (room) {
       out.width = width;
       out.height = height;
-      out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-      row.resize(static_cast<std::size_t>(w) * 4);
       // Every row is read, the ones below the part too: a file damaged or cut
       // short anywhere is refused, as the whole read refuses it.
       for (png_uint_32 y = 0; y < h; ++y) {
