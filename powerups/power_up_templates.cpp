@@ -199,6 +199,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   // Made with the level, so its first roller makes no objects.
   CajaFuegos::prepare(w, w.loadTemplate(std::string(kFireworkBoxTemplate)));
   if (!w.hasTemplate(std::string(kAirDrierTemplate))) w.registerTemplate(std::string(kAirDrierTemplate), buildAirDrier);
+  airDrier::prepare(w, w.loadTemplate(std::string(kAirDrierTemplate)));
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
       auto& shield = root.addComponent<ShieldBehaviour>();

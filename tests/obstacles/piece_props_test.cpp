@@ -197,15 +197,25 @@ TEST(TextureProps, TheBridgeScrollsAndTheGearMirrorsItsTarget) {
   EXPECT_NEAR(gear.materialOffset->getTextureOffset("_MainTex").x, -0.4f, 1e-4f);
 }
 
-TEST(SelfTimedProps, TheAirDrierGoesAfterItsTime) {
+TEST(SelfTimedProps, TheAirDrierGoesAfterItsTimeAndIsLaidAgain) {
   PropWorld p;
   auto& g = p.make("AirDrier");
-  g.addComponent<airDrier>();
-  engine::Ref<engine::GameObject> alive(&g);
+  auto& drier = g.addComponent<airDrier>();
   p.run(2.3f);
-  EXPECT_TRUE(alive);
+  EXPECT_TRUE(g.activeSelf());
+  EXPECT_EQ(airDrier::take(p.world, nullptr), nullptr) << "a drier in use is not handed out";
   p.run(0.1f);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(g.activeSelf()) << "put away 2.33 s after its first frame";
+  ASSERT_EQ(airDrier::take(p.world, nullptr), &drier);
+
+  // Shown again, its time runs afresh from the next frame.
+  p.run(1.f);
+  drier.show({1.f, 2.f, 3.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+  EXPECT_EQ(g.transform().position(), glm::vec3(1.f, 2.f, 3.f));
+  p.run(2.3f);
+  EXPECT_TRUE(g.activeSelf());
+  p.run(0.1f);
+  EXPECT_FALSE(g.activeSelf());
 }
 
 }  // namespace
