@@ -181,7 +181,9 @@ TEST_F(WindowFixture, ShowsAfterItsFirstFrameMakeNoHeapBlock) {
   // Another window opens first, so the process's routine frames are at hand.
   GameObject& other = w.createObject("other");
   auto& otherAnim = other.addComponent<WindowAnimation>();
-  otherAnim.animatedSections = {{&w.createObject("c", &other).transform()}};
+  otherAnim.animatedSections = {{&w.createObject("c", &other).transform()}, {&w.createObject("d", &other).transform()}};
+  otherAnim.fadeInDuration = anim.fadeInDuration;
+  otherAnim.delay = anim.delay;
   w.tick(0.05f);
   otherAnim.ShowWindow();
   frames(10);
