@@ -145,10 +145,13 @@ TEST_F(PropsOnTheLevel, TheDrillsDrierAndTheRollersBoxMakeNoHeapBlockFromTheirFi
   CajaFuegos* box = CajaFuegos::take(*game.world, nullptr);
   ASSERT_NE(box, nullptr) << "a box waits with the level";
   // Another box goes off first, so the process's routine frames are at hand as in the game.
-  CajaFuegos* other = CajaFuegos::take(*game.world, boxTemplate);
-  ASSERT_NE(other, nullptr);
-  other->gameObject().setActive(false);
+  engine::GameObject* otherObject = game.world->instantiate(*boxTemplate);
+  CajaFuegos* other = otherObject ? otherObject->getComponent<CajaFuegos>() : nullptr;
+  ASSERT_TRUE(other && other != box);
   ASSERT_EQ(CajaFuegos::take(*game.world, nullptr), box) << "the level's box is handed out first";
+  // Made ready with the level, its rockets' material reads as a new box's.
+  EXPECT_EQ(box->coheteColor->hasColor("_Colortint"), other->coheteColor->hasColor("_Colortint"));
+  EXPECT_EQ(box->coheteColor->getColor("_Color"), other->coheteColor->getColor("_Color"));
   for (int f = 0; f < 5; ++f) tick();
   other->launch({0.f, 1.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f), 1);
   for (int f = 0; f < 200; ++f) tick();
