@@ -218,4 +218,68 @@ TEST(SelfTimedProps, TheAirDrierGoesAfterItsTimeAndIsLaidAgain) {
   EXPECT_FALSE(g.activeSelf());
 }
 
+/// As the drill made a drier for each use: a new object that removes itself
+/// 2.33 s after its first frame.
+class RemovesItself : public engine::Component {
+ public:
+  void start() override { world().destroy(&gameObject(), airDrier::kSeconds); }
+};
+
+/// Lays a drier put away, and beside it makes a drier as the drill once did, in the
+/// middle of a frame: as it starts (before the frame's updates) or in its update.
+class DrillInFrame : public engine::Component {
+ public:
+  airDrier* drier = nullptr;
+  bool inStart = false;
+  bool now = false;
+  engine::Ref<engine::GameObject> fresh;
+  void start() override {
+    if (inStart) drill();
+  }
+  void update() override {
+    if (now) drill();
+  }
+
+ private:
+  void drill() {
+    now = false;
+    drier->show({0.f, 1.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    fresh = &world().createObject("FreshDrier");
+    fresh->addComponent<RemovesItself>();
+  }
+};
+
+// A drier laid again in the middle of a frame (before the frame's updates, in
+// an update that runs before its own or after it) goes in the frame a new one
+// made there would have gone.
+TEST(SelfTimedProps, ADrierLaidInTheMiddleOfAFrameGoesWithOneMadeThere) {
+  enum class When { Start, UpdateBefore, UpdateAfter };
+  for (const When when : {When::Start, When::UpdateBefore, When::UpdateAfter}) {
+    SCOPED_TRACE(when == When::Start          ? "laid as a component starts"
+                 : when == When::UpdateBefore ? "laid by an earlier update"
+                                              : "laid by a later update");
+    PropWorld p;
+    // Components update in the order they were made.
+    DrillInFrame* before = when == When::UpdateBefore ? &p.make("Drill").addComponent<DrillInFrame>() : nullptr;
+    auto& g = p.make("AirDrier");
+    auto& drier = g.addComponent<airDrier>();
+    p.run(2.5f);
+    ASSERT_FALSE(g.activeSelf()) << "put away after its first use";
+    DrillInFrame& drill = before ? *before : p.make("Drill").addComponent<DrillInFrame>();
+    drill.drier = &drier;
+    drill.inStart = when == When::Start;
+    if (when != When::Start) p.world.tick(kFrame);
+    drill.now = when != When::Start;
+    p.world.tick(kFrame);
+    ASSERT_TRUE(drill.fresh && g.activeSelf());
+    int frames = 1;
+    for (; frames < 400 && drill.fresh; ++frames) {
+      EXPECT_TRUE(g.activeSelf()) << "frame " << frames << ": gone before the new one";
+      p.world.tick(kFrame);
+    }
+    EXPECT_FALSE(g.activeSelf()) << "still there when the new one went";
+    EXPECT_GT(frames, 130);
+  }
+}
+
 }  // namespace
