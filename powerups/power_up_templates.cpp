@@ -139,7 +139,7 @@ void buildFireworkBox(engine::GameObject& root) {
   caja.Explosion = w.loadTemplate(std::string(kRocketBurst));
 }
 
-/// A small drier with its stream of air; it removes itself.
+/// A small drier with its stream of air; it puts itself away after its time.
 void buildAirDrier(engine::GameObject& root) {
   static const std::shared_ptr<engine::Material> body = [] {
     auto m = engine::Material::create("AirDrier");
