@@ -262,59 +262,6 @@ void BalloonBounce::start() {
   engine::tweens(world()).doShakeScale(transform(), 1000.f, {0.08f, 0.05f, 0.08f}, 1, 90.f, false).setDelay(1.5f);
 }
 
-namespace {
-std::vector<engine::Ref<airDrier>>& driers() {
-  static std::vector<engine::Ref<airDrier>> list;
-  return list;
-}
-}  // namespace
-
-airDrier* airDrier::take(engine::World& w, const engine::Template* drier) {
-  auto& list = driers();
-  std::erase_if(list, [](const engine::Ref<airDrier>& d) { return !d; });
-  for (const engine::Ref<airDrier>& d : list)
-    if (&d->gameObject().world() == &w && !d->gameObject().activeSelf()) return d.get();
-  if (!drier) return nullptr;
-  engine::GameObject* made = w.instantiate(*drier, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-  airDrier* d = made ? made->getComponent<airDrier>() : nullptr;
-  if (!d) return nullptr;
-  d->join();  // one made while the scene is built wakes only once shown
-  return d;
-}
-
-void airDrier::prepare(engine::World& w, const engine::Template* drier) {
-  for (const engine::Ref<airDrier>& d : driers())
-    if (d && &d->gameObject().world() == &w && !d->gameObject().activeSelf()) return;
-  if (airDrier* d = take(w, drier)) d->gameObject().setActive(false);
-}
-
-void airDrier::awake() { join(); }
-
-void airDrier::join() {
-  auto& list = driers();
-  if (std::none_of(list.begin(), list.end(), [this](const engine::Ref<airDrier>& d) { return d.get() == this; }))
-    list.emplace_back(this);
-}
-
-void airDrier::show(const glm::vec3& at, const glm::quat& facing) {
-  transform().setPosition(at);
-  transform().setRotation(facing);
-  timing_ = false;
-  shownFrame_ = world().frameCount();
-  gameObject().setActive(true);
-}
-
-// The same sum and test as the world's delayed removal, so it goes in the frame a new
-// one would have been removed in.
-void airDrier::update() {
-  if (!timing_) {
-    if (world().frameCount() == shownFrame_) return;
-    putAwayAt_ = world().timeAsDouble() + kSeconds;
-    timing_ = true;
-  }
-  if (world().timeAsDouble() >= putAwayAt_) gameObject().setActive(false);
-}
-
 void voodieJailBehaviour::start() {
   sound = static_cast<int>(engine::random().range(0.f, 4.f)) < 3;
   rand = static_cast<int>(engine::random().range(3.f, 20.f));

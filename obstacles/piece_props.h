@@ -148,8 +148,8 @@ class airDrier : public engine::Component {
   /// Makes a waiting drier of `w`, unless one waits already.
   static void prepare(engine::World& w, const engine::Template* drier);
 
-  /// Shows the drier at `at`, turned to `facing`; its time runs from the next frame on,
-  /// as a new one's does from its first frame.
+  /// Shows the drier at `at`, turned to `facing`; it starts again as a new one does,
+  /// and its time runs from that start.
   void show(const glm::vec3& at, const glm::quat& facing);
 
   void awake() override;
@@ -159,7 +159,6 @@ class airDrier : public engine::Component {
   void join();
 
   double putAwayAt_ = 0;
-  std::uint64_t shownFrame_ = 0;
   bool timing_ = false;
 };
 

@@ -239,8 +239,6 @@ class DrillInFrame : public engine::Component {
   void update() override {
     if (now) drill();
   }
-
- private:
   void drill() {
     now = false;
     drier->show({0.f, 1.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -249,13 +247,24 @@ class DrillInFrame : public engine::Component {
   }
 };
 
-// A drier laid again in the middle of a frame (before the frame's updates, in
-// an update that runs before its own or after it) goes in the frame a new one
-// made there would have gone.
+/// The same from a service's early update, before the frame's components start (as
+/// input reaches the game).
+struct DrillEarly : engine::Service {
+  explicit DrillEarly(engine::World&) {}
+  DrillInFrame* drill = nullptr;
+  void earlyUpdate() override {
+    if (drill && drill->now) drill->drill();
+  }
+};
+
+// A drier laid again in the middle of a frame (before the frame's starts, as a
+// component starts, in an update that runs before its own or after it) goes in
+// the frame a new one made there would have gone.
 TEST(SelfTimedProps, ADrierLaidInTheMiddleOfAFrameGoesWithOneMadeThere) {
-  enum class When { Start, UpdateBefore, UpdateAfter };
-  for (const When when : {When::Start, When::UpdateBefore, When::UpdateAfter}) {
-    SCOPED_TRACE(when == When::Start          ? "laid as a component starts"
+  enum class When { EarlyUpdate, Start, UpdateBefore, UpdateAfter };
+  for (const When when : {When::EarlyUpdate, When::Start, When::UpdateBefore, When::UpdateAfter}) {
+    SCOPED_TRACE(when == When::EarlyUpdate    ? "laid before the frame's starts"
+                 : when == When::Start        ? "laid as a component starts"
                  : when == When::UpdateBefore ? "laid by an earlier update"
                                               : "laid by a later update");
     PropWorld p;
@@ -268,6 +277,7 @@ TEST(SelfTimedProps, ADrierLaidInTheMiddleOfAFrameGoesWithOneMadeThere) {
     DrillInFrame& drill = before ? *before : p.make("Drill").addComponent<DrillInFrame>();
     drill.drier = &drier;
     drill.inStart = when == When::Start;
+    if (when == When::EarlyUpdate) p.world.service<DrillEarly>().drill = &drill;
     if (when != When::Start) p.world.tick(kFrame);
     drill.now = when != When::Start;
     p.world.tick(kFrame);
