@@ -9,7 +9,11 @@
 
 namespace app {
 
-FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) { services::install(this); }
+FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) {
+  // A capture holds one decoded picture at a time, not the whole scene's.
+  renderer_.keepPictures = false;
+  services::install(this);
+}
 
 FrameCaptureService::~FrameCaptureService() {
   if (&services::frameCapture() == this) services::install(static_cast<services::FrameCapture*>(nullptr));
@@ -24,17 +28,35 @@ const Framebuffer& FrameCaptureService::draw() {
   return frame_;
 }
 
+std::size_t FrameCaptureService::keptBytes() const {
+  return renderer_.decoded().bytes + static_cast<std::size_t>(frame_.pitch()) * static_cast<std::size_t>(frame_.height()) +
+         crop_.capacity();
+}
+
+void FrameCaptureService::letGo() {
+  renderer_.releasePictures();
+  frame_ = Framebuffer();
+  std::vector<std::uint8_t>().swap(crop_);
+}
+
 bool FrameCaptureService::capturePng(const std::filesystem::path& file, int width, int height) {
   const Framebuffer& fb = draw();
+  renderer_.releasePictures();
   // A square or a strip asked beyond the frame is cut to it.
   const int w = width <= 0 ? fb.width() : std::min(width, fb.width());
   const int h = height <= 0 ? fb.height() : std::min(height, fb.height());
-  if (w == fb.width()) return app::writePng(file, w, h, fb.data());
-  crop_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(crop_.data() + static_cast<std::size_t>(y) * w * 4, fb.data() + static_cast<std::size_t>(y) * fb.pitch(),
-                static_cast<std::size_t>(w) * 4);
-  return app::writePng(file, w, h, crop_.data());
+  bool written = false;
+  if (w == fb.width()) {
+    written = app::writePng(file, w, h, fb.data());
+  } else {
+    crop_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(crop_.data() + static_cast<std::size_t>(y) * w * 4,
+                  fb.data() + static_cast<std::size_t>(y) * fb.pitch(), static_cast<std::size_t>(w) * 4);
+    written = app::writePng(file, w, h, crop_.data());
+  }
+  letGo();
+  return written;
 }
 
 bool FrameCaptureService::capture(services::Picture& out, int x, int y, int width, int height) {
@@ -43,6 +65,8 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     return false;
   }
   const Framebuffer& fb = draw();
+  // Given back before the picture takes its own room, so the two never add up.
+  renderer_.releasePictures();
   out.width = width;
   out.height = height;
   out.serial = engine::nextPictureSerial();  // new pixels: never drawn from an old upload
@@ -50,8 +74,7 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   // Rows are asked from the bottom of the frame; the framebuffer's run from the top.
   const int left = std::max(0, x), right = std::min(fb.width(), x + width);
-  if (left >= right) return true;
-  for (int row = 0; row < height; ++row) {
+  for (int row = 0; left < right && row < height; ++row) {
     const int fbRow = fb.height() - 1 - (y + height - 1 - row);
     if (fbRow < 0 || fbRow >= fb.height()) continue;
     const std::uint8_t* from = fb.data() + static_cast<std::size_t>(fbRow) * fb.pitch() + static_cast<std::size_t>(left) * 4;
@@ -59,6 +82,7 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
     for (int i = 0; i < right - left; ++i) to[i * 4 + 3] = 255;
   }
+  letGo();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game's frame capture: the world drawn by the scene renderer into a
-// framebuffer of the screen's size, then written as a PNG file.
+// framebuffer of the screen's size, then written as a PNG file or cut into
+// a picture; nothing of the draw is kept once it is done.
 #include "app/framebuffer.h"
 #include "app/scene_renderer.h"
 #include "level/game_services.h"
@@ -25,10 +26,20 @@ class FrameCaptureService : public services::FrameCapture {
   bool capture(services::Picture& out, int x, int y, int width, int height) override;
   bool writePng(const std::filesystem::path& file, const services::Picture& picture) override;
   bool captureView(services::Picture& out) override;
-  /// Draws the frame at the screen's size.
+  /// Draws the frame at the screen's size (the pictures its particles show
+  /// are kept until a capture lets go of them).
   const Framebuffer& draw();
+  /// The bytes kept between captures: pictures the renderer decoded, the
+  /// frame and the cut of it (0 once a capture is done).
+  std::size_t keptBytes() const;
+  /// What the last draw drew and held.
+  const RenderStats& lastDraw() const { return renderer_.stats(); }
 
  private:
+  /// A capture is seldom repeated soon: the pictures it decoded (a
+  /// panorama alone is megabytes) and its frame are given back.
+  void letGo();
+
   engine::World& world_;
   SceneRenderer renderer_;
   Framebuffer frame_;

@@ -112,33 +112,75 @@ void Framebuffer::blendMask(int x, int y, int maskWidth, int maskHeight, const s
   }
 }
 
-void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
-                            const PixelImage& image, const engine::Color& tint) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-    return;
+template <bool kRowEnds, class Visit>
+void Framebuffer::forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
+                             int height, Visit&& visit) const {
   const float det = axisU.x * axisV.y - axisU.y * axisV.x;
   if (std::fabs(det) < 1e-6f) return;
   const std::array<glm::vec2, 4> corners = {origin, origin + axisU, origin + axisU + axisV, origin + axisV};
   int firstRow = 0, lastRow = 0;
   if (!rowSpan(corners, firstRow, lastRow)) return;
-  const Rgba8 t = toRgba8(tint);
   for (int y = firstRow; y <= lastRow; ++y) {
     int x0 = 0, x1 = 0;
     const float cy = static_cast<float>(y) + 0.5f;
     if (!columnSpan(corners, cy, x0, x1)) continue;
-    for (int x = x0; x <= x1; ++x) {
+    const auto sample = [&](int x) {
       const glm::vec2 d = glm::vec2(static_cast<float>(x) + 0.5f, cy) - origin;
       const float u = (d.x * axisV.y - d.y * axisV.x) / det;
       const float v = (axisU.x * d.y - axisU.y * d.x) / det;
-      const int sx = std::clamp(static_cast<int>(u * static_cast<float>(image.width)), 0, image.width - 1);
-      const int sy = std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
-      const std::uint8_t* s = &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
-                                           static_cast<std::size_t>(sx)) *
-                                          4];
-      blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
+      const int sx = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
+      const int sy = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
+      visit(x, y, sx, sy);
+    };
+    if constexpr (kRowEnds) {
+      // Each step of the sample's arithmetic keeps the order of x, so along a
+      // row the picture's first and last columns and rows are read at its ends.
+      sample(x0);
+      if (x1 != x0) sample(x1);
+    } else {
+      for (int x = x0; x <= x1; ++x) sample(x);
     }
   }
+}
+
+void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                            const PixelImage& image, const engine::Color& tint) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    return;
+  drawImagePart(origin, axisU, axisV, image, 0, 0, image.width, image.height, tint);
+}
+
+bool Framebuffer::sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
+                                int height, int& left, int& top, int& right, int& bottom) const {
+  if (width <= 0 || height <= 0) return false;
+  left = top = std::numeric_limits<int>::max();
+  right = bottom = -1;
+  forSampled<true>(origin, axisU, axisV, width, height, [&](int, int, int sx, int sy) {
+    left = std::min(left, sx);
+    right = std::max(right, sx);
+    top = std::min(top, sy);
+    bottom = std::max(bottom, sy);
+  });
+  return right >= 0;
+}
+
+void Framebuffer::drawImagePart(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                                const PixelImage& part, int left, int top, int fullWidth, int fullHeight,
+                                const engine::Color& tint) {
+  if (part.width <= 0 || part.height <= 0 ||
+      part.rgba.size() < static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4 ||
+      fullWidth <= 0 || fullHeight <= 0)
+    return;
+  const Rgba8 t = toRgba8(tint);
+  forSampled<false>(origin, axisU, axisV, fullWidth, fullHeight, [&](int x, int y, int sx, int sy) {
+    const int px = sx - left, py = sy - top;
+    if (px < 0 || py < 0 || px >= part.width || py >= part.height) return;  // outside the part: not held
+    const std::uint8_t* s =
+        &part.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(part.width) + static_cast<std::size_t>(px)) *
+                   4];
+    blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
+  });
 }
 
 }  // namespace app

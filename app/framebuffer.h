@@ -57,8 +57,24 @@ class Framebuffer {
   /// pixel, multiplied by `tint`.
   void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
                  const engine::Color& tint);
+  /// The pixels of a `width` x `height` picture that `drawImage` on this
+  /// parallelogram reads: columns [left, right], rows [top, bottom]. False
+  /// when it reads none.
+  bool sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
+                     int& left, int& top, int& right, int& bottom) const;
+  /// As `drawImage` of a `fullWidth` x `fullHeight` picture of which `part`
+  /// holds the columns from `left` and the rows from `top`, at least those
+  /// `sampledRegion` names.
+  void drawImagePart(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& part,
+                     int left, int top, int fullWidth, int fullHeight, const engine::Color& tint);
 
  private:
+  /// Calls `visit(x, y, sx, sy)` for each pixel the parallelogram covers and
+  /// the picture's pixel drawn there; with `kRowEnds`, for the first and last
+  /// of each row only.
+  template <bool kRowEnds, class Visit>
+  void forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
+                  Visit&& visit) const;
   void blend(int x, int y, const Rgba8& src);
   /// The pixel rows [first, last] whose centres the polygon's vertical span covers, clipped.
   bool rowSpan(std::span<const glm::vec2> points, int& first, int& last) const;

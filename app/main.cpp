@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 
 #include "app/autoplay.h"
@@ -44,6 +46,11 @@ fs::path defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's large buffers (a captured frame, a decoded panorama) are
+  // one-offs: each is mapped on its own and goes back to the system when
+  // freed. Left to itself the allocator raises this threshold to the largest
+  // block freed, and later ones of that size stay resident in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   CLI::App app{"Corvalin: a turning tower of coloured blocks"};
   std::uint64_t frames = 0;
   std::uint64_t seed = 1;

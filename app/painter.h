@@ -24,6 +24,17 @@ class Painter {
   /// pixel, multiplied by `tint`.
   virtual void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                          const PixelImage& image, const engine::Color& tint) = 0;
+  /// Whether the painter draws at once and can draw from a part of a picture
+  /// (`sampledRegion`, `drawImagePart`), so a large one need not be held whole.
+  virtual bool drawsParts() const { return false; }
+  /// As `Framebuffer::sampledRegion`; false when nothing is read.
+  virtual bool sampledRegion(const glm::vec2&, const glm::vec2&, const glm::vec2&, int, int, int&, int&, int&,
+                             int&) const {
+    return false;
+  }
+  /// As `Framebuffer::drawImagePart`.
+  virtual void drawImagePart(const glm::vec2&, const glm::vec2&, const glm::vec2&, const PixelImage&, int, int, int,
+                             int, const engine::Color&) {}
 };
 
 /// Paints into a framebuffer.
@@ -39,6 +50,15 @@ class FramebufferPainter final : public Painter {
   void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
                  const engine::Color& tint) override {
     target_.drawImage(origin, axisU, axisV, image, tint);
+  }
+  bool drawsParts() const override { return true; }
+  bool sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
+                     int& left, int& top, int& right, int& bottom) const override {
+    return target_.sampledRegion(origin, axisU, axisV, width, height, left, top, right, bottom);
+  }
+  void drawImagePart(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& part,
+                     int left, int top, int fullWidth, int fullHeight, const engine::Color& tint) override {
+    target_.drawImagePart(origin, axisU, axisV, part, left, top, fullWidth, fullHeight, tint);
   }
 
  private:

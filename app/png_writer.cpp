@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -71,6 +75,65 @@ std::optional<PixelImage> readPng(const std::filesystem::path& file) {
     png_image_free(&image);
     return std::nullopt;
   }
+  return out;
+}
+
+std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height) {
+  if (left < 0 || top < 0 || width <= 0 || height <= 0) return std::nullopt;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return std::nullopt;
+  // Quiet: a file that fails here is read whole by the caller, which tells of it.
+  png_structp png = png_create_read_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // Made before the jump point: a read error jumps back past nothing that owns memory.
+  PixelImage out;
+  std::vector<png_byte> row;
+  bool read = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, in);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    // Only files whose rows are the pixels as they stand: no conversion and
+    // no colour space but the one `readPng` gives (sRGB, said or assumed),
+    // so the part matches the whole picture's read.
+    // (A file marked sRGB reads as also having that space's gamma and primaries.)
+    const png_uint_32 space = png_get_valid(png, info, PNG_INFO_sRGB | PNG_INFO_gAMA | PNG_INFO_iCCP | PNG_INFO_cHRM);
+    const bool plain = depth == 8 && colour == PNG_COLOR_TYPE_RGBA && interlace == PNG_INTERLACE_NONE &&
+                       (space == 0 || (space & PNG_INFO_sRGB) != 0);
+    const bool fits = w <= kMaxSide && h <= kMaxSide && std::uint64_t{w} * h <= kMaxPixels &&
+                      static_cast<png_uint_32>(left) + static_cast<png_uint_32>(width) <= w &&
+                      static_cast<png_uint_32>(top) + static_cast<png_uint_32>(height) <= h;
+    bool room = plain && fits;
+    if (room) {
+      try {
+        out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        row.resize(static_cast<std::size_t>(w) * 4);
+      } catch (const std::bad_alloc&) {
+        room = false;  // the whole read tells of it
+      }
+    }
+    if (room) {
+      out.width = width;
+      out.height = height;
+      // Every row is read, the ones below the part too: a file damaged or cut
+      // short anywhere is refused, as the whole read refuses it.
+      for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        const png_uint_32 partRow = y - static_cast<png_uint_32>(top);
+        if (y >= static_cast<png_uint_32>(top) && partRow < static_cast<png_uint_32>(height))
+          std::memcpy(out.rgba.data() + static_cast<std::size_t>(partRow) * static_cast<std::size_t>(width) * 4,
+                      row.data() + static_cast<std::size_t>(left) * 4, static_cast<std::size_t>(width) * 4);
+      }
+      read = true;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(in);
+  if (!read) return std::nullopt;
   return out;
 }
 

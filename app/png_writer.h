@@ -16,5 +16,10 @@ bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer)
 /// Any PNG converted to 8-bit RGBA; absent (with a log line) when the file is
 /// missing or not a PNG.
 std::optional<PixelImage> readPng(const std::filesystem::path& file);
+/// Columns [left, left + width) and rows [top, top + height) of an 8-bit RGBA
+/// PNG, the same pixels `readPng` gives there, without holding the rest.
+/// Absent for files of any other kind or damaged anywhere (read them whole,
+/// which tells of it) and for a part beyond the picture.
+std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height);
 
 }  // namespace app

@@ -197,6 +197,7 @@ struct SpriteQuad {
   int count;
   engine::Color color;
   const PixelImage* image;  ///< null: a flat quad
+  const std::string* file = nullptr;  ///< when pictures are not kept: the sprite decoded as it is painted
 };
 
 struct Label {
@@ -531,6 +532,7 @@ struct SceneRenderer::Impl {
   struct SpriteEntry {
     std::optional<engine::Sprite> info;
     std::optional<PixelImage> pixels;
+    bool decoded = false;  ///< `pixels` was read (none when the file is not a picture)
   };
   StringMap<SpriteEntry> spriteCache;
   std::vector<std::shared_ptr<const engine::Picture>> held;  ///< the run-time pictures of the last frame
@@ -547,6 +549,10 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<TileKey, PixelImage, TileHash> tiles;  ///< sprite-sheet tiles cut from pictures
   bool overlays = true;  ///< the screen's overlay canvases are drawn
+  bool keep = true;      ///< pictures decoded from files stay in `spriteCache`
+  std::size_t cachedBytes = 0;
+  std::optional<PixelImage> passing;  ///< when not kept: the picture being painted
+  const std::string* passingName = nullptr;
 
   Impl() {
     items.reserve(4096);
@@ -579,17 +585,79 @@ struct SceneRenderer::Impl {
     items.push_back({layer, depth, sortingOrder, order++, kind, static_cast<std::uint32_t>(index)});
   }
 
-  const SpriteEntry& sprite(std::string_view name) {
-    if (auto it = spriteCache.find(name); it != spriteCache.end()) return it->second;
-    SpriteEntry entry;
-    entry.info = engine::resources().loadSprite(name);
-    if (entry.info) {
-      const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(file, ec)) entry.pixels = readPng(file);
-      if (entry.pixels) entry.pixels->serial = nextImageSerial();
+  static std::optional<PixelImage> decode(std::string_view name) {
+    std::optional<PixelImage> pixels;
+    const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) pixels = readPng(file);
+    if (pixels) pixels->serial = nextImageSerial();
+    return pixels;
+  }
+
+  void notePictureBytes() {
+    const std::size_t now = cachedBytes + (passing ? passing->rgba.capacity() : 0);
+    stats.pictureBytes = std::max(stats.pictureBytes, now);
+  }
+
+  // The sprite's size and, unless `pixels` is false, its decoded picture.
+  std::pair<const std::string, SpriteEntry>& spriteNamed(std::string_view name, bool pixels) {
+    auto it = spriteCache.find(name);
+    if (it == spriteCache.end()) {
+      SpriteEntry entry;
+      entry.info = engine::resources().loadSprite(name);
+      it = spriteCache.emplace(std::string(name), std::move(entry)).first;
+      it->second.decoded = !it->second.info;
     }
-    return spriteCache.emplace(std::string(name), std::move(entry)).first->second;
+    SpriteEntry& entry = it->second;
+    if (pixels && !entry.decoded) {
+      entry.decoded = true;
+      entry.pixels = decode(name);
+      if (entry.pixels) cachedBytes += entry.pixels->rgba.capacity();
+      notePictureBytes();
+    }
+    return *it;
+  }
+  const SpriteEntry& sprite(std::string_view name) { return spriteNamed(name, true).second; }
+
+  // A sprite's picture for the drawing at hand: the kept one, or when
+  // pictures are not kept, one decoded now in place of the last.
+  const PixelImage* paintedPicture(std::string_view name) {
+    if (keep) {
+      const SpriteEntry& entry = sprite(name);
+      return entry.pixels ? &*entry.pixels : nullptr;
+    }
+    auto& [key, entry] = spriteNamed(name, false);
+    if (!entry.info) return nullptr;
+    if (passingName != &key) {
+      passing.reset();  // gone before the next is decoded
+      passingName = &key;
+      passing = decode(name);
+      notePictureBytes();
+    }
+    return passing ? &*passing : nullptr;
+  }
+
+  // When pictures are not kept, a large one (a panorama of which the view
+  // shows a strip) is decoded only where the drawing reads it. False when it
+  // is to be drawn as any other: kept, small, or a file not read by parts.
+  bool paintPart(std::string_view name, const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                 const engine::Color& tint) {
+    constexpr std::size_t kPartFrom = std::size_t{4} << 20;  // decoded bytes
+    if (keep || !fb->drawsParts()) return false;
+    const SpriteEntry& entry = spriteNamed(name, false).second;
+    if (!entry.info) return false;
+    const int width = entry.info->width, height = entry.info->height;
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < kPartFrom) return false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!fb->sampledRegion(origin, axisU, axisV, width, height, left, top, right, bottom)) return true;
+    passing.reset();
+    passingName = nullptr;
+    passing = readPngPart(engine::resources().root() / (std::string(name) + ".png"), left, top, right - left + 1,
+                          bottom - top + 1);
+    if (!passing) return false;
+    notePictureBytes();
+    fb->drawImagePart(origin, axisU, axisV, *passing, left, top, width, height, tint);
+    return true;
   }
 
   // ---- the scene --------------------------------------------------------------
@@ -857,13 +925,15 @@ struct SceneRenderer::Impl {
     if (renderer.color.a <= 0.f) return;
     glm::vec2 size{1.f};
     const PixelImage* image = nullptr;
+    const std::string* file = nullptr;
     if (const engine::Picture* picture = heldPicture(renderer.picture)) {
       size = glm::vec2(picture->width, picture->height) / kSpritePixelsPerUnit;
       image = picture;
     } else if (!renderer.sprite.empty()) {
-      const SpriteEntry& entry = sprite(renderer.sprite);
+      auto& [key, entry] = spriteNamed(renderer.sprite, keep);
       if (entry.info) size = glm::vec2(entry.info->width, entry.info->height) / kSpritePixelsPerUnit;
       if (entry.pixels) image = &*entry.pixels;
+      if (!keep && entry.info) file = &key;
     } else {
       // A renderer with neither sprite nor picture has no look (a removed prop): nothing to draw.
       return;
@@ -880,6 +950,7 @@ struct SceneRenderer::Impl {
     if (!projectPolygon(v.data(), 4, q.points, q.count)) return;
     q.color = renderer.color;
     q.image = q.count == 4 ? image : nullptr;
+    q.file = q.count == 4 ? file : nullptr;
     sprites.push_back(q);
     push(0, (v[0].z + v[1].z + v[2].z + v[3].z) * 0.25f, renderer.sortingOrder, ItemKind::Sprite, sprites.size() - 1);
     ++stats.sprites;
@@ -1218,8 +1289,9 @@ struct SceneRenderer::Impl {
       return;
     }
     if (!image.sprite.empty()) {
-      if (const SpriteEntry& entry = sprite(image.sprite); entry.pixels) {
-        fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *entry.pixels, color);
+      if (paintPart(image.sprite, c[3], c[2] - c[3], c[0] - c[3], color)) return;
+      if (const PixelImage* pixels = paintedPicture(image.sprite)) {
+        fb->drawImage(c[3], c[2] - c[3], c[0] - c[3], *pixels, color);
         return;
       }
     }
@@ -1310,8 +1382,11 @@ struct SceneRenderer::Impl {
         break;
       case ItemKind::Sprite: {
         const SpriteQuad& q = sprites[item.index];
-        if (q.image)
-          fb->drawImage(q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], *q.image, q.color);
+        if (q.file && paintPart(*q.file, q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], q.color))
+          break;
+        const PixelImage* image = q.file ? paintedPicture(*q.file) : q.image;
+        if (image)
+          fb->drawImage(q.points[0], q.points[1] - q.points[0], q.points[3] - q.points[0], *image, q.color);
         else
           fb->fillConvex(std::span(q.points.data(), static_cast<std::size_t>(q.count)), q.color);
         break;
@@ -1328,6 +1403,7 @@ struct SceneRenderer::Impl {
   void render(engine::World& world, Painter& target) {
     ++frame;
     stats = {};
+    stats.pictureBytes = cachedBytes;
     fb = &target;
     items.clear();
     polygons.clear();
@@ -1361,6 +1437,8 @@ struct SceneRenderer::Impl {
       return a.order < b.order;
     });
     for (const DrawItem& item : items) paint(item);
+    passing.reset();
+    passingName = nullptr;
     text.evict(frame);
     constexpr std::uint64_t kForgetFrames = 120;
     if (frame % kForgetFrames == 0)
@@ -1380,11 +1458,34 @@ void SceneRenderer::render(engine::World& world, Framebuffer& target) {
 void SceneRenderer::render(engine::World& world, Painter& target) {
   target.clear(background);
   impl_->overlays = drawOverlays;
+  impl_->keep = keepPictures;
   impl_->render(world, target);
 }
 
 const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 
 bool SceneRenderer::textAvailable() { return impl_->text.available(); }
+
+SceneRenderer::Decoded SceneRenderer::decoded() const {
+  Decoded d;
+  for (const auto& [name, entry] : impl_->spriteCache)
+    if (entry.pixels) {
+      ++d.pictures;
+      d.bytes += entry.pixels->rgba.capacity();
+    }
+  for (const auto& [key, tile] : impl_->tiles) {
+    ++d.pictures;
+    d.bytes += tile.rgba.capacity();
+  }
+  return d;
+}
+
+void SceneRenderer::releasePictures() {
+  // Swapped out, so the tables' own room goes too.
+  StringMap<Impl::SpriteEntry>().swap(impl_->spriteCache);
+  decltype(impl_->tiles)().swap(impl_->tiles);
+  impl_->cachedBytes = 0;
+  impl_->held.clear();
+}
 
 }  // namespace app

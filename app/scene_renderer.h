@@ -49,6 +49,8 @@ struct RenderStats {
   int widgets = 0;  ///< canvas images and texts
   int rigs = 0;     ///< skeletal animations' figures
   int particles = 0;
+  /// The most bytes of pictures decoded from files held at once.
+  std::size_t pictureBytes = 0;
 };
 
 class SceneRenderer {
@@ -67,9 +69,26 @@ class SceneRenderer {
   /// Whether texts can be drawn: the font opened. Logged once when not.
   bool textAvailable();
 
+  /// The pictures decoded from files (and the tiles cut from pictures) that
+  /// are kept for the next frames, and their pixel bytes.
+  struct Decoded {
+    std::size_t pictures = 0;
+    std::size_t bytes = 0;
+  };
+  Decoded decoded() const;
+  /// Lets go of what `decoded()` counts, for a draw that is not repeated; a
+  /// later frame decodes what it draws again, from the files as they are then.
+  void releasePictures();
+
   engine::Color background{0.09f, 0.11f, 0.16f, 1.f};
   /// Whether the overlay canvases are drawn over the camera's picture.
   bool drawOverlays = true;
+  /// Whether pictures decoded from files are kept for the next frames. When
+  /// not, a sprite's or an image's picture is decoded as it is painted and
+  /// dropped for the next one, so a draw holds one at a time (the same
+  /// pixels, decoded again each time they are drawn). Only for a painter that
+  /// draws at once, as the software framebuffer does.
+  bool keepPictures = true;
 
  private:
   struct Impl;

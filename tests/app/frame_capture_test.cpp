@@ -1,0 +1,439 @@
+// The game's captures of its own frame show the scene as it is at each
+// capture, and give back what the draw decoded once they are done.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "app/frame_capture.h"
+#include "app/png_writer.h"
+#include "app/scene_renderer.h"
+#include "engine/camera.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "home/home_fixture.h"
+#include "shell/ui_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::Rgba8;
+
+constexpr Rgba8 kRed{200, 30, 30, 255};
+constexpr Rgba8 kBlue{30, 60, 220, 255};
+constexpr Rgba8 kGreen{40, 180, 60, 255};
+
+void writeSolidPng(const fs::path& file, int width, int height, Rgba8 colour) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = colour.r;
+    rgba[i + 1] = colour.g;
+    rgba[i + 2] = colour.b;
+    rgba[i + 3] = colour.a;
+  }
+  ASSERT_TRUE(app::writePng(file, width, height, rgba.data()));
+}
+
+/// A small screen whose camera looks at one sprite read from a picture file
+/// in assets of the test's own, as the home's room pieces are.
+class FrameCaptureTest : public testing::Test {
+ protected:
+  static constexpr int kWidth = 90, kHeight = 160;
+
+  void SetUp() override {
+    assets = fs::path(testing::TempDir()) / ("corvalin_capture_" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Room");
+    writeSolidPng(assets / "Room" / "Wall.png", 400, 400, kRed);
+    writeSolidPng(assets / "Room" / "Floor.png", 400, 400, kGreen);
+    restoreRoot = engine::resources().root();
+    engine::resources().setRoot(assets);
+    engine::device().setScreenSize(kWidth, kHeight);
+
+    engine::GameObject& cameraObject = world.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    engine::Camera& camera = cameraObject.addComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 1.f;
+    engine::GameObject& wall = world.createObject("Wall");
+    wall.transform().setPosition({0.f, 0.f, 5.f});
+    sprite = &wall.addComponent<engine::SpriteRenderer>();
+    sprite->sprite = "Room/Wall";  // four units square: it fills the view
+  }
+  void TearDown() override {
+    engine::resources().setRoot(restoreRoot);
+    std::error_code ec;
+    fs::remove_all(assets, ec);
+  }
+
+  /// The captured picture's pixel, counted from its top-left.
+  static Rgba8 at(const services::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
+  }
+
+ public:  // the steps of a table change the scene through these
+  engine::World world;
+  engine::SpriteRenderer* sprite = nullptr;
+  fs::path assets;
+  fs::path restoreRoot;
+};
+
+TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsDraw) {
+  app::FrameCaptureService frames(world);
+  struct Step {
+    const char* what;
+    void (*change)(FrameCaptureTest&);
+    Rgba8 shown;
+  };
+  const Step steps[] = {
+      {"the first capture", [](FrameCaptureTest&) {}, kRed},
+      {"taken again, nothing changed", [](FrameCaptureTest&) {}, kRed},
+      {"the sprite shows another file", [](FrameCaptureTest& t) { t.sprite->sprite = "Room/Floor"; }, kGreen},
+      {"back to the first file", [](FrameCaptureTest& t) { t.sprite->sprite = "Room/Wall"; }, kRed},
+      {"the file was replaced on disk",
+       [](FrameCaptureTest& t) { writeSolidPng(t.assets / "Room" / "Wall.png", 400, 400, kBlue); }, kBlue},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(*this);
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    ASSERT_EQ(still.width, kWidth);
+    ASSERT_EQ(still.height, kHeight);
+    EXPECT_EQ(at(still, kWidth / 2, kHeight / 2), step.shown);
+    EXPECT_EQ(at(still, 0, 0), step.shown);
+    EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), step.shown);
+    // The picture holds the pixels; the service holds no decoded picture, frame or cut.
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
+}
+
+TEST_F(FrameCaptureTest, ACutAndAFileWrittenGiveBackTheirRoomToo) {
+  app::FrameCaptureService frames(world);
+  // A square as tall as the screen, wider than it: the sides beyond the frame are black.
+  services::Picture square;
+  ASSERT_TRUE(frames.capture(square, kWidth / 2 - kHeight / 2, 0, kHeight, kHeight));
+  EXPECT_EQ(at(square, kHeight / 2, kHeight / 2), kRed);
+  EXPECT_EQ(at(square, 0, 0), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(frames.keptBytes(), 0u);
+
+  const fs::path strip = assets / "strip.png";
+  ASSERT_TRUE(frames.capturePng(strip, kWidth / 2, kHeight));
+  EXPECT_EQ(frames.keptBytes(), 0u);
+  const std::optional<app::PixelImage> written = app::readPng(strip);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->width, kWidth / 2);
+  EXPECT_EQ(at(*written, 1, 1), kRed);
+}
+
+TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
+  // Two pictures side by side, each on half the view, the left one drawn
+  // again in front of the right (a room's pieces share their pictures).
+  sprite->transform().setPosition({-2.f, 0.f, 5.f});
+  engine::GameObject& floor = world.createObject("Floor");
+  floor.transform().setPosition({2.f, 0.f, 5.f});
+  floor.addComponent<engine::SpriteRenderer>().sprite = "Room/Floor";
+  engine::GameObject& again = world.createObject("Wall again");
+  again.transform().setPosition({0.3f, 0.5f, 4.f});
+  again.transform().setLocalScale({0.1f, 0.1f, 1.f});
+  again.addComponent<engine::SpriteRenderer>().sprite = "Room/Wall";
+  constexpr std::size_t kOnePicture = 400u * 400u * 4u;
+
+  app::SceneRenderer kept;
+  app::Framebuffer fb(kWidth, kHeight);
+  kept.render(world, fb);
+  EXPECT_GE(kept.stats().pictureBytes, 2 * kOnePicture);
+
+  app::FrameCaptureService frames(world);
+  services::Picture still;
+  ASSERT_TRUE(frames.captureView(still));
+  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture);
+  EXPECT_LT(frames.lastDraw().pictureBytes, 2 * kOnePicture);
+  EXPECT_EQ(frames.keptBytes(), 0u);
+  // The same pixels as the renderer that keeps its pictures.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgba8 want = fb.pixel(x, y);
+      ASSERT_EQ(at(still, x, y), (Rgba8{want.r, want.g, want.b, 255})) << "at " << x << "," << y;
+    }
+  EXPECT_EQ(at(still, kWidth / 4, kHeight / 2), kRed);
+  EXPECT_EQ(at(still, kWidth * 3 / 4, kHeight * 3 / 4), kGreen);
+  EXPECT_EQ(at(still, 69, 40), kRed);  // the small one in front of the right half
+}
+
+TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFilesAreReadWhole) {
+  // A picture of many colours: each pixel tells where it is.
+  constexpr int kW = 37, kH = 23;
+  std::vector<std::uint8_t> rgba(kW * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &rgba[(y * kW + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 11);
+      p[2] = static_cast<std::uint8_t>(x * y);
+      p[3] = static_cast<std::uint8_t>(255 - x);
+    }
+  const fs::path file = assets / "many.png";
+  ASSERT_TRUE(app::writePng(file, kW, kH, rgba.data()));
+  const std::optional<app::PixelImage> whole = app::readPng(file);
+  ASSERT_TRUE(whole);
+  struct Part {
+    int left, top, width, height;
+  };
+  for (const Part& part : {Part{0, 0, kW, kH}, Part{5, 3, 10, 7}, Part{kW - 1, kH - 1, 1, 1}, Part{0, 20, kW, 3}}) {
+    SCOPED_TRACE(testing::Message() << part.left << "," << part.top << " " << part.width << "x" << part.height);
+    const std::optional<app::PixelImage> cut = app::readPngPart(file, part.left, part.top, part.width, part.height);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->width, part.width);
+    ASSERT_EQ(cut->height, part.height);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        ASSERT_EQ(at(*cut, x, y), at(*whole, part.left + x, part.top + y)) << x << "," << y;
+  }
+  // Beyond the picture: nothing.
+  EXPECT_FALSE(app::readPngPart(file, 30, 0, 10, 5));
+  EXPECT_FALSE(app::readPngPart(file, 0, 20, 5, 4));
+  // A grey file needs converting: left to the whole read.
+  png_image grey{};
+  grey.version = PNG_IMAGE_VERSION;
+  grey.width = kW;
+  grey.height = kH;
+  grey.format = PNG_FORMAT_GRAY;
+  const std::vector<std::uint8_t> shades(kW * kH, 128);
+  ASSERT_TRUE(png_image_write_to_file(&grey, (assets / "grey.png").c_str(), 0, shades.data(), kW, nullptr));
+  EXPECT_FALSE(app::readPngPart(assets / "grey.png", 0, 0, 4, 4));
+  EXPECT_TRUE(app::readPng(assets / "grey.png"));
+  // A file cut short fails without harm.
+  fs::copy_file(file, assets / "short.png");
+  fs::resize_file(assets / "short.png", fs::file_size(file) / 2);
+  EXPECT_FALSE(app::readPngPart(assets / "short.png", 0, 0, kW, kH));
+  EXPECT_FALSE(app::readPngPart(assets / "missing.png", 0, 0, 1, 1));
+}
+
+// A large picture is read by parts in a capture; a file that is not a plain
+// picture must still get the whole read's line and be drawn as any renderer
+// draws it (a flat quad for a file that cannot be read).
+TEST_F(FrameCaptureTest, ALargeFileThatCannotBeReadByPartsIsToldOfAndDrawnAsTheWindowDrawsIt) {
+  // 11 x 10 units: the view shows rows 400 to 599 of it.
+  constexpr int kW = 1100, kH = 1000;
+  const fs::path big = assets / "Room" / "Big.png";
+  const auto writeRows = [&](png_uint_32 format) {
+    const int channels = PNG_IMAGE_PIXEL_CHANNELS(format);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH * channels);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int c = 0; c < channels; ++c)
+          pixels[(static_cast<std::size_t>(y) * kW + x) * channels + c] =
+              static_cast<std::uint8_t>(c == 3 ? 255 : (y * (c + 1) + x / 50) & 0xFF);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kW;
+    image.height = kH;
+    image.format = format;
+    ASSERT_TRUE(png_image_write_to_file(&image, big.c_str(), 0, pixels.data(), 0, nullptr));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* told;  ///< a fragment of the line; null: read without a word
+  };
+  const Case cases[] = {
+      {"cut short below the rows in view",
+       [&] {
+         writeRows(PNG_FORMAT_RGBA);
+         fs::resize_file(big, fs::file_size(big) * 9 / 10);
+       },
+       "not decoded"},
+      {"damaged below the rows in view",
+       [&] {
+         writeRows(PNG_FORMAT_RGBA);
+         std::fstream f(big, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(fs::file_size(big) * 9 / 10));
+         f.write("garbage!", 8);
+       },
+       "not decoded"},
+      {"more pixels than a picture may hold",
+       [&] {
+         writeSolidPng(big, 5000, 1000, kGreen);
+       },
+       "more than a picture may hold"},
+      {"colours without alpha, read whole", [&] { writeRows(PNG_FORMAT_RGB); }, nullptr},
+      {"a plain picture", [&] { writeRows(PNG_FORMAT_RGBA); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    engine::resources().setRoot(assets);  // forgets the size read before
+    sprite->sprite = "Room/Big";
+    engine::LogCapture log;
+    app::FrameCaptureService frames(world);
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    if (c.told)
+      EXPECT_TRUE(log.contains(c.told) && log.contains("Big.png")) << testing::PrintToString(log.lines());
+    else
+      EXPECT_TRUE(log.warnings().empty()) << testing::PrintToString(log.warnings());
+    app::SceneRenderer kept;
+    kept.drawOverlays = false;
+    app::Framebuffer fb(kWidth, kHeight);
+    kept.render(world, fb);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgba8 want = fb.pixel(x, y);
+        differ += at(still, x, y) != Rgba8{want.r, want.g, want.b, 255};
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+TEST_F(FrameCaptureTest, TheWindowsRendererKeepsWhatItDecodedFromFrameToFrame) {
+  // Only a capture lets go: a renderer drawing every frame decodes a file once.
+  app::SceneRenderer renderer;
+  app::Framebuffer fb(kWidth, kHeight);
+  for (int frame = 0; frame < 3; ++frame) renderer.render(world, fb);
+  EXPECT_EQ(renderer.decoded().pictures, 1u);
+  EXPECT_GE(renderer.decoded().bytes, 400u * 400u * 4u);
+  EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kRed);
+
+  renderer.releasePictures();
+  EXPECT_EQ(renderer.decoded().pictures, 0u);
+  EXPECT_EQ(renderer.decoded().bytes, 0u);
+  writeSolidPng(assets / "Room" / "Wall.png", 400, 400, kBlue);
+  renderer.render(world, fb);
+  EXPECT_EQ(fb.pixel(kWidth / 2, kHeight / 2), kBlue);
+}
+
+// What a drawing reads of a picture is exactly the region `sampledRegion`
+// names, and drawing from that part alone gives the whole picture's pixels,
+// however the picture is placed.
+TEST(FramebufferPartTest, APictureDrawnFromItsSampledPartIsTheWholePicturesDrawing) {
+  // Each pixel tells its column (red) and row (green); blue marks it drawn.
+  constexpr int kW = 200, kH = 120;
+  app::PixelImage picture;
+  picture.width = kW;
+  picture.height = kH;
+  picture.rgba.resize(kW * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &picture.rgba[(y * kW + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = 255;
+      p[3] = 255;
+    }
+  const glm::vec2 kRight{1.f, 0.f}, kDown{0.f, 1.f};
+  const auto turned = [](float degrees, float length) {
+    const float a = degrees * 3.14159265f / 180.f;
+    return glm::vec2(std::cos(a), std::sin(a)) * length;
+  };
+  struct Case {
+    const char* what;
+    glm::vec2 origin, axisU, axisV;
+  };
+  const Case cases[] = {
+      {"at its size", {10.f, 12.f}, kRight * 200.f, kDown * 120.f},
+      {"scaled up past the edges", {-150.3f, -90.7f}, kRight * 613.f, kDown * 377.f},
+      {"scaled down", {20.25f, 30.5f}, kRight * 37.f, kDown * 21.f},
+      {"turned", {80.f, -20.f}, turned(30.f, 260.f), turned(120.f, 150.f)},
+      {"turned the other way, mostly off", {-40.f, 110.f}, turned(-70.f, 400.f), turned(20.f, 300.f)},
+      {"flipped across", {170.f, 5.f}, kRight * -150.f, kDown * 90.f},
+      {"flipped upside down", {5.f, 150.f}, kRight * 150.f, kDown * -140.f},
+      {"a sliver", {33.5f, 40.f}, kRight * 0.6f, kDown * 80.f},
+      {"huge, a corner far off", {-1.e5f, -3.e4f}, kRight * 1.3e5f, kDown * 4.e4f},
+      {"wholly off the frame", {500.f, 40.f}, kRight * 50.f, kDown * 50.f},
+  };
+  const engine::Color tint{1.f, 1.f, 1.f, 1.f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::Framebuffer whole(180, 160), part(180, 160);
+    whole.drawImage(c.origin, c.axisU, c.axisV, picture, tint);
+    int drawn = 0, left = kW, top = kH, right = -1, bottom = -1;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (const Rgba8 p = whole.pixel(x, y); p.b == 255) {
+          ++drawn;
+          left = std::min(left, int{p.r});
+          right = std::max(right, int{p.r});
+          top = std::min(top, int{p.g});
+          bottom = std::max(bottom, int{p.g});
+        }
+    int l = 0, t = 0, r = 0, b = 0;
+    const bool reads = whole.sampledRegion(c.origin, c.axisU, c.axisV, kW, kH, l, t, r, b);
+    ASSERT_EQ(reads, drawn > 0);
+    if (!reads) continue;
+    EXPECT_EQ(l, left);
+    EXPECT_EQ(t, top);
+    EXPECT_EQ(r, right);
+    EXPECT_EQ(b, bottom);
+    app::PixelImage cut;
+    cut.width = r - l + 1;
+    cut.height = b - t + 1;
+    for (int y = t; y <= b; ++y)
+      cut.rgba.insert(cut.rgba.end(), picture.rgba.begin() + (y * kW + l) * 4,
+                      picture.rgba.begin() + (y * kW + r + 1) * 4);
+    part.drawImagePart(c.origin, c.axisU, c.axisV, cut, l, t, kW, kH, tint);
+    int differ = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differ += whole.pixel(x, y) != part.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// The shipped room, whose city panorama (megabytes decoded) the view shows a
+// strip of: the capture reads only that strip, and shows what a renderer
+// keeping every picture whole draws, wherever the camera stands.
+TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
+  home_test::HomeWorld home;
+  home.game.runSeconds(1.f);
+  home.ui()->CloseDialogueView();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+  engine::World& world = home.game.world();
+  const engine::Camera* camera = engine::Camera::main(world);
+  ASSERT_NE(camera, nullptr);
+  engine::Transform& eye = const_cast<engine::Camera*>(camera)->transform();
+  const glm::vec3 home_at = eye.position();
+  constexpr std::size_t kPanorama = 3000u * 1200u * 4u;
+
+  app::FrameCaptureService frames(world);
+  app::SceneRenderer kept;
+  kept.drawOverlays = false;
+  for (const float dx : {0.f, -9.f, 9.f, 30.f}) {
+    SCOPED_TRACE(dx);
+    eye.setPosition(home_at + glm::vec3(dx, 0.f, 0.f));
+    services::Picture still;
+    ASSERT_TRUE(frames.captureView(still));
+    app::Framebuffer fb(frames.frameWidth(), frames.frameHeight());
+    kept.render(world, fb);
+    ASSERT_EQ(still.width, fb.width());
+    ASSERT_EQ(still.height, fb.height());
+    int differ = 0;
+    for (int y = 0; y < fb.height(); ++y)
+      for (int x = 0; x < fb.width(); ++x) {
+        const Rgba8 p = fb.pixel(x, y);
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width()) + static_cast<std::size_t>(x)) * 4;
+        differ += still.rgba[i] != p.r || still.rgba[i + 1] != p.g || still.rgba[i + 2] != p.b;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(frames.lastDraw().pictureBytes, kPanorama / 2);
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
+  EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
+}
+
+}  // namespace
