@@ -158,6 +158,36 @@ TEST(WeakRefs, ReadAbsentAfterDestroyAndUnloadAndNeverAliasANewObject) {
   EXPECT_NE(w.find("UIController"), nullptr);
 }
 
+// A whole scene's objects going at once, some of them kept, and a new scene
+// built on their slots: each reference reads its own object or nothing.
+TEST(WeakRefs, AfterASceneGoesEveryReferenceReadsItsOwnObjectOrNothing) {
+  World w;
+  constexpr int kObjects = 5000;
+  std::vector<GameObject*> old;
+  std::vector<Ref<GameObject>> oldRefs;
+  for (int i = 0; i < kObjects; ++i) {
+    old.push_back(&w.createObject("old"));
+    oldRefs.emplace_back(*old.back());
+  }
+  // Every third object stays: the freed slots are scattered among the kept ones.
+  for (int i = kObjects - 1; i >= 0; --i)
+    if (i % 3 != 0) w.destroyImmediate(old[static_cast<std::size_t>(i)]);
+  std::vector<GameObject*> made;
+  std::vector<Ref<GameObject>> madeRefs;
+  for (int i = 0; i < kObjects; ++i) {
+    made.push_back(&w.createObject("new"));
+    madeRefs.emplace_back(*made.back());
+  }
+  for (int i = 0; i < kObjects; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i % 3 == 0)
+      EXPECT_EQ(oldRefs[at].get(), old[at]) << "kept object " << i;
+    else
+      EXPECT_FALSE(oldRefs[at]) << "gone object " << i;
+    EXPECT_EQ(madeRefs[at].get(), made[at]) << "new object " << i;
+  }
+}
+
 TEST(Hierarchy, LookupsAndPoses) {
   World w;
   struct Tagged : Component {};
