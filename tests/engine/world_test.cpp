@@ -188,6 +188,41 @@ TEST(WeakRefs, AfterASceneGoesEveryReferenceReadsItsOwnObjectOrNothing) {
   }
 }
 
+// A drawing cache holds while the versions stand: each change it depends on
+// moves the hierarchy's version, and (de)activation moves the activity's alone.
+TEST(Hierarchy, EachChangeADrawingCacheDependsOnMovesItsVersion) {
+  World w;
+  GameObject& parent = w.createObject("parent");
+  GameObject& child = w.createObject("child");
+  struct C : Component {};
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool hierarchy;
+    bool activity;
+    bool parentStamp;  // the parent's subtree changed
+  };
+  const Change changes[] = {
+      {"made", [&] { w.createObject("made"); }, true, false, false},
+      {"renamed", [&] { child.setName("renamed"); }, true, false, false},
+      {"moved under another", [&] { child.setParent(&parent); }, true, false, true},
+      {"given a component", [&] { child.addComponent<C>(); }, true, false, true},
+      {"deactivated", [&] { child.setActive(false); }, false, true, false},
+      {"activated", [&] { child.setActive(true); }, false, true, false},
+      {"destroyed", [&] { w.destroyImmediate(&child); }, true, false, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t hierarchy = GameObject::hierarchyVersion();
+    const std::uint64_t activity = GameObject::activityVersion();
+    const std::uint64_t stamp = parent.changeStamp();
+    c.make();
+    EXPECT_EQ(GameObject::hierarchyVersion() > hierarchy, c.hierarchy);
+    EXPECT_EQ(GameObject::activityVersion() > activity, c.activity);
+    EXPECT_EQ(parent.changeStamp() > stamp, c.parentStamp);
+  }
+}
+
 TEST(Hierarchy, LookupsAndPoses) {
   World w;
   struct Tagged : Component {};
