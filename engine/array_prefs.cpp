@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/joined_key.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -55,11 +56,7 @@ std::vector<T> readArray(std::string_view key, const PreferenceStore& store) {
   return {};
 }
 
-std::string halfKey(std::string_view key, std::string_view suffix) {
-  std::string out(key);
-  out += suffix;
-  return out;
-}
+JoinedKey halfKey(std::string_view key, std::string_view suffix) { return JoinedKey(key, suffix); }
 
 }  // namespace
 

@@ -198,6 +198,9 @@ void GameHuds::start() {
   setText(buyLabelOne, buy + " 1");
   setText(objectivesLabel, inGameText("objectives"));
   setText(rewardText, inGameText("yourReward"));
+  reservePurchaseTexts();
+  // Room for every window the level can stack, so opening one makes no heap block.
+  windowStackCloseFunctions.reserve(kStackedWindows);
   setText(objectivesTempLabel, inGameText("objectives"));
 
   setShown(xSound, engine::prefs().getInt("SoundOff") == 1);

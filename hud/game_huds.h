@@ -182,6 +182,7 @@ class GameHuds : public engine::Component {
   int goldTMP = 0;
   /// Close actions of the open level windows, newest last.
   std::vector<WindowCloseAction> windowStackCloseFunctions;
+  static constexpr std::size_t kStackedWindows = 8;
 
   // ================================ engine hooks ================================
 
@@ -246,6 +247,8 @@ class GameHuds : public engine::Component {
   void cancelExtraPUP();
   void hideRequestExtraPUP();
   void setPUCost(int idPU);
+  /// Room in the purchase window's texts for the longest offer, so a later opening makes no heap block.
+  void reservePurchaseTexts();
   void addThreePowerUps(int idPU, int num);
   void forceThreePowerUps(int idPU);
 

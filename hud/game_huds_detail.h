@@ -41,8 +41,9 @@ void setScale(const engine::Ref<T>& widget, float s) {
   if (T* w = widget.get()) w->transform().setLocalScale(glm::vec3(s));
 }
 
+/// Written in place, so a text keeps its room for the next one.
 inline void setText(const engine::Ref<engine::Text>& t, std::string_view s) {
-  if (engine::Text* text = t.get()) text->text = std::string(s);
+  if (engine::Text* text = t.get()) text->text.assign(s.data(), s.size());
 }
 
 }  // namespace huds

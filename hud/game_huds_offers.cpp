@@ -1,6 +1,7 @@
 // The level HUD's two coin offers: extra moves when a level stops without a
 // win, and the power-up purchase window of an empty power-up button. Coins are
 // the preference "coins", re-read before every use.
+#include <algorithm>
 #include <string>
 
 #include "engine/game_object.h"
@@ -149,7 +150,7 @@ engine::Routine GameHuds::requestExtraPUPRoutine(std::string pupSprite, int pupI
 void GameHuds::requestExtraPUP(std::string_view pupSprite, int pupID) {
   refreshCoins();
   if (const GameControl* gc = controller()) setText(actualCoinsPULabel, std::to_string(gc->actualCoins));
-  if (engine::Image* img = powerUpImage.get()) img->sprite = std::string(pupSprite);
+  if (engine::Image* img = powerUpImage.get()) img->sprite.assign(pupSprite.data(), pupSprite.size());
   playWindowSound(true);
   idPUPBuy = pupID;
   setPUCost(pupID);
@@ -163,14 +164,32 @@ void GameHuds::setPUCost(int idPU) {
   if (!o) return;
   actualPUCostOne = o->priceOne;
   actualPUCost = o->priceThree;
-  const std::string name = inGameText(o->nameKey);
-  const std::string description = inGameText(o->descriptionKey);
+  const DataBase* db = levelData();
+  const auto text = [db](std::string_view key) {
+    return db ? db->getInGameText(key).value_or(std::string_view{}) : std::string_view{};
+  };
+  const std::string_view name = text(o->nameKey);
+  const std::string_view description = text(o->descriptionKey);
   setText(puDescription, description);
   setText(puTitle2, name);
   setText(puTitle, name);
   setText(puDescription2, description);
   setText(newPUCostOne, std::to_string(actualPUCostOne));
   setText(newPUCost, std::to_string(actualPUCost));
+}
+
+void GameHuds::reservePurchaseTexts() {
+  const DataBase* db = levelData();
+  if (!db) return;
+  std::size_t name = 0, description = 0;
+  for (const PowerUpOffer& o : kOffers) {
+    name = std::max(name, db->getInGameText(o.nameKey).value_or(std::string_view{}).size());
+    description = std::max(description, db->getInGameText(o.descriptionKey).value_or(std::string_view{}).size());
+  }
+  for (const auto* t : {&puTitle, &puTitle2})
+    if (engine::Text* text = t->get()) text->text.reserve(name);
+  for (const auto* t : {&puDescription, &puDescription2})
+    if (engine::Text* text = t->get()) text->text.reserve(description);
 }
 
 void GameHuds::addExtraPUP() { buyPowerUps(actualPUCost, 3); }

@@ -171,8 +171,11 @@ void GameHuds::disablePowerUps() {
 void GameHuds::showInfinitePUs() {
   GameControl* gc = controller();
   if (!gc) return;
-  std::vector<Present> types;
-  types.reserve(8);
+  // Written into the circle's own list, whose room the HUD's build made.
+  UnlimitedPowerUpController* circle = infinitePowerUps.get();
+  std::vector<Present> noCircle;
+  std::vector<Present>& types = circle ? circle->types : noCircle;
+  types.clear();
   for (int i = 0; i < 5; ++i)
     if (freeOnLevel(*gc, i) || tutorialLevel(*gc, i) == gc->maxLevel) types.push_back(kPowerUpPresent[i]);
   if (gc->initialBooster1) {
@@ -187,10 +190,7 @@ void GameHuds::showInfinitePUs() {
     types.push_back(Present::Escudo);
     gc->initialBooster3 = false;
   }
-  if (UnlimitedPowerUpController* circle = infinitePowerUps.get()) {
-    circle->types = std::move(types);
-    circle->gameObject().setActive(true);
-  }
+  if (circle) circle->gameObject().setActive(true);
   startCoroutine(infinitePUsRoutine());
 }
 

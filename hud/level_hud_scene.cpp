@@ -305,6 +305,8 @@ void topBar(Builder& b, GameHuds& h, engine::GameObject& root) {
   starFlight.activatedStarMaterial = engine::Material::create("StarSlotLit");
   starFlight.activatedStarMaterial->setColor(engine::Color{1.f, 0.82f, 0.25f});
   starFlight.finalPosGO = &h.starSlider1->gameObject();
+  for (engine::Image* slot : {h.starSlider1.get(), h.starSlider2.get(), h.starSlider3.get()})
+    VFXDestinationController::prepare(slot->gameObject(), 1, starFlight.finalDestinationScalecurve);
   // Put away after each arrival, to fly again for the next star.
   starFlight.disableInstead = true;
   h.starFX = &starPickup;
@@ -534,10 +536,16 @@ void rewardCircle(Builder& b, GameHuds& h, engine::GameObject& root) {
     }
     UnlimitedPowerUpAnimation& a = icon.addComponent<UnlimitedPowerUpAnimation>();
     a.typeIndex = type < 5 ? type : 0;
-    if (type < 5) a.finalPosGO = &(h.*kPowerUps[static_cast<std::size_t>(type)].button)->gameObject();
+    if (type < 5) {
+      a.finalPosGO = &(h.*kPowerUps[static_cast<std::size_t>(type)].button)->gameObject();
+      VFXDestinationController::prepare(*a.finalPosGO.get(), 1, a.finalDestinationScalecurve);
+    }
     circle.PowerupArray.emplace_back(&a);
   }
   h.infinitePowerUps = &circle;
+  // Room for every reward type the circle shows at once, so showing it makes no heap block.
+  circle.types.reserve(circle.PowerupArray.size());
+  circle.activatedContents.reserve(circle.PowerupArray.size());
   // The booster machine stands in the world in front of the tower; it is the
   // power-up folder's template when the level's tower registered it.
   const std::string machinePath = "PowerUps/BoosterMachine";

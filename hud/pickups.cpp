@@ -27,7 +27,76 @@ const glm::vec2 kRaisedTitle{0.f, -15.f};
 
 // =============================== VFXDestinationController ===============================
 
+namespace {
+
+// Hand-out order; only compared between the controllers of one target.
+std::uint64_t g_handedOut = 0;
+const engine::AnimationCurve kNoCurve;
+// Never a frame's number: put away before any pulse.
+constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
+
+}  // namespace
+
+VFXDestinationController& VFXDestinationController::attachTo(engine::GameObject& target) {
+  for (const auto& c : target.components())
+    if (auto* d = dynamic_cast<VFXDestinationController*>(c.get()); d && !d->destroyed() && d->putAway()) {
+      d->wake();
+      return *d;
+    }
+  VFXDestinationController& made = target.addComponent<VFXDestinationController>();
+  made.order_ = ++g_handedOut;
+  return made;
+}
+
+VFXDestinationController* VFXDestinationController::pulseOf(const engine::GameObject& target) {
+  VFXDestinationController* oldest = nullptr;
+  for (const auto& c : target.components())
+    if (auto* d = dynamic_cast<VFXDestinationController*>(c.get());
+        d && !d->destroyed() && !d->putAway() && (!oldest || d->order_ < oldest->order_))
+      oldest = d;
+  return oldest;
+}
+
+void VFXDestinationController::prepare(engine::GameObject& target, int count, const engine::AnimationCurve& shape) {
+  for (int i = 0; i < count; ++i) {
+    VFXDestinationController& c = target.addComponent<VFXDestinationController>();
+    c.scaleCurve = shape;
+    c.scaleCurve = kNoCurve;  // a copy into a kept room: emptied, the room stays
+    c.retired_ = true;
+    c.retiredFrame_ = kNoFrame;
+    if (i == 0) {
+      // Made and dropped unstarted, so a pulse's frame waits in the routine pool.
+      engine::Routine ready = c.pulse(false);
+    }
+  }
+}
+
+bool VFXDestinationController::endingThisFrame() const {
+  return retired_ && world().inFrame() && world().frameCount() == retiredFrame_;
+}
+
+bool VFXDestinationController::putAway() const { return retired_ && !endingThisFrame(); }
+
+void VFXDestinationController::wake() {
+  if (currentState) stopCoroutine(currentState);  // a late pulse's tail
+  currentState = {};
+  scaleCurve = kNoCurve;
+  timeScale = 1.f;
+  duration = kDuration;
+  currentScale = 1.f;
+  scaleTaken_ = false;
+  retired_ = false;
+  order_ = ++g_handedOut;
+  world().restart(*this);
+}
+
+void VFXDestinationController::retire() {
+  retired_ = true;
+  retiredFrame_ = world().frameCount();
+}
+
 void VFXDestinationController::start() {
+  if (retired_) return;  // waits for a pickup
   if (!scaleTaken_) currentScale = transform().localScale().x;
   scaleTaken_ = true;
   if (ChangeImage* swap = gameObject().getComponent<ChangeImage>()) swap->setEnabled(true);
@@ -42,7 +111,7 @@ void VFXDestinationController::ScalePickup(float newTimeScale, float newDuration
     currentScale = transform().localScale().x;
     scaleTaken_ = true;
   }
-  ChangeState(pulse());
+  ChangeState(pulse(endingThisFrame()));
 }
 
 void VFXDestinationController::ChangeState(engine::Routine next) {
@@ -50,7 +119,7 @@ void VFXDestinationController::ChangeState(engine::Routine next) {
   currentState = startCoroutine(std::move(next));
 }
 
-engine::Routine VFXDestinationController::pulse() {
+engine::Routine VFXDestinationController::pulse(bool late) {
   float t = 0.f;
   while (t < 1.f) {
     const float step = duration > 0.f ? world().deltaTime() * timeScale / duration : 1.f;
@@ -58,8 +127,9 @@ engine::Routine VFXDestinationController::pulse() {
     const float k = std::clamp(scaleCurve.evaluate(t), 0.f, 1.f);
     transform().setLocalScale(glm::vec3(currentScale * (1.f + kPulseGrowth * k)));
     co_await engine::nextFrame();
+    if (late) co_return;
   }
-  world().destroy(this);
+  retire();
 }
 
 // =================================== CurveAnimation ===================================
@@ -77,7 +147,7 @@ void CurveAnimation::start() {
 
 void CurveAnimation::onEnable() {
   if (!overrideScale) startPos = transform().position();
-  if (engine::GameObject* target = finalPosGO.get()) target->addComponent<VFXDestinationController>();
+  if (engine::GameObject* target = finalPosGO.get()) VFXDestinationController::attachTo(*target);
 }
 
 void CurveAnimation::onDisable() {
@@ -150,7 +220,7 @@ engine::Routine CurveAnimation::GetAnimationCoRoutine(glm::vec3 targetPos, bool 
     const glm::quat unrotated = glm::inverse(at.rotation());
     for (TemplateRef t : particlePrefabs)
       if (t) world().instantiate(*t, target, local, unrotated);
-    if (auto* pulse = target->getComponent<VFXDestinationController>())
+    if (VFXDestinationController* pulse = VFXDestinationController::pulseOf(*target))
       pulse->ScalePickup(timeScale, finalDestinationScaleDuration, finalDestinationScalecurve);
   }
   co_await engine::waitSeconds(finalDestinationScaleDuration / timeScale);

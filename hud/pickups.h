@@ -13,6 +13,7 @@
 // Owners start a pickup with `TriggerTravel`. Times are seconds of game time;
 // skip mode runs a pickup at double speed.
 #include <glm/glm.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,16 +33,32 @@ class SpriteRenderer;
 struct Template;
 }  // namespace engine
 
-/// The pulse of a pickup's target, attached to the target at run time (one per
-/// enabling of a pickup): from the target's scale up by half and back along a
-/// curve, then it removes itself and the target keeps the last scale set.
+/// The pulse of a pickup's target, one per enabling of a pickup: from the
+/// target's scale up by half and back along a curve; then it is put away and
+/// the target keeps the last scale set. Targets keep their put-away
+/// controllers for later pickups, so a star or an icon flying makes no new
+/// component; a controller handed out again behaves as a new one would (it
+/// takes the scale on its next first frame and is the newest of its target).
 class VFXDestinationController : public engine::Component {
  public:
   engine::AnimationCurve scaleCurve;  ///< weight of the extra half over 0..1
   float timeScale = 1.f;
-  float duration = 0.6f;               ///< seconds at time scale 1
+  static constexpr float kDuration = 0.6f;
+  float duration = kDuration;          ///< seconds at time scale 1
   engine::RoutineHandle currentState;  ///< the running pulse, if any
   float currentScale = 1.f;            ///< the target's x scale when the controller started
+
+  /// Gives `target` a controller for a pickup just enabled: a put-away one
+  /// handed out again, else a new one.
+  static VFXDestinationController& attachTo(engine::GameObject& target);
+  /// The controller an arrival at `target` pulses: the oldest one not put
+  /// away; null when there is none.
+  static VFXDestinationController* pulseOf(const engine::GameObject& target);
+  /// Scene build: `count` put-away controllers on `target`, their curve's room
+  /// made for `shape`, and a pulse's routine frame ready.
+  static void prepare(engine::GameObject& target, int count, const engine::AnimationCurve& shape);
+  /// Its pulse is over and it waits for the next pickup.
+  bool putAway() const;
 
   /// Takes the target's scale and enables the target's `ChangeImage`.
   void start() override;
@@ -52,8 +69,17 @@ class VFXDestinationController : public engine::Component {
   void ChangeState(engine::Routine next);
 
  private:
-  engine::Routine pulse();
+  /// `late`: started after this controller's pulse ended in the same frame,
+  /// so it makes its first step only, as a removed controller's would.
+  engine::Routine pulse(bool late);
+  void wake();
+  /// Put away at the end of the pulse's last frame, as a removal would be.
+  void retire();
+  bool endingThisFrame() const;
   bool scaleTaken_ = false;  ///< a pulse asked for before the first frame took the scale
+  bool retired_ = false;
+  std::uint64_t retiredFrame_ = 0;
+  std::uint64_t order_ = 0;  ///< when it was last handed out; the oldest pulses first
 };
 
 /// Base of the pickups: the flight, the arrival and the reset.

@@ -1,11 +1,13 @@
 #include "hud/unlimited_power_up_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/game_object.h"
@@ -163,8 +165,19 @@ void UnlimitedPowerUpController::Skip() {
 
 engine::Routine UnlimitedPowerUpController::putAwayRoutine() {
   // The stored order stays reversed, so a second put-away goes the other way.
-  const std::vector<int> order = ReverseArray(activatedContents);
-  for (int type : order) {
+  ReverseArray(activatedContents);
+  // A copy of the order, as the circle may be filled again while this runs;
+  // a circle of a few icons keeps it in the routine's own frame.
+  std::array<int, 16> few{};
+  std::vector<int> many;
+  const std::size_t n = activatedContents.size();
+  if (n <= few.size())
+    std::copy(activatedContents.begin(), activatedContents.end(), few.begin());
+  else
+    many = activatedContents;
+  const int* order = n <= few.size() ? few.data() : many.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int type = order[i];
     co_await engine::waitSeconds(kPutAwaySpacing);
     CurveAnimation* icon = iconOf(type);
     if (!icon) continue;

@@ -6,12 +6,14 @@
 
 #include "engine/array_prefs.h"
 #include "engine/device.h"
+#include "engine/joined_key.h"
 #include "engine/prefs.h"
 
 namespace {
 
-std::string startKey(std::string_view item) { return std::string(item) + "ByTimeStart"; }
-std::string durationKey(std::string_view item) { return std::string(item) + "ByTimeDuration"; }
+// The HUD reads a running period every frame.
+engine::JoinedKey startKey(std::string_view item) { return engine::JoinedKey(item, "ByTimeStart"); }
+engine::JoinedKey durationKey(std::string_view item) { return engine::JoinedKey(item, "ByTimeDuration"); }
 
 }  // namespace
 

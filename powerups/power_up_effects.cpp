@@ -281,8 +281,7 @@ void shootEffect(TowerControll& t, ShotEffect effect, int re, int co, std::strin
             m->SetStartColor(colour >= 0 && colour <= 5 ? v->blockColor(colour) : engine::Color::black, true);
         // The roller's rockets go up from its cell in its colour, turned out of
         // the tower's face so they burst in front of its blocks.
-        static const std::string boxPath(kFireworkBoxTemplate);
-        if (CajaFuegos* caja = CajaFuegos::take(t.world(), t.world().loadTemplate(boxPath))) {
+        if (CajaFuegos* caja = CajaFuegos::take(t.world(), t.world().loadTemplate(kFireworkBoxTemplate))) {
           const glm::vec3 at = anchor(*origin, origin->jumpPoint);
           const glm::vec3 out = at - t.transform().position();
           const float yaw = out.x * out.x + out.z * out.z > 1e-8f ? std::atan2(out.x, out.z) : 0.f;

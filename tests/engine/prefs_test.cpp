@@ -348,6 +348,18 @@ TEST(ArrayPrefs, BoolAndSplitLong) {
   EXPECT_EQ(ArrayPrefs::getLong("never", store), 0);
 }
 
+TEST(ArrayPrefs, SplitLongKeysAreStoredWholeAtAnyLength) {
+  // Half keys one short of, at and past the room a short key is joined in.
+  for (std::size_t joined : {63u, 64u, 65u, 200u}) {
+    PreferenceStore store;
+    const std::string key(joined - std::string_view("_highBits").size(), 'k');
+    ArrayPrefs::setLong(key, (5LL << 32) | 7LL, store);
+    EXPECT_EQ(store.getInt(key + "_highBits"), 5) << joined;
+    EXPECT_EQ(store.getInt(key + "_lowBits"), 7) << joined;
+    EXPECT_EQ(ArrayPrefs::getLong(key, store), (5LL << 32) | 7LL) << joined;
+  }
+}
+
 // A child process writes key i = i and reports i through a pipe once the set has
 // returned; it is killed at a random moment. Every reported write must survive.
 class KilledWriter : public PreferenceFile {

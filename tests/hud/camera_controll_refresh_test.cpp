@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "powerups/items_by_time.h"
+#include "tests/hud/counting_allocator.h"
 
 namespace {
 
@@ -147,6 +148,23 @@ TEST_F(HudRefreshPowerUps, AnUnlimitedPeriodShowsItsCaptionTimerAndExtraUseUntil
   EXPECT_EQ(w.huds->freeText[0]->text, "");
   EXPECT_EQ(w.rig->extraInfinitePowCounter[0], 0);
   EXPECT_EQ(w.huds->blockPUText->text, "+");
+}
+
+TEST_F(HudRefreshPowerUps, ARunningPeriodsTimerCountsDownFrameByFrameWithoutAHeapBlock) {
+  // Item names as long as the longest the game stores a period for.
+  w.gc->setInfiniteWandOnLevel(true);
+  w.gc->setInfiniteUnicornOnLevel(true);
+  ItemsByTime::registerTimeForItem("BlockPowerUp", 90);
+  ItemsByTime::registerTimeForItem("ColorPowerUp", 75);
+  w.frame();
+  for (int s = 1; s <= 30; ++s) {
+    lapse(1);
+    counting_allocator::begin();
+    w.frame();
+    EXPECT_EQ(counting_allocator::end(), 0) << "second " << s;
+    EXPECT_EQ(w.huds->freeTimer[0]->text, CameraControll::castToClock(90 - s));
+    EXPECT_EQ(w.huds->freeTimer[4]->text, CameraControll::castToClock(75 - s));
+  }
 }
 
 TEST_F(HudRefreshPowerUps, APeriodOfAnItemThatIsNotUnlimitedOnThisLevelShowsNothing) {

@@ -1,10 +1,12 @@
 // The extra-move offer (price scale, rising prices, causes, buying and
 // refusing) and the power-up purchase window.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "economy/booster_store.h"
 #include "game_huds_fixture.h"
+#include "tests/hud/counting_allocator.h"
 #include "shell/play_game_view.h"
 
 namespace huds_test {
@@ -173,6 +175,38 @@ TEST_P(PowerUpPurchase, PaysThePriceAndAddsToTheStock) {
   EXPECT_EQ(LevelWorld::shown(level.huds->morePUPWindow), !bought);
   EXPECT_EQ(level.huds->windowStackCloseFunctions.empty(), bought);
   EXPECT_EQ(level.plays("buyPowerUp"), bought ? 1u : 0u);
+}
+
+TEST(PowerUpPurchase, EachOffersWindowShowsItsTextsAndWritesThemWithoutAHeapBlock) {
+  struct Offer {
+    int id;
+    const char* nameKey;
+    const char* descriptionKey;
+  };
+  const Offer offers[] = {
+      {1, "vacuumClnr", "pu6"}, {2, "r_plane", "pu2"}, {3, "nameDrill", "pu3"}, {4, "nameTNT", "pu4"}, {5, "unicorn", "pu7"}};
+  LevelWorld level;
+  level.startGame();
+  level.frame();  // the level's first frame writes the HUD's fixed texts
+  GameHuds& h = *level.huds;
+  const auto dbText = [&](const char* key) { return std::string(level.db->getInGameText(key).value_or("?")); };
+  // Each in turn, the longest texts at any place in the order.
+  const std::array<std::array<int, 5>, 2> orders{{{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}}};
+  for (const std::array<int, 5>& order : orders) {
+    for (int i = 0; i < 5; ++i) {
+      const Offer& o = offers[order[i]];
+      counting_allocator::begin();
+      h.setPUCost(o.id);
+      EXPECT_EQ(counting_allocator::end(), 0) << "offer " << o.id;
+      EXPECT_EQ(LevelWorld::text(h.puTitle), dbText(o.nameKey));
+      EXPECT_EQ(LevelWorld::text(h.puTitle2), dbText(o.nameKey));
+      EXPECT_EQ(LevelWorld::text(h.puDescription), dbText(o.descriptionKey));
+      EXPECT_EQ(LevelWorld::text(h.puDescription2), dbText(o.descriptionKey));
+      // The prices shown are the prices a press pays.
+      EXPECT_EQ(LevelWorld::text(h.newPUCostOne), std::to_string(h.actualPUCostOne)) << "offer " << o.id;
+      EXPECT_EQ(LevelWorld::text(h.newPUCost), std::to_string(h.actualPUCost)) << "offer " << o.id;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_huds_fixture.h"
+#include "tests/hud/counting_allocator.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "powerups/items_by_time.h"
 
@@ -142,6 +143,29 @@ TEST_P(FreePowerUps, ThePresentationListsThemAndOnlyFreeOnesGetTheExtraUse) {
   level.run(0.2f);
   EXPECT_FALSE(LevelWorld::shown(level.huds->infinitePowerUps));
   EXPECT_EQ(level.rig->extraInfinitePowCounter, c.extra);
+}
+
+TEST(FreePowerUpCircle, ShownOnALaterLevelItsIconsComeOutWithoutAHeapBlock) {
+  const auto show = [](bool count) {
+    LevelWorld level(GameControl::gamplayType::Defend, 30);
+    level.gc->setInfiniteWandOnLevel(true);
+    ItemsByTime::registerTimeForItem("BlockPowerUp", 600);
+    level.gc->initialBooster3 = true;
+    level.startGame();
+    level.frame();
+    UnlimitedPowerUpController& circle = *level.huds->infinitePowerUps;
+    CurveAnimation& wand = *circle.iconOf(static_cast<int>(P::Varita));
+    if (count) counting_allocator::begin();
+    level.huds->showInfinitePUs();
+    level.frame();  // the circle's first frame lays it out
+    const long long laidOut = count ? counting_allocator::end() : 0;
+    EXPECT_EQ(circle.activatedContents, (std::vector<int>{static_cast<int>(P::Varita), static_cast<int>(P::Escudo)}));
+    for (int type : circle.activatedContents) EXPECT_TRUE(LevelWorld::shown(&circle.iconOf(type)->gameObject()));
+    EXPECT_TRUE(wand.IsPlaying());
+    return laidOut;
+  };
+  show(false);  // an earlier level: the process's routine frames are made
+  EXPECT_EQ(show(true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

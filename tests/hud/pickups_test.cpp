@@ -110,7 +110,12 @@ class PickupWorld {
   }
   void event(CurveAnimation& p, const std::string& method) { world.sendAnimationEvent(p.gameObject(), method); }
   static engine::Animator& anim(CurveAnimation& p) { return *p.gameObject().getComponent<engine::Animator>(); }
-  std::size_t pulses() const { return target->getComponents<VFXDestinationController>().size(); }
+  /// Pulse controllers waiting for or running a pulse (not put away).
+  std::size_t pulses() const {
+    std::size_t n = 0;
+    for (const VFXDestinationController* c : target->getComponents<VFXDestinationController>()) n += c->putAway() ? 0 : 1;
+    return n;
+  }
 
   World world;
   std::shared_ptr<engine::AnimatorController> clips = pickupClips();
@@ -132,7 +137,7 @@ void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class PickupTiming : public ::testing::TestWithParam<TimingCase> {};
 
-TEST_P(PickupTiming, FliesToTheTargetThenPulsesItAndRemovesItself) {
+TEST_P(PickupTiming, FliesToTheTargetThenPulsesItAndPutsThePulseAway) {
   const TimingCase& c = GetParam();
   PickupWorld w;
   w.target->addComponent<ChangeImage>().setEnabled(false);
@@ -162,7 +167,7 @@ TEST_P(PickupTiming, FliesToTheTargetThenPulsesItAndRemovesItself) {
   EXPECT_NEAR(arrival, c.pulse, 2.f * kFrame);
   EXPECT_NEAR(peak, 1.5f, 0.05f);
   w.frame();
-  EXPECT_EQ(w.pulses(), 0u) << "the pulse controller removes itself";
+  EXPECT_EQ(w.pulses(), 0u) << "the pulse controller is put away";
   EXPECT_NEAR(w.target->transform().localScale().x, 1.f, 0.05f);
   ASSERT_EQ(w.target->childCount(), 1u);
   EXPECT_TRUE(near(w.target->child(0)->transform().position(), kTargetPos)) << "the effect is made at the target";
@@ -222,9 +227,9 @@ TEST(PickupFlight, EveryEnablingAddsAPulseAndEachArrivalUsesTheOldest) {
 
   w.event(p, "GetPowerUpAnimation");
   w.run(1.f);
-  EXPECT_FALSE(oldest);
-  EXPECT_TRUE(second);
-  EXPECT_TRUE(newest);
+  EXPECT_TRUE(oldest->putAway());
+  EXPECT_FALSE(second->putAway());
+  EXPECT_FALSE(newest->putAway());
 }
 
 TEST(PickupFlight, WithoutATargetNothingFliesAndNoPulseIsAttached) {

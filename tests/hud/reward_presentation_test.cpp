@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <glm/gtc/constants.hpp>
@@ -258,6 +260,50 @@ TEST(CirclePutAway, TheLastPlacedLeavesFirstAndTheTitlesFollowTheLast) {
     putAway({Type::Varita, Type::TNT, Type::FlechasBombas});
   }
 }
+
+struct RefillCase {
+  const char* name;
+  std::vector<Type> shown;  ///< the circle's contents when the put-away starts
+  std::vector<Type> leave;  ///< the order the icons first leave in
+};
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
+
+class CircleRefill : public ::testing::TestWithParam<RefillCase> {};
+
+TEST_P(CircleRefill, AFillDuringAPutAwayLeavesItsOrderAlone) {
+  const RefillCase& c = GetParam();
+  CircleWorld w(true);
+  GameObject& button = w.world.createObject("Button");
+  for (Type t : c.shown) w.icon(t).finalPosGO = &button;
+  w.circle->gameObject().setActive(true);  // laid in the X-Y plane: its first frame fills nothing
+  w.circle->PopulateCircle(c.shown);
+  w.frame();
+  w.circle->PutAway();
+  w.frame();
+  w.circle->PopulateCircle(std::vector<Type>(3, Type::Avion));  // filled again while it runs
+  std::vector<Type> left;
+  for (float t = 0.f; t < 0.07f * static_cast<float>(c.shown.size()) + 0.2f; t += kFrame) {
+    w.frame();
+    for (Type type : c.shown)
+      if (std::find(left.begin(), left.end(), type) == left.end() && CircleWorld::travelled(w.icon(type)))
+        left.push_back(type);
+  }
+  EXPECT_EQ(left, c.leave);
+}
+
+std::vector<Type> manyIcons() {
+  // More icons than the put-away keeps in its own frame.
+  std::vector<Type> v{Type::Varita, Type::TNT};
+  v.insert(v.end(), 16, Type::FlechasBombas);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CirclePutAway, CircleRefill,
+    ::testing::Values(RefillCase{"AFew", {Type::Varita, Type::TNT, Type::FlechasBombas},
+                                 {Type::FlechasBombas, Type::TNT, Type::Varita}},
+                      RefillCase{"More", manyIcons(), {Type::FlechasBombas, Type::TNT, Type::Varita}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CirclePutAway, IconsWithoutATargetShrinkAwayAndTheBackgroundStops) {
   CircleWorld w(false);
