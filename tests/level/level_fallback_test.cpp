@@ -247,23 +247,39 @@ TEST_F(FallbackTest, EachLoadReadsTheTemplateAsItIsThen) {
   ASSERT_NE(moves, std::string::npos);
   fewerMoves.replace(moves, 4, ",12,");
 
+  // A good level outside the assets folder, for a link that leads out of it.
+  const std::filesystem::path outside = root.string() + "-outside.csv";
+  std::ofstream(outside, std::ios::binary) << shipped;
+  struct RemoveOutside {
+    std::filesystem::path file;
+    ~RemoveOutside() {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+  } removeOutside{outside};
+
   struct Step {
     const char* what;
     std::string text;  // written before the load; empty: the file as it is
+    bool linkOut;      // the file replaced by a link to the level outside
     bool built;
     int moves;
     const char* line;  // what the log says, when it must
   };
   const Step steps[] = {
-      {"first load", "", true, 25, nullptr},
-      {"the same file again", "", true, 25, nullptr},
-      {"changed between loads", fewerMoves, true, 12, nullptr},
-      {"broken between loads", "x,y\n", false, 0, "\"TowerTemplates/td1 - 4093\""},
-      {"mended again", shipped, true, 25, nullptr},
+      {"first load", "", false, true, 25, nullptr},
+      {"the same file again", "", false, true, 25, nullptr},
+      {"changed between loads", fewerMoves, false, true, 12, nullptr},
+      {"broken between loads", "x,y\n", false, false, 0, "\"TowerTemplates/td1 - 4093\""},
+      {"mended again", shipped, false, true, 25, nullptr},
+      {"a link out of the folder between loads", "", true, false, 0, "leads outside the assets folder"},
+      {"mended after the link", shipped, false, true, 25, nullptr},
   };
   gc->level = 4093;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
+    if (s.linkOut || !s.text.empty()) std::filesystem::remove(file);
+    if (s.linkOut) std::filesystem::create_symlink(outside, file);
     if (!s.text.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << s.text;
     world.tick(1.f / 60.f);  // a load comes in a later frame than the one before
     engine::LogCapture log;
