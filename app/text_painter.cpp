@@ -109,7 +109,7 @@ struct FontKey {
   int file;
   int pixels;
   int style;
-  bool hinted = true;  ///< fitted to the pixel grid: sharper, and dear to open at each size
+  bool hinted = true;  ///< fitted to the pixel grid: sharper, and dear to set at each size
   bool operator==(const FontKey&) const = default;
 };
 
@@ -382,12 +382,25 @@ struct TextPainter::Impl {
     return -1;
   }
 
+  // The font of the key's file, style and hinting at the key's size. Each
+  // size is set on one open font rather than opened anew: opening costs more
+  // than drawing a short text (the shaper plans each font's features afresh),
+  // and texts whose size moves pass through many sizes. Callers use it before
+  // asking for another.
   TTF_Font* font(const FontKey& k) {
-    for (OpenFont& f : fonts)
-      if (f.key == k) {
-        f.lastUsed = now;
-        return f.font;
+    for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+      OpenFont& f = *it;
+      if (f.key.file != k.file || f.key.style != k.style || f.key.hinted != k.hinted) continue;
+      if (f.key.pixels != k.pixels && TTF_SetFontSize(f.font, k.pixels) != 0) {
+        // Its size is unknown now: opened afresh below.
+        TTF_CloseFont(f.font);
+        fonts.erase(it);
+        break;
       }
+      f.key.pixels = k.pixels;
+      f.lastUsed = now;
+      return f.font;
+    }
     const FontFile& file = kChain[files[static_cast<std::size_t>(k.file)]];
     TTF_Font* f = open(static_cast<std::size_t>(k.file), k.pixels);
     if (!f) {
@@ -693,7 +706,7 @@ void TextPainter::evict(std::uint64_t frame) {
   std::erase_if(impl_->cache, [frame](const auto& e) { return e.second.lastUsed + kCacheFrames < frame; });
   if (impl_->cache.size() != before)
     std::erase_if(impl_->lastDrawn, [this](const auto& e) { return !impl_->cache.contains(e.second.key); });
-  // A size passed through once keeps no font open: the images are copies.
+  // A look not drawn anew for a while keeps no font open: the images are copies.
   std::erase_if(impl_->fonts, [frame](const Impl::OpenFont& f) {
     if (f.lastUsed + kCacheFrames >= frame) return false;
     TTF_CloseFont(f.font);

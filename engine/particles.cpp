@@ -155,9 +155,11 @@ bool ParticleSystem::isAlive(bool withChildren) const {
   return alive;
 }
 
-void ParticleSystem::awake() {
+void ParticleSystem::reserveParticles() {
   particles_.reserve(static_cast<std::size_t>(std::clamp(main.maxParticles, 0, kReserveCap)));
 }
+
+void ParticleSystem::awake() { reserveParticles(); }
 
 void ParticleSystem::onEnable() {
   if (main.playOnAwake) play(false);

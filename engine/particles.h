@@ -165,6 +165,10 @@ class ParticleSystem final : public Component {
   /// Seconds into the current cycle of the duration.
   float time() const { return time_; }
 
+  /// Makes room for the most particles the system may hold (as its awake does), so that
+  /// a system made ahead and first shown in play makes no heap block then.
+  void reserveParticles();
+
   /// Runs the system for `seconds` (update() calls it with game time).
   void simulate(float seconds);
 

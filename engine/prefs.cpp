@@ -411,11 +411,15 @@ struct PreferenceStore::Impl {
 
   void set(std::string_view key, Value value) {
     recordUndo(key);
-    std::string owned(key);
+    // A key already held binds its cached copy: a change to a known key makes no heap block.
+    auto held = cache.find(key);
+    std::string owned;
+    if (held == cache.end()) owned.assign(key);
+    const std::string& name = held == cache.end() ? owned : held->first;
     if (upsert) {
       try {
         upsert->tryReset();
-        upsert->bindNoCopy(1, owned);
+        upsert->bindNoCopy(1, name);
         upsert->bind(2, static_cast<int>(value.index()));
         std::visit(
             [this](const auto& v) {
@@ -428,12 +432,15 @@ struct PreferenceStore::Impl {
             value);
         upsert->exec();
       } catch (const std::exception& e) {
-        stopSaving(fmt::format("storing key \"{}\": {}", owned, e.what()));
+        stopSaving(fmt::format("storing key \"{}\": {}", name, e.what()));
       }
     } else {
       noteRefusedWrite();
     }
-    cache.insert_or_assign(std::move(owned), std::move(value));
+    if (held != cache.end())
+      held->second = std::move(value);
+    else
+      cache.emplace(std::move(owned), std::move(value));
   }
 
   void remove(std::string_view key) {

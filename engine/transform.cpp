@@ -51,15 +51,23 @@ glm::mat4 Transform::localMatrix() const {
          glm::scale(glm::mat4(1.f), localScale_);
 }
 
+Transform* Transform::parentReadBelow() const {
+  Transform* p = parent();
+  if (p) p->kept_ |= kReadBelow;
+  return p;
+}
+
 void Transform::forget() {
+  const bool readBelow = (kept_ & kReadBelow) != 0;
   kept_ = 0;
+  if (!readBelow) return;
   for (GameObject* child : owner_->children()) child->transform().changed();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (!(kept_ & kMatrix)) {
     const glm::mat4 local = localMatrix();
-    if (auto* p = parent())
+    if (auto* p = parentReadBelow())
       world_ = p->localToWorldMatrix() * local;
     else
       world_ = local;
@@ -69,12 +77,12 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-  if (auto* p = parent()) return p->transformPoint(localPosition_);
+  if (auto* p = parentReadBelow()) return p->transformPoint(localPosition_);
   return localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& pos) {
-  if (auto* p = parent())
+  if (auto* p = parentReadBelow())
     localPosition_ = p->inverseTransformPoint(pos);
   else
     localPosition_ = pos;
@@ -83,7 +91,7 @@ void Transform::setPosition(const glm::vec3& pos) {
 
 glm::quat Transform::rotation() const {
   if (!(kept_ & kRotation)) {
-    if (auto* p = parent())
+    if (auto* p = parentReadBelow())
       worldRotation_ = p->rotation() * localRotation_;
     else
       worldRotation_ = localRotation_;
@@ -93,7 +101,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const glm::quat& q) {
-  if (auto* p = parent())
+  if (auto* p = parentReadBelow())
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
   else
     localRotation_ = glm::normalize(q);
@@ -102,7 +110,7 @@ void Transform::setRotation(const glm::quat& q) {
 
 glm::vec3 Transform::lossyScale() const {
   if (!(kept_ & kScale)) {
-    if (auto* p = parent())
+    if (auto* p = parentReadBelow())
       worldScale_ = p->lossyScale() * localScale_;
     else
       worldScale_ = localScale_;

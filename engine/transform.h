@@ -81,13 +81,17 @@ class Transform {
   /// parent's is, so a forgotten one has nothing kept below it.
   /// A world value read below here keeps the poses above it, so every
   /// transform whose world pose was read since it last changed is reached.
+  /// Children are visited only when one of them read through here since the
+  /// last visit: the others hold nothing made from the pose.
   void changed() {
     ++poseVersion_;
     if (kept_ != 0) forget();
   }
   void forget();
+  /// The parent, marked as read through by a child.
+  Transform* parentReadBelow() const;
 
-  enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
+  enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kReadBelow = 8 };
   GameObject* owner_;
   mutable std::uint8_t kept_ = 0;
   std::uint32_t poseVersion_ = 1;

@@ -229,6 +229,7 @@ void TweenHandle::complete(bool withCallbacks) {
 // --- Tween ------------------------------------------------------------------------
 
 Tween& Tween::setEase(Ease ease) {
+  noteWrite();
   ease_ = ease;
   useCurve_ = false;
   easeParams_ = false;
@@ -236,6 +237,7 @@ Tween& Tween::setEase(Ease ease) {
 }
 
 Tween& Tween::setEase(Ease ease, float overshootOrAmplitude, float period) {
+  noteWrite();
   ease_ = ease;
   useCurve_ = false;
   easeParams_ = true;
@@ -245,6 +247,7 @@ Tween& Tween::setEase(Ease ease, float overshootOrAmplitude, float period) {
 }
 
 Tween& Tween::setEase(const AnimationCurve& curve) {
+  noteWrite();
   if (curve.empty()) {
     log().warn("tween given a curve without keys; keeping its ease");
     return *this;
@@ -255,6 +258,7 @@ Tween& Tween::setEase(const AnimationCurve& curve) {
 }
 
 Tween& Tween::setDelay(float seconds) {
+  noteWrite();
   if (!(seconds >= 0.f)) {
     log().warn("tween delay {} refused; using 0", seconds);
     seconds = 0.f;
@@ -264,37 +268,44 @@ Tween& Tween::setDelay(float seconds) {
 }
 
 Tween& Tween::setLoops(int loops, LoopType type) {
+  noteWrite();
   loops_ = loops < 0 ? -1 : std::max(1, loops);
   loopType_ = type;
   return *this;
 }
 
 Tween& Tween::setUpdate(bool unscaled) {
+  noteWrite();
   unscaled_ = unscaled;
   return *this;
 }
 
 Tween& Tween::setTarget(const void* key) {
+  noteWrite();
   key_ = key;
   return *this;
 }
 
 Tween& Tween::setId(int id) {
+  noteWrite();
   id_ = id;
   return *this;
 }
 
 Tween& Tween::onStart(std::function<void()> fn) {
+  noteWrite();
   onStart_ = std::move(fn);
   return *this;
 }
 
 Tween& Tween::onUpdate(std::function<void()> fn) {
+  noteWrite();
   onUpdate_ = std::move(fn);
   return *this;
 }
 
 Tween& Tween::onComplete(std::function<void()> fn) {
+  noteWrite();
   onComplete_ = std::move(fn);
   return *this;
 }
@@ -328,7 +339,7 @@ float Tween::easedAt(float position) const {
 
 void Tween::reset() {
   // Owner, index and generation stay: they identify the slot.
-  alive_ = started_ = unscaled_ = hasFrom_ = false;
+  alive_ = writtenWhileFree_ = started_ = unscaled_ = hasFrom_ = false;
   incremental_ = true;
   guarded_ = materialGuarded_ = local_ = useCurve_ = easeParams_ = false;
   ease_ = Ease::Unset;
@@ -422,7 +433,9 @@ Tween& Tweens::acquire(float duration, Tween::Capture capture, Apply apply, void
     pool_.emplace_back();
   }
   Tween& t = pool_[index];
-  t.reset();  // a stale Tween& may have written to the free slot
+  // A free slot was set back when it was freed; only a stale Tween& can have
+  // written to it since.
+  if (t.writtenWhileFree_) t.reset();
   t.owner_ = this;
   t.index_ = index;
   ++t.generation_;

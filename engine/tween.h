@@ -169,11 +169,17 @@ class Tween {
 
   float easedAt(float position) const;
   void reset();
+  /// A modifier called through a stale reference marks the free slot, so the
+  /// next tween made there starts from a clean one.
+  void noteWrite() {
+    if (!alive_) writtenWhileFree_ = true;
+  }
 
   Tweens* owner_ = nullptr;
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
   bool alive_ = false;
+  bool writtenWhileFree_ = false;
   bool started_ = false;
   bool unscaled_ = false;
   bool hasFrom_ = false;      ///< the start value was given, not read

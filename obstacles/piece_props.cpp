@@ -154,7 +154,18 @@ void CajaFuegos::prepare(engine::World& w, const engine::Template* box) {
   if (!caja) return;
   caja->gameObject().setActive(false);
   for (std::size_t i = 0; i < kRockets; ++i)
-    if (engine::GameObject* b = caja->burst(i)) b->setActive(false);
+    if (engine::GameObject* b = caja->burst(i)) {
+      b->setActive(false);
+      // Resting unwoken, a burst would make its particles' room as it first goes off.
+      for (engine::ParticleSystem* ps : b->getComponentsInChildren<engine::ParticleSystem>(true)) ps->reserveParticles();
+    }
+  // The first tint adds a property to the rockets' material; made room for now and
+  // set back, the material reads as made.
+  caja->remember();
+  if (caja->coheteColor && caja->untinted_) {
+    caja->coheteColor->setColor("_Colortint", kTints[0]);
+    *caja->coheteColor = *caja->untinted_;
+  }
 }
 
 void CajaFuegos::awake() { join(); }
@@ -250,8 +261,6 @@ engine::Routine CajaFuegos::coRoutineCaja(bool fromNextFrame) {
 void BalloonBounce::start() {
   engine::tweens(world()).doShakeScale(transform(), 1000.f, {0.08f, 0.05f, 0.08f}, 1, 90.f, false).setDelay(1.5f);
 }
-
-void airDrier::start() { world().destroy(&gameObject(), 2.33f); }
 
 void voodieJailBehaviour::start() {
   sound = static_cast<int>(engine::random().range(0.f, 4.f)) < 3;

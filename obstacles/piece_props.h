@@ -4,6 +4,7 @@
 // themselves. `ShakeBomb` and `Fan` are started by their piece; the others run
 // on their own. Angles are degrees, times seconds of scaled game time.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -136,10 +137,29 @@ class BalloonBounce : public engine::Component {
   void start() override;
 };
 
-/// Removes its object 2.33 s after its first frame.
+/// Shows its object for 2.33 s from its first frame, then puts it away (inactive) for
+/// the next use, which `take` hands out.
 class airDrier : public engine::Component {
  public:
-  void start() override;
+  static constexpr float kSeconds = 2.33f;
+
+  /// A drier of `w` put away, else a new one made from `drier`; null without a template.
+  static airDrier* take(engine::World& w, const engine::Template* drier);
+  /// Makes a waiting drier of `w`, unless one waits already.
+  static void prepare(engine::World& w, const engine::Template* drier);
+
+  /// Shows the drier at `at`, turned to `facing`; it starts again as a new one does,
+  /// and its time runs from that start.
+  void show(const glm::vec3& at, const glm::quat& facing);
+
+  void awake() override;
+  void update() override;
+
+ private:
+  void join();
+
+  double putAwayAt_ = 0;
+  bool timing_ = false;
 };
 
 /// Mirrors another transform's y turn and scrolls a material with it.

@@ -556,7 +556,7 @@ void WinCondition::deleteCondition() {
 }
 
 engine::Routine WinCondition::deleteConditionCoroutine() {
-  gameObject().setName(kDestroyedName);
+  gameObject().rename(kDestroyedName);
   co_await engine::waitSeconds(1.f);
   world().destroy(&gameObject());
 }

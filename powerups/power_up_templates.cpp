@@ -139,7 +139,7 @@ void buildFireworkBox(engine::GameObject& root) {
   caja.Explosion = w.loadTemplate(std::string(kRocketBurst));
 }
 
-/// A small drier with its stream of air; it removes itself.
+/// A small drier with its stream of air; it puts itself away after its time.
 void buildAirDrier(engine::GameObject& root) {
   static const std::shared_ptr<engine::Material> body = [] {
     auto m = engine::Material::create("AirDrier");
@@ -199,6 +199,7 @@ void registerPieceTemplates(engine::World& w, std::vector<const engine::Template
   // Made with the level, so its first roller makes no objects.
   CajaFuegos::prepare(w, w.loadTemplate(std::string(kFireworkBoxTemplate)));
   if (!w.hasTemplate(std::string(kAirDrierTemplate))) w.registerTemplate(std::string(kAirDrierTemplate), buildAirDrier);
+  airDrier::prepare(w, w.loadTemplate(std::string(kAirDrierTemplate)));
   if (!w.hasTemplate(std::string(kShieldEffectTemplate)))
     w.registerTemplate(std::string(kShieldEffectTemplate), [](engine::GameObject& root) {
       auto& shield = root.addComponent<ShieldBehaviour>();

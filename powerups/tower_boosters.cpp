@@ -15,6 +15,7 @@
 #include "level/game_services.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "obstacles/piece_props.h"
 #include "obstacles/win_condition.h"
 #include "powerups/block_power_up.h"
 #include "powerups/booster_machines.h"
@@ -312,9 +313,8 @@ void TowerControll::shootShovelParticles(int re, int co) {
   const glm::vec3 decal = powerups::anchorOf(*b, b->decalPoint);
   powerups::showEffect("shovel", decal);
   powerups::showEffect("drillSmoke", decal, glm::vec3(-90.f, 0.f, 0.f));
-  static const std::string drierPath(powerups::kAirDrierTemplate);
-  if (const engine::Template* drier = world().loadTemplate(drierPath))
-    world().instantiate(*drier, decal, b->transform().rotation());
+  if (airDrier* drier = airDrier::take(world(), world().loadTemplate(powerups::kAirDrierTemplate)))
+    drier->show(decal, b->transform().rotation());
   if (powerups::PowerUpSystemGO* m = powerups::machines(*this)) m->fireDriller(powerups::anchorOf(*b, b->jumpPoint));
 }
 

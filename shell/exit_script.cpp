@@ -94,6 +94,7 @@ void ExitView::exitGame() { engine::device().quit(); }
 
 void ExitScript::awake() {
   world().service<BackKey>();
+  openWindows.reserve(kOpenWindowsAtHand);
   if (!exitAnimations) exitAnimations.reset(gameObject().getComponent<WindowAnimation>());
   if (GameControl* gc = GameControl::Instance()) gc->setExitScript(this);
 }

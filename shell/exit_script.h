@@ -55,4 +55,5 @@ class ExitScript : public engine::Component {
 
  private:
   std::vector<engine::Ref<WindowAnimation>> openWindows;
+  static constexpr std::size_t kOpenWindowsAtHand = 8;  ///< room made with the scene: windows open in play make no heap block
 };

@@ -92,6 +92,7 @@ bool WindowAnimation::extraLarge() const {
 }
 
 void WindowAnimation::start() {
+  openSteps_.reserve(animatedSections.size());  // its shows in play then make no heap block
   if (extraLarge() && androidHeightOverride != 0.f)
     if (auto* rect = gameObject().getComponent<engine::RectTransform>())
       rect->sizeDelta.y = androidHeightOverride;
@@ -102,17 +103,17 @@ void WindowAnimation::ShowWindow() {
   for (auto& s : animatedSections)
     if (s.section) s.section->setLocalScale(glm::vec3(0.f));
   gameObject().setActive(true);
-  std::vector<float> waits, durations, targets;
+  // The last opening stops before its steps are written again.
+  world().routines().stop(currentState);
+  openSteps_.clear();
   for (std::size_t i = 0; i < animatedSections.size(); ++i) {
     const AnimatedSection& s = animatedSections[i];
-    durations.push_back(s.overrideDuration >= 0.f ? s.overrideDuration : fadeInDuration);
-    waits.push_back(s.overrideDelay >= 0.f ? s.overrideDelay : delay);
     float target = s.overrideTargetScale > 0.f ? s.overrideTargetScale : 1.f;
     if (i == 0 && extraLarge()) target *= eLDscaleMultiplier;
-    targets.push_back(target);
+    openSteps_.push_back({s.overrideDelay >= 0.f ? s.overrideDelay : delay,
+                          s.overrideDuration >= 0.f ? s.overrideDuration : fadeInDuration, target});
   }
-  world().routines().stop(currentState);
-  currentState = startCoroutine(openSequence(std::move(waits), std::move(durations), std::move(targets)));
+  currentState = startCoroutine(openSequence());
   joinExitList();
 }
 
@@ -132,11 +133,11 @@ void WindowAnimation::markClosed() {
   if (auto* exit = gc ? dynamic_cast<ExitScript*>(gc->ExitScript()) : nullptr) exit->removeOpenWindow(*this);
 }
 
-engine::Routine WindowAnimation::openSequence(std::vector<float> waits, std::vector<float> durations,
-                                              std::vector<float> targets) {
-  for (std::size_t i = 0; i < waits.size(); ++i) {
-    if (waits[i] > 0.f) co_await engine::waitSeconds(waits[i]);
-    startCoroutine(scaleSection(i, durations[i], targets[i]));
+engine::Routine WindowAnimation::openSequence() {
+  for (std::size_t i = 0; i < openSteps_.size(); ++i) {
+    const OpenStep step = openSteps_[i];
+    if (step.wait > 0.f) co_await engine::waitSeconds(step.wait);
+    startCoroutine(scaleSection(i, step.duration, step.target));
   }
   isClosed = false;
 }

@@ -81,7 +81,7 @@ class WindowAnimation : public engine::Component {
   bool isClosed = true;
 
  private:
-  engine::Routine openSequence(std::vector<float> waits, std::vector<float> durations, std::vector<float> targets);
+  engine::Routine openSequence();
   engine::Routine scaleSection(std::size_t index, float duration, float target);
   engine::Routine scaleWindow(glm::vec3 from, glm::vec3 to);
   bool extraLarge() const;
@@ -90,7 +90,15 @@ class WindowAnimation : public engine::Component {
   /// Marks the window closed and leaves that list.
   void markClosed();
 
+  /// Each section's wait, duration and target scale, taken as the window is shown.
+  struct OpenStep {
+    float wait;
+    float duration;
+    float target;
+  };
+
   engine::RoutineHandle currentState;
+  std::vector<OpenStep> openSteps_;  ///< read by the one opening routine, kept between shows
   bool listedInExit_ = false;
 };
 

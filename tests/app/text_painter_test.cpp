@@ -258,4 +258,83 @@ TEST(RichTextTest, ColourValuesReadInEveryForm) {
   }
 }
 
+// The kept fonts are told their look once, when opened: a look lost there
+// would draw every bold or slanted text plain.
+TEST_F(TextPainterTest, BoldAndItalicTextsAreDrawnInTheirLook) {
+  const auto drawLook = [&](bool bold, bool italic) {
+    app::TextRequest r;
+    r.text = "Moves";
+    r.pixelSize = 40;
+    r.bold = bold;
+    r.italic = italic;
+    const app::PixelImage* image = painter.render(r, ++frame);
+    return image ? *image : app::PixelImage{};
+  };
+  const app::PixelImage plain = drawLook(false, false);
+  const app::PixelImage bold = drawLook(true, false);
+  const app::PixelImage italic = drawLook(false, true);
+  ASSERT_GT(opaquePixels(plain), 0);
+  EXPECT_GT(opaquePixels(bold), opaquePixels(plain) * 11 / 10) << "bold strokes are wider";
+  EXPECT_GT(opaquePixels(italic), 0);
+  EXPECT_FALSE(italic.width == plain.width && italic.rgba == plain.rgba) << "italic slants its strokes";
+}
+
+// One painter draws texts of many sizes, looks and scripts in a row, as a
+// level's counters and pulsing labels do; each must be the very picture a
+// painter that draws it first makes.
+TEST_F(TextPainterTest, ATextDrawnAfterOthersOfOtherSizesIsTheNewPaintersPicture) {
+  struct Case {
+    const char* text;
+    int size;
+    bool moving = false;
+    bool rich = false;
+    bool bold = false;
+    bool italic = false;
+  };
+  const Case cases[] = {
+      {"20", 92},
+      {"X 2", 12, true},
+      {"X 12", 13, true},
+      {"X 24", 26, true},
+      {"19", 92},  // back to a size the font had before
+      {"Moves", 40},
+      {"Moves", 40, false, false, true},  // bold: a look of its own
+      {"Moves", 64, false, false, true},  // bold's widening follows the size
+      {"Moves", 64, false, false, false, true},
+      {"Level 5", 18, false, false, false, true},
+      {"Level 5", 41},
+      {"ab <size=64>cd</size> ef <size=12>gh</size>", 24, false, true},  // sizes change within the text
+      {"18", 92},
+      {"\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa4\xb0", 30},  // another font of the chain
+      {"\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa4\xb0 2", 44},
+      {"\xe6\x9c\x88\xe6\x9b\x9c", 33},
+      {"17", 7},
+      {"17!", 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.size << (c.moving ? " moving" : "")
+                                    << (c.bold ? " bold" : "") << (c.italic ? " italic" : ""));
+    app::TextRequest r;
+    r.text = c.text;
+    r.richText = c.rich;
+    r.pixelSize = c.size;
+    r.pixelsPerPoint = static_cast<float>(c.size) / 10.f;
+    r.sizeMoving = c.moving;
+    r.bold = c.bold;
+    r.italic = c.italic;
+    float scale = 0.f;
+    const app::PixelImage* drawn = painter.render(r, ++frame, scale);
+    app::TextPainter fresh;
+    float freshScale = 0.f;
+    const app::PixelImage* first = fresh.render(r, 1, freshScale);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(scale, freshScale);
+    ASSERT_EQ(drawn->width, first->width);
+    ASSERT_EQ(drawn->height, first->height);
+    EXPECT_TRUE(drawn->rgba == first->rgba) << "the pixels differ";
+    EXPECT_GT(opaquePixels(*drawn), 0);
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/array_prefs.h"
 #include "engine/log.h"
+#include "hud/counting_allocator.h"
 
 namespace engine {
 namespace {
@@ -126,6 +127,47 @@ TEST_F(PreferenceFile, ReopenKeepsEveryTypeExactly) {
   EXPECT_EQ(store.getString("s"), "línea, con \"comillas\"");
   EXPECT_EQ(store.getLong("l"), std::numeric_limits<long long>::min());
   EXPECT_TRUE(store.hasKey("empty"));
+}
+
+// A change to a key the store already holds (a booster's stock, a lesson's gift
+// during a level) reaches the file as the set returns, and makes no heap block.
+TEST_F(PreferenceFile, AKnownKeysChangeIsInTheFileAtOnceAndMakesNoHeapBlock) {
+  const std::string stock = "PowerUpStockOfTheRollerBooster";  // longer than a short string holds
+  PreferenceStore store(file);
+  store.setInt(stock, 3);
+  store.setFloat("aFloatKeyLongerThanSixteen", 1.f);
+  store.setLong("aLongKeyLongerThanSixteen", 1);
+  store.setInt("typeChangesFromIntToLong", 1);
+
+  counting_allocator::begin();
+  store.setInt(stock, 2);
+  store.setFloat("aFloatKeyLongerThanSixteen", 0.5f);
+  store.setLong("aLongKeyLongerThanSixteen", 1LL << 40);
+  store.setLong("typeChangesFromIntToLong", -7);
+  const long long blocks = counting_allocator::end();
+  EXPECT_EQ(blocks, 0);
+
+  // Read through another connection while the writer is still open: the change is stored.
+  {
+    PreferenceStore reader(file);
+    EXPECT_EQ(reader.getInt(stock), 2);
+    EXPECT_EQ(reader.getFloat("aFloatKeyLongerThanSixteen"), 0.5f);
+    EXPECT_EQ(reader.getLong("aLongKeyLongerThanSixteen"), 1LL << 40);
+    EXPECT_EQ(reader.getLong("typeChangesFromIntToLong"), -7);
+  }
+  // A dropped batch still gives back the value before it, in memory and in the file.
+  {
+    PreferenceStore::Batch batch = store.beginBatch();
+    store.setInt(stock, 9);
+    EXPECT_EQ(store.getInt(stock), 9);
+  }
+  EXPECT_EQ(store.getInt(stock), 2);
+  store.setString(stock, "now text");
+  EXPECT_EQ(store.getInt(stock, -1), -1);
+  EXPECT_EQ(store.getString(stock), "now text");
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.getString(stock), "now text");
+  EXPECT_EQ(reopened.getLong("typeChangesFromIntToLong"), -7);
 }
 
 TEST_F(PreferenceFile, CommittedBatchIsStoredAndDroppedBatchRollsBack) {

@@ -231,6 +231,60 @@ TEST_F(TweenFixture, KillCompleteAndStaleHandles) {
   EXPECT_EQ(tw.activeCount(), 0);
 }
 
+// A Tween& kept past its tween's end still reaches the slot; what it writes
+// there must not shape the tween made in that slot next.
+struct StaleWrite {
+  const char* name;
+  std::function<void(Tween&, int&)> write;
+};
+
+const std::vector<StaleWrite> kStaleWrites = {
+    {"Ease", [](Tween& s, int&) { s.setEase(Ease::InCubic); }},
+    {"EaseWithParameters", [](Tween& s, int&) { s.setEase(Ease::OutBack, 4.f); }},
+    {"Curve", [](Tween& s, int&) { s.setEase(pulseCurve()); }},
+    {"Delay", [](Tween& s, int&) { s.setDelay(0.5f); }},
+    {"Loops", [](Tween& s, int&) { s.setLoops(3, LoopType::Yoyo); }},
+    {"Unscaled", [](Tween& s, int&) { s.setUpdate(true); }},
+    {"TargetAndId", [](Tween& s, int&) { s.setTarget(&s).setId(7); }},
+    {"Callbacks",
+     [](Tween& s, int& calls) {
+       s.onStart([&calls] { ++calls; }).onUpdate([&calls] { ++calls; }).onComplete([&calls] { ++calls; });
+     }},
+};
+
+class TweenStaleWrite : public TweenFixture, public testing::WithParamInterface<StaleWrite> {};
+
+TEST_P(TweenStaleWrite, DoesNotReachTheNextTweenInItsSlot) {
+  for (const bool inFrame : {false, true}) {
+    SCOPED_TRACE(inFrame ? "ended in a frame" : "killed between frames");
+    t.setPosition(glm::vec3(0.f));
+    w.setTimeScale(1.f);
+    int calls = 0;
+    Tween* stale = &tw.doMoveX(t, 1.f, 0.25f).setEase(Ease::Linear);
+    run(inFrame ? 0.25f : kStep);
+    if (!inFrame) stale->kill();
+    ASSERT_EQ(tw.activeCount(), 0);
+    GetParam().write(*stale, calls);
+
+    w.setTimeScale(0.5f);  // an unscaled tween would run twice as fast
+    Tween& next = tw.doMoveX(t, 3.f, 1.f);  // the default ease
+    ASSERT_EQ(&next, stale);  // the freed slot is taken again
+    const float from = t.position().x;
+    run(1.f);  // half the tween at this time scale
+    EXPECT_FLOAT_EQ(t.position().x, from + (3.f - from) * evaluate(Ease::OutQuad, 0.5f));
+    EXPECT_EQ(next.id(), 0);
+    EXPECT_EQ(next.target(), static_cast<const void*>(&t));
+    run(1.f);
+    EXPECT_FLOAT_EQ(t.position().x, 3.f);
+    EXPECT_EQ(tw.activeCount(), 0);  // played once
+    EXPECT_EQ(calls, 0);
+  }
+  w.setTimeScale(1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TweenStaleWrite, testing::ValuesIn(kStaleWrites),
+                         [](const testing::TestParamInfo<StaleWrite>& i) { return std::string(i.param.name); });
+
 TEST_F(TweenFixture, GrowingThePoolKeepsLiveTweensAndHeldHandles) {
   std::vector<Transform*> flying;
   std::vector<TweenHandle> held;

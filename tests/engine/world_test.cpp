@@ -684,3 +684,58 @@ TEST(Transform, AKeptWorldPoseFollowsChangesAboveIt) {
     EXPECT_EQ(leaf.transform().localToWorldMatrix(), anew) << c.name;
   }
 }
+
+// Whichever way a pose below was read, and however many changes above it
+// pass unread, the next read is the chain's and a collider there follows.
+TEST(Transform, APoseReadBelowIsForgottenWithEveryChangeAboveIt) {
+  struct Read {
+    const char* name;
+    std::function<void(Transform&)> read;
+  };
+  const std::vector<Read> reads = {
+      {"matrix", [](Transform& t) { (void)t.localToWorldMatrix(); }},
+      {"position", [](Transform& t) { (void)t.position(); }},
+      {"rotation", [](Transform& t) { (void)t.rotation(); }},
+      {"scale", [](Transform& t) { (void)t.lossyScale(); }},
+      {"position set", [](Transform& t) { t.setPosition(t.position()); }},
+      {"rotation set", [](Transform& t) { t.setRotation(t.rotation()); }},
+  };
+  for (const Read& r : reads) {
+    for (const int unread : {1, 3}) {
+      SCOPED_TRACE(std::string(r.name) + ", changes unread: " + std::to_string(unread));
+      World w;
+      auto& root = w.createObject("root");
+      auto& mid = w.createObject("mid", &root);
+      auto& leaf = w.createObject("leaf", &mid);
+      auto& tip = w.createObject("tip", &leaf);
+      leaf.transform().setLocalPosition({0, 0, 1});
+      tip.transform().setLocalPosition({0, 2, 0});
+      auto& box = leaf.addComponent<BoxCollider>();
+      for (int round = 0; round < 3; ++round) {
+        r.read(tip.transform());
+        (void)box.bounds();
+        const auto tipVersion = tip.transform().poseVersion();
+        const auto leafVersion = leaf.transform().poseVersion();
+        for (int k = 0; k < unread; ++k) {
+          if (k % 2 == 0) root.transform().translate({1.f, 0.f, 0.f}, Space::World);
+          else mid.transform().rotate({0.f, 90.f, 0.f});
+        }
+        EXPECT_NE(tip.transform().poseVersion(), tipVersion);
+        EXPECT_NE(leaf.transform().poseVersion(), leafVersion);
+        const glm::mat4 chain = root.transform().localMatrix() * mid.transform().localMatrix() *
+                                leaf.transform().localMatrix() * tip.transform().localMatrix();
+        const glm::vec3 at(chain[3]);
+        const glm::vec3 p = tip.transform().position();
+        EXPECT_NEAR(p.x, at.x, 1e-5);
+        EXPECT_NEAR(p.y, at.y, 1e-5);
+        EXPECT_NEAR(p.z, at.z, 1e-5);
+        const glm::vec3 centre = box.bounds().center;
+        const glm::vec3 leafAt = glm::vec3(root.transform().localMatrix() * mid.transform().localMatrix() *
+                                           leaf.transform().localMatrix()[3]);
+        EXPECT_NEAR(centre.x, leafAt.x, 1e-5);
+        EXPECT_NEAR(centre.y, leafAt.y, 1e-5);
+        EXPECT_NEAR(centre.z, leafAt.z, 1e-5);
+      }
+    }
+  }
+}

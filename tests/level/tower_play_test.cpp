@@ -723,6 +723,16 @@ void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
 
 class TowerFallFrames : public TowerGravity, public ::testing::WithParamInterface<FallCase> {
  protected:
+  // Each part of a block is drawn where the chain of local poses above it puts it.
+  static void expectDrawnOnItsChain(const engine::GameObject& g, int frame) {
+    glm::mat4 chain = g.transform().localMatrix();
+    for (const engine::GameObject* p = g.parent(); p; p = p->parent()) chain = p->transform().localMatrix() * chain;
+    const glm::vec3 want(chain[3]);
+    const glm::vec3 drawn(g.transform().localToWorldMatrix()[3]);
+    ASSERT_LT(glm::distance(drawn, want), 1e-4f) << g.name() << ", frame " << frame;
+    for (const engine::GameObject* child : g.children()) expectDrawnOnItsChain(*child, frame);
+  }
+
   // The shown blocks of the column from the bottom up.
   std::vector<const Block*> shownInColumn() const {
     std::vector<const Block*> out;
@@ -753,6 +763,10 @@ TEST_P(TowerFallFrames, BlocksLandOnTheirRowsAtTheirFramesAndNeverOverlap) {
       tower->detachColumn(0, kColumn, 0);
     }
     frames(1);
+    // Read now and then, so that several moves pass unread in between.
+    if (f % 3 == 0)
+      for (const engine::GameObject* child : tower->gameObject().children())
+        if (const Block* b = child->getComponent<Block>(); b && b->col == kColumn) expectDrawnOnItsChain(*child, f);
     // A hole opened while blocks fall draws one block too many above them;
     // the one that lands on a taken cell goes back to its pool.
     const auto shown = c.laterHoles.empty() ? shownInColumn() : std::vector<const Block*>{};

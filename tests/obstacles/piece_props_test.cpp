@@ -197,15 +197,99 @@ TEST(TextureProps, TheBridgeScrollsAndTheGearMirrorsItsTarget) {
   EXPECT_NEAR(gear.materialOffset->getTextureOffset("_MainTex").x, -0.4f, 1e-4f);
 }
 
-TEST(SelfTimedProps, TheAirDrierGoesAfterItsTime) {
+TEST(SelfTimedProps, TheAirDrierGoesAfterItsTimeAndIsLaidAgain) {
   PropWorld p;
   auto& g = p.make("AirDrier");
-  g.addComponent<airDrier>();
-  engine::Ref<engine::GameObject> alive(&g);
+  auto& drier = g.addComponent<airDrier>();
   p.run(2.3f);
-  EXPECT_TRUE(alive);
+  EXPECT_TRUE(g.activeSelf());
+  EXPECT_EQ(airDrier::take(p.world, nullptr), nullptr) << "a drier in use is not handed out";
   p.run(0.1f);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(g.activeSelf()) << "put away 2.33 s after its first frame";
+  ASSERT_EQ(airDrier::take(p.world, nullptr), &drier);
+
+  // Shown again, its time runs afresh from the next frame.
+  p.run(1.f);
+  drier.show({1.f, 2.f, 3.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+  EXPECT_EQ(g.transform().position(), glm::vec3(1.f, 2.f, 3.f));
+  p.run(2.3f);
+  EXPECT_TRUE(g.activeSelf());
+  p.run(0.1f);
+  EXPECT_FALSE(g.activeSelf());
+}
+
+/// As the drill made a drier for each use: a new object that removes itself
+/// 2.33 s after its first frame.
+class RemovesItself : public engine::Component {
+ public:
+  void start() override { world().destroy(&gameObject(), airDrier::kSeconds); }
+};
+
+/// Lays a drier put away, and beside it makes a drier as the drill once did, in the
+/// middle of a frame: as it starts (before the frame's updates) or in its update.
+class DrillInFrame : public engine::Component {
+ public:
+  airDrier* drier = nullptr;
+  bool inStart = false;
+  bool now = false;
+  engine::Ref<engine::GameObject> fresh;
+  void start() override {
+    if (inStart) drill();
+  }
+  void update() override {
+    if (now) drill();
+  }
+  void drill() {
+    now = false;
+    drier->show({0.f, 1.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    fresh = &world().createObject("FreshDrier");
+    fresh->addComponent<RemovesItself>();
+  }
+};
+
+/// The same from a service's early update, before the frame's components start (as
+/// input reaches the game).
+struct DrillEarly : engine::Service {
+  explicit DrillEarly(engine::World&) {}
+  DrillInFrame* drill = nullptr;
+  void earlyUpdate() override {
+    if (drill && drill->now) drill->drill();
+  }
+};
+
+// A drier laid again in the middle of a frame (before the frame's starts, as a
+// component starts, in an update that runs before its own or after it) goes in
+// the frame a new one made there would have gone.
+TEST(SelfTimedProps, ADrierLaidInTheMiddleOfAFrameGoesWithOneMadeThere) {
+  enum class When { EarlyUpdate, Start, UpdateBefore, UpdateAfter };
+  for (const When when : {When::EarlyUpdate, When::Start, When::UpdateBefore, When::UpdateAfter}) {
+    SCOPED_TRACE(when == When::EarlyUpdate    ? "laid before the frame's starts"
+                 : when == When::Start        ? "laid as a component starts"
+                 : when == When::UpdateBefore ? "laid by an earlier update"
+                                              : "laid by a later update");
+    PropWorld p;
+    // Components update in the order they were made.
+    DrillInFrame* before = when == When::UpdateBefore ? &p.make("Drill").addComponent<DrillInFrame>() : nullptr;
+    auto& g = p.make("AirDrier");
+    auto& drier = g.addComponent<airDrier>();
+    p.run(2.5f);
+    ASSERT_FALSE(g.activeSelf()) << "put away after its first use";
+    DrillInFrame& drill = before ? *before : p.make("Drill").addComponent<DrillInFrame>();
+    drill.drier = &drier;
+    drill.inStart = when == When::Start;
+    if (when == When::EarlyUpdate) p.world.service<DrillEarly>().drill = &drill;
+    if (when != When::Start) p.world.tick(kFrame);
+    drill.now = when != When::Start;
+    p.world.tick(kFrame);
+    ASSERT_TRUE(drill.fresh && g.activeSelf());
+    int frames = 1;
+    for (; frames < 400 && drill.fresh; ++frames) {
+      EXPECT_TRUE(g.activeSelf()) << "frame " << frames << ": gone before the new one";
+      p.world.tick(kFrame);
+    }
+    EXPECT_FALSE(g.activeSelf()) << "still there when the new one went";
+    EXPECT_GT(frames, 130);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "hud/counting_allocator.h"
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "shell/back_key.h"
@@ -110,6 +111,30 @@ TEST_F(HubWorld, BackClosesTheNewestOpenWindowThenTogglesTheExitWindow) {
   frames(2);
   back();
   EXPECT_TRUE(exitWindow.IsClosed());
+}
+
+// Windows opened and closed in play join and leave the exit handler's list with
+// no heap block, and Back still closes the newest.
+TEST_F(HubWorld, WindowsOpenedInPlayJoinTheExitListWithNoHeapBlock) {
+  WindowAnimation& exitWindow = window("ExitWindow");
+  exitWindow.deactivateAfterStart = false;
+  exitWindow.stayActive = true;
+  ExitScript& exit = exitWindow.gameObject().addComponent<ExitScript>();
+  WindowAnimation* windows[] = {&window("First"), &window("Second"), &window("Third")};
+  frames(1);
+  windows[0]->ShowWindow();  // the routine frames are at hand from a first show
+  frames(2);
+  windows[0]->HideWindow(true);
+  counting_allocator::begin();
+  for (WindowAnimation* w : windows) w->ShowWindow();
+  frames(2);
+  const long long blocks = counting_allocator::end();
+  EXPECT_EQ(blocks, 0);
+  ASSERT_EQ(exit.OpenWindows().size(), 3u);
+  back();
+  EXPECT_TRUE(windows[2]->IsClosed());
+  EXPECT_FALSE(windows[1]->IsClosed());
+  EXPECT_EQ(exit.OpenWindows().size(), 2u);
 }
 
 struct CountdownCase {

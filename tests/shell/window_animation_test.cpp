@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "hud/counting_allocator.h"
 #include "hud/in_game_window.h"
 #include "shell/window_animation.h"
 
@@ -9,14 +14,14 @@ using namespace engine;
 
 namespace {
 
-struct WindowFixture : ::testing::Test {
+struct Window {
   World w;
   GameObject& window = w.createObject("window");
   GameObject& a = w.createObject("a", &window);
   GameObject& b = w.createObject("b", &window);
   WindowAnimation& anim = window.addComponent<WindowAnimation>();
 
-  void SetUp() override {
+  Window() {
     anim.fadeInDuration = 0.5f;
     anim.delay = 0.2f;
     anim.animatedSections = {{&a.transform()}, {&b.transform()}};
@@ -25,6 +30,8 @@ struct WindowFixture : ::testing::Test {
     for (int i = 0; i < n; ++i) w.tick(dt);
   }
 };
+
+struct WindowFixture : ::testing::Test, Window {};
 
 }  // namespace
 
@@ -112,4 +119,83 @@ TEST(InGameWindow, OpensAndClosesThroughItsAnimator) {
   w.tick(0.1f);
   w.tick(0.1f);
   EXPECT_FALSE(obj.activeSelf());
+}
+
+namespace {
+
+/// Both sections' scales, frame by frame, from a show until the window is open.
+std::vector<std::pair<float, float>> opening(Window& f, int frames) {
+  std::vector<std::pair<float, float>> out;
+  for (int i = 0; i < frames; ++i) {
+    out.emplace_back(f.a.transform().localScale().x, f.b.transform().localScale().x);
+    f.w.tick(0.05f);
+  }
+  return out;
+}
+
+struct ReshowCase {
+  const char* name;
+  int framesBefore;  ///< frames of an earlier show before this one; -1: none
+  bool hiddenBetween;
+  float delay;  ///< the window's delay for this show
+};
+
+class WindowReshow : public ::testing::TestWithParam<ReshowCase> {};
+
+}  // namespace
+
+// A window shown again, after an opening or in the middle of one, opens as a
+// window shown for the first time with the same settings.
+TEST_P(WindowReshow, OpensFrameByFrameAsAFirstShow) {
+  const ReshowCase& c = GetParam();
+  Window first;
+  first.anim.delay = c.delay;
+  first.w.tick(0.05f);
+  first.anim.ShowWindow();
+  const auto expected = opening(first, 30);
+
+  Window again;
+  again.w.tick(0.05f);
+  if (c.framesBefore >= 0) {
+    again.anim.ShowWindow();
+    opening(again, c.framesBefore);
+    if (c.hiddenBetween) {
+      again.anim.HideWindow(true);
+      again.w.tick(0.05f);
+    }
+  }
+  again.anim.delay = c.delay;
+  again.anim.ShowWindow();
+  EXPECT_EQ(opening(again, 30), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, WindowReshow,
+                         ::testing::Values(ReshowCase{"First", -1, false, 0.2f},
+                                           ReshowCase{"AfterItOpenedAndClosed", 30, true, 0.2f},
+                                           ReshowCase{"DuringItsOpening", 3, false, 0.2f},
+                                           ReshowCase{"BeforeItsFirstSectionWithAnotherDelay", 2, false, 0.45f},
+                                           ReshowCase{"ClosedDuringItsOpening", 2, true, 0.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFixture, ShowsAfterItsFirstFrameMakeNoHeapBlock) {
+  // Another window opens first, so the process's routine frames are at hand.
+  GameObject& other = w.createObject("other");
+  auto& otherAnim = other.addComponent<WindowAnimation>();
+  otherAnim.animatedSections = {{&w.createObject("c", &other).transform()}, {&w.createObject("d", &other).transform()}};
+  otherAnim.fadeInDuration = anim.fadeInDuration;
+  otherAnim.delay = anim.delay;
+  w.tick(0.05f);
+  otherAnim.ShowWindow();
+  frames(10);
+  counting_allocator::begin();
+  for (int i = 0; i < 2; ++i) {
+    anim.ShowWindow();
+    frames(10);
+    anim.HideWindow(true);
+    w.tick(0.1f);
+  }
+  EXPECT_EQ(counting_allocator::end(), 0);
+  anim.ShowWindow();
+  frames(10);
+  EXPECT_FLOAT_EQ(b.transform().localScale().x, 1.f) << "it still opens";
 }
