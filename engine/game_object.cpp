@@ -30,7 +30,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
-  activityVersion_.fetch_add(1, std::memory_order_relaxed);
+  bump(activityVersion_);
   if (!on) world_->tickingSlim_ = true;  // those that join are named by onActivated
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool was = activeInHierarchy_;

@@ -145,7 +145,14 @@ class GameObject : public Object {
   void attach(std::unique_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
   void setScene(Scene* s);
-  static std::uint64_t hierarchyChanged() { return hierarchyVersion_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  static std::uint64_t hierarchyChanged() { return bump(hierarchyVersion_); }
+  // Objects are made and changed on one thread only, as their registry is: a
+  // plain increment, where a locked one would wait for every store before it.
+  static std::uint64_t bump(std::atomic<std::uint64_t>& version) {
+    const std::uint64_t next = version.load(std::memory_order_relaxed) + 1;
+    version.store(next, std::memory_order_relaxed);
+    return next;
+  }
   /// Moves the hierarchy's version on and stamps this object and its ancestors.
   void stampChange();
 

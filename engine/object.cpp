@@ -1,5 +1,7 @@
 #include "engine/object.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -11,7 +13,24 @@ struct Slot {
 struct Registry {
   std::vector<Slot> slots{Slot{}};  // slot 0 is the null slot
   std::vector<std::uint32_t> free;
+  std::size_t freedSinceOrdered = 0;
+  std::vector<bool> isFree;  // kept for the next ordering
 };
+
+// A scene's teardown frees its slots in the order its objects went, scattered
+// over the table, and the next scene built on them would touch a cold line of
+// the table for each new object. After many frees the free slots are handed
+// out lowest first again, so a build walks the table in order.
+constexpr std::size_t kOrderAfterFrees = 1024;
+
+void orderFree(Registry& r) {
+  r.freedSinceOrdered = 0;
+  r.isFree.assign(r.slots.size(), false);
+  for (const std::uint32_t s : r.free) r.isFree[s] = true;
+  r.free.clear();
+  for (std::size_t s = r.slots.size(); s-- > 1;)
+    if (r.isFree[s]) r.free.push_back(static_cast<std::uint32_t>(s));
+}
 
 Registry& registry() {
   static Registry r;
@@ -22,12 +41,15 @@ Registry& registry() {
 
 Object::Object() {
   auto& r = registry();
+  if (r.freedSinceOrdered >= std::max(kOrderAfterFrees, r.slots.size() / 4)) orderFree(r);
   if (!r.free.empty()) {
     slot_ = r.free.back();
     r.free.pop_back();
   } else {
     slot_ = static_cast<std::uint32_t>(r.slots.size());
     r.slots.emplace_back();
+    // Grown with the table, so that an ordering in a steady frame allocates nothing.
+    if (r.isFree.capacity() < r.slots.capacity()) r.isFree.reserve(r.slots.capacity());
   }
   auto& s = r.slots[slot_];
   s.object = this;
@@ -40,6 +62,7 @@ Object::~Object() {
   s.object = nullptr;
   ++s.generation;
   r.free.push_back(slot_);
+  ++r.freedSinceOrdered;
 }
 
 Object* Object::resolve(std::uint32_t slot, std::uint32_t generation) {

@@ -86,6 +86,7 @@ void Resources::setRoot(fs::path root) {
   root_ = std::move(root);
   read_.clear();
   realRoot_.reset();
+  ++changes_;
 }
 
 // The file for a checked path, when it is a regular file that resolves inside the root
@@ -132,7 +133,10 @@ bool Resources::exists(std::string_view path) const {
   return false;
 }
 
-void Resources::addText(std::string_view path, std::string text) { texts_.insert_or_assign(std::string(path), std::move(text)); }
+void Resources::addText(std::string_view path, std::string text) {
+  texts_.insert_or_assign(std::string(path), std::move(text));
+  ++changes_;
+}
 
 std::optional<Sprite> Resources::loadSprite(std::string_view path) const {
   if (refused(path)) return std::nullopt;
@@ -173,6 +177,7 @@ void Resources::addSprite(std::string_view path, int width, int height) {
   sprite.width = width;
   sprite.height = height;
   sprites_.insert_or_assign(sprite.path, std::move(sprite));
+  ++changes_;
 }
 
 Resources& resources() {

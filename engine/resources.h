@@ -2,6 +2,7 @@
 // Assets by path: text assets and sprites, read from the assets folder or registered in
 // memory (built-in assets, tests). Paths are relative, "/"-separated and must stay inside
 // the assets folder; anything else is refused with a log line.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ class Resources {
   std::optional<Sprite> loadSprite(std::string_view path) const;
   void addSprite(std::string_view path, int width, int height);
 
+  /// Moves whenever the root or a registered asset changes: what a caller kept of an
+  /// earlier answer is stale once it moved.
+  std::uint64_t changes() const { return changes_; }
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -58,6 +63,7 @@ class Resources {
   mutable Registry<Sprite> read_;
   /// An absolute root with its links followed, found once: every file read is checked against it.
   mutable std::optional<std::filesystem::path> realRoot_;
+  std::uint64_t changes_ = 0;
 };
 
 /// The running program's file; empty where the system does not say.

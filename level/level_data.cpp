@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "level/csv_to_data.h"
 #include "level/game_control.h"
 #include "level/level_tutorial.h"
@@ -394,8 +395,38 @@ bool DataBase::castToInt(const std::vector<std::vector<std::string>>& cells, std
   return true;
 }
 
+DataBase::TemplateRead& DataBase::templateRead(const std::string& asset) const {
+  // Answers last only the frame they were given in: a file changed between
+  // two loads (or two frames at home) is looked up and read again.
+  const GameControl* gc = controller();
+  const engine::World* world = gc ? &gc->world() : nullptr;
+  const std::uint64_t frame = world ? world->frameCount() : 0;
+  const std::uint64_t resources = engine::resources().changes();
+  if (!world || world != readsWorld_ || frame != readsFrame_ || resources != readsResources_) {
+    reads_.clear();
+    readsWorld_ = world;
+    readsFrame_ = frame;
+    readsResources_ = resources;
+  }
+  for (TemplateRead& r : reads_)
+    if (r.asset == asset) return r;
+  TemplateRead& r = reads_.emplace_back();
+  r.asset = asset;
+  r.found = engine::resources().exists(asset);
+  return r;
+}
+
+const std::optional<DataBase::Cells>& DataBase::templateCells(const std::string& asset) const {
+  TemplateRead& r = templateRead(asset);
+  if (!r.read) {
+    r.read = true;
+    if (r.found) r.cells = loadCells(asset);
+  }
+  return r.cells;
+}
+
 std::optional<IntGrid> DataBase::readTemplateAsset(const std::string& asset, bool checkValues) const {
-  std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
+  const std::optional<Cells>& cells = templateCells(asset);
   if (!cells) {
     engine::log().error("Level data: \"{}\" cannot be read as text; the template was not read", asset);
     return std::nullopt;
@@ -432,7 +463,7 @@ bool DataBase::readTowerTemplate() {
       engine::log().info("LEVEL ENDLESS {}", static_cast<char>(letter - 'a' + 'A'));
       const std::string drawn = asset + letter;
       // A variant that is missing or refused plays the plain endless template.
-      if (engine::resources().exists(drawn))
+      if (templateFound(drawn))
         grid = readTemplateAsset(drawn);
       else
         engine::log().warn("Level data: no endless variant \"{}\"; level {} plays \"{}\"", drawn, level, asset);
@@ -441,7 +472,7 @@ bool DataBase::readTowerTemplate() {
   } else {
     asset = fmt::format("TowerTemplates/td1 - {}", level);
     const std::string firstAttempts = asset + "b";
-    if (engine::resources().exists(firstAttempts)) {
+    if (templateFound(firstAttempts)) {
       if (std::optional<IntGrid> first = readTemplateAsset(firstAttempts)) {
         const std::string countKey = fmt::format("td1 - {}b", level);
         const int count = engine::prefs().getInt(countKey, 0);
@@ -455,7 +486,7 @@ bool DataBase::readTowerTemplate() {
   }
 
   if (!grid) {
-    if (!engine::resources().exists(asset)) {
+    if (!templateFound(asset)) {
       engine::log().warn("Level data: no template \"{}\" for level {}; the level keeps the {}", asset, level,
                          findTowerTemplate ? "previous level's grid" : "fallback tables");
       return false;
@@ -503,22 +534,22 @@ bool anyGoal(const tables::FallbackLevel& entry) {
 }  // namespace
 
 bool DataBase::templateExists(int level, bool conquer) const {
-  return engine::resources().exists(templateAsset(controller(), level, conquer));
+  return templateFound(templateAsset(controller(), level, conquer));
 }
 
 bool DataBase::hasOwnTemplate(int level, bool conquer) const {
   const std::string asset = templateAsset(controller(), level, conquer);
   // Read as the level would, without the value checks' lines: a value out of
   // range is replaced when the level loads, a file that does not read is refused.
-  return engine::resources().exists(asset) && readTemplateAsset(asset, false).has_value();
+  return templateFound(asset) && readTemplateAsset(asset, false).has_value();
 }
 
 int DataBase::templateGameplay(int level) const {
   const GameControl* gc = controller();
   if (gc && (gc->specialEvent || gc->dlcMap)) return 0;
   const std::string asset = fmt::format("TowerTemplates/td1 - {}", level);
-  if (!engine::resources().exists(asset)) return 0;
-  const std::optional<std::vector<std::vector<std::string>>> cells = loadCells(asset);
+  if (!templateFound(asset)) return 0;
+  const std::optional<Cells>& cells = templateCells(asset);
   // A file that cannot be read is logged when the level loads it.
   if (!cells || static_cast<int>(cells->size()) <= kGameplayRow) return 0;
   const std::vector<std::string>& line = (*cells)[kGameplayRow];
@@ -723,9 +754,9 @@ bool DataBase::readConditionsForLevel(int level, GoalSlots* widgets) {
   const std::string_view prefix = gc && gc->specialEvent ? "tdse1 - " : gc && gc->dlcMap ? "tddlc1 - " : "td1 - ";
   std::string asset = fmt::format("TowerTemplates/{}{}", prefix, level);
   // A climbing level of the normal map has only its swipe template.
-  if (prefix == "td1 - " && !engine::resources().exists(asset) && hasOwnTemplate(level, true))
+  if (prefix == "td1 - " && !templateFound(asset) && hasOwnTemplate(level, true))
     asset = fmt::format("TowerTemplates/tc1 - {}", level);
-  if (!engine::resources().exists(asset)) {
+  if (!templateFound(asset)) {
     engine::log().warn("Level data: no template \"{}\" for the goal preview of level {}", asset, level);
     return false;
   }

@@ -17,6 +17,7 @@
 // fallback value (a random block for an unknown cell code).
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -311,6 +312,26 @@ class DataBase : public engine::Component {
   std::optional<IntGrid> templateGrid(const std::vector<std::vector<std::string>>& cells, std::string_view asset,
                                       bool checkValues = true) const;
   std::optional<IntGrid> readTemplateAsset(const std::string& asset, bool checkValues = true) const;
+
+  using Cells = std::vector<std::vector<std::string>>;
+  /// A template asset as the questions of one frame found it: before a level starts its
+  /// kind, whether it can be built and its data are asked of the same file, which is
+  /// looked up and read once for them all.
+  struct TemplateRead {
+    std::string asset;
+    bool found = false;
+    bool read = false;
+    std::optional<Cells> cells;
+  };
+  TemplateRead& templateRead(const std::string& asset) const;
+  /// Whether the asset is there (`Resources::exists`), once a frame.
+  bool templateFound(const std::string& asset) const { return templateRead(asset).found; }
+  /// Its cells, read once a frame; absent when it is not there or does not read.
+  const std::optional<Cells>& templateCells(const std::string& asset) const;
+  mutable std::deque<TemplateRead> reads_;
+  mutable const engine::World* readsWorld_ = nullptr;
+  mutable std::uint64_t readsFrame_ = 0;
+  mutable std::uint64_t readsResources_ = 0;
   /// The fallback entry the level plays, absent while a template plays.
   const tables::FallbackLevel* playingFallback() const;
   /// A count of the fallback entry that plays, else of the controller's level.

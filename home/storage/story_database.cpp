@@ -147,12 +147,17 @@ bool copyThroughTemporary(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-StoryCheck checkStory(const fs::path& file) {
+namespace {
+
+StoryCheck checkFile(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return {StoryCheck::Outcome::damaged, "not a file"};
   if (fs::file_size(file, ec) == 0) return {StoryCheck::Outcome::damaged, "an empty file"};
+  return {};
+}
+
+StoryCheck checkOpened(SQLite::Database& db) {
   try {
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY, kBusyTimeoutMs);
     SQLite::Statement check(db, "PRAGMA quick_check");
     if (!check.executeStep()) return {StoryCheck::Outcome::damaged, "the quick check gave no answer"};
     if (const std::string verdict = check.getColumn(0).getString(); verdict != "ok")
@@ -161,6 +166,20 @@ StoryCheck checkStory(const fs::path& file) {
     if (db.execAndGet("SELECT COUNT(*) FROM Dialogue").getInt() == 0) return {StoryCheck::Outcome::damaged, "no lines"};
     if (db.execAndGet("SELECT COUNT(*) FROM NPC").getInt() == 0) return {StoryCheck::Outcome::damaged, "no speakers"};
     return {};
+  } catch (const SQLite::Exception& e) {
+    return {isDamage(e.getErrorCode()) ? StoryCheck::Outcome::damaged : StoryCheck::Outcome::trouble, e.what()};
+  } catch (const std::exception& e) {
+    return {StoryCheck::Outcome::trouble, e.what()};
+  }
+}
+
+}  // namespace
+
+StoryCheck checkStory(const fs::path& file) {
+  if (StoryCheck c = checkFile(file); !c.ok()) return c;
+  try {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY, kBusyTimeoutMs);
+    return checkOpened(db);
   } catch (const SQLite::Exception& e) {
     return {isDamage(e.getErrorCode()) ? StoryCheck::Outcome::damaged : StoryCheck::Outcome::trouble, e.what()};
   } catch (const std::exception& e) {
@@ -503,9 +522,12 @@ void restore(SQLite::Database& db, const std::string& schema, const char* stored
 
 /// The template as "<copy>.tmp", checked first: a template that cannot be
 /// read never becomes the working copy.
-fs::path templateCopy(const fs::path& templateFile, const fs::path& copy) {
-  if (const StoryCheck c = checkStory(templateFile); !c.ok())
-    throw std::runtime_error("the template '" + templateFile.string() + "' cannot be read: " + c.reason);
+std::string templateRefused(const fs::path& templateFile, const StoryCheck& c) {
+  return "the template '" + templateFile.string() + "' cannot be read: " + c.reason;
+}
+
+/// The template's bytes as "<copy>.tmp", unchecked.
+fs::path copyTemplate(const fs::path& templateFile, const fs::path& copy) {
   const fs::path tmp = fs::path(copy).concat(".tmp");
   std::error_code ec;
   fs::remove(tmp, ec);
@@ -514,6 +536,11 @@ fs::path templateCopy(const fs::path& templateFile, const fs::path& copy) {
     throw std::runtime_error("cannot copy the template: " + ec.message());
   step("copy");
   return tmp;
+}
+
+fs::path templateCopy(const fs::path& templateFile, const fs::path& copy) {
+  if (const StoryCheck c = checkStory(templateFile); !c.ok()) throw std::runtime_error(templateRefused(templateFile, c));
+  return copyTemplate(templateFile, copy);
 }
 
 void putInPlace(const fs::path& tmp, const fs::path& copy) {
@@ -571,38 +598,64 @@ Upgrade::Salvage Upgrade::salvage(const fs::path& file) {
   return out;
 }
 
-void Upgrade::rebuild(const fs::path& templateFile, std::string_view kept, int currentDay, const Salvage& saved) {
+namespace {
+
+/// The rebuild's one transaction: the ended days and the kept rows.
+void restoreKept(SQLite::Database& db, std::string_view kept, int currentDay, const Upgrade::Salvage& saved) {
   const std::vector<PropRoom>& props = saved.props;
-  const fs::path tmp = templateCopy(templateFile, path_);
-  {
-    SQLite::Database db(tmp.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-    SQLite::Transaction t(db);
-    db.exec(
-        "CREATE TEMP TABLE Kept_Objective(objectiveID INTEGER, done INTEGER);"
-        "CREATE TEMP TABLE Kept_State(smallestID INTEGER);"
-        "CREATE TEMP TABLE Kept_Prop(propID INTEGER, roomID INTEGER, spriteVersion INTEGER, unlock INTEGER);");
-    SQLite::Statement insert(db, "INSERT INTO temp.Kept_Objective VALUES (?, ?)");
-    insertMarks(insert, keptPieces(kept));
-    // The marks saved from the old copy count as kept, but not for the smallest id.
-    insertMarks(insert, saved.marks);
-    SQLite::Statement state(db, "INSERT INTO temp.Kept_State VALUES (?)");
-    state.bind(1, smallestId(kept));
-    state.exec();
-    SQLite::Statement prop(db, "INSERT INTO temp.Kept_Prop VALUES (?, ?, ?, ?)");
-    for (const PropRoom& r : props) {
-      prop.reset();
-      prop.bind(1, r.PropID);
-      prop.bind(2, r.RoomID);
-      prop.bind(3, r.SpriteVersion);
-      prop.bind(4, r.ReadytoSwap);
-      prop.exec();
-    }
-    // The days already ended were played to their end.
-    SQLite::Statement ended(db, "UPDATE main.Dialogue_Objectives SET done = 2 WHERE taskDay < ?");
-    ended.bind(1, currentDay);
-    ended.exec();
-    restore(db, "temp", nullptr);
+  SQLite::Transaction t(db);
+  // The days already ended were played to their end.
+  SQLite::Statement ended(db, "UPDATE main.Dialogue_Objectives SET done = 2 WHERE taskDay < ?");
+  ended.bind(1, currentDay);
+  ended.exec();
+  if (kept.empty() && saved.marks.empty() && props.empty()) {
+    // Nothing kept (a first start): of the restore, only a mark below 0 raised to 0 can change a row.
+    db.exec("UPDATE main.Dialogue_Objectives SET done = MAX(done, 0) WHERE MAX(done, 0) IS NOT done;");
     t.commit();
+    return;
+  }
+  db.exec(
+      "CREATE TEMP TABLE Kept_Objective(objectiveID INTEGER, done INTEGER);"
+      "CREATE TEMP TABLE Kept_State(smallestID INTEGER);"
+      "CREATE TEMP TABLE Kept_Prop(propID INTEGER, roomID INTEGER, spriteVersion INTEGER, unlock INTEGER);");
+  SQLite::Statement insert(db, "INSERT INTO temp.Kept_Objective VALUES (?, ?)");
+  insertMarks(insert, keptPieces(kept));
+  // The marks saved from the old copy count as kept, but not for the smallest id.
+  insertMarks(insert, saved.marks);
+  SQLite::Statement state(db, "INSERT INTO temp.Kept_State VALUES (?)");
+  state.bind(1, Upgrade::smallestId(kept));
+  state.exec();
+  SQLite::Statement prop(db, "INSERT INTO temp.Kept_Prop VALUES (?, ?, ?, ?)");
+  for (const PropRoom& r : props) {
+    prop.reset();
+    prop.bind(1, r.PropID);
+    prop.bind(2, r.RoomID);
+    prop.bind(3, r.SpriteVersion);
+    prop.bind(4, r.ReadytoSwap);
+    prop.exec();
+  }
+  restore(db, "temp", nullptr);
+  t.commit();
+}
+
+}  // namespace
+
+
+void Upgrade::rebuild(const fs::path& templateFile, std::string_view kept, int currentDay, const Salvage& saved) {
+  if (const StoryCheck c = checkFile(templateFile); !c.ok()) throw std::runtime_error(templateRefused(templateFile, c));
+  const fs::path tmp = copyTemplate(templateFile, path_);
+  StoryCheck check;
+  {
+    // The copy holds the template's bytes: it is checked in the connection that
+    // writes it, and never put in place when the check fails.
+    SQLite::Database db(tmp.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    check = checkOpened(db);
+    if (check.ok()) restoreKept(db, kept, currentDay, saved);
+  }
+  if (!check.ok()) {
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    throw std::runtime_error(templateRefused(templateFile, check));
   }
   step("restore");
   putInPlace(tmp, path_);

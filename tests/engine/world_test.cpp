@@ -158,6 +158,71 @@ TEST(WeakRefs, ReadAbsentAfterDestroyAndUnloadAndNeverAliasANewObject) {
   EXPECT_NE(w.find("UIController"), nullptr);
 }
 
+// A whole scene's objects going at once, some of them kept, and a new scene
+// built on their slots: each reference reads its own object or nothing.
+TEST(WeakRefs, AfterASceneGoesEveryReferenceReadsItsOwnObjectOrNothing) {
+  World w;
+  constexpr int kObjects = 5000;
+  std::vector<GameObject*> old;
+  std::vector<Ref<GameObject>> oldRefs;
+  for (int i = 0; i < kObjects; ++i) {
+    old.push_back(&w.createObject("old"));
+    oldRefs.emplace_back(*old.back());
+  }
+  // Every third object stays: the freed slots are scattered among the kept ones.
+  for (int i = kObjects - 1; i >= 0; --i)
+    if (i % 3 != 0) w.destroyImmediate(old[static_cast<std::size_t>(i)]);
+  std::vector<GameObject*> made;
+  std::vector<Ref<GameObject>> madeRefs;
+  for (int i = 0; i < kObjects; ++i) {
+    made.push_back(&w.createObject("new"));
+    madeRefs.emplace_back(*made.back());
+  }
+  for (int i = 0; i < kObjects; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i % 3 == 0)
+      EXPECT_EQ(oldRefs[at].get(), old[at]) << "kept object " << i;
+    else
+      EXPECT_FALSE(oldRefs[at]) << "gone object " << i;
+    EXPECT_EQ(madeRefs[at].get(), made[at]) << "new object " << i;
+  }
+}
+
+// A drawing cache holds while the versions stand: each change it depends on
+// moves the hierarchy's version, and (de)activation moves the activity's alone.
+TEST(Hierarchy, EachChangeADrawingCacheDependsOnMovesItsVersion) {
+  World w;
+  GameObject& parent = w.createObject("parent");
+  GameObject& child = w.createObject("child");
+  struct C : Component {};
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool hierarchy;
+    bool activity;
+    bool parentStamp;  // the parent's subtree changed
+  };
+  const Change changes[] = {
+      {"made", [&] { w.createObject("made"); }, true, false, false},
+      {"renamed", [&] { child.setName("renamed"); }, true, false, false},
+      {"moved under another", [&] { child.setParent(&parent); }, true, false, true},
+      {"given a component", [&] { child.addComponent<C>(); }, true, false, true},
+      {"deactivated", [&] { child.setActive(false); }, false, true, false},
+      {"activated", [&] { child.setActive(true); }, false, true, false},
+      {"destroyed", [&] { w.destroyImmediate(&child); }, true, false, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t hierarchy = GameObject::hierarchyVersion();
+    const std::uint64_t activity = GameObject::activityVersion();
+    const std::uint64_t stamp = parent.changeStamp();
+    c.make();
+    EXPECT_EQ(GameObject::hierarchyVersion() > hierarchy, c.hierarchy);
+    EXPECT_EQ(GameObject::activityVersion() > activity, c.activity);
+    EXPECT_EQ(parent.changeStamp() > stamp, c.parentStamp);
+  }
+}
+
 TEST(Hierarchy, LookupsAndPoses) {
   World w;
   struct Tagged : Component {};

@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "home/storage/story_database.h"
 #include "home_fixture.h"
 
@@ -294,6 +295,133 @@ TEST(StoryFirstCopy, AnEarlierCopyKeepsItsMarksAndPaysATask) {
     EXPECT_EQ(done(folder.copy(), 14), 1);
     EXPECT_EQ(store.getInt("starsWon"), 2);
     EXPECT_EQ(store.getInt("IndexRoomUnlocked", 2), 3);
+    engine::setCurrentPrefs(nullptr);
+  }
+}
+
+// A first start makes its copy from the template as it is: a mark below 0 is
+// raised to 0 and a day the preferences say has ended is completed, as when a
+// copy is rebuilt. A later start keeps the copy and what was paid in it.
+TEST(StoryFirstCopy, TheFirstStartAndALaterOneKeepTheirMarks) {
+  const auto done = [](const std::filesystem::path& file, int objective) {
+    SQLite::Database db(file.string());
+    SQLite::Statement q(db, "SELECT done FROM Dialogue_Objectives WHERE objectiveID = ?");
+    q.bind(1, objective);
+    return q.executeStep() ? q.getColumn(0).getInt() : -9;
+  };
+  struct Mark {
+    int objective;
+    int done;
+  };
+  struct Case {
+    const char* what;
+    const char* templateSql;  // applied to the shipped template first
+    int currentDay;           // 0: no day in the preferences
+    std::vector<Mark> first;  // after the first start
+  };
+  const Case cases[] = {
+      {"the shipped template", "", 0, {{1, 0}, {6, 0}, {14, 0}}},
+      {"a mark below 0", "UPDATE Dialogue_Objectives SET done = -1 WHERE objectiveID IN (2, 7)", 0,
+       {{2, 0}, {7, 0}, {1, 0}}},
+      {"a template mark kept", "UPDATE Dialogue_Objectives SET done = 1 WHERE objectiveID = 7", 0, {{7, 1}, {6, 0}}},
+      {"day 2 reached, copy lost", "", 2, {{1, 2}, {5, 2}, {6, 0}, {14, 0}}},
+  };
+  struct Restore {
+    std::filesystem::path root = engine::resources().root();
+    ~Restore() {
+      engine::setCurrentPrefs(nullptr);
+      engine::resources().setRoot(root);
+    }
+  } restore;
+  const std::filesystem::path shippedTemplate = templatePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoryFolder folder;
+    home_test::TempFolder assets;
+    std::filesystem::copy_file(shippedTemplate, assets.path() / kDatabaseFile);
+    if (*c.templateSql) {
+      SQLite::Database db((assets.path() / kDatabaseFile).string(), SQLite::OPEN_READWRITE);
+      db.exec(c.templateSql);
+    }
+    engine::resources().setRoot(assets.path());
+    engine::PreferenceStore store(folder.path() / "prefs.sqlite");
+    engine::setCurrentPrefs(&store);
+    if (c.currentDay) store.setInt("currentDay", c.currentDay);
+    store.setInt("starsWon", 3);
+    {
+      DataManager d;
+      d.awake();
+      ASSERT_TRUE(d.query);
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.copy()).concat(".tmp")));
+    for (const Mark& m : c.first) EXPECT_EQ(done(folder.copy(), m.objective), m.done) << "objective " << m.objective;
+    {
+      DataManager d;
+      d.awake();
+      d.GetAllDialogues();
+      ASSERT_TRUE(d.query);
+      EXPECT_TRUE(d.payObjective(14, 1, 1, false, 0.f));
+    }
+    {
+      DataManager d;
+      d.awake();
+      ASSERT_TRUE(d.query);
+    }
+    EXPECT_EQ(done(folder.copy(), 14), 1) << "paid at the second start, kept at the third";
+    for (const Mark& m : c.first) {
+      if (m.objective == 14) continue;
+      EXPECT_EQ(done(folder.copy(), m.objective), m.done) << "objective " << m.objective;
+    }
+    EXPECT_EQ(store.getInt("starsWon"), 2);
+    engine::setCurrentPrefs(nullptr);
+  }
+}
+
+// A template that does not hold a story is never put in place, whichever check
+// finds it; the folder keeps no half copy.
+TEST(StoryFirstCopy, ATemplateWithoutAStoryIsNeverPutInPlace) {
+  struct Damage {
+    const char* what;
+    const char* sql;    // applied to a copy of the shipped template
+    const char* bytes;  // else the file's whole text
+  };
+  const Damage damages[] = {
+      {"no lines", "DELETE FROM Dialogue", nullptr},
+      {"no speakers table", "DROP TABLE NPC", nullptr},
+      {"not a database", nullptr, "these bytes are no story at all, but there are enough of them to read"},
+  };
+  struct Restore {
+    std::filesystem::path root = engine::resources().root();
+    ~Restore() {
+      engine::setCurrentPrefs(nullptr);
+      engine::resources().setRoot(root);
+    }
+  } restore;
+  const std::filesystem::path shippedTemplate = templatePath();
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    StoryFolder folder;
+    home_test::TempFolder assets;
+    const std::filesystem::path file = assets.path() / kDatabaseFile;
+    if (damage.sql) {
+      std::filesystem::copy_file(shippedTemplate, file);
+      SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+      db.exec(damage.sql);
+    } else {
+      std::ofstream(file, std::ios::binary) << damage.bytes;
+    }
+    engine::resources().setRoot(assets.path());
+    engine::PreferenceStore store;
+    engine::setCurrentPrefs(&store);
+    {
+      engine::LogCapture log;
+      DataManager d;
+      EXPECT_FALSE(d.open());
+      EXPECT_TRUE(log.contains("cannot be read"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.copy()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.copy()).concat(".tmp")));
+    EXPECT_FALSE(store.hasKey("currentVersion"));
     engine::setCurrentPrefs(nullptr);
   }
 }

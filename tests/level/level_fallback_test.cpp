@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -215,3 +216,85 @@ TEST_F(FallbackTest, OverrideDataStoresTheGridsLastColumnInTheLevelsEntry) {
 }
 
 }  // namespace
+
+// Each load reads the level's file as it is then: the same file twice gives the
+// same level, a file changed between loads gives the new values, and a file
+// broken between loads is refused with its line and read again once mended.
+TEST_F(FallbackTest, EachLoadReadsTheTemplateAsItIsThen) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("corvalin-changed-templates-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
+                        std::filesystem::copy_options::recursive);
+  struct Cleanup {
+    std::filesystem::path root;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    }
+  } cleanup{root};
+  engine::resources().setRoot(root);
+  // A level of its own: the fixture's registered texts win over files.
+  const std::filesystem::path file = root / "TowerTemplates" / "td1 - 4093.csv";
+  std::string shipped;
+  {
+    std::ifstream in(root / "TowerTemplates" / "td1 - 7.csv", std::ios::binary);
+    shipped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::ofstream(file, std::ios::binary) << shipped;
+  std::string fewerMoves = shipped;
+  const std::size_t moves = fewerMoves.find(",25,");
+  ASSERT_NE(moves, std::string::npos);
+  fewerMoves.replace(moves, 4, ",12,");
+
+  // A good level outside the assets folder, for a link that leads out of it.
+  const std::filesystem::path outside = root.string() + "-outside.csv";
+  std::ofstream(outside, std::ios::binary) << shipped;
+  struct RemoveOutside {
+    std::filesystem::path file;
+    ~RemoveOutside() {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+  } removeOutside{outside};
+
+  struct Step {
+    const char* what;
+    std::string text;  // written before the load; empty: the file as it is
+    bool linkOut;      // the file replaced by a link to the level outside
+    bool built;
+    int moves;
+    const char* line;  // what the log says, when it must
+  };
+  const Step steps[] = {
+      {"first load", "", false, true, 25, nullptr},
+      {"the same file again", "", false, true, 25, nullptr},
+      {"changed between loads", fewerMoves, false, true, 12, nullptr},
+      {"broken between loads", "x,y\n", false, false, 0, "\"TowerTemplates/td1 - 4093\""},
+      {"mended again", shipped, false, true, 25, nullptr},
+      {"a link out of the folder between loads", "", true, false, 0, "leads outside the assets folder"},
+      {"mended after the link", shipped, false, true, 25, nullptr},
+  };
+  gc->level = 4093;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.linkOut || !s.text.empty()) std::filesystem::remove(file);
+    if (s.linkOut) std::filesystem::create_symlink(outside, file);
+    if (!s.text.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << s.text;
+    world.tick(1.f / 60.f);  // a load comes in a later frame than the one before
+    engine::LogCapture log;
+    EXPECT_EQ(gc->gameplayOfLevel(4093), Type::Defend);
+    EXPECT_EQ(db->canBuildLevel(4093, false), s.built);
+    EXPECT_EQ(gc->prepareLevelData(), s.built);
+    if (s.built) {
+      EXPECT_EQ(db->levelSource, "TowerTemplates/td1 - 4093");
+      EXPECT_EQ(data("moves"), s.moves);
+    }
+    if (s.line) {
+      EXPECT_TRUE(log.contains(s.line)) << "the refused file is named";
+    }
+  }
+  // The broken file was only read, never rewritten: what is there is the mended text.
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), shipped);
+}
