@@ -299,6 +299,15 @@ TEST(StoryFirstCopy, AnEarlierCopyKeepsItsMarksAndPaysATask) {
   }
 }
 
+// Puts back the assets root and the current store a story test switched.
+struct RestoreAssetsAndPrefs {
+  std::filesystem::path root = engine::resources().root();
+  ~RestoreAssetsAndPrefs() {
+    engine::setCurrentPrefs(nullptr);
+    engine::resources().setRoot(root);
+  }
+};
+
 // A first start makes its copy from the template as it is: a mark below 0 is
 // raised to 0 and a day the preferences say has ended is completed, as when a
 // copy is rebuilt. A later start keeps the copy and what was paid in it.
@@ -326,13 +335,7 @@ TEST(StoryFirstCopy, TheFirstStartAndALaterOneKeepTheirMarks) {
       {"a template mark kept", "UPDATE Dialogue_Objectives SET done = 1 WHERE objectiveID = 7", 0, {{7, 1}, {6, 0}}},
       {"day 2 reached, copy lost", "", 2, {{1, 2}, {5, 2}, {6, 0}, {14, 0}}},
   };
-  struct Restore {
-    std::filesystem::path root = engine::resources().root();
-    ~Restore() {
-      engine::setCurrentPrefs(nullptr);
-      engine::resources().setRoot(root);
-    }
-  } restore;
+  const RestoreAssetsAndPrefs restore;
   const std::filesystem::path shippedTemplate = templatePath();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,13 +393,7 @@ TEST(StoryFirstCopy, ATemplateWithoutAStoryIsNeverPutInPlace) {
       {"no speakers table", "DROP TABLE NPC", nullptr},
       {"not a database", nullptr, "these bytes are no story at all, but there are enough of them to read"},
   };
-  struct Restore {
-    std::filesystem::path root = engine::resources().root();
-    ~Restore() {
-      engine::setCurrentPrefs(nullptr);
-      engine::resources().setRoot(root);
-    }
-  } restore;
+  const RestoreAssetsAndPrefs restore;
   const std::filesystem::path shippedTemplate = templatePath();
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);

@@ -26,6 +26,15 @@ namespace {
 
 using Type = GameControl::gamplayType;
 
+// A copy of the fixtures a test may change, removed when the test ends.
+struct RemovedAtEnd {
+  std::filesystem::path root;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
 class FallbackTest : public ::testing::Test {
  protected:
   FallbackTest() {
@@ -181,13 +190,7 @@ TEST_F(FallbackTest, ARefusedTemplatePlaysTheFallbackParametersOrNothing) {
   for (int level : {4, 45, 4077})
     std::ofstream(root / "TowerTemplates" / ("td1 - " + std::to_string(level) + ".csv")) << "x,y\n";
   engine::resources().setRoot(root);
-  struct Cleanup {
-    std::filesystem::path root;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(root, ec);
-    }
-  } cleanup{root};
+  const RemovedAtEnd cleanup{root};
   gc->level = 4;
   EXPECT_FALSE(db->hasOwnTemplate(4, false));
   EXPECT_TRUE(gc->prepareLevelData());
@@ -215,8 +218,6 @@ TEST_F(FallbackTest, OverrideDataStoresTheGridsLastColumnInTheLevelsEntry) {
   EXPECT_FALSE(db->levelsConquerData[6]);
 }
 
-}  // namespace
-
 // Each load reads the level's file as it is then: the same file twice gives the
 // same level, a file changed between loads gives the new values, and a file
 // broken between loads is refused with its line and read again once mended.
@@ -226,13 +227,7 @@ TEST_F(FallbackTest, EachLoadReadsTheTemplateAsItIsThen) {
   std::filesystem::remove_all(root);
   std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
                         std::filesystem::copy_options::recursive);
-  struct Cleanup {
-    std::filesystem::path root;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(root, ec);
-    }
-  } cleanup{root};
+  const RemovedAtEnd cleanup{root};
   engine::resources().setRoot(root);
   // A level of its own: the fixture's registered texts win over files.
   const std::filesystem::path file = root / "TowerTemplates" / "td1 - 4093.csv";
@@ -298,3 +293,5 @@ TEST_F(FallbackTest, EachLoadReadsTheTemplateAsItIsThen) {
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), shipped);
 }
+
+}  // namespace
