@@ -27,9 +27,17 @@ namespace {
 using Type = GameControl::gamplayType;
 
 // A copy of the fixtures a test may change, removed when the test ends.
-struct RemovedAtEnd {
+struct CopiedFixtures {
   std::filesystem::path root;
-  ~RemovedAtEnd() {
+  explicit CopiedFixtures(const std::string& name)
+      : root(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
+                          std::filesystem::copy_options::recursive);
+  }
+  CopiedFixtures(const CopiedFixtures&) = delete;
+  CopiedFixtures& operator=(const CopiedFixtures&) = delete;
+  ~CopiedFixtures() {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
@@ -182,15 +190,11 @@ TEST_F(FallbackTest, TheLevelStartPlaysTheTemplateElseTheFallbackElseNothing) {
 TEST_F(FallbackTest, ARefusedTemplatePlaysTheFallbackParametersOrNothing) {
   // Written as files in a copy of the fixtures: a registered text would outlive this
   // test and refuse level 4 to every test after it in the same program.
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("corvalin-refused-templates-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
-                        std::filesystem::copy_options::recursive);
+  const CopiedFixtures fixtures("corvalin-refused-templates");
+  const std::filesystem::path& root = fixtures.root;
   for (int level : {4, 45, 4077})
     std::ofstream(root / "TowerTemplates" / ("td1 - " + std::to_string(level) + ".csv")) << "x,y\n";
   engine::resources().setRoot(root);
-  const RemovedAtEnd cleanup{root};
   gc->level = 4;
   EXPECT_FALSE(db->hasOwnTemplate(4, false));
   EXPECT_TRUE(gc->prepareLevelData());
@@ -222,12 +226,8 @@ TEST_F(FallbackTest, OverrideDataStoresTheGridsLastColumnInTheLevelsEntry) {
 // same level, a file changed between loads gives the new values, and a file
 // broken between loads is refused with its line and read again once mended.
 TEST_F(FallbackTest, EachLoadReadsTheTemplateAsItIsThen) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("corvalin-changed-templates-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::copy(std::filesystem::path(CORVALIN_TESTS_DIR) / "level/fixtures", root,
-                        std::filesystem::copy_options::recursive);
-  const RemovedAtEnd cleanup{root};
+  const CopiedFixtures fixtures("corvalin-changed-templates");
+  const std::filesystem::path& root = fixtures.root;
   engine::resources().setRoot(root);
   // A level of its own: the fixture's registered texts win over files.
   const std::filesystem::path file = root / "TowerTemplates" / "td1 - 4093.csv";
