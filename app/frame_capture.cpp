@@ -28,35 +28,28 @@ const Framebuffer& FrameCaptureService::draw() {
   return frame_;
 }
 
-std::size_t FrameCaptureService::keptBytes() const {
-  return renderer_.decoded().bytes + static_cast<std::size_t>(frame_.pitch()) * static_cast<std::size_t>(frame_.height()) +
-         crop_.capacity();
-}
+std::size_t FrameCaptureService::keptBytes() const { return renderer_.decoded().bytes + frame_.capacity(); }
 
 void FrameCaptureService::letGo() {
   renderer_.releasePictures();
   frame_ = Framebuffer();
-  std::vector<std::uint8_t>().swap(crop_);
+}
+
+void FrameCaptureService::drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window,
+                                   std::size_t offset, int pitch) {
+  frame_.hold(frameWidth(), frameHeight(), window, std::move(pixels), offset, pitch);
+  renderer_.render(world_, frame_);
+  pixels = frame_.release();
+  letGo();
 }
 
 bool FrameCaptureService::capturePng(const std::filesystem::path& file, int width, int height) {
-  const Framebuffer& fb = draw();
-  renderer_.releasePictures();
   // A square or a strip asked beyond the frame is cut to it.
-  const int w = width <= 0 ? fb.width() : std::min(width, fb.width());
-  const int h = height <= 0 ? fb.height() : std::min(height, fb.height());
-  bool written = false;
-  if (w == fb.width()) {
-    written = app::writePng(file, w, h, fb.data());
-  } else {
-    crop_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(crop_.data() + static_cast<std::size_t>(y) * w * 4,
-                  fb.data() + static_cast<std::size_t>(y) * fb.pitch(), static_cast<std::size_t>(w) * 4);
-    written = app::writePng(file, w, h, crop_.data());
-  }
-  letGo();
-  return written;
+  const int w = width <= 0 ? frameWidth() : std::min(width, frameWidth());
+  const int h = height <= 0 ? frameHeight() : std::min(height, frameHeight());
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 4);
+  drawInto(pixels, {0, 0, w, h}, 0, w * 4);
+  return app::writePng(file, w, h, pixels.data());
 }
 
 bool FrameCaptureService::capture(services::Picture& out, int x, int y, int width, int height) {
@@ -64,25 +57,27 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     engine::log().warn("capture: an empty rectangle {}x{} was asked", width, height);
     return false;
   }
-  const Framebuffer& fb = draw();
-  // Given back before the picture takes its own room, so the two never add up.
-  renderer_.releasePictures();
   out.width = width;
   out.height = height;
   out.serial = engine::nextPictureSerial();  // new pixels: never drawn from an old upload
   out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  // Rows are asked from the bottom of the frame; the framebuffer's run from the top.
-  const int left = std::max(0, x), right = std::min(fb.width(), x + width);
-  for (int row = 0; left < right && row < height; ++row) {
-    const int fbRow = fb.height() - 1 - (y + height - 1 - row);
-    if (fbRow < 0 || fbRow >= fb.height()) continue;
-    const std::uint8_t* from = fb.data() + static_cast<std::size_t>(fbRow) * fb.pitch() + static_cast<std::size_t>(left) * 4;
-    std::uint8_t* to = out.rgba.data() + (static_cast<std::size_t>(row) * width + static_cast<std::size_t>(left - x)) * 4;
-    std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
+  // Only the asked rectangle is drawn, straight into the picture: rows are
+  // asked from the bottom of the frame, the framebuffer's run from the top.
+  const int top = frameHeight() - y - height;
+  const int left = std::max(0, x), right = std::min(frameWidth(), x + width);
+  const int first = std::max(0, top), last = std::min(frameHeight(), top + height);
+  if (left >= right || first >= last) {
+    letGo();
+    return true;
+  }
+  const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+  const std::size_t offset = static_cast<std::size_t>(first - top) * pitch + static_cast<std::size_t>(left - x) * 4;
+  drawInto(out.rgba, {left, first, right - left, last - first}, offset, static_cast<int>(pitch));
+  for (int row = 0; row < last - first; ++row) {
+    std::uint8_t* to = out.rgba.data() + offset + static_cast<std::size_t>(row) * pitch;
     for (int i = 0; i < right - left; ++i) to[i * 4 + 3] = 255;
   }
-  letGo();
   return true;
 }
 

@@ -79,13 +79,14 @@ class FrameCaptureTest : public testing::Test {
     fs::remove_all(assets, ec);
   }
 
+ public:
   /// The captured picture's pixel, counted from its top-left.
   static Rgba8 at(const services::Picture& p, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4;
     return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
   }
 
- public:  // the steps of a table change the scene through these
+  // the steps of a table change the scene through these
   engine::World world;
   engine::SpriteRenderer* sprite = nullptr;
   fs::path assets;
@@ -434,6 +435,55 @@ TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
     EXPECT_EQ(frames.keptBytes(), 0u);
   }
   EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
+}
+
+// A cut of the frame (the photo's square wider than the screen, its framed
+// picture, one over a corner, one beside the screen) is those pixels of the
+// whole frame, interface included, and black beyond the frame's edges.
+TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
+  home_test::HomeWorld home;
+  home.game.runSeconds(1.f);
+  home.ui()->CloseDialogueView();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+  engine::World& world = home.game.world();
+  app::FrameCaptureService frames(world);
+  const int fw = frames.frameWidth(), fh = frames.frameHeight();
+  app::SceneRenderer kept;
+  app::Framebuffer whole(fw, fh);
+  kept.render(world, whole);
+
+  struct Cut {
+    const char* name;
+    int x, y, width, height;  ///< from the frame's lower-left corner
+  };
+  const Cut cuts[] = {
+      {"the square as tall as the screen", fw / 2 - fh / 2, 0, fh, fh},
+      {"a framed picture", 88, 559, 903, 802},
+      {"over the top right corner", fw - 100, fh - 70, 300, 200},
+      {"beside the screen", fw + 10, 40, 50, 60},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    services::Picture cut;
+    ASSERT_TRUE(frames.capture(cut, c.x, c.y, c.width, c.height));
+    ASSERT_EQ(cut.width, c.width);
+    ASSERT_EQ(cut.height, c.height);
+    ASSERT_EQ(cut.rgba.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4);
+    int differ = 0;
+    for (int row = 0; row < c.height; ++row)
+      for (int col = 0; col < c.width; ++col) {
+        const int x = c.x + col, y = fh - c.y - c.height + row;
+        Rgba8 expected{0, 0, 0, 255};
+        if (x >= 0 && x < fw && y >= 0 && y < fh) {
+          expected = whole.pixel(x, y);
+          expected.a = 255;
+        }
+        differ += FrameCaptureTest::at(cut, col, row) != expected;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
 }
 
 }  // namespace
