@@ -12,6 +12,7 @@ namespace app {
 FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) {
   // A capture holds one decoded picture at a time, not the whole scene's.
   renderer_.keepPictures = false;
+  renderer_.keepLists = false;
   services::install(this);
 }
 
@@ -28,7 +29,9 @@ const Framebuffer& FrameCaptureService::draw() {
   return frame_;
 }
 
-std::size_t FrameCaptureService::keptBytes() const { return renderer_.decoded().bytes + frame_.capacity(); }
+std::size_t FrameCaptureService::keptBytes() const {
+  return renderer_.decoded().bytes + renderer_.listBytes() + frame_.capacity();
+}
 
 void FrameCaptureService::letGo() {
   renderer_.releasePictures();

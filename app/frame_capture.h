@@ -29,8 +29,8 @@ class FrameCaptureService : public services::FrameCapture {
   /// Draws the frame at the screen's size (the pictures its particles show
   /// are kept until a capture lets go of them).
   const Framebuffer& draw();
-  /// The bytes kept between captures: pictures the renderer decoded and the
-  /// frame (0 once a capture is done).
+  /// The bytes kept between captures: pictures the renderer decoded, its
+  /// draw lists and the frame (0 once a capture is done).
   std::size_t keptBytes() const;
   /// What the last draw drew and held.
   const RenderStats& lastDraw() const { return renderer_.stats(); }

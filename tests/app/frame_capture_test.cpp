@@ -95,6 +95,7 @@ class FrameCaptureTest : public testing::Test {
 
 TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsDraw) {
   app::FrameCaptureService frames(world);
+  EXPECT_EQ(frames.keptBytes(), 0u) << "nothing is held before the first capture";
   struct Step {
     const char* what;
     void (*change)(FrameCaptureTest&);
@@ -118,7 +119,7 @@ TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsD
     EXPECT_EQ(at(still, kWidth / 2, kHeight / 2), step.shown);
     EXPECT_EQ(at(still, 0, 0), step.shown);
     EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), step.shown);
-    // The picture holds the pixels; the service holds no decoded picture, frame or cut.
+    // The picture holds the pixels; the service holds no decoded picture, draw list or frame.
     EXPECT_EQ(frames.keptBytes(), 0u);
   }
 }
