@@ -60,26 +60,32 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     engine::log().warn("capture: an empty rectangle {}x{} was asked", width, height);
     return false;
   }
+  const int frameW = frameWidth(), frameH = frameHeight();
   out.width = width;
   out.height = height;
   out.serial = engine::nextPictureSerial();  // new pixels: never drawn from an old upload
-  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  // Columns beyond the frame's sides are black: named, not held (the photo's
+  // square, as tall as a portrait screen, is mostly such sides).
+  out.blackLeft = std::clamp(-x, 0, width);
+  out.blackRight = std::clamp(x + width - frameW, 0, width - out.blackLeft);
+  const int held = out.heldWidth();
+  out.rgba.assign(static_cast<std::size_t>(held) * static_cast<std::size_t>(height) * 4, 0);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   // Only the asked rectangle is drawn, straight into the picture: rows are
   // asked from the bottom of the frame, the framebuffer's run from the top.
-  const int top = frameHeight() - y - height;
-  const int left = std::max(0, x), right = std::min(frameWidth(), x + width);
-  const int first = std::max(0, top), last = std::min(frameHeight(), top + height);
-  if (left >= right || first >= last) {
+  const int top = frameH - y - height;
+  const int left = x + out.blackLeft;
+  const int first = std::max(0, top), last = std::min(frameH, top + height);
+  if (held <= 0 || first >= last) {
     letGo();
     return true;
   }
-  const std::size_t pitch = static_cast<std::size_t>(width) * 4;
-  const std::size_t offset = static_cast<std::size_t>(first - top) * pitch + static_cast<std::size_t>(left - x) * 4;
-  drawInto(out.rgba, {left, first, right - left, last - first}, offset, static_cast<int>(pitch));
+  const std::size_t pitch = static_cast<std::size_t>(held) * 4;
+  const std::size_t offset = static_cast<std::size_t>(first - top) * pitch;
+  drawInto(out.rgba, {left, first, held, last - first}, offset, static_cast<int>(pitch));
   for (int row = 0; row < last - first; ++row) {
     std::uint8_t* to = out.rgba.data() + offset + static_cast<std::size_t>(row) * pitch;
-    for (int i = 0; i < right - left; ++i) to[i * 4 + 3] = 255;
+    for (int i = 0; i < held; ++i) to[i * 4 + 3] = 255;
   }
   return true;
 }
@@ -92,11 +98,22 @@ bool FrameCaptureService::captureView(services::Picture& out) {
 }
 
 bool FrameCaptureService::writePng(const std::filesystem::path& file, const services::Picture& picture) {
-  if (picture.empty() || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+  if (!picture.holdsPixels()) {
     engine::log().warn("capture: the picture for '{}' is empty", file.string());
     return false;
   }
-  return app::writePng(file, picture.width, picture.height, picture.rgba.data());
+  if (picture.heldWidth() == picture.width)
+    return app::writePng(file, picture.width, picture.height, picture.rgba.data());
+  // The file holds every pixel, the black sides too.
+  std::vector<std::uint8_t> whole(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4, held = static_cast<std::size_t>(picture.heldWidth()) * 4;
+  for (int y = 0; y < picture.height; ++y) {
+    std::uint8_t* row = whole.data() + static_cast<std::size_t>(y) * rowBytes;
+    for (std::size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
+    std::memcpy(row + static_cast<std::size_t>(picture.blackLeft) * 4,
+                picture.rgba.data() + static_cast<std::size_t>(y) * held, held);
+  }
+  return app::writePng(file, picture.width, picture.height, whole.data());
 }
 
 }  // namespace app

@@ -195,10 +195,10 @@ void Framebuffer::forSampled(const glm::vec2& origin, const glm::vec2& axisU, co
 
 void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                             const PixelImage& image, const engine::Color& tint) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-    return;
-  drawImagePart(origin, axisU, axisV, image, 0, 0, image.width, image.height, tint);
+  if (!image.holdsPixels()) return;
+  // The black sides a picture does not hold are drawn as the black they stand for.
+  drawSampled(origin, axisU, axisV, image.rgba.data(), image.heldWidth(), image.height, image.blackLeft, 0,
+              image.width, image.height, tint, image.blackLeft > 0 || image.blackRight > 0);
 }
 
 bool Framebuffer::sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
@@ -219,16 +219,26 @@ void Framebuffer::drawImagePart(const glm::vec2& origin, const glm::vec2& axisU,
                                 const PixelImage& part, int left, int top, int fullWidth, int fullHeight,
                                 const engine::Color& tint) {
   if (part.width <= 0 || part.height <= 0 ||
-      part.rgba.size() < static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4 ||
-      fullWidth <= 0 || fullHeight <= 0)
+      part.rgba.size() < static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4)
     return;
+  drawSampled(origin, axisU, axisV, part.rgba.data(), part.width, part.height, left, top, fullWidth, fullHeight, tint,
+              false);
+}
+
+void Framebuffer::drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                              const std::uint8_t* rgba, int partWidth, int partHeight, int left, int top,
+                              int fullWidth, int fullHeight, const engine::Color& tint, bool blackOutside) {
+  if (fullWidth <= 0 || fullHeight <= 0) return;
   const Rgba8 t = toRgba8(tint);
+  const Rgba8 black{0, 0, 0, t.a};
   forSampled<false>(origin, axisU, axisV, fullWidth, fullHeight, [&](int x, int y, int sx, int sy) {
     const int px = sx - left, py = sy - top;
-    if (px < 0 || py < 0 || px >= part.width || py >= part.height) return;  // outside the part: not held
+    if (px < 0 || py < 0 || px >= partWidth || py >= partHeight) {  // outside the part: not held
+      if (blackOutside) blend(x, y, black);
+      return;
+    }
     const std::uint8_t* s =
-        &part.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(part.width) + static_cast<std::size_t>(px)) *
-                   4];
+        rgba + (static_cast<std::size_t>(py) * static_cast<std::size_t>(partWidth) + static_cast<std::size_t>(px)) * 4;
     blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
   });
 }

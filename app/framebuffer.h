@@ -76,7 +76,8 @@ class Framebuffer {
                  const engine::Color& c);
   /// Draws an image on the parallelogram spanned from `origin` (the image's
   /// top-left) by `axisU` (its top edge) and `axisV` (its left edge), nearest
-  /// pixel, multiplied by `tint`.
+  /// pixel, multiplied by `tint`; a picture's black sides it does not hold
+  /// are drawn black.
   void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
                  const engine::Color& tint);
   /// The pixels of a `width` x `height` picture that `drawImage` on this
@@ -97,6 +98,12 @@ class Framebuffer {
   template <bool kRowEnds, class Visit>
   void forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
                   Visit&& visit) const;
+  /// Draws the `partWidth` x `partHeight` pixels at `rgba`, the columns
+  /// from `left` and rows from `top` of a `fullWidth` x `fullHeight` picture;
+  /// what lies outside them is opaque black when `blackOutside`, else left.
+  void drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const std::uint8_t* rgba,
+                   int partWidth, int partHeight, int left, int top, int fullWidth, int fullHeight,
+                   const engine::Color& tint, bool blackOutside);
   void blend(int x, int y, const Rgba8& src);
   /// The pixel rows [first, last] whose centres the polygon's vertical span covers, clipped.
   bool rowSpan(std::span<const glm::vec2> points, int& first, int& last) const;

@@ -602,9 +602,7 @@ struct SceneRenderer::Impl {
   // starts: a window's painter reads the pixels when it submits. Null when
   // there is none or it holds no pixels.
   const engine::Picture* heldPicture(const std::shared_ptr<const engine::Picture>& picture) {
-    if (!picture || picture->empty() ||
-        picture->rgba.size() < static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4)
-      return nullptr;
+    if (!picture || !picture->holdsPixels()) return nullptr;
     if (held.empty() || held.back() != picture) held.push_back(picture);
     return picture.get();
   }
@@ -1038,7 +1036,7 @@ struct SceneRenderer::Impl {
   const PixelImage* tile(const PixelImage& sheet, int across, int down, int index) {
     if (across == 1 && down == 1) return &sheet;
     const int w = sheet.width / across, h = sheet.height / down;
-    if (w <= 0 || h <= 0 || sheet.serial == 0) return nullptr;
+    if (w <= 0 || h <= 0 || sheet.serial == 0 || sheet.heldWidth() != sheet.width) return nullptr;
     const TileKey key{sheet.serial, across, down, index};
     if (const auto it = tiles.find(key); it != tiles.end()) return &it->second;
     PixelImage cut;

@@ -81,8 +81,11 @@ class FrameCaptureTest : public testing::Test {
 
  public:
   /// The captured picture's pixel, counted from its top-left.
+  /// Its black sides, not held, are black.
   static Rgba8 at(const services::Picture& p, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4;
+    if (x < p.blackLeft || x >= p.width - p.blackRight) return {0, 0, 0, 255};
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.heldWidth()) + static_cast<std::size_t>(x - p.blackLeft)) * 4;
     return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
   }
 
@@ -132,6 +135,21 @@ TEST_F(FrameCaptureTest, ACutAndAFileWrittenGiveBackTheirRoomToo) {
   EXPECT_EQ(at(square, kHeight / 2, kHeight / 2), kRed);
   EXPECT_EQ(at(square, 0, 0), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(frames.keptBytes(), 0u);
+  // Only the frame's columns are held; the sides are named black.
+  EXPECT_EQ(square.blackLeft, (kHeight - kWidth) / 2);
+  EXPECT_EQ(square.blackRight, (kHeight - kWidth) / 2);
+  EXPECT_EQ(square.rgba.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  // Written out, the file holds the whole square, its sides black.
+  const fs::path squareFile = assets / "square.png";
+  ASSERT_TRUE(frames.writePng(squareFile, square));
+  const std::optional<app::PixelImage> squareRead = app::readPng(squareFile);
+  ASSERT_TRUE(squareRead);
+  ASSERT_EQ(squareRead->width, kHeight);
+  ASSERT_EQ(squareRead->height, kHeight);
+  int differ = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kHeight; ++x) differ += at(*squareRead, x, y) != at(square, x, y);
+  EXPECT_EQ(differ, 0);
 
   const fs::path strip = assets / "strip.png";
   ASSERT_TRUE(frames.capturePng(strip, kWidth / 2, kHeight));
@@ -470,7 +488,9 @@ TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
     ASSERT_TRUE(frames.capture(cut, c.x, c.y, c.width, c.height));
     ASSERT_EQ(cut.width, c.width);
     ASSERT_EQ(cut.height, c.height);
-    ASSERT_EQ(cut.rgba.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4);
+    // Columns beyond the frame's sides are not held.
+    EXPECT_EQ(cut.heldWidth(), std::clamp(c.x + c.width, 0, fw) - std::clamp(c.x, 0, fw));
+    ASSERT_TRUE(cut.holdsPixels());
     int differ = 0;
     for (int row = 0; row < c.height; ++row)
       for (int col = 0; col < c.width; ++col) {

@@ -178,6 +178,61 @@ TEST(FramebufferWindowTest, DrawsWhatTheWholeFrameShowsThereAndNothingAround) {
   }
 }
 
+// A picture whose black sides are named, not held, draws as the whole
+// picture with those columns black does, however it is placed and tinted.
+TEST(DrawImageTest, APicturesBlackSidesAreDrawnAsTheBlackTheyStandFor) {
+  constexpr int kSide = 3, kHeld = 4, kRows = 5;
+  app::PixelImage whole{kSide + kHeld + 2, kRows, {}};
+  app::PixelImage banded{whole.width, kRows, {}};
+  banded.blackLeft = kSide;
+  banded.blackRight = 2;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < whole.width; ++x) {
+      const bool held = x >= kSide && x < kSide + kHeld;
+      const std::uint8_t px[4] = {static_cast<std::uint8_t>(held ? 40 * x : 0),
+                                  static_cast<std::uint8_t>(held ? 50 * y : 0), static_cast<std::uint8_t>(held ? 90 : 0),
+                                  static_cast<std::uint8_t>(held ? 120 + 20 * y : 255)};
+      whole.rgba.insert(whole.rgba.end(), px, px + 4);
+      if (held) banded.rgba.insert(banded.rgba.end(), px, px + 4);
+    }
+  ASSERT_EQ(banded.rgba.size(), static_cast<std::size_t>(kHeld) * kRows * 4);
+  struct Placing {
+    const char* name;
+    glm::vec2 origin, axisU, axisV;
+    engine::Color tint;
+  };
+  const Placing placings[] = {
+      {"at its size", {2.f, 3.f}, {9.f, 0.f}, {0.f, 5.f}, engine::Color::white},
+      {"scaled up past the edges", {-6.f, -2.f}, {40.f, 0.f}, {0.f, 30.f}, engine::Color{1.f, 0.5f, 0.8f, 0.7f}},
+      {"scaled down", {4.f, 4.f}, {5.f, 0.f}, {0.f, 3.f}, engine::Color::white},
+      {"turned and flipped", {20.f, 2.f}, {-12.f, 7.f}, {5.f, 14.f}, engine::Color{0.3f, 1.f, 1.f, 0.4f}},
+  };
+  for (const Placing& p : placings) {
+    SCOPED_TRACE(p.name);
+    Framebuffer a(24, 20), b(24, 20);
+    a.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
+    b.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
+    a.drawImage(p.origin, p.axisU, p.axisV, whole, p.tint);
+    b.drawImage(p.origin, p.axisU, p.axisV, banded, p.tint);
+    int differ = 0, black = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 24; ++x) {
+        differ += a.pixel(x, y) != b.pixel(x, y);
+        black += b.pixel(x, y).r == 0 && b.pixel(x, y).g == 0 && b.pixel(x, y).b == 0;
+      }
+    EXPECT_EQ(differ, 0);
+    if (p.tint == engine::Color::white) {
+      EXPECT_GT(black, 0) << "the sides show";
+    }
+  }
+  // Sides that leave fewer held pixels than named draw nothing, as any picture short of pixels.
+  banded.rgba.resize(banded.rgba.size() - 4);
+  Framebuffer c(24, 20);
+  c.clear(engine::Color::white);
+  c.drawImage({0.f, 0.f}, {24.f, 0.f}, {0.f, 20.f}, banded, engine::Color::white);
+  EXPECT_EQ(c.pixel(12, 10), (Rgba8{255, 255, 255, 255}));
+}
+
 TEST(PngTest, RoundTripsSizeAndPixels) {
   Framebuffer fb(7, 3);
   fb.clear(engine::Color{0.f, 0.f, 0.f, 1.f});
