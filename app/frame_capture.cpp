@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 
 #include "app/png_writer.h"
 #include "engine/device.h"
@@ -36,6 +37,9 @@ std::size_t FrameCaptureService::keptBytes() const {
 void FrameCaptureService::letGo() {
   renderer_.releasePictures();
   frame_ = Framebuffer();
+  // The heap's free pages go back too: a capture comes at a scene's largest
+  // moment (the photo's still is held while its framed cut is drawn).
+  malloc_trim(0);
 }
 
 void FrameCaptureService::drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window,
