@@ -23,6 +23,7 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
   pendingStart_.reserve(256);
   pendingAwake_.reserve(256);
   destroyQueue_.reserve(64);
+  delayed_.reserve(64);
 }
 
 World::~World() {
