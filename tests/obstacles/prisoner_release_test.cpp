@@ -169,8 +169,8 @@ TEST(PrisonerRelease, TheLevelsHolderAndBurstShowFrameByFrameAsOnesMadeForTheRel
 TEST(PrisonerRelease, EveryReleaseOfTheLevelMakesNoHeapBlock) {
   LevelFour level;
   ASSERT_TRUE(level.started());
-  // As in a level in play: the idle help's routine frames at hand, and the
-  // engine's room for freed objects made by pieces gone before.
+  // As in a level in play, pieces gone before left the engine room for freed
+  // objects, and a few seconds of play the routines' frames.
   const engine::Template* piece = obstacles::pieceTemplate(*level.game.world, "Conditions/Prisoner_v2");
   ASSERT_NE(piece, nullptr);
   std::vector<engine::GameObject*> gone;
