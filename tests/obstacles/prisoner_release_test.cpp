@@ -92,6 +92,13 @@ class LevelFour {
     return out;
   }
 
+  Block* cellOf(const WinCondition& piece) const {
+    for (int r = 0; r < tower()->blockGrid.rows(); ++r)
+      for (int c = 0; c < tower()->blockGrid.cols(); ++c)
+        if (Block* b = tower()->blockAt(r, c); b && b->winConditionInstance.get() == &piece) return b;
+    return nullptr;
+  }
+
   /// The level's objects waiting hidden under `name`.
   std::vector<engine::GameObject*> waiting(std::string_view name) const {
     std::vector<engine::GameObject*> out;
@@ -188,6 +195,26 @@ TEST(PrisonerRelease, EveryReleaseOfTheLevelMakesNoHeapBlock) {
     EXPECT_FALSE(frames.back().figure);
     EXPECT_LT(level.game.world->objectCount(), objects) << "the figure went and nothing was made";
   }
+}
+
+TEST(PrisonerRelease, NoHolderOutlivesItsPiece) {
+  // Released as the game does, from its cell: the freed figure goes with its
+  // holder, the piece with its hidden figures and the holders waiting on them.
+  LevelFour level;
+  ASSERT_TRUE(level.started());
+  const std::vector<WinCondition*> pieces = level.prisoners();
+  ASSERT_FALSE(pieces.empty());
+  engine::Ref<engine::GameObject> piece = &pieces.front()->gameObject();
+  Block* cell = level.cellOf(*pieces.front());
+  ASSERT_NE(cell, nullptr);
+  const std::size_t figures = pieces.front()->pins.size();
+  ASSERT_EQ(level.waiting(kHolder).size(), pieces.size() * figures);
+  cell->releasePrisoner(cell->ren);
+  level.game.run(3.f);
+  EXPECT_FALSE(piece) << "the piece went";
+  std::size_t holders = 0;
+  for (const engine::GameObject* g : level.game.objects()) holders += g->name() == kHolder ? 1 : 0;
+  EXPECT_EQ(holders, (pieces.size() - 1) * figures) << "the other pieces' only";
 }
 
 TEST(PrisonerRelease, APrisonersFiguresJoinItsFallEventsWithoutAHeapBlock) {
