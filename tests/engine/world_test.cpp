@@ -290,6 +290,43 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   EXPECT_EQ(found[12], nullptr);
 }
 
+// The name lookups read keys kept beside the objects: after objects go and
+// the rest move up, and after renames before and after that, each name
+// leads to the object that bears it now.
+TEST(Hierarchy, NamesAreFoundAsTheyStandAfterRenamesAndRemovals) {
+  World w;
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 90; ++i) made.push_back(&w.createObject("n" + std::to_string(i)));
+  made[2]->setName("early");  // renamed before the others move up
+  for (int i = 0; i < 90; i += 3) w.destroyImmediate(made[static_cast<std::size_t>(i)]);
+  w.tick(0.016f);  // the survivors move up
+  made[4]->rename("moved");
+  made[5]->setName("n4");
+  auto& late = w.createObject("n0");
+  made[8]->setName("");
+  const std::vector<std::pair<std::string, GameObject*>> cases = {
+      {"n4", made[5]}, {"moved", made[4]}, {"n5", nullptr},  {"early", made[2]}, {"n2", nullptr},
+      {"n3", nullptr}, {"n0", &late},      {"n89", made[89]}, {"n88", made[88]}, {"", made[8]},
+      {"n8", nullptr}, {"n7", made[7]},
+  };
+  std::vector<std::string_view> names;
+  for (const auto& [name, object] : cases) {
+    EXPECT_EQ(w.find(name), object) << name;
+    names.push_back(name);
+  }
+  // More names than one walk keeps keys for.
+  std::vector<std::string> more;
+  for (int i = 10; i < 50; ++i) more.push_back("n" + std::to_string(i));
+  names.insert(names.end(), more.begin(), more.end());
+  std::vector<GameObject*> found(names.size());
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(found[i], cases[i].second) << cases[i].first;
+  for (std::size_t i = cases.size(); i < names.size(); ++i) {
+    const std::size_t n = i - cases.size() + 10;
+    EXPECT_EQ(found[i], n % 3 == 0 ? nullptr : made[n]) << names[i];
+  }
+}
+
 TEST(Transform, EulerRoundTripsAndLookAt) {
   const std::vector<glm::vec3> cases = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {300, 120, 15}};
   for (const auto& e : cases) {
