@@ -153,7 +153,15 @@ World::BatchScope::~BatchScope() {
   // Components added while awakening join the same pass.
   ++w.hookDepth_;
   --w.batchDepth_;
+  // A large build's first components and their objects have left the cache by
+  // now: each is asked for a few turns before its own, the object once its
+  // component has come.
+  constexpr std::size_t kOwnerAhead = 4, kComponentAhead = 8;
   for (std::size_t i = 0; i < w.pendingAwake_.size(); ++i) {
+    if (i + kComponentAhead < w.pendingAwake_.size())
+      if (const Component* later = w.pendingAwake_[i + kComponentAhead].get()) __builtin_prefetch(&later->owner_);
+    if (i + kOwnerAhead < w.pendingAwake_.size())
+      if (const Component* soon = w.pendingAwake_[i + kOwnerAhead].get()) __builtin_prefetch(&soon->owner_->activeInHierarchy_);
     Component* c = w.pendingAwake_[i].get();
     if (c && c->owner_->activeInHierarchy()) w.awakeAndEnable(*c);
   }
