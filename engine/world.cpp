@@ -437,27 +437,22 @@ void World::findEach(std::span<const std::string_view> names, std::span<GameObje
   const std::size_t n = std::min(names.size(), found.size());
   std::fill_n(found.begin(), n, nullptr);
   std::size_t missing = n;
-  // Most objects bear a name of none of the sought lengths: a mask of those
-  // lengths passes them by before their keys are compared.
-  std::uint64_t lengths = 0;
-  bool anyLong = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (names[i].size() < 64)
-      lengths |= std::uint64_t{1} << names[i].size();
-    else
-      anyLong = true;
-  }
+  // The sought keys, and a set of bits their hashes pick, which most objects'
+  // keys miss: those are passed by with one test. Beyond the kept keys every
+  // object is compared.
   constexpr std::size_t kKeptKeys = 32;
+  const auto bit = [](std::uint32_t key) { return (key * 0x9E3779B1u) >> 24; };
   std::array<std::uint32_t, kKeptKeys> keys{};
-  for (std::size_t i = 0; i < std::min(n, kKeptKeys); ++i) keys[i] = nameKey(names[i]);
+  std::array<std::uint64_t, 4> sought{};
+  for (std::size_t i = 0; i < std::min(n, kKeptKeys); ++i) {
+    keys[i] = nameKey(names[i]);
+    sought[bit(keys[i]) >> 6] |= std::uint64_t{1} << (bit(keys[i]) & 63);
+  }
+  if (n > kKeptKeys) sought.fill(~std::uint64_t{0});
   for (std::size_t o = 0; o < objects_.size(); ++o) {
     if (missing == 0) return;
     const std::uint32_t key = nameKeys_[o];
-    const std::uint32_t length = key & 0xff;
-    if (length < 64 ? !((lengths >> length) & 1) : !anyLong) continue;
-    bool sought = n > kKeptKeys;
-    for (std::size_t i = 0; i < std::min(n, kKeptKeys) && !sought; ++i) sought = keys[i] == key;
-    if (!sought) continue;
+    if (!((sought[bit(key) >> 6] >> (bit(key) & 63)) & 1)) continue;
     GameObject* g = objects_[o];
     if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
     const std::string_view name = g->name();
