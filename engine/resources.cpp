@@ -64,9 +64,9 @@ std::uint32_t bigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
-// The real path of `file` with its links followed, when it is a regular file;
-// an error code otherwise. The system names the file it opened: two calls,
-// where following the links part by part asks once for each folder above it.
+// The real path of `file` with its links followed, when it is a regular file.
+// The system names the file it opened in a few calls, where following the
+// links part by part asks once for each folder above it.
 std::optional<fs::path> realRegularFile(const fs::path& file, std::error_code& ec) {
   const int fd = ::open(file.c_str(), O_PATH | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
