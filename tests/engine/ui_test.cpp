@@ -97,6 +97,7 @@ TEST_F(CanvasFixture, EachRectIsItsShareOfItsParentsToTheBit) {
       {{{0, 0}, {1, 1}, {-1180, -2020}}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-0.f, 0.f}}},  // a negative parent
       {{{0, 0}, {1, 1}, {-1080, 0}}, {{0.2f, 0.2f}, {0.2f, 0.2f}, {-0.f, 12}}},        // a zero-wide parent
       {{{0, 0.5f}, {1, 0.5f}, {-0.f, 40}}, {{0.25f, 0}, {0.75f, 1}, {3, -0.f}}},
+      {{{0.5f, 0}, {0.5f, 1}, {240, -100}}, {{0, 0.3f}, {1, 0.3f}, {-40, 25}}},  // anchors meet on one axis
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& [outer, inner] = cases[i];
