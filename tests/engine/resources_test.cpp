@@ -167,6 +167,36 @@ TEST_F(ResourcesTest, LinksInsideTheFolderLeadToTheirFileAndOtherKindsArePassedO
   }
 }
 
+// Every look-up, whatever it finds, gives back what it opened: a game that
+// resolves its assets for hours must not run out of descriptors.
+TEST_F(ResourcesTest, LookingFilesUpKeepsNothingOpen) {
+  write(root / "plain.txt", "plain");
+  ASSERT_EQ(::mkfifo((root / "pipe.txt").c_str(), 0600), 0);
+  fs::create_directories(root / "folder.txt");
+  write(base / "outside.txt", "outside");
+  fs::create_symlink(base / "outside.txt", root / "out.txt");
+  fs::create_symlink(root / "gone.txt", root / "dangling.txt");
+  write(root / "tiny.png", png(3, 2));
+  const auto lookUpAll = [&] {
+    for (const char* path : {"plain", "pipe", "folder", "out", "dangling", "missing"}) {
+      (void)res.loadText(path);
+      (void)res.exists(path);
+    }
+    (void)res.loadSprite("tiny");
+  };
+  const auto openCount = [] {
+    std::error_code ec;
+    const auto n = std::distance(fs::directory_iterator("/proc/self/fd", ec), fs::directory_iterator());
+    return ec ? -1 : n;
+  };
+  lookUpAll();  // whatever the first look-ups open for good (the log) is open before counting
+  const auto before = openCount();
+  if (before < 0) GTEST_SKIP() << "no /proc to count descriptors in";
+  for (int i = 0; i < 20; ++i) lookUpAll();
+  EXPECT_EQ(openCount(), before);
+  EXPECT_EQ(res.loadText("plain"), "plain");
+}
+
 // Files are checked against the root they are read from: after a move, a link
 // back into the old root leads outside.
 TEST_F(ResourcesTest, ALinkIntoTheOldRootIsRefusedAfterANewRoot) {
