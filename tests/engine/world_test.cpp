@@ -327,6 +327,36 @@ TEST(Hierarchy, NamesAreFoundAsTheyStandAfterRenamesAndRemovals) {
   }
 }
 
+// Names that agree in length and in the bytes the lookups glance at first
+// (the first, the middle, the last) are still told apart: an object met
+// earlier whose name differs elsewhere is never taken for the one sought.
+TEST(Hierarchy, NamesAlikeAtAGlanceAreToldApart) {
+  World w;
+  const std::string longName(300, 'a'), longerAlike(256, 'a');
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"abcd", "aXcd"},
+      {"Block_17", "Bxock_17"},
+      {std::string("x\0yz", 4), "xqyz"},
+      {"\xC3\xA7" "a va", "\xC3\xA8" "a va"},  // a byte inside a character differs
+      {longName, longerAlike},                   // lengths past what the glance counts
+      {"nobody", "nXbody"},                      // only the look-alike exists
+  };
+  std::vector<GameObject*> sought;
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    GameObject& alike = w.createObject(pairs[i].second);
+    EXPECT_EQ(w.find(pairs[i].second), &alike);
+    sought.push_back(i + 1 < pairs.size() ? &w.createObject(pairs[i].first) : nullptr);
+    names.push_back(pairs[i].first);
+  }
+  std::vector<GameObject*> found(names.size());
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(w.find(pairs[i].first), sought[i]) << i;
+    EXPECT_EQ(found[i], sought[i]) << i;
+  }
+}
+
 TEST(Transform, EulerRoundTripsAndLookAt) {
   const std::vector<glm::vec3> cases = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {300, 120, 15}};
   for (const auto& e : cases) {
