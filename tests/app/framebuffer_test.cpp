@@ -249,6 +249,34 @@ TEST(PngTest, RoundTripsSizeAndPixels) {
   std::filesystem::remove(file);
 }
 
+// A framebuffer holding a part of its frame in padded rows writes that part.
+TEST(PngTest, AFramebufferHoldingAPartWritesThatPart) {
+  constexpr int kW = 9, kH = 7;
+  const Framebuffer::Window window{2, 3, 5, 3};
+  const int pitch = (window.width + 2) * 4;
+  Framebuffer whole(kW, kH), part;
+  part.hold(kW, kH, window, std::vector<std::uint8_t>(static_cast<std::size_t>(pitch) * window.height, 0x5A), 0, pitch);
+  for (Framebuffer* fb : {&whole, &part}) {
+    fb->clear(engine::Color{0.1f, 0.2f, 0.9f, 1.f});
+    const std::array<glm::vec2, 3> tri = {glm::vec2(0, 0), glm::vec2(9, 1), glm::vec2(1, 7)};
+    fb->fillConvex(tri, engine::Color{1.f, 0.5f, 0.f, 1.f});
+  }
+  const auto file = std::filesystem::path(testing::TempDir()) / "corvalin_part.png";
+  ASSERT_TRUE(app::writePng(file, part));
+  const auto read = app::readPng(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->width, window.width);
+  ASSERT_EQ(read->height, window.height);
+  int differ = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const std::uint8_t* p = &read->rgba[(static_cast<std::size_t>(y) * window.width + x) * 4];
+      differ += Rgba8{p[0], p[1], p[2], p[3]} != whole.pixel(window.left + x, window.top + y);
+    }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(PngTest, RefusesWhatIsNotThere) {
   const auto dir = std::filesystem::path(testing::TempDir());
   EXPECT_FALSE(app::readPng(dir / "corvalin_no_such.png").has_value());
