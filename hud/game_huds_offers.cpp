@@ -178,7 +178,13 @@ void GameHuds::setPUCost(int idPU) {
   setText(newPUCost, std::to_string(actualPUCost));
 }
 
-void GameHuds::reservePurchaseTexts() {
+void GameHuds::reservePurchaseWindow() {
+  std::size_t picture = 0;
+  for (const auto* b : {&blockPUButton, &rowPUButton, &colPUButton, &areaPUButton, &colorPUButton})
+    if (const engine::Button* button = b->get())
+      if (const auto* img = button->gameObject().getComponent<engine::Image>())
+        picture = std::max(picture, img->sprite.size());
+  if (engine::Image* img = powerUpImage.get()) img->sprite.reserve(picture);
   const DataBase* db = levelData();
   if (!db) return;
   std::size_t name = 0, description = 0;
