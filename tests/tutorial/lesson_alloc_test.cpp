@@ -3,6 +3,7 @@
 // first step and lays make no heap block.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "hud/game_huds.h"
 #include "hud/counting_allocator.h"
 #include "tutorial/attention.h"
 #include "tutorial/level_tutorial_fixture.h"
@@ -60,6 +62,41 @@ TEST(LessonHand, ItsTrailsAreMadeWithTheLevelAndItsFirstStepAndLaysMakeNoHeapBlo
   for (engine::GameObject* t : laid)
     EXPECT_TRUE(t == ready[0] || t == ready[1]) << "a trail made in play";
   EXPECT_EQ(blocks, 0);
+}
+
+// The first lesson's hand sweeps between the HUD's drag marks as the lesson asks
+// for a drag of the tower; the sweep, asked twice, makes no heap block.
+TEST(LessonHand, ItsDragSweepRunsBetweenTheMarksAndMakesNoHeapBlock) {
+  TutorialLevel lesson(1);
+  ASSERT_TRUE(lesson.started());
+  GameTutorial* tutorial = lesson.tutorial();
+  GameHuds* huds = GameHuds::current();
+  ASSERT_NE(huds, nullptr);
+  engine::GameObject* hand = tutorial->hand.get();
+  ASSERT_NE(hand, nullptr);
+  const glm::vec3 left = huds->dragLeft->transform().position();
+  const glm::vec3 right = huds->dragRight->transform().position();
+  for (int ask = 0; ask < 2; ++ask) {
+    int shown = 0;
+    float offLine = 0.f;
+    counting_allocator::begin();
+    tutorial->markDragTowerCoroutine(0.1f);
+    for (int frame = 0; frame < 300; ++frame) {
+      lesson.tick();
+      if (frame < 12 || !hand->activeSelf()) continue;  // the sweep starts after 0.1 s
+      ++shown;
+      // Its distance from the segment between the marks.
+      const glm::vec3 span = right - left;
+      const float len2 = glm::dot(span, span);
+      const float along = len2 > 0.f ? std::clamp(glm::dot(hand->transform().position() - left, span) / len2, 0.f, 1.f) : 0.f;
+      offLine = std::max(offLine, glm::length(hand->transform().position() - (left + along * span)));
+    }
+    const long long blocks = counting_allocator::end();
+    EXPECT_EQ(blocks, 0) << "ask " << ask;
+    EXPECT_GT(shown, 250) << "the hand shows the sweep, ask " << ask;
+    EXPECT_LT(offLine, 1e-3f) << "between the marks, ask " << ask;
+    EXPECT_TRUE(tutorial->helpDrag);
+  }
 }
 
 // A new player's lesson gives its power-up by writing a stock key the store has
