@@ -241,6 +241,8 @@ class GameHuds : public engine::Component {
   void cancelExtraMoves();
   void hideRequestExtraMoves();
   void requestExtraPUPDelayed(std::string_view pupSprite, int pupID);
+  /// As above, with the picture the image shows (a button's): nothing is copied.
+  void requestExtraPUPDelayed(engine::Image& picture, int pupID);
   void requestExtraPUP(std::string_view pupSprite, int pupID);
   void addExtraPUP();
   void addExtraPUPOne();
@@ -330,7 +332,7 @@ class GameHuds : public engine::Component {
   engine::Routine windowPlacementRoutine();
   engine::Routine stopTime();
   engine::Routine healthDrainRoutine();
-  engine::Routine requestExtraPUPRoutine(std::string pupSprite, int pupID);
+  engine::Routine requestExtraPUPRoutine(std::string pupSprite, engine::Ref<engine::Image> picture, int pupID);
   engine::Routine infinitePUsRoutine();
   engine::Routine doQuenlorRoutine();
   engine::Routine onWinRoutine();
