@@ -312,6 +312,48 @@ TEST(ITweenPaths, AMoveInKeptRoomMovesAsInANewWorldAndMakesNoHeapBlock) {
   }
 }
 
+// Path moves alive together each keep their own path, also when one takes the
+// room another gave back as it was stopped: each moves as it would alone.
+TEST(ITweenPaths, AMoveInAStoppedMovesRoomLeavesTheOthersOnTheirPaths) {
+  struct Seen {
+    std::vector<glm::vec3> first, last;
+  };
+  // `first` ping-pongs throughout, `second` is stopped after 3 frames and `last` starts then.
+  const auto play = [](bool first, bool second, bool last) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    GameObject& c = w.createObject("c");
+    c.transform().setPosition({-1, 1, 0});
+    const auto move = [](GameObject& g, std::vector<glm::vec3> path, bool lead, float time) {
+      Args args;
+      args.path = std::move(path);
+      args.moveToPath = lead;
+      args.time = time;
+      args.easeType = EaseType::linear;
+      args.loopType = TableLoop::pingPong;
+      ITween::moveTo(g, args);
+    };
+    if (first) move(a, {{0, 0, 0}, {2, 1, 0}, {3, 3, 1}}, false, 0.75f);
+    if (second) move(b, {{9, 9, 9}, {8, 0, 0}, {7, 7, 7}, {1, 2, 3}, {4, 4, 4}}, true, 2.f);
+    Seen seen;
+    for (int i = 0; i < 30; ++i) {
+      if (i == 3) {
+        ITween::stop(b);
+        if (last) move(c, {{0, 0, 0}, {2, 0, 0}}, true, 0.5f);
+      }
+      w.tick(0.0625f);
+      seen.first.push_back(a.transform().position());
+      seen.last.push_back(c.transform().position());
+    }
+    return seen;
+  };
+  const Seen together = play(true, true, true);
+  EXPECT_EQ(together.first, play(true, false, false).first);
+  EXPECT_EQ(together.last, play(false, false, true).last);
+  EXPECT_NE(together.first, together.last);
+}
+
 // --- punches and shakes -------------------------------------------------------------------
 
 TEST_F(ITweenFixture, PunchesReturnToRest) {
