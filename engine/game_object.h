@@ -30,14 +30,14 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string n) {
     name_ = std::move(n);
-    stampChange();
+    named();
   }
   /// Room for a later `rename` of up to `n` characters; the name stays as it is.
   void reserveName(std::size_t n) { name_.reserve(n); }
   /// As setName, into the name's own storage: a name that fits makes no heap block.
   void rename(std::string_view n) {
     name_.assign(n.data(), n.size());
-    stampChange();
+    named();
   }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) {
@@ -157,6 +157,8 @@ class GameObject : public Object {
   }
   /// Moves the hierarchy's version on and stamps this object and its ancestors.
   void stampChange();
+  /// After a new name: stamps the change and tells the world's name lookups.
+  void named();
 
   static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
   static inline std::atomic<std::uint64_t> activityVersion_{0};
