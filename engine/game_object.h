@@ -32,6 +32,8 @@ class GameObject : public Object {
     name_ = std::move(n);
     named();
   }
+  /// Room for a later `rename` of up to `n` characters; the name stays as it is.
+  void reserveName(std::size_t n) { name_.reserve(n); }
   /// As setName, into the name's own storage: a name that fits makes no heap block.
   void rename(std::string_view n) {
     name_.assign(n.data(), n.size());

@@ -12,6 +12,9 @@
 namespace engine {
 namespace {
 
+// Samples per segment a path move measures its length with.
+constexpr int kPathResolution = 10;
+
 glm::vec3 mix3(const glm::vec3& a, const glm::vec3& b, float t) { return t == 1.f ? b : a + (b - a) * t; }
 glm::vec4 mix4(const glm::vec4& a, const glm::vec4& b, float t) { return t == 1.f ? b : a + (b - a) * t; }
 glm::vec3 xyz(const glm::vec4& v) { return {v.x, v.y, v.z}; }
@@ -82,6 +85,30 @@ struct ITween::Busy {
 };
 
 ITween::ITween(World& world) : world_(world) {}
+
+std::uint32_t ITween::takePathRoom() {
+  if (freePathRooms_.empty()) {
+    pathRooms_.emplace_back();
+    freePathRooms_.reserve(pathRooms_.size());
+    return static_cast<std::uint32_t>(pathRooms_.size() - 1);
+  }
+  const std::uint32_t i = freePathRooms_.back();
+  freePathRooms_.pop_back();
+  return i;
+}
+
+void ITween::reservePaths(std::size_t paths, std::size_t points) {
+  // A path built once over as many points, the lead included, keeps room for as many.
+  const std::vector<glm::vec3> sample(points);
+  const glm::vec3 lead(0.f);
+  while (pathRooms_.size() < paths) {
+    PathRoom& room = pathRooms_.emplace_back();
+    room.points.reserve(points);
+    room.path.build(sample, PathType::CatmullRom, kPathResolution, &lead);
+    freePathRooms_.reserve(pathRooms_.size());
+    freePathRooms_.push_back(static_cast<std::uint32_t>(pathRooms_.size() - 1));
+  }
+}
 ITween::~ITween() = default;
 
 void ITween::reserve(std::size_t records) {
@@ -195,7 +222,8 @@ bool ITween::moveTo(GameObject& obj, const Args& args) {
   ITween& s = obj.world().service<ITween>();
   if (!args.path.empty()) {
     Record* r = s.make(obj, Kind::MovePath, args);
-    r->points = args.path;
+    r->pathRoom = s.takePathRoom();
+    s.pathRooms_[r->pathRoom].points.assign(args.path.begin(), args.path.end());
     return true;
   }
   if (!args.position) {
@@ -401,6 +429,10 @@ void ITween::compact() {
       r.onStart = nullptr;
       r.onUpdate = nullptr;
       r.onComplete = nullptr;
+      if (r.pathRoom != kNoPathRoom) {
+        freePathRooms_.push_back(r.pathRoom);
+        r.pathRoom = kNoPathRoom;
+      }
       free_.push_back(index);
     }
   }
@@ -418,7 +450,8 @@ void ITween::begin(Record& r) {
       break;
     case Kind::MovePath: {
       const glm::vec3 here = r.isLocal ? t.localPosition() : t.position();
-      r.path.build(r.points, PathType::CatmullRom, 10, r.moveToPath ? &here : nullptr);
+      PathRoom& room = pathRooms_[r.pathRoom];
+      room.path.build(room.points, PathType::CatmullRom, kPathResolution, r.moveToPath ? &here : nullptr);
       break;
     }
     case Kind::Scale:
@@ -493,9 +526,9 @@ void ITween::apply(Record& r, float progress, bool last) {
       break;
     case Kind::MovePath:
       if (r.isLocal)
-        t.setLocalPosition(r.path.pointAt(e));
+        t.setLocalPosition(pathRooms_[r.pathRoom].path.pointAt(e));
       else
-        t.setPosition(r.path.pointAt(e));
+        t.setPosition(pathRooms_[r.pathRoom].path.pointAt(e));
       break;
     case Kind::Scale:
       t.setLocalScale(mix3(xyz(r.start), xyz(r.end), e));

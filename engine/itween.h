@@ -150,6 +150,9 @@ class ITween : public Service {
   /// Makes room for this many tweens at once up front; they are handed out
   /// in the order the pool would have grown to them.
   void reserve(std::size_t records);
+  /// Makes room for this many path moves of up to `points` points alive at once, so
+  /// that starting one makes no heap block.
+  void reservePaths(std::size_t paths, std::size_t points);
 
   int stopAll(const GameObject& obj);
   int countOf(const GameObject& obj) const;
@@ -184,8 +187,7 @@ class ITween : public Service {
     glm::vec4 end{0.f};
     glm::quat startRot{1.f, 0.f, 0.f, 0.f};
     glm::quat endRot{1.f, 0.f, 0.f, 0.f};
-    std::vector<glm::vec3> points;
-    TweenPath path;
+    std::uint32_t pathRoom = kNoPathRoom;  ///< a path move's points and path
     std::function<void()> onStart;
     std::function<void(float)> onUpdate;
     std::function<void()> onComplete;
@@ -193,6 +195,13 @@ class ITween : public Service {
     Ref<GameObject> receiver;
   };
   struct Busy;
+  static constexpr std::uint32_t kNoPathRoom = 0xffffffffu;
+  // Kept with their room between path moves: a record is reset whole when reused.
+  struct PathRoom {
+    std::vector<glm::vec3> points;
+    TweenPath path;
+  };
+  std::uint32_t takePathRoom();
 
   Record* make(GameObject& obj, Kind kind, const Args& args);
   void begin(Record& r);
@@ -208,6 +217,8 @@ class ITween : public Service {
   std::deque<Record> pool_;
   std::vector<std::uint32_t> live_;
   std::vector<std::uint32_t> free_;
+  std::vector<PathRoom> pathRooms_;
+  std::vector<std::uint32_t> freePathRooms_;
   Random random_;
   int busy_ = 0;
   bool dirty_ = false;

@@ -121,6 +121,8 @@ struct PreferenceStore::Impl {
   std::unique_ptr<SQLite::Statement> rollbackTo;
   std::unique_ptr<SQLite::Statement> rollbackAll;
   Cache cache;
+  // Entries made ahead for keys the store does not hold yet, their key strings with room.
+  std::vector<Cache::node_type> spareEntries;
   std::vector<Undo> undo;
   std::vector<Frame> frames;
   std::uint64_t nextBatchId = 1;
@@ -409,13 +411,36 @@ struct PreferenceStore::Impl {
       undo.push_back({it->first, it->second});
   }
 
+  void reserveNewKeys(std::size_t count) {
+    constexpr std::size_t kKeyRoom = 63;
+    cache.reserve(cache.size() + count);
+    spareEntries.reserve(count);
+    while (spareEntries.size() < count) {
+      Cache made;
+      std::string key;
+      key.reserve(kKeyRoom);
+      made.emplace(std::move(key), Value{});
+      spareEntries.push_back(made.extract(made.begin()));
+    }
+  }
+
   void set(std::string_view key, Value value) {
     recordUndo(key);
-    // A key already held binds its cached copy: a change to a known key makes no heap block.
+    // A key already held binds its cached copy: a change to a known key makes no heap block;
+    // a new key takes an entry made ahead when there is one.
     auto held = cache.find(key);
+    Cache::node_type fresh;
     std::string owned;
-    if (held == cache.end()) owned.assign(key);
-    const std::string& name = held == cache.end() ? owned : held->first;
+    if (held == cache.end()) {
+      if (!spareEntries.empty()) {
+        fresh = std::move(spareEntries.back());
+        spareEntries.pop_back();
+        fresh.key().assign(key.data(), key.size());
+      } else {
+        owned.assign(key);
+      }
+    }
+    const std::string& name = held != cache.end() ? held->first : fresh ? fresh.key() : owned;
     if (upsert) {
       try {
         upsert->tryReset();
@@ -437,10 +462,14 @@ struct PreferenceStore::Impl {
     } else {
       noteRefusedWrite();
     }
-    if (held != cache.end())
+    if (held != cache.end()) {
       held->second = std::move(value);
-    else
+    } else if (fresh) {
+      fresh.mapped() = std::move(value);
+      cache.insert(std::move(fresh));
+    } else {
       cache.emplace(std::move(owned), std::move(value));
+    }
   }
 
   void remove(std::string_view key) {
@@ -625,6 +654,8 @@ long long PreferenceStore::getLong(std::string_view key, long long defaultValue)
 }
 
 void PreferenceStore::setLong(std::string_view key, long long value) { impl_->set(key, value); }
+
+void PreferenceStore::reserveNewKeys(std::size_t count) { impl_->reserveNewKeys(count); }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return impl_->cache.find(key) != impl_->cache.end(); }
 

@@ -76,6 +76,10 @@ class PreferenceStore {
   long long getLong(std::string_view key, long long defaultValue = 0) const;
   void setLong(std::string_view key, long long value);
 
+  /// Room for `count` keys the store does not hold yet, so that their first writes
+  /// make no heap block (keys up to 63 characters); nothing stored changes.
+  void reserveNewKeys(std::size_t count);
+
   /// True when the key holds a value of any type.
   bool hasKey(std::string_view key) const;
   void deleteKey(std::string_view key);

@@ -34,6 +34,24 @@ std::array<FreeFrame*, kFrameClasses> g_freeFrames{};
 
 std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
 
+// A few frames of each small class are made with the first scheduler, so the
+// first routines of a kind, started in the first level's play, find their room.
+constexpr std::size_t kReadyFrames = 4;
+constexpr std::size_t kReadyUpTo = 512;
+
+void makeReadyFrames() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  for (std::size_t c = 0; (c + 1) * kFrameGrain <= kReadyUpTo; ++c)
+    for (std::size_t i = 0; i < kReadyFrames; ++i) {
+      auto* frame = static_cast<FreeFrame*>(::operator new((c + 1) * kFrameGrain));
+      frame->next = g_freeFrames[c];
+      g_freeFrames[c] = frame;
+      CORVALIN_POISON(frame + 1, (c + 1) * kFrameGrain - sizeof(FreeFrame));
+    }
+}
+
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
@@ -79,6 +97,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 RoutineScheduler::RoutineScheduler() {
+  makeReadyFrames();
   // Tasks made up front, so a level's busiest frames do not grow the table;
   // the lowest free index goes first, as in a table grown one task at a time.
   constexpr std::uint32_t kInitialTasks = 256;

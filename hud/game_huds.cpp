@@ -198,7 +198,7 @@ void GameHuds::start() {
   setText(buyLabelOne, buy + " 1");
   setText(objectivesLabel, inGameText("objectives"));
   setText(rewardText, inGameText("yourReward"));
-  reservePurchaseTexts();
+  reservePurchaseWindow();
   // Room for every window the level can stack, so opening one makes no heap block.
   windowStackCloseFunctions.reserve(kStackedWindows);
   setText(objectivesTempLabel, inGameText("objectives"));

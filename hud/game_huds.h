@@ -241,14 +241,17 @@ class GameHuds : public engine::Component {
   void cancelExtraMoves();
   void hideRequestExtraMoves();
   void requestExtraPUPDelayed(std::string_view pupSprite, int pupID);
+  /// As above, with the picture the image shows (a button's): nothing is copied.
+  void requestExtraPUPDelayed(engine::Image& picture, int pupID);
   void requestExtraPUP(std::string_view pupSprite, int pupID);
   void addExtraPUP();
   void addExtraPUPOne();
   void cancelExtraPUP();
   void hideRequestExtraPUP();
   void setPUCost(int idPU);
-  /// Room in the purchase window's texts for the longest offer, so a later opening makes no heap block.
-  void reservePurchaseTexts();
+  /// Room in the purchase window's texts for the longest offer and in its picture for the
+  /// longest button picture, so a later opening makes no heap block.
+  void reservePurchaseWindow();
   void addThreePowerUps(int idPU, int num);
   void forceThreePowerUps(int idPU);
 
@@ -329,7 +332,7 @@ class GameHuds : public engine::Component {
   engine::Routine windowPlacementRoutine();
   engine::Routine stopTime();
   engine::Routine healthDrainRoutine();
-  engine::Routine requestExtraPUPRoutine(std::string pupSprite, int pupID);
+  engine::Routine requestExtraPUPRoutine(std::string pupSprite, engine::Ref<engine::Image> picture, int pupID);
   engine::Routine infinitePUsRoutine();
   engine::Routine doQuenlorRoutine();
   engine::Routine onWinRoutine();

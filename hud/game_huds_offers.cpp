@@ -139,12 +139,19 @@ void GameHuds::hideRequestExtraMoves() {
 // =============================== power-up purchase ===============================
 
 void GameHuds::requestExtraPUPDelayed(std::string_view pupSprite, int pupID) {
-  startCoroutine(requestExtraPUPRoutine(std::string(pupSprite), pupID));
+  startCoroutine(requestExtraPUPRoutine(std::string(pupSprite), nullptr, pupID));
 }
 
-engine::Routine GameHuds::requestExtraPUPRoutine(std::string pupSprite, int pupID) {
+void GameHuds::requestExtraPUPDelayed(engine::Image& picture, int pupID) {
+  startCoroutine(requestExtraPUPRoutine({}, &picture, pupID));
+}
+
+engine::Routine GameHuds::requestExtraPUPRoutine(std::string pupSprite, engine::Ref<engine::Image> picture,
+                                                 int pupID) {
   co_await engine::waitSeconds(0.5f);
-  requestExtraPUP(pupSprite, pupID);
+  // A button's picture is read from the button: a tap copies no name.
+  const engine::Image* img = picture.get();
+  requestExtraPUP(img ? std::string_view(img->sprite) : std::string_view(pupSprite), pupID);
 }
 
 void GameHuds::requestExtraPUP(std::string_view pupSprite, int pupID) {
@@ -178,7 +185,13 @@ void GameHuds::setPUCost(int idPU) {
   setText(newPUCost, std::to_string(actualPUCost));
 }
 
-void GameHuds::reservePurchaseTexts() {
+void GameHuds::reservePurchaseWindow() {
+  std::size_t picture = 0;
+  for (const auto* b : {&blockPUButton, &rowPUButton, &colPUButton, &areaPUButton, &colorPUButton})
+    if (const engine::Button* button = b->get())
+      if (const auto* img = button->gameObject().getComponent<engine::Image>())
+        picture = std::max(picture, img->sprite.size());
+  if (engine::Image* img = powerUpImage.get()) img->sprite.reserve(picture);
   const DataBase* db = levelData();
   if (!db) return;
   std::size_t name = 0, description = 0;

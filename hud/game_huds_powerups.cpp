@@ -72,16 +72,15 @@ using Present = GiftsManager::TypeOfPresent;
 constexpr Present kPowerUpPresent[] = {Present::Varita, Present::Avion, Present::Taladro, Present::TNT,
                                        Present::Unicornio};
 
-std::string buttonPicture(const engine::Button* b) {
-  if (!b) return {};
-  const engine::Image* img = b->gameObject().getComponent<engine::Image>();
-  return img ? img->sprite : std::string();
+engine::Image* buttonImage(engine::Button* b) {
+  return b ? b->gameObject().getComponent<engine::Image>() : nullptr;
 }
 
-engine::Sprite spriteNamed(const std::string& path) {
+engine::Sprite spriteNamed(std::string_view path) {
   if (auto s = engine::resources().loadSprite(path)) return *s;
   const auto slash = path.find_last_of('/');
-  return engine::Sprite{path, slash == std::string::npos ? path : path.substr(slash + 1), 0, 0};
+  return engine::Sprite{std::string(path), std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)),
+                        0, 0};
 }
 
 /// One extra use shown on the label of each power-up that is free on the level.
@@ -104,7 +103,9 @@ void GameHuds::onPowerUpButton(int index) {
   const ButtonRow& row = kButtons[index];
   CameraControll* r = rig();
   TigerControl* tiger = tigerControl.get();
-  const std::string picture = buttonPicture((this->*row.button).get());
+  // Read in place, not copied: a tap in play makes no heap block for it.
+  engine::Image* image = buttonImage((this->*row.button).get());
+  const std::string_view picture = image ? std::string_view(image->sprite) : std::string_view();
   const int id = index + 1;
 
   // A booster that runs is neither disarmed (its chains would then count as
@@ -119,7 +120,10 @@ void GameHuds::onPowerUpButton(int index) {
     if (tiger) tiger->playNo();
     if (r) r->resetPU();
     resetPU();
-    requestExtraPUPDelayed(picture, id);
+    if (image)
+      requestExtraPUPDelayed(*image, id);
+    else
+      requestExtraPUPDelayed(std::string_view(), id);
     return;
   }
   if (tiger) tiger->playTutorial();

@@ -97,6 +97,8 @@ LevelRigObjects buildLevelRig(engine::World& world, GameHuds* huds, TigerControl
   // level's tower registered it.
   const std::string shieldPath = "PowerUps/ShieldEffect";
   if (world.hasTemplate(shieldPath)) world.instantiate(*world.loadTemplate(shieldPath), &cameraObject, false);
+  // Room for the effects laid under the camera in play (the roller's swirl).
+  cameraObject.reserveChildren(cameraObject.childCount() + 4);
 
   engine::GameObject& tolerance = world.createObject("ToleranceLimit", &rigObject);
   tolerance.transform().setLocalPosition(glm::vec3(0.f, 0.5f, 0.f));

@@ -173,6 +173,11 @@ bool WinCondition::kindHasGravityOff(conditionType t) {
 
 // --- engine hooks ---------------------------------------------------------------------
 
+void WinCondition::awake() {
+  // The removal mark is written into the name's own room, made with the piece.
+  gameObject().reserveName(std::char_traits<char>::length(kDestroyedName));
+}
+
 void WinCondition::start() {
   originalScale = transform().localScale().x;
   gravityOff = kindHasGravityOff(typeCondition);

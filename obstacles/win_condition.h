@@ -170,6 +170,7 @@ class WinCondition : public engine::Component {
 
  public:
   // --- engine hooks -------------------------------------------------------------
+  void awake() override;
   void start() override;
   void onEnable() override;
 

@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
@@ -48,6 +49,9 @@ void buildLevel(engine::World& world, engine::Scene& scene) {
   // controller's pause and resume, so two musics never play at once.
   levelMusic.playOnAwake = false;
   controller(world, &levelMusic);
+  // Keys a new player's store lacks, first written as the level starts (the services' own)
+  // and in play (a lesson's gift), find their entries.
+  engine::prefs().reserveNewKeys(16);
   // The level's Back-key handler: the end sequences stop it, and with it the pause Back would open.
   world.createObject("ExitScript").addComponent<ExitScript>();
   fadeOverlay(world);

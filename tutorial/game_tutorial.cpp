@@ -134,6 +134,9 @@ void GameTutorial::prepareLesson(const GameControl& gc) {
   for (const tutorial_script::Highlight& h : tutorial_script::highlights())
     if (h.level == gc.maxLevel) cells += h.changes.size() + (h.choice ? 1 : 0);
   enlarged_.reserve(cells);
+  // The hand's sweep between the drag marks: its two points and its path move.
+  sweepPath_.reserve(2);
+  world().service<engine::ITween>().reservePaths(1, sweepPath_.capacity());
   engine::Text* t = dialogText.get();
   const DataBase* db = gc.dataBase.get();
   if (!t || !db) return;
@@ -571,12 +574,17 @@ engine::Routine GameTutorial::dragTowerRoutine(float waitTime) {
   engine::ITween::stop(*h);
   h->setActive(true);
   engine::ITween::Args a;
-  a.path = {left->transform().position(), right->transform().position()};
+  // The points go in the kept list's room and it takes them back: the move copies them.
+  a.path.swap(sweepPath_);
+  a.path.clear();
+  a.path.push_back(left->transform().position());
+  a.path.push_back(right->transform().position());
   a.moveToPath = false;
   a.time = kSweepTime;
   a.easeType = engine::ITween::EaseType::easeInOutCubic;
   a.loopType = engine::ITween::LoopType::pingPong;
   engine::ITween::moveTo(*h, a);
+  a.path.swap(sweepPath_);
   co_await engine::waitSeconds(0.1f);
   show(handPointLeft.get(), true);
   show(handPointRight.get(), false);

@@ -192,6 +192,7 @@ class GameTutorial : public engine::Component {
   Obj pointed_;
   bool hand_ = false;
   engine::RoutineHandle dragRoutine_;
+  std::vector<glm::vec3> sweepPath_;
 };
 
 /// The level's view of the tutorial, on the tutorial's object: forwards to `GameTutorial`.

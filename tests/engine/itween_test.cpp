@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "tests/hud/counting_allocator.h"
 
 using namespace engine;
 using Args = ITween::Args;
@@ -235,6 +236,122 @@ TEST_F(ITweenFixture, PathPingPongsFromTheFirstPointWithoutLeadIn) {
   ASSERT_TRUE(ITween::moveTo(coin, b));
   run(0.25f);
   EXPECT_NEAR(coin.transform().position().x, -1.f, 1e-3f);
+}
+
+namespace {
+
+// The positions of a path move, frame by frame, with what ran on the world before it.
+std::vector<glm::vec3> pathMove(const std::vector<glm::vec3>& points, bool lead,
+                                const std::function<void(World&, GameObject&)>& before, long long* blocks) {
+  World w;
+  GameObject& hand = w.createObject("hand");
+  before(w, hand);
+  hand.transform().setPosition({-1, 1, 0});
+  Args a;
+  a.path = points;
+  a.moveToPath = lead;
+  a.time = 1.f;
+  a.easeType = EaseType::easeInOutCubic;
+  a.loopType = TableLoop::pingPong;
+  std::vector<glm::vec3> seen;
+  seen.reserve(40);
+  counting_allocator::begin();
+  ITween::moveTo(hand, a);
+  for (int i = 0; i < 40; ++i) {
+    w.tick(0.0625f);
+    seen.push_back(hand.transform().position());
+  }
+  *blocks = counting_allocator::end();
+  return seen;
+}
+
+}  // namespace
+
+// A path move in room kept from an earlier one, or made ready, moves frame by
+// frame as the first path move of a new world does, and makes no heap block.
+TEST(ITweenPaths, AMoveInKeptRoomMovesAsInANewWorldAndMakesNoHeapBlock) {
+  const std::vector<glm::vec3> two{{0, 0, 0}, {2, 0, 0}};
+  const std::vector<glm::vec3> three{{0, 0, 0}, {2, 1, 0}, {3, 3, 1}};
+  const std::vector<glm::vec3> five{{9, 9, 9}, {8, 0, 0}, {7, 7, 7}, {1, 2, 3}, {4, 4, 4}};
+  const auto nothing = [](World&, GameObject&) {};
+  const auto readied = [](World& w, GameObject&) {
+    w.service<ITween>().reserve(4);
+    w.service<ITween>().reservePaths(1, 3);
+  };
+  // A longer move ran and was stopped: its room is handed to the next.
+  const auto afterLonger = [&](World& w, GameObject& hand) {
+    w.service<ITween>().reserve(4);
+    Args a;
+    a.path = five;
+    a.time = 2.f;
+    ITween::moveTo(hand, a);
+    for (int i = 0; i < 5; ++i) w.tick(0.0625f);
+    ITween::stop(hand);
+    w.tick(0.0625f);
+  };
+  struct Case {
+    const char* name;
+    const std::vector<glm::vec3>* points;
+    bool lead;
+    std::function<void(World&, GameObject&)> before;
+  };
+  const Case cases[] = {
+      {"made ready, two points", &two, false, readied},
+      {"made ready, three points and the lead", &three, true, readied},
+      {"kept from a longer move, two points", &two, false, afterLonger},
+      {"kept from a longer move, three points and the lead", &three, true, afterLonger},
+  };
+  for (const Case& c : cases) {
+    long long fresh = 0, kept = 0;
+    const std::vector<glm::vec3> expected = pathMove(*c.points, c.lead, nothing, &fresh);
+    const std::vector<glm::vec3> seen = pathMove(*c.points, c.lead, c.before, &kept);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << c.name << ", frame " << i;
+    EXPECT_GT(fresh, 0) << "a new world's first path move makes its room";
+    EXPECT_EQ(kept, 0) << c.name;
+  }
+}
+
+// Path moves alive together each keep their own path, also when one takes the
+// room another gave back as it was stopped: each moves as it would alone.
+TEST(ITweenPaths, AMoveInAStoppedMovesRoomLeavesTheOthersOnTheirPaths) {
+  struct Seen {
+    std::vector<glm::vec3> first, last;
+  };
+  // `first` ping-pongs throughout, `second` is stopped after 3 frames and `last` starts then.
+  const auto play = [](bool first, bool second, bool last) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    GameObject& c = w.createObject("c");
+    c.transform().setPosition({-1, 1, 0});
+    const auto move = [](GameObject& g, std::vector<glm::vec3> path, bool lead, float time) {
+      Args args;
+      args.path = std::move(path);
+      args.moveToPath = lead;
+      args.time = time;
+      args.easeType = EaseType::linear;
+      args.loopType = TableLoop::pingPong;
+      ITween::moveTo(g, args);
+    };
+    if (first) move(a, {{0, 0, 0}, {2, 1, 0}, {3, 3, 1}}, false, 0.75f);
+    if (second) move(b, {{9, 9, 9}, {8, 0, 0}, {7, 7, 7}, {1, 2, 3}, {4, 4, 4}}, true, 2.f);
+    Seen seen;
+    for (int i = 0; i < 30; ++i) {
+      if (i == 3) {
+        ITween::stop(b);
+        if (last) move(c, {{0, 0, 0}, {2, 0, 0}}, true, 0.5f);
+      }
+      w.tick(0.0625f);
+      seen.first.push_back(a.transform().position());
+      seen.last.push_back(c.transform().position());
+    }
+    return seen;
+  };
+  const Seen together = play(true, true, true);
+  EXPECT_EQ(together.first, play(true, false, false).first);
+  EXPECT_EQ(together.last, play(false, false, true).last);
+  EXPECT_NE(together.first, together.last);
 }
 
 // --- punches and shakes -------------------------------------------------------------------

@@ -170,6 +170,52 @@ TEST_F(PreferenceFile, AKnownKeysChangeIsInTheFileAtOnceAndMakesNoHeapBlock) {
   EXPECT_EQ(reopened.getLong("typeChangesFromIntToLong"), -7);
 }
 
+// A key the store has never held (a lesson's gift on a new player's first level)
+// takes an entry made ahead: its first write reaches the file as the set returns
+// with no heap block; keys beyond the entries made ahead are stored as well.
+TEST_F(PreferenceFile, ANewKeysFirstWriteTakesAnEntryMadeAheadAndIsInTheFileAtOnce) {
+  const std::string longKey(63, 'k');  // the longest key an entry made ahead holds
+  PreferenceStore store(file);
+  store.setInt("coins", 10);
+  store.reserveNewKeys(3);
+  EXPECT_FALSE(store.hasKey("BlockPowerUp")) << "making room stores nothing";
+
+  counting_allocator::begin();
+  store.setInt("BlockPowerUp", 1);
+  store.setLong(longKey, 1LL << 40);
+  store.setFloat("aFloatKeyLongerThanSixteen", 0.25f);
+  const long long blocks = counting_allocator::end();
+  EXPECT_EQ(blocks, 0);
+  store.setInt("ColorPowerUp", 2);  // beyond the room made: stored as before
+  store.setInt("coins", 9);
+
+  const auto expectAll = [&](const PreferenceStore& s, const char* when) {
+    EXPECT_EQ(s.getInt("BlockPowerUp"), 1) << when;
+    EXPECT_EQ(s.getLong(longKey), 1LL << 40) << when;
+    EXPECT_EQ(s.getFloat("aFloatKeyLongerThanSixteen"), 0.25f) << when;
+    EXPECT_EQ(s.getInt("ColorPowerUp"), 2) << when;
+    EXPECT_EQ(s.getInt("coins"), 9) << when;
+  };
+  expectAll(store, "in the writer");
+  {
+    PreferenceStore reader(file);
+    expectAll(reader, "through a second connection while the writer is open");
+  }
+  // Rolled back, a new key is gone again; written again it is stored.
+  {
+    PreferenceStore::Batch dropped = store.beginBatch();
+    store.setInt("RowPowerUp", 4);
+  }
+  EXPECT_FALSE(store.hasKey("RowPowerUp"));
+  store.reserveNewKeys(1);
+  store.setInt("RowPowerUp", 5);
+  store.deleteKey("BlockPowerUp");
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.getInt("RowPowerUp"), 5);
+  EXPECT_FALSE(reopened.hasKey("BlockPowerUp"));
+  EXPECT_EQ(reopened.getLong(longKey), 1LL << 40);
+}
+
 TEST_F(PreferenceFile, CommittedBatchIsStoredAndDroppedBatchRollsBack) {
   {
     PreferenceStore store(file);

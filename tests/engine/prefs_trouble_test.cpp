@@ -152,6 +152,38 @@ TEST(PreferenceTrouble, ADiskThatFillsDuringPlayStopsSavingAndKeepsTheLastBatche
   EXPECT_FALSE(fs::exists(file.string() + ".damaged-1"));
 }
 
+// New keys whose first writes fail (the disk filled in play) take their entries
+// made ahead as the stored ones do: the game goes on with them in memory, and the
+// next start with room finds the file as its last stored write left it.
+TEST(PreferenceTrouble, NewKeysWithEntriesMadeAheadWhoseWritesFailStayInMemoryOnly) {
+  SmallDisk disk;
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const fs::path file = disk.path() / "prefs.db";
+  const std::string big(64 * 1024, 'x');
+  {
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.persistent());
+    store.setInt("maxLevelPP", 3);
+    store.reserveNewKeys(2);
+    disk.fill();
+    store.setString("aKeyLongerThanAShortString", big);  // the write that fails
+    EXPECT_TRUE(store.savesRefused());
+    store.setInt("RowPowerUp", 1);  // refused, in the second entry made ahead
+    store.setInt("ColPowerUp", 2);  // refused, beyond them
+    store.setInt("maxLevelPP", 4);
+    EXPECT_EQ(store.getString("aKeyLongerThanAShortString"), big);
+    EXPECT_EQ(store.getInt("RowPowerUp"), 1);
+    EXPECT_EQ(store.getInt("ColPowerUp"), 2);
+    EXPECT_EQ(store.getInt("maxLevelPP"), 4);
+  }
+  disk.freeSpace();
+  PreferenceStore later(file);
+  EXPECT_TRUE(later.persistent());
+  EXPECT_EQ(later.getInt("maxLevelPP"), 3);
+  for (const char* key : {"aKeyLongerThanAShortString", "RowPowerUp", "ColPowerUp"}) EXPECT_FALSE(later.hasKey(key)) << key;
+  EXPECT_FALSE(fs::exists(file.string() + ".damaged-1"));
+}
+
 TEST(PreferenceTrouble, AReadOnlyFolderShowsProgressAndRefusesWritesWithOneLine) {
   SmallDisk disk;
   const fs::path base = disk.ok() ? disk.path() : makeTempFolder("corvalin-ro-");

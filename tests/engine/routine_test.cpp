@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/hud/counting_allocator.h"
 
 using namespace engine;
 
@@ -37,6 +40,41 @@ struct Steps : Component {
 };
 
 }  // namespace
+
+// Holds `N` bytes across a wait, so its frame falls in a larger size class.
+template <std::size_t N>
+Routine holdingRoom(int* done) {
+  std::array<char, N> room{};
+  room[N - 1] = 1;
+  co_await nextFrame();
+  *done += room[N - 1];
+}
+
+struct Holder : Component {};
+
+// A new process's first routines of a kind, a few alive at once in each of the
+// small size classes, find frames made with the first scheduler: starting them
+// in the first level's play makes no heap block. Run in a fresh process.
+TEST(RoutineFrames, AProcesssFirstRoutinesOfAKindMakeNoHeapBlock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        World w;
+        auto& h = w.createObject("o").addComponent<Holder>();
+        int done = 0;
+        counting_allocator::begin();
+        for (int i = 0; i < 4; ++i) {
+          h.startCoroutine(holdingRoom<8>(&done));
+          h.startCoroutine(holdingRoom<200>(&done));
+          h.startCoroutine(holdingRoom<400>(&done));
+        }
+        const long long blocks = counting_allocator::end();
+        w.tick(0.1f);
+        std::fprintf(stderr, "blocks %lld, done %d\n", blocks, done);
+        std::exit(blocks == 0 && done == 12 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "blocks 0, done 12");
+}
 
 TEST(Routines, StepsOnGameTimeUnderATimeScale) {
   World w;

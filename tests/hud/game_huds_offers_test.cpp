@@ -1,5 +1,6 @@
 // The extra-move offer (price scale, rising prices, causes, buying and
 // refusing) and the power-up purchase window.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -205,6 +206,41 @@ TEST(PowerUpPurchase, EachOffersWindowShowsItsTextsAndWritesThemWithoutAHeapBloc
       // The prices shown are the prices a press pays.
       EXPECT_EQ(LevelWorld::text(h.newPUCostOne), std::to_string(h.actualPUCostOne)) << "offer " << o.id;
       EXPECT_EQ(LevelWorld::text(h.newPUCost), std::to_string(h.actualPUCost)) << "offer " << o.id;
+    }
+  }
+}
+
+// The first opening on a level shows the tapped button's picture without a heap
+// block, whichever button comes first and however long its picture's name.
+TEST(PowerUpPurchase, TheWindowShowsEachButtonsPictureWithoutAHeapBlock) {
+  const std::array<std::array<int, 5>, 2> orders{{{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}}};
+  for (const std::array<int, 5>& order : orders) {
+    LevelWorld level;
+    level.startGame();
+    level.run(3.f);  // the HUD has placed its windows
+    GameHuds& h = *level.huds;
+    // A window opened and closed before, as the level's first window is.
+    h.requestExtraPUP("", 1);
+    h.cancelExtraPUP();
+    level.run(0.5f);
+    const std::array<engine::Button*, 5> buttons{h.blockPUButton.get(), h.rowPUButton.get(), h.colPUButton.get(),
+                                                 h.areaPUButton.get(), h.colorPUButton.get()};
+    std::size_t longest = 0;
+    for (const engine::Button* b : buttons) {
+      ASSERT_NE(b, nullptr);
+      longest = std::max(longest, b->gameObject().getComponent<engine::Image>()->sprite.size());
+    }
+    ASSERT_GT(longest, std::string().capacity()) << "a name a short string cannot hold";
+    for (int i : order) {
+      const std::string picture = buttons[i]->gameObject().getComponent<engine::Image>()->sprite;
+      counting_allocator::begin();
+      h.requestExtraPUP(picture, i + 1);
+      EXPECT_EQ(counting_allocator::end(), 0) << picture;
+      EXPECT_EQ(h.powerUpImage->sprite, picture);
+      EXPECT_TRUE(LevelWorld::shown(h.morePUPWindow));
+      h.cancelExtraPUP();
+      level.run(0.5f);
+      EXPECT_FALSE(LevelWorld::shown(h.morePUPWindow)) << picture;
     }
   }
 }

@@ -96,6 +96,52 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"AStoppedLevelShowsTheFrameButArmsNothing", true, -1, 1, 2, false, true, -1, true, 0, 1, 1}),
     [](const ::testing::TestParamInfo<TapCase>& i) { return std::string(i.param.name); });
 
+// A tap in play on a booster with no stock offers its purchase with the
+// button's picture, and one that disarms puts the booster away: neither the
+// tap nor the frames up to the window's opening make a heap block.
+TEST(PowerUpButton, ATapInPlayMakesNoHeapBlock) {
+  struct Case {
+    const char* name;
+    int stock;
+    bool armedBefore;
+  };
+  for (const Case c : {Case{"offers the purchase", 0, false}, Case{"disarms", 2, true}}) {
+    LevelWorld level;
+    level.startGame();
+    level.run(3.f);
+    GameControl& gc = *level.gc;
+    GameHuds& h = *level.huds;
+    // Each kind of tap once before, as a level's first taps are.
+    gc.*kStock[1] = 0;
+    h.onRowPU();
+    level.run(0.6f);
+    h.cancelExtraPUP();
+    gc.*kStock[1] = 2;
+    h.onRowPU();
+    h.onRowPU();
+    level.run(0.6f);
+
+    const std::string& picture = h.colorPUButton->gameObject().getComponent<engine::Image>()->sprite;
+    ASSERT_GT(picture.size(), std::string().capacity()) << "a name a short string cannot hold";
+    gc.*kStock[4] = c.stock;
+    if (c.armedBefore) {
+      h.onColorPU();
+      level.run(0.6f);
+      ASSERT_EQ(armedIndex(gc), 4) << c.name;
+    }
+    counting_allocator::begin();
+    h.onColorPU();
+    level.run(0.6f);
+    EXPECT_EQ(counting_allocator::end(), 0) << c.name;
+    EXPECT_EQ(armedIndex(gc), -1) << c.name;
+    EXPECT_EQ(LevelWorld::shown(h.morePUPWindow), !c.armedBefore) << c.name;
+    if (!c.armedBefore) {
+      EXPECT_EQ(h.idPUPBuy, 5);
+      EXPECT_EQ(h.powerUpImage->sprite, picture);
+    }
+  }
+}
+
 TEST(PowerUpButton, TheDescriptionWindowFollowsTheArmedState) {
   LevelWorld level;
   level.startGame();

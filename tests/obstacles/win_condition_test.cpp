@@ -158,25 +158,28 @@ TEST(PieceRemoval, DeletionWaitsASecondAndCountsTheChallenge) {
   EXPECT_FALSE(w);
 }
 
-// The removal mark goes into the name's own room: a piece whose name holds it
-// is marked with no heap block, and still goes a second later.
-TEST(PieceRemoval, MarkingAPieceWhoseNameHoldsTheMarkMakesNoHeapBlock) {
-  CellWorld cw;
-  engine::Ref<WinCondition> first = &cw.attach(cw.place(0, 1, 1), Kind::ball);
-  engine::Ref<WinCondition> second = &cw.attach(cw.place(0, 1, 2), Kind::ball);
-  second->gameObject().setName("a piece's name longer than its mark");
-  first->deleteCondition();  // the routine frames are at hand from the first removal
-  cw.run(1.1f);
-  ASSERT_FALSE(first);
-  counting_allocator::begin();
-  second->deleteCondition();
-  const long long blocks = counting_allocator::end();
-  EXPECT_EQ(blocks, 0);
-  EXPECT_EQ(second->gameObject().name(), "DestroyedInCoroutine");
-  cw.run(0.9f);
-  EXPECT_TRUE(second);
-  cw.run(0.2f);
-  EXPECT_FALSE(second);
+// The removal mark goes into the name's own room, made as the piece starts: a
+// piece is marked with no heap block whatever its name, and still goes a second later.
+TEST(PieceRemoval, MarkingAPieceMakesNoHeapBlockWhateverItsName) {
+  for (const char* name : {"a piece's name longer than its mark", "Ball", ""}) {
+    CellWorld cw;
+    engine::Ref<WinCondition> first = &cw.attach(cw.place(0, 1, 1), Kind::ball);
+    engine::Ref<WinCondition> second = &cw.attach(cw.place(0, 1, 2), Kind::ball);
+    second->gameObject().setName(name);
+    first->deleteCondition();  // the routine frames are at hand from the first removal
+    cw.run(1.1f);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(second->gameObject().name(), name) << "making room keeps the name";
+    counting_allocator::begin();
+    second->deleteCondition();
+    const long long blocks = counting_allocator::end();
+    EXPECT_EQ(blocks, 0) << '"' << name << '"';
+    EXPECT_EQ(second->gameObject().name(), "DestroyedInCoroutine");
+    cw.run(0.9f);
+    EXPECT_TRUE(second);
+    cw.run(0.2f);
+    EXPECT_FALSE(second);
+  }
 }
 
 TEST(PieceRemoval, APieceDisabledDuringItsWaitDestroysItselfWhenEnabled) {
