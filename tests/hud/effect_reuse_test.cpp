@@ -192,6 +192,45 @@ TEST_F(EffectReuse, ABurstIsShownAgainInTheFirstThatEndedNeverInOneStillPlaying)
   }
 }
 
+// Shows a break as its object is taken down, while what the object holds is
+// marked to go but not yet freed.
+class BreaksAsItGoes final : public engine::Component {
+ public:
+  VFXControll* vfx = nullptr;
+  GameObject** shown = nullptr;
+  void onDestroy() override {
+    *shown = &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {50.f, 0.f, 0.f}, kUpright)->gameObject();
+  }
+};
+
+TEST_F(EffectReuse, ABurstShownAsItsHolderGoesIsNeverOneGoingWithIt) {
+  auto show = [&](float x, GameObject* parent = nullptr) {
+    return &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {x, 0.f, 0.f}, kUpright, parent)->gameObject();
+  };
+  std::vector<GameObject*> ready;
+  for (int i = 0; i < 40; ++i) ready.push_back(show(static_cast<float>(i)));
+  playOut();
+  GameObject& holder = world.createObject("holder");
+  GameObject* shownAsItWent = nullptr;
+  auto& goes = holder.addComponent<BreaksAsItGoes>();
+  goes.vfx = vfx;
+  goes.shown = &shownAsItWent;
+  world.tick(kFrame);
+  ASSERT_EQ(show(0.f, &holder), ready[0]);
+  ASSERT_EQ(show(1.f), ready[1]);
+  ASSERT_EQ(show(2.f), ready[2]);
+
+  // The one on the holder goes with it: the last one ready takes its place in
+  // the line and is the one shown; the line goes on after the two still playing.
+  world.destroy(&holder);
+  EXPECT_EQ(shownAsItWent, ready[39]);
+  EXPECT_EQ(show(3.f), ready[3]);
+  world.tick(kFrame);
+  EXPECT_EQ(ready[39]->transform().position().x, 50.f);
+  EXPECT_GT(liveParticles(*ready[39]), 0);
+  EXPECT_GT(liveParticles(*ready[3]), 0);
+}
+
 // A template carrying more than particles and pictures may hold state of its
 // own, so its instances still go when done.
 class Mover final : public engine::Component {};
