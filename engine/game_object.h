@@ -136,7 +136,9 @@ class GameObject : public Object {
   /// hierarchy's version, which objects are active in the hierarchy still holds.
   static std::uint64_t activityVersion() { return activityVersion_.load(std::memory_order_relaxed); }
   /// Moves on whenever any object is deactivated, marked to be destroyed or
-  /// freed: objects seen alive and active at one value still are.
+  /// freed: objects seen alive and active themselves at one value still are
+  /// (not so for active in the hierarchy: a move under an inactive parent
+  /// does not move it).
   static std::uint64_t departureVersion() { return departureVersion_.load(std::memory_order_relaxed); }
   /// The hierarchy's version when this object or anything below it last
   /// changed so: a cache of a subtree made at a later version still holds.
