@@ -22,6 +22,11 @@ void GameObject::stampChange() {
   for (GameObject* g = this; g; g = g->parent_) g->changeStamp_ = version;
 }
 
+void GameObject::named() {
+  stampChange();
+  world_->keyName(*this);
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
   stampChange();
   c->owner_ = this;

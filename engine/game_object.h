@@ -30,12 +30,12 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string n) {
     name_ = std::move(n);
-    stampChange();
+    named();
   }
   /// As setName, into the name's own storage: a name that fits makes no heap block.
   void rename(std::string_view n) {
     name_.assign(n.data(), n.size());
-    stampChange();
+    named();
   }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) {
@@ -160,6 +160,8 @@ class GameObject : public Object {
   }
   /// Moves the hierarchy's version on and stamps this object and its ancestors.
   void stampChange();
+  /// After a new name: stamps the change and tells the world's name lookups.
+  void named();
 
   static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
   static inline std::atomic<std::uint64_t> activityVersion_{0};

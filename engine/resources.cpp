@@ -1,8 +1,13 @@
 #include "engine/resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -59,6 +64,26 @@ std::uint32_t bigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
+// The real path of `file` with its links followed, when it is a regular file.
+// The system names the file it opened in a few calls, where following the
+// links part by part asks once for each folder above it.
+std::optional<fs::path> realRegularFile(const fs::path& file, std::error_code& ec) {
+  const int fd = ::open(file.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<fs::path> real;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char opened[32];
+    std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+    real = fs::read_symlink(opened, ec);
+    // Without /proc, the links are followed part by part.
+    if (ec || real->empty() || !real->is_absolute()) real = fs::canonical(file, ec);
+    if (ec) real.reset();
+  }
+  ::close(fd);
+  return real;
+}
+
 }  // namespace
 
 fs::path executablePath() {
@@ -94,14 +119,14 @@ void Resources::setRoot(fs::path root) {
 std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension) const {
   const fs::path file = root_ / fs::path(withExtension(path, extension));
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  const std::optional<fs::path> real = realRegularFile(file, ec);
+  if (!real) return std::nullopt;
   if (!realRoot_ || !root_.is_absolute()) {
     fs::path realRoot = fs::weakly_canonical(root_, ec);
     if (ec) return std::nullopt;
     realRoot_ = std::move(realRoot);
   }
-  const fs::path realFile = fs::canonical(file, ec);
-  if (ec) return std::nullopt;
+  const fs::path& realFile = *real;
   if (!isInside(realFile, *realRoot_)) {
     log().warn("Resources: refused \"{}\": it leads outside the assets folder", file.string());
     return std::nullopt;

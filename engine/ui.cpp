@@ -21,8 +21,10 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  const Rect pr = parentRect();
-  const glm::vec2 size = (anchorMax - anchorMin) * pr.size() + sizeDelta;
+  // Anchors that meet leave the size to sizeDelta (a zero one keeps the sign
+  // the parent's would give it): the parents need not be asked.
+  const bool ownSize = anchorMax == anchorMin && sizeDelta.x != 0.f && sizeDelta.y != 0.f;
+  const glm::vec2 size = ownSize ? sizeDelta : (anchorMax - anchorMin) * parentRect().size() + sizeDelta;
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/log.h"
@@ -8,6 +9,15 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+
+// Equal names give equal keys: the length and three of the bytes, which tell
+// apart most of a scene's names at the cost of four bytes an object.
+std::uint32_t nameKey(std::string_view n) {
+  if (n.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(n[i])); };
+  return static_cast<std::uint32_t>(std::min<std::size_t>(n.size(), 255)) | byte(0) << 8 | byte(n.size() / 2) << 16 |
+         byte(n.size() - 1) << 24;
+}
 
 std::string lastSegment(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -19,10 +29,12 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
   previous_ = g_current;
   g_current = this;
   objects_.reserve(1024);
+  nameKeys_.reserve(1024);
   components_.reserve(2048);
   pendingStart_.reserve(256);
   pendingAwake_.reserve(256);
   destroyQueue_.reserve(64);
+  delayed_.reserve(64);
 }
 
 World::~World() {
@@ -57,6 +69,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   auto* g = new GameObject(*this, std::move(name));
   g->worldIndex_ = objects_.size();
   objects_.push_back(g);
+  nameKeys_.push_back(nameKey(g->name_));
   if (parent) {
     g->parent_ = parent;
     parent->children_.push_back(g);
@@ -141,7 +154,15 @@ World::BatchScope::~BatchScope() {
   // Components added while awakening join the same pass.
   ++w.hookDepth_;
   --w.batchDepth_;
+  // A large build's first components and their objects have left the cache by
+  // now: each is asked for a few turns before its own, the object once its
+  // component has come.
+  constexpr std::size_t kOwnerAhead = 4, kComponentAhead = 8;
   for (std::size_t i = 0; i < w.pendingAwake_.size(); ++i) {
+    if (i + kComponentAhead < w.pendingAwake_.size())
+      if (const Component* later = w.pendingAwake_[i + kComponentAhead].get()) __builtin_prefetch(&later->owner_);
+    if (i + kOwnerAhead < w.pendingAwake_.size())
+      if (const Component* soon = w.pendingAwake_[i + kOwnerAhead].get()) __builtin_prefetch(&soon->owner_->activeInHierarchy_);
     Component* c = w.pendingAwake_[i].get();
     if (c && c->owner_->activeInHierarchy()) w.awakeAndEnable(*c);
   }
@@ -368,9 +389,19 @@ void World::compact() {
   components_.erase(std::remove(firstComponentHole, components_.end(), nullptr), components_.end());
   for (std::size_t i = movedComponents; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
   const auto firstObjectHole = std::find(objects_.begin(), objects_.end(), nullptr);
-  const std::size_t movedObjects = static_cast<std::size_t>(firstObjectHole - objects_.begin());
-  objects_.erase(std::remove(firstObjectHole, objects_.end(), nullptr), objects_.end());
-  for (std::size_t i = movedObjects; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+  std::size_t kept = static_cast<std::size_t>(firstObjectHole - objects_.begin());
+  for (std::size_t i = kept; i < objects_.size(); ++i)
+    if (GameObject* g = objects_[i]) {
+      objects_[kept] = g;
+      nameKeys_[kept] = nameKeys_[i];
+      g->worldIndex_ = kept++;
+    }
+  objects_.resize(kept);
+  nameKeys_.resize(kept);
+}
+
+void World::keyName(const GameObject& g) {
+  if (g.worldIndex_ < objects_.size() && objects_[g.worldIndex_] == &g) nameKeys_[g.worldIndex_] = nameKey(g.name_);
 }
 
 void World::shiftPlaces(std::vector<std::uint32_t>& places, std::size_t from, bool shed) const {
@@ -395,8 +426,12 @@ void World::dontDestroyOnLoad(GameObject& obj) {
 // --- lookups -------------------------------------------------------------------
 
 GameObject* World::find(std::string_view name) const {
-  for (auto* g : objects_)
+  const std::uint32_t key = nameKey(name);
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (nameKeys_[i] != key) continue;
+    GameObject* g = objects_[i];
     if (g && !g->destroying_ && g->activeInHierarchy() && g->name() == name) return g;
+  }
   return nullptr;
 }
 
@@ -404,23 +439,27 @@ void World::findEach(std::span<const std::string_view> names, std::span<GameObje
   const std::size_t n = std::min(names.size(), found.size());
   std::fill_n(found.begin(), n, nullptr);
   std::size_t missing = n;
-  // Most objects bear a name of none of the sought lengths: a mask of those
-  // lengths passes them by without comparing against every name.
-  std::uint64_t lengths = 0;
-  bool anyLong = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (names[i].size() < 64)
-      lengths |= std::uint64_t{1} << names[i].size();
-    else
-      anyLong = true;
+  // The sought keys, and a set of bits their hashes pick, which most objects'
+  // keys miss: those are passed by with one test. Beyond the kept keys every
+  // object is compared.
+  constexpr std::size_t kKeptKeys = 32;
+  const auto bit = [](std::uint32_t key) { return (key * 0x9E3779B1u) >> 24; };
+  std::array<std::uint32_t, kKeptKeys> keys{};
+  std::array<std::uint64_t, 4> sought{};
+  for (std::size_t i = 0; i < std::min(n, kKeptKeys); ++i) {
+    keys[i] = nameKey(names[i]);
+    sought[bit(keys[i]) >> 6] |= std::uint64_t{1} << (bit(keys[i]) & 63);
   }
-  for (auto* g : objects_) {
+  if (n > kKeptKeys) sought.fill(~std::uint64_t{0});
+  for (std::size_t o = 0; o < objects_.size(); ++o) {
     if (missing == 0) return;
+    const std::uint32_t key = nameKeys_[o];
+    if (!((sought[bit(key) >> 6] >> (bit(key) & 63)) & 1)) continue;
+    GameObject* g = objects_[o];
     if (!g || g->destroying_ || !g->activeInHierarchy()) continue;
     const std::string_view name = g->name();
-    if (name.size() < 64 ? !((lengths >> name.size()) & 1) : !anyLong) continue;
     for (std::size_t i = 0; i < n; ++i)
-      if (!found[i] && names[i] == name) {
+      if (!found[i] && (i >= kKeptKeys || keys[i] == key) && names[i] == name) {
         found[i] = g;
         --missing;
       }

@@ -197,12 +197,17 @@ class World {
   void flushIfIdle();
   void deleteObject(GameObject* obj);
   void compact();
+  /// Files an object's name where the lookups by name read it.
+  void keyName(const GameObject& g);
   GameObject* instantiateInto(const Template& t, GameObject* parent);
   Scene* creationScene() const;
 
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<GameObject*> objects_;      ///< creation order; null after deletion
+  /// A short key of each object's name, beside `objects_`: the lookups by name
+  /// pass the objects whose key differs without reaching into them.
+  std::vector<std::uint32_t> nameKeys_;
   std::vector<Component*> components_;    ///< creation order; null after deletion
   /// The places in `components_` of those that may take the frame's hooks:
   /// enabled, on an active object, with a hook that does something. Made

@@ -166,6 +166,7 @@ void VFXControll::prepareLevel() {
       if (!b->winConditionInstance) continue;
       countCue(b->openEffectCue());
       countCue(b->destroyEffectCue());
+      count(Block::kReleaseEffectCue.effect, b->figuresToRelease());
     }
   // A bubble or a curtain over a cell bursts as it pops.
   if (tower) count("particleOnDestroyRope", static_cast<int>(tower->bubbleList.size() + tower->curtainList.size()));

@@ -234,6 +234,11 @@ class Block : public engine::Component {
   std::optional<EffectCue> openEffectCue() const;
   std::optional<SoundCue> destroySoundCue() const;
   std::optional<EffectCue> destroyEffectCue() const;
+  /// The burst a prisoner's release shows at each figure it frees.
+  static constexpr EffectCue kReleaseEffectCue{"VFX_InGame_Suitcase_Grabbed", EffectAnchor::GivenPoint,
+                                               EffectTurn::Anchor, -1};
+  /// How many figures the piece's release would free now.
+  int figuresToRelease() const;
 
   // --- motion: detach, fall, rise, swap --------------------------------------------------
   void detachBlock();

@@ -135,6 +135,11 @@ std::optional<EffectCue> Block::openEffectCue() const {
   }
 }
 
+int Block::figuresToRelease() const {
+  const WinCondition* w = winConditionInstance.get();
+  return w ? w->figuresToRelease() : 0;
+}
+
 std::optional<SoundCue> Block::destroySoundCue() const {
   WinCondition* w = winConditionInstance.get();
   const SoundCue blockDestroy{"destroyBlockSound", 1.f, SoundRoute::BlockDestroy};

@@ -14,11 +14,20 @@ constexpr float kShakeEvery = 10.f;    // seconds between two shakes
 constexpr float kEscapeSeconds = 2.5f;
 constexpr float kPuffSeconds = 0.75f;
 constexpr float kPuffScale = 0.15f;
+constexpr const char* kHolderName = "ReleasedFigure";
 }  // namespace
 
 void JumpAndPuff::awake() {
   animator = gameObject().getComponent<engine::Animator>();
   winCondition = gameObject().getComponentInParent<WinCondition>();
+  if (escapes) {
+    // Made now, so an escape in play makes no object; it waits hidden on the
+    // figure and goes with it if never used.
+    engine::GameObject& holder = world().createObject(kHolderName, &gameObject());
+    holder.setActive(false);
+    holder.reserveChildren(1);
+    holder_ = &holder;
+  }
 }
 
 void JumpAndPuff::start() {
@@ -59,10 +68,17 @@ void JumpAndPuff::LocalReset() {
 }
 
 void JumpAndPuff::InstantiateReleaseParent(const engine::Transform& parent) {
-  engine::GameObject& holder = world().createObject("ReleasedFigure");
-  holder.transform().setPosition(parent.position());
-  holder.transform().setRotation(parent.rotation());
-  gameObject().setParent(&holder, true);
+  engine::GameObject* holder = holder_.get();
+  holder_ = nullptr;
+  if (holder && !holder->isDestroying() && holder->parent() == &gameObject()) {
+    holder->setParent(nullptr, false);
+    holder->setActive(true);
+  } else {
+    holder = &world().createObject(kHolderName);
+  }
+  holder->transform().setPosition(parent.position());
+  holder->transform().setRotation(parent.rotation());
+  gameObject().setParent(holder, true);
 }
 
 void JumpAndPuff::jumpAndPuff() {

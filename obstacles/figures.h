@@ -33,6 +33,8 @@ class JumpAndPuff : public engine::Component {
   engine::Ref<WinCondition> winCondition;
   float originalScale = 1.f;
   glm::vec3 originalLocalPos{0.f};
+  /// A prisoner's figure: the holder its escape needs is made with it.
+  bool escapes = false;
 
   enum class State { None, FirstShake, ShakeX, ShakeY, Falling, Landing };
   State state() const { return state_; }
@@ -45,7 +47,8 @@ class JumpAndPuff : public engine::Component {
   void ChangeState(State next);
   /// Kills the figure's tweens and state; back to its first pose, rotation (90, 0, 0).
   void LocalReset();
-  /// A new empty object at the parent's position and rotation holds the figure.
+  /// An empty object at the parent's position and rotation holds the figure:
+  /// the one made with an escaping figure, else a new one.
   void InstantiateReleaseParent(const engine::Transform& parent);
   /// The prisoner's escape: "Escape", and the figure's parent goes 2.5 s later.
   void jumpAndPuff();
@@ -64,6 +67,7 @@ class JumpAndPuff : public engine::Component {
 
   State state_ = State::None;
   engine::RoutineHandle current_{};
+  engine::Ref<engine::GameObject> holder_;  ///< hidden under the figure until its escape
   int startId_ = 0;
   int endId_ = 0;
   bool subscribed_ = false;

@@ -159,6 +159,7 @@ GameObject& figure(GameObject& root, Kind kind, const glm::vec3& at) {
   body.transform().setLocalEulerAngles({-90.f, 0.f, 0.f});
   g.addComponent<engine::Animator>(figureMoods());
   auto& j = g.addComponent<JumpAndPuff>();
+  j.escapes = kind == Kind::prisoner;
   // Falling: stretched up and squeezed across within a tenth of the fall
   // time, held (the curves clamp past their end); landing: one squash that
   // settles back to the figure's own scale.
@@ -211,6 +212,11 @@ void addPins(GameObject& root, WinCondition& w, const Look& look) {
         break;
     }
     if (pin) w.pins.emplace_back(pin);
+  }
+  if (look.pins == Pins::Figures && (look.kind == Kind::prisoner || look.kind == Kind::pool8)) {
+    // Each figure hears the piece's falls from its first frame.
+    w.OnStartFalling.reserve(static_cast<std::size_t>(look.pinCount));
+    w.OnEndFalling.reserve(static_cast<std::size_t>(look.pinCount));
   }
 }
 

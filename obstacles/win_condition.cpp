@@ -711,10 +711,16 @@ void WinCondition::releasePrisoner() {
       j->jumpAndPuff();
     }
     if (CellPresentation* p = Block::presentation())
-      p->spawnEffect(EffectCue{"VFX_InGame_Suitcase_Grabbed", EffectAnchor::GivenPoint, EffectTurn::Anchor, -1},
-                     figure->transform().transformPoint(glm::vec3(0.f, 0.02f, -0.024f)),
+      p->spawnEffect(Block::kReleaseEffectCue, figure->transform().transformPoint(glm::vec3(0.f, 0.02f, -0.024f)),
                      figure->transform().eulerAngles(), figure);
   }
+}
+
+int WinCondition::figuresToRelease() const {
+  if (!isPrisoner()) return 0;
+  int n = 0;
+  for (int i = 0; i < static_cast<int>(pins.size()); ++i) n += pinPresentAndActive(i) ? 1 : 0;
+  return n;
 }
 
 void WinCondition::releasePool8() {

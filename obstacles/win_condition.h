@@ -38,6 +38,8 @@ class PieceEvent {
   int subscribe(Handler h);
   void unsubscribe(int id);
   bool hasSubscribers() const { return !handlers_.empty(); }
+  /// Room for `n` subscribers, so they join without a heap block.
+  void reserve(std::size_t n) { handlers_.reserve(n); }
   /// Calls every subscriber; a subscriber may unsubscribe while it runs.
   void raise();
 
@@ -273,6 +275,8 @@ class WinCondition : public engine::Component {
   void hitCake(int hitNum);
   /// Every shown prisoner figure leaves the piece.
   void releasePrisoner();
+  /// The figures `releasePrisoner` would free now: a prisoner's shown ones.
+  int figuresToRelease() const;
   /// Every shown pool ball leaves the piece.
   void releasePool8();
   void hideParts();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,65 @@ TEST_F(ResourcesTest, ALinkTurnedOutOfTheFolderIsRefusedAfterAReadInside) {
   EXPECT_FALSE(res.exists("moved"));
   EXPECT_TRUE(capture.contains("leads outside the assets folder"));
   EXPECT_EQ(res.loadText("inside"), "inside");
+}
+
+// Links that stay inside the folder are followed to the file, however they
+// chain; what is not a regular file is passed over for the next extension.
+TEST_F(ResourcesTest, LinksInsideTheFolderLeadToTheirFileAndOtherKindsArePassedOver) {
+  write(root / "real/a.txt", "a");
+  fs::create_directory_symlink(root / "real", root / "alias");
+  fs::create_symlink(root / "real/a.txt", root / "one.txt");
+  fs::create_symlink("one.txt", root / "two.txt");
+  ASSERT_EQ(::mkfifo((root / "pipe.txt").c_str(), 0600), 0);
+  write(root / "pipe.csv", "after the pipe");
+  fs::create_directories(root / "folder.txt");
+  write(root / "folder.csv", "after the folder");
+  write(root / "tiny.png", png(3, 2));
+  fs::create_symlink(root / "tiny.png", root / "real/linked.png");
+  const std::vector<std::pair<std::string, std::string>> texts{
+      {"alias/a", "a"}, {"one", "a"}, {"two", "a"}, {"pipe", "after the pipe"}, {"folder", "after the folder"}};
+  for (const bool linkedRoot : {false, true}) {
+    if (linkedRoot) {
+      fs::create_directory_symlink(root, base / "linked");
+      res.setRoot(base / "linked");
+    }
+    for (const auto& [path, text] : texts) {
+      EXPECT_EQ(res.loadText(path), text) << path << (linkedRoot ? " through a linked root" : "");
+      EXPECT_TRUE(res.exists(path)) << path;
+    }
+    EXPECT_EQ(res.loadSprite("alias/linked"), (Sprite{"alias/linked", "linked", 3, 2}));
+    EXPECT_FALSE(res.exists("real")) << "a folder is no text";
+  }
+}
+
+// Every look-up, whatever it finds, gives back what it opened: a game that
+// resolves its assets for hours must not run out of descriptors.
+TEST_F(ResourcesTest, LookingFilesUpKeepsNothingOpen) {
+  write(root / "plain.txt", "plain");
+  ASSERT_EQ(::mkfifo((root / "pipe.txt").c_str(), 0600), 0);
+  fs::create_directories(root / "folder.txt");
+  write(base / "outside.txt", "outside");
+  fs::create_symlink(base / "outside.txt", root / "out.txt");
+  fs::create_symlink(root / "gone.txt", root / "dangling.txt");
+  write(root / "tiny.png", png(3, 2));
+  const auto lookUpAll = [&] {
+    for (const char* path : {"plain", "pipe", "folder", "out", "dangling", "missing"}) {
+      (void)res.loadText(path);
+      (void)res.exists(path);
+    }
+    (void)res.loadSprite("tiny");
+  };
+  const auto openCount = [] {
+    std::error_code ec;
+    const auto n = std::distance(fs::directory_iterator("/proc/self/fd", ec), fs::directory_iterator());
+    return ec ? -1 : n;
+  };
+  lookUpAll();  // whatever the first look-ups open for good (the log) is open before counting
+  const auto before = openCount();
+  if (before < 0) GTEST_SKIP() << "no /proc to count descriptors in";
+  for (int i = 0; i < 20; ++i) lookUpAll();
+  EXPECT_EQ(openCount(), before);
+  EXPECT_EQ(res.loadText("plain"), "plain");
 }
 
 // Files are checked against the root they are read from: after a move, a link

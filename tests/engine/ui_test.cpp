@@ -82,6 +82,45 @@ TEST_P(RectLayout, PlacesThePivotAndSizesTheRect) {
 INSTANTIATE_TEST_SUITE_P(Anchors, RectLayout, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
 
+// A rect's size comes from its anchors' share of its parent's plus sizeDelta,
+// to the bit: a box whose anchors meet is its sizeDelta however its parents
+// stretch, a zero sizeDelta keeps the sign the parent's share gives it, and a
+// stretched box below a fixed one follows that box.
+TEST_F(CanvasFixture, EachRectIsItsShareOfItsParentsToTheBit) {
+  struct Box {
+    glm::vec2 anchorMin, anchorMax, sizeDelta;
+  };
+  const auto size = [](const Box& b, glm::vec2 parent) { return (b.anchorMax - b.anchorMin) * parent + b.sizeDelta; };
+  const std::vector<std::pair<Box, Box>> cases = {
+      {{{0, 0}, {1, 1}, {-60, -120}}, {{0.3f, 0.7f}, {0.3f, 0.7f}, {250, 80}}},
+      {{{0.5f, 0.5f}, {0.5f, 0.5f}, {333.3f, 77.7f}}, {{0, 0}, {1, 1}, {-10.1f, -4.9f}}},
+      {{{0, 0}, {1, 1}, {-1180, -2020}}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-0.f, 0.f}}},  // a negative parent
+      {{{0, 0}, {1, 1}, {-1080, 0}}, {{0.2f, 0.2f}, {0.2f, 0.2f}, {-0.f, 12}}},        // a zero-wide parent
+      {{{0, 0.5f}, {1, 0.5f}, {-0.f, 40}}, {{0.25f, 0}, {0.75f, 1}, {3, -0.f}}},
+      {{{0.5f, 0}, {0.5f, 1}, {240, -100}}, {{0, 0.3f}, {1, 0.3f}, {-40, 25}}},  // anchors meet on one axis
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [outer, inner] = cases[i];
+    RectTransform& a = child("outer");
+    RectTransform& b = child("inner", &a.gameObject());
+    for (auto [rt, box] : {std::pair{&a, outer}, std::pair{&b, inner}}) {
+      rt->anchorMin = box.anchorMin;
+      rt->anchorMax = box.anchorMax;
+      rt->sizeDelta = box.sizeDelta;
+    }
+    const glm::vec2 outerSize = size(outer, glm::vec2(1080, 1920));
+    const glm::vec2 innerSize = size(inner, outerSize);
+    for (auto [rt, want] : {std::pair{&a, outerSize}, std::pair{&b, innerSize}}) {
+      const Rect r = rt->rect();
+      for (int axis = 0; axis < 2; ++axis) {
+        const float got = axis == 0 ? r.width : r.height;
+        EXPECT_EQ(got, want[axis]) << "case " << i << " axis " << axis;
+        EXPECT_EQ(std::signbit(got), std::signbit(want[axis])) << "case " << i << " axis " << axis;
+      }
+    }
+  }
+}
+
 TEST_F(CanvasFixture, SettingOneOffsetKeepsTheOther) {
   RectTransform& rt = child("panel");
   rt.anchorMin = {0, 0};

@@ -290,6 +290,73 @@ TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   EXPECT_EQ(found[12], nullptr);
 }
 
+// The name lookups read keys kept beside the objects: after objects go and
+// the rest move up, and after renames before and after that, each name
+// leads to the object that bears it now.
+TEST(Hierarchy, NamesAreFoundAsTheyStandAfterRenamesAndRemovals) {
+  World w;
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 90; ++i) made.push_back(&w.createObject("n" + std::to_string(i)));
+  made[2]->setName("early");  // renamed before the others move up
+  for (int i = 0; i < 90; i += 3) w.destroyImmediate(made[static_cast<std::size_t>(i)]);
+  w.tick(0.016f);  // the survivors move up
+  made[4]->rename("moved");
+  made[5]->setName("n4");
+  auto& late = w.createObject("n0");
+  made[8]->setName("");
+  const std::vector<std::pair<std::string, GameObject*>> cases = {
+      {"n4", made[5]}, {"moved", made[4]}, {"n5", nullptr},  {"early", made[2]}, {"n2", nullptr},
+      {"n3", nullptr}, {"n0", &late},      {"n89", made[89]}, {"n88", made[88]}, {"", made[8]},
+      {"n8", nullptr}, {"n7", made[7]},
+  };
+  std::vector<std::string_view> names;
+  for (const auto& [name, object] : cases) {
+    EXPECT_EQ(w.find(name), object) << name;
+    names.push_back(name);
+  }
+  // More names than one walk keeps keys for.
+  std::vector<std::string> more;
+  for (int i = 10; i < 50; ++i) more.push_back("n" + std::to_string(i));
+  names.insert(names.end(), more.begin(), more.end());
+  std::vector<GameObject*> found(names.size());
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(found[i], cases[i].second) << cases[i].first;
+  for (std::size_t i = cases.size(); i < names.size(); ++i) {
+    const std::size_t n = i - cases.size() + 10;
+    EXPECT_EQ(found[i], n % 3 == 0 ? nullptr : made[n]) << names[i];
+  }
+}
+
+// Names that agree in length and in the bytes the lookups glance at first
+// (the first, the middle, the last) are still told apart: an object met
+// earlier whose name differs elsewhere is never taken for the one sought.
+TEST(Hierarchy, NamesAlikeAtAGlanceAreToldApart) {
+  World w;
+  const std::string longName(300, 'a'), longerAlike(256, 'a');
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"abcd", "aXcd"},
+      {"Block_17", "Bxock_17"},
+      {std::string("x\0yz", 4), "xqyz"},
+      {"\xC3\xA7" "a va", "\xC3\xA8" "a va"},  // a byte inside a character differs
+      {longName, longerAlike},                   // lengths past what the glance counts
+      {"nobody", "nXbody"},                      // only the look-alike exists
+  };
+  std::vector<GameObject*> sought;
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    GameObject& alike = w.createObject(pairs[i].second);
+    EXPECT_EQ(w.find(pairs[i].second), &alike);
+    sought.push_back(i + 1 < pairs.size() ? &w.createObject(pairs[i].first) : nullptr);
+    names.push_back(pairs[i].first);
+  }
+  std::vector<GameObject*> found(names.size());
+  w.findEach(names, found);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(w.find(pairs[i].first), sought[i]) << i;
+    EXPECT_EQ(found[i], sought[i]) << i;
+  }
+}
+
 TEST(Transform, EulerRoundTripsAndLookAt) {
   const std::vector<glm::vec3> cases = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 0, 300}, {300, 120, 15}};
   for (const auto& e : cases) {
