@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 
 #include "app/png_writer.h"
 #include "engine/device.h"
@@ -12,6 +13,7 @@ namespace app {
 FrameCaptureService::FrameCaptureService(engine::World& world) : world_(world) {
   // A capture holds one decoded picture at a time, not the whole scene's.
   renderer_.keepPictures = false;
+  renderer_.keepLists = false;
   services::install(this);
 }
 
@@ -29,34 +31,32 @@ const Framebuffer& FrameCaptureService::draw() {
 }
 
 std::size_t FrameCaptureService::keptBytes() const {
-  return renderer_.decoded().bytes + static_cast<std::size_t>(frame_.pitch()) * static_cast<std::size_t>(frame_.height()) +
-         crop_.capacity();
+  return renderer_.decoded().bytes + renderer_.listBytes() + frame_.capacity();
 }
 
 void FrameCaptureService::letGo() {
   renderer_.releasePictures();
   frame_ = Framebuffer();
-  std::vector<std::uint8_t>().swap(crop_);
+  // The heap's free pages go back too: a capture comes at a scene's largest
+  // moment (the photo's still is held while its framed cut is drawn).
+  malloc_trim(0);
+}
+
+void FrameCaptureService::drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window,
+                                   std::size_t offset, int pitch) {
+  frame_.hold(frameWidth(), frameHeight(), window, std::move(pixels), offset, pitch);
+  renderer_.render(world_, frame_);
+  pixels = frame_.release();
+  letGo();
 }
 
 bool FrameCaptureService::capturePng(const std::filesystem::path& file, int width, int height) {
-  const Framebuffer& fb = draw();
-  renderer_.releasePictures();
   // A square or a strip asked beyond the frame is cut to it.
-  const int w = width <= 0 ? fb.width() : std::min(width, fb.width());
-  const int h = height <= 0 ? fb.height() : std::min(height, fb.height());
-  bool written = false;
-  if (w == fb.width()) {
-    written = app::writePng(file, w, h, fb.data());
-  } else {
-    crop_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(crop_.data() + static_cast<std::size_t>(y) * w * 4,
-                  fb.data() + static_cast<std::size_t>(y) * fb.pitch(), static_cast<std::size_t>(w) * 4);
-    written = app::writePng(file, w, h, crop_.data());
-  }
-  letGo();
-  return written;
+  const int w = width <= 0 ? frameWidth() : std::min(width, frameWidth());
+  const int h = height <= 0 ? frameHeight() : std::min(height, frameHeight());
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 4);
+  drawInto(pixels, {0, 0, w, h}, 0, w * 4);
+  return app::writePng(file, w, h, pixels.data());
 }
 
 bool FrameCaptureService::capture(services::Picture& out, int x, int y, int width, int height) {
@@ -64,25 +64,33 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     engine::log().warn("capture: an empty rectangle {}x{} was asked", width, height);
     return false;
   }
-  const Framebuffer& fb = draw();
-  // Given back before the picture takes its own room, so the two never add up.
-  renderer_.releasePictures();
+  const int frameW = frameWidth(), frameH = frameHeight();
   out.width = width;
   out.height = height;
   out.serial = engine::nextPictureSerial();  // new pixels: never drawn from an old upload
-  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  // Columns beyond the frame's sides are black: named, not held (the photo's
+  // square, as tall as a portrait screen, is mostly such sides).
+  out.blackLeft = std::clamp(-x, 0, width);
+  out.blackRight = std::clamp(x + width - frameW, 0, width - out.blackLeft);
+  const int held = out.heldWidth();
+  out.rgba.assign(static_cast<std::size_t>(held) * static_cast<std::size_t>(height) * 4, 0);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  // Rows are asked from the bottom of the frame; the framebuffer's run from the top.
-  const int left = std::max(0, x), right = std::min(fb.width(), x + width);
-  for (int row = 0; left < right && row < height; ++row) {
-    const int fbRow = fb.height() - 1 - (y + height - 1 - row);
-    if (fbRow < 0 || fbRow >= fb.height()) continue;
-    const std::uint8_t* from = fb.data() + static_cast<std::size_t>(fbRow) * fb.pitch() + static_cast<std::size_t>(left) * 4;
-    std::uint8_t* to = out.rgba.data() + (static_cast<std::size_t>(row) * width + static_cast<std::size_t>(left - x)) * 4;
-    std::memcpy(to, from, static_cast<std::size_t>(right - left) * 4);
-    for (int i = 0; i < right - left; ++i) to[i * 4 + 3] = 255;
+  // Only the asked rectangle is drawn, straight into the picture: rows are
+  // asked from the bottom of the frame, the framebuffer's run from the top.
+  const int top = frameH - y - height;
+  const int left = x + out.blackLeft;
+  const int first = std::max(0, top), last = std::min(frameH, top + height);
+  if (held <= 0 || first >= last) {
+    letGo();
+    return true;
   }
-  letGo();
+  const std::size_t pitch = static_cast<std::size_t>(held) * 4;
+  const std::size_t offset = static_cast<std::size_t>(first - top) * pitch;
+  drawInto(out.rgba, {left, first, held, last - first}, offset, static_cast<int>(pitch));
+  for (int row = 0; row < last - first; ++row) {
+    std::uint8_t* to = out.rgba.data() + offset + static_cast<std::size_t>(row) * pitch;
+    for (int i = 0; i < held; ++i) to[i * 4 + 3] = 255;
+  }
   return true;
 }
 
@@ -94,11 +102,22 @@ bool FrameCaptureService::captureView(services::Picture& out) {
 }
 
 bool FrameCaptureService::writePng(const std::filesystem::path& file, const services::Picture& picture) {
-  if (picture.empty() || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+  if (!picture.holdsPixels()) {
     engine::log().warn("capture: the picture for '{}' is empty", file.string());
     return false;
   }
-  return app::writePng(file, picture.width, picture.height, picture.rgba.data());
+  if (picture.heldWidth() == picture.width)
+    return app::writePng(file, picture.width, picture.height, picture.rgba.data());
+  // The file holds every pixel, the black sides too.
+  std::vector<std::uint8_t> whole(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4, held = static_cast<std::size_t>(picture.heldWidth()) * 4;
+  for (int y = 0; y < picture.height; ++y) {
+    std::uint8_t* row = whole.data() + static_cast<std::size_t>(y) * rowBytes;
+    for (std::size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
+    std::memcpy(row + static_cast<std::size_t>(picture.blackLeft) * 4,
+                picture.rgba.data() + static_cast<std::size_t>(y) * held, held);
+  }
+  return app::writePng(file, picture.width, picture.height, whole.data());
 }
 
 }  // namespace app

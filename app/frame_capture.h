@@ -1,7 +1,7 @@
 #pragma once
-// The game's frame capture: the world drawn by the scene renderer into a
-// framebuffer of the screen's size, then written as a PNG file or cut into
-// a picture; nothing of the draw is kept once it is done.
+// The game's frame capture: the world drawn by the scene renderer, only the
+// asked part of the screen's frame and straight into the picture or the
+// PNG's rows; nothing of the draw is kept once it is done.
 #include "app/framebuffer.h"
 #include "app/scene_renderer.h"
 #include "level/game_services.h"
@@ -29,8 +29,8 @@ class FrameCaptureService : public services::FrameCapture {
   /// Draws the frame at the screen's size (the pictures its particles show
   /// are kept until a capture lets go of them).
   const Framebuffer& draw();
-  /// The bytes kept between captures: pictures the renderer decoded, the
-  /// frame and the cut of it (0 once a capture is done).
+  /// The bytes kept between captures: pictures the renderer decoded, its
+  /// draw lists and the frame (0 once a capture is done).
   std::size_t keptBytes() const;
   /// What the last draw drew and held.
   const RenderStats& lastDraw() const { return renderer_.stats(); }
@@ -39,11 +39,13 @@ class FrameCaptureService : public services::FrameCapture {
   /// A capture is seldom repeated soon: the pictures it decoded (a
   /// panorama alone is megabytes) and its frame are given back.
   void letGo();
+  /// Draws the frame's `window` into `pixels` (from byte `offset`, `pitch`
+  /// bytes a row), holding no frame of its own.
+  void drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window, std::size_t offset, int pitch);
 
   engine::World& world_;
   SceneRenderer renderer_;
   Framebuffer frame_;
-  std::vector<std::uint8_t> crop_;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace app {
@@ -26,32 +27,79 @@ void Framebuffer::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Rgba8{});
+  window_ = {0, 0, width_, height_};
+  offset_ = 0;
+  pitch_ = width_ * 4;
+  bytes_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
 }
 
-void Framebuffer::clear(const engine::Color& c) { std::fill(pixels_.begin(), pixels_.end(), toRgba8(c)); }
+void Framebuffer::hold(int width, int height, Window window, std::vector<std::uint8_t> storage, std::size_t offset,
+                       int pitch) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+  const int left = std::clamp(window.left, 0, width_), top = std::clamp(window.top, 0, height_);
+  const int right = std::clamp(window.left + std::max(window.width, 0), left, width_);
+  const int bottom = std::clamp(window.top + std::max(window.height, 0), top, height_);
+  window_ = {left, top, right - left, bottom - top};
+  if (window_.width == 0 || window_.height == 0) window_ = {};
+  pitch_ = std::max(pitch, window_.width * 4);
+  offset_ = offset;
+  const std::size_t needed =
+      window_.height == 0 ? 0
+                          : static_cast<std::size_t>(window_.height - 1) * static_cast<std::size_t>(pitch_) +
+                                static_cast<std::size_t>(window_.width) * 4;
+  if (storage.size() < offset_ + needed) storage.resize(offset_ + needed, 0);
+  bytes_ = std::move(storage);
+}
+
+std::vector<std::uint8_t> Framebuffer::release() {
+  std::vector<std::uint8_t> storage = std::move(bytes_);
+  bytes_ = {};
+  width_ = height_ = 0;
+  window_ = {};
+  offset_ = 0;
+  pitch_ = 0;
+  return storage;
+}
+
+void Framebuffer::clear(const engine::Color& c) {
+  const Rgba8 fill = toRgba8(c);
+  const std::uint8_t px[4] = {fill.r, fill.g, fill.b, fill.a};
+  for (int y = 0; y < window_.height; ++y) {
+    std::uint8_t* row = bytes_.data() + offset_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch_);
+    for (int x = 0; x < window_.width; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, px, 4);
+  }
+}
 
 Rgba8 Framebuffer::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  if (x < window_.left || y < window_.top || x >= window_.left + window_.width || y >= window_.top + window_.height)
+    return {};
+  const std::uint8_t* p = bytes_.data() + offset_ +
+                          static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(pitch_) +
+                          static_cast<std::size_t>(x - window_.left) * 4;
+  return {p[0], p[1], p[2], p[3]};
 }
 
 void Framebuffer::blend(int x, int y, const Rgba8& src) {
   if (src.a == 0) return;
-  Rgba8& d = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  std::uint8_t* d = at(x, y);
   if (src.a == 255) {
-    d = src;
+    d[0] = src.r;
+    d[1] = src.g;
+    d[2] = src.b;
+    d[3] = src.a;
     return;
   }
   const int keep = 255 - src.a;
-  d.r = static_cast<std::uint8_t>(mul255(src.r, src.a) + mul255(d.r, keep));
-  d.g = static_cast<std::uint8_t>(mul255(src.g, src.a) + mul255(d.g, keep));
-  d.b = static_cast<std::uint8_t>(mul255(src.b, src.a) + mul255(d.b, keep));
-  d.a = static_cast<std::uint8_t>(src.a + mul255(d.a, keep));
+  d[0] = static_cast<std::uint8_t>(mul255(src.r, src.a) + mul255(d[0], keep));
+  d[1] = static_cast<std::uint8_t>(mul255(src.g, src.a) + mul255(d[1], keep));
+  d[2] = static_cast<std::uint8_t>(mul255(src.b, src.a) + mul255(d[2], keep));
+  d[3] = static_cast<std::uint8_t>(src.a + mul255(d[3], keep));
 }
 
 bool Framebuffer::rowSpan(std::span<const glm::vec2> points, int& first, int& last) const {
-  if (points.size() < 3 || width_ == 0) return false;
+  if (points.size() < 3 || window_.width == 0) return false;
   float minY = std::numeric_limits<float>::max();
   float maxY = std::numeric_limits<float>::lowest();
   for (const glm::vec2& p : points) {
@@ -59,8 +107,9 @@ bool Framebuffer::rowSpan(std::span<const glm::vec2> points, int& first, int& la
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
-  first = std::max(0, static_cast<int>(std::ceil(std::max(minY - 0.5f, -1.f))));
-  last = std::min(height_ - 1, static_cast<int>(std::ceil(std::min(maxY - 0.5f, static_cast<float>(height_)))) - 1);
+  first = std::max(window_.top, static_cast<int>(std::ceil(std::max(minY - 0.5f, -1.f))));
+  last = std::min(window_.top + window_.height - 1,
+                  static_cast<int>(std::ceil(std::min(maxY - 0.5f, static_cast<float>(height_)))) - 1);
   return first <= last;
 }
 
@@ -78,8 +127,9 @@ bool Framebuffer::columnSpan(std::span<const glm::vec2> points, float centreY, i
     }
   }
   if (minX > maxX) return false;
-  first = std::max(0, static_cast<int>(std::ceil(std::max(minX - 0.5f, -1.f))));
-  last = std::min(width_ - 1, static_cast<int>(std::ceil(std::min(maxX - 0.5f, static_cast<float>(width_)))) - 1);
+  first = std::max(window_.left, static_cast<int>(std::ceil(std::max(minX - 0.5f, -1.f))));
+  last = std::min(window_.left + window_.width - 1,
+                  static_cast<int>(std::ceil(std::min(maxX - 0.5f, static_cast<float>(width_)))) - 1);
   return first <= last;
 }
 
@@ -100,8 +150,8 @@ void Framebuffer::blendMask(int x, int y, int maskWidth, int maskHeight, const s
   Rgba8 src = toRgba8(c);
   if (!mask || src.a == 0) return;
   const std::uint8_t alpha = src.a;
-  const int y0 = std::max(0, -y), y1 = std::min(maskHeight, height_ - y);
-  const int x0 = std::max(0, -x), x1 = std::min(maskWidth, width_ - x);
+  const int y0 = std::max(0, window_.top - y), y1 = std::min(maskHeight, window_.top + window_.height - y);
+  const int x0 = std::max(0, window_.left - x), x1 = std::min(maskWidth, window_.left + window_.width - x);
   for (int my = y0; my < y1; ++my) {
     const std::uint8_t* row = mask + static_cast<std::ptrdiff_t>(my) * maskPitch;
     for (int mx = x0; mx < x1; ++mx)
@@ -145,10 +195,10 @@ void Framebuffer::forSampled(const glm::vec2& origin, const glm::vec2& axisU, co
 
 void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                             const PixelImage& image, const engine::Color& tint) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-    return;
-  drawImagePart(origin, axisU, axisV, image, 0, 0, image.width, image.height, tint);
+  if (!image.holdsPixels()) return;
+  // The black sides a picture does not hold are drawn as the black they stand for.
+  drawSampled(origin, axisU, axisV, image.rgba.data(), image.heldWidth(), image.height, image.blackLeft, 0,
+              image.width, image.height, tint, image.blackLeft > 0 || image.blackRight > 0);
 }
 
 bool Framebuffer::sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
@@ -169,16 +219,26 @@ void Framebuffer::drawImagePart(const glm::vec2& origin, const glm::vec2& axisU,
                                 const PixelImage& part, int left, int top, int fullWidth, int fullHeight,
                                 const engine::Color& tint) {
   if (part.width <= 0 || part.height <= 0 ||
-      part.rgba.size() < static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4 ||
-      fullWidth <= 0 || fullHeight <= 0)
+      part.rgba.size() < static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4)
     return;
+  drawSampled(origin, axisU, axisV, part.rgba.data(), part.width, part.height, left, top, fullWidth, fullHeight, tint,
+              false);
+}
+
+void Framebuffer::drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
+                              const std::uint8_t* rgba, int partWidth, int partHeight, int left, int top,
+                              int fullWidth, int fullHeight, const engine::Color& tint, bool blackOutside) {
+  if (fullWidth <= 0 || fullHeight <= 0) return;
   const Rgba8 t = toRgba8(tint);
+  const Rgba8 black{0, 0, 0, t.a};
   forSampled<false>(origin, axisU, axisV, fullWidth, fullHeight, [&](int x, int y, int sx, int sy) {
     const int px = sx - left, py = sy - top;
-    if (px < 0 || py < 0 || px >= part.width || py >= part.height) return;  // outside the part: not held
+    if (px < 0 || py < 0 || px >= partWidth || py >= partHeight) {  // outside the part: not held
+      if (blackOutside) blend(x, y, black);
+      return;
+    }
     const std::uint8_t* s =
-        &part.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(part.width) + static_cast<std::size_t>(px)) *
-                   4];
+        rgba + (static_cast<std::size_t>(py) * static_cast<std::size_t>(partWidth) + static_cast<std::size_t>(px)) * 4;
     blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
   });
 }

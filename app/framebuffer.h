@@ -3,6 +3,7 @@
 // alpha masks and images. Pixel coordinates run from the top-left corner, rows
 // top-down (the order of PNG files and window textures); a pixel's centre is
 // at (x + 0.5, y + 0.5).
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,19 +31,40 @@ using PixelImage = engine::Picture;
 
 class Framebuffer {
  public:
+  /// The pixels of the frame that are held: columns [left, left + width),
+  /// rows [top, top + height).
+  struct Window {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+
   Framebuffer() = default;
   Framebuffer(int width, int height);
 
-  /// Non-positive sizes give an empty framebuffer.
+  /// Holds the whole frame; non-positive sizes give an empty framebuffer.
   void resize(int width, int height);
+  /// A `width` x `height` frame of which only `window` (cut to the frame) is
+  /// held, in `storage` from byte `offset` on, `pitch` bytes a row; what is
+  /// drawn outside it is dropped as what falls beyond the frame's edge is, and
+  /// what is drawn inside it is what the whole frame shows there. The storage
+  /// is given back by `release`.
+  void hold(int width, int height, Window window, std::vector<std::uint8_t> storage, std::size_t offset, int pitch);
+  /// The storage, the framebuffer left empty.
+  std::vector<std::uint8_t> release();
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+  const Window& window() const { return window_; }
+  /// The window's top-left pixel.
+  const std::uint8_t* data() const { return bytes_.data() + offset_; }
   /// Bytes per row.
-  int pitch() const { return width_ * 4; }
+  int pitch() const { return pitch_; }
+  /// The bytes held.
+  std::size_t capacity() const { return bytes_.capacity(); }
 
   void clear(const engine::Color& c);
-  /// Transparent black outside the framebuffer.
+  /// Transparent black outside the window.
   Rgba8 pixel(int x, int y) const;
 
   /// Blends a convex polygon (either winding) over the framebuffer; fewer
@@ -54,7 +76,8 @@ class Framebuffer {
                  const engine::Color& c);
   /// Draws an image on the parallelogram spanned from `origin` (the image's
   /// top-left) by `axisU` (its top edge) and `axisV` (its left edge), nearest
-  /// pixel, multiplied by `tint`.
+  /// pixel, multiplied by `tint`; a picture's black sides it does not hold
+  /// are drawn black.
   void drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const PixelImage& image,
                  const engine::Color& tint);
   /// The pixels of a `width` x `height` picture that `drawImage` on this
@@ -75,15 +98,29 @@ class Framebuffer {
   template <bool kRowEnds, class Visit>
   void forSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width, int height,
                   Visit&& visit) const;
+  /// Draws the `partWidth` x `partHeight` pixels at `rgba`, the columns
+  /// from `left` and rows from `top` of a `fullWidth` x `fullHeight` picture;
+  /// what lies outside them is opaque black when `blackOutside`, else left.
+  void drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const std::uint8_t* rgba,
+                   int partWidth, int partHeight, int left, int top, int fullWidth, int fullHeight,
+                   const engine::Color& tint, bool blackOutside);
   void blend(int x, int y, const Rgba8& src);
   /// The pixel rows [first, last] whose centres the polygon's vertical span covers, clipped.
   bool rowSpan(std::span<const glm::vec2> points, int& first, int& last) const;
   /// The covered pixel columns [first, last] of a row, clipped; false when none.
   bool columnSpan(std::span<const glm::vec2> points, float centreY, int& first, int& last) const;
 
+  std::uint8_t* at(int x, int y) {
+    return bytes_.data() + offset_ + static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(pitch_) +
+           static_cast<std::size_t>(x - window_.left) * 4;
+  }
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<Rgba8> pixels_;
+  Window window_;
+  std::vector<std::uint8_t> bytes_;
+  std::size_t offset_ = 0;
+  int pitch_ = 0;
 };
 
 }  // namespace app

@@ -21,7 +21,7 @@ constexpr std::uint64_t kMaxPixels = std::uint64_t{4096} * 2048;
 
 }  // namespace
 
-bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
+bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba, int pitch) {
   if (width <= 0 || height <= 0 || !rgba) {
     engine::log().error("PNG '{}': nothing to write ({}x{})", file.string(), width, height);
     return false;
@@ -31,7 +31,7 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  const int ok = png_image_write_to_file(&image, file.c_str(), 0, rgba, width * 4, nullptr);
+  const int ok = png_image_write_to_file(&image, file.c_str(), 0, rgba, pitch > 0 ? pitch : width * 4, nullptr);
   if (!ok) {
     engine::log().error("PNG '{}' not written: {}", file.string(), image.message);
     png_image_free(&image);
@@ -41,7 +41,8 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
 }
 
 bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer) {
-  return writePng(file, framebuffer.width(), framebuffer.height(), framebuffer.data());
+  const Framebuffer::Window& held = framebuffer.window();
+  return writePng(file, held.width, held.height, framebuffer.data(), framebuffer.pitch());
 }
 
 std::optional<PixelImage> readPng(const std::filesystem::path& file) {

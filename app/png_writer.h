@@ -8,9 +8,11 @@
 
 namespace app {
 
-/// Writes 8-bit RGBA; false (with a log line) when the size is empty or the
-/// file cannot be written.
-bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
+/// Writes 8-bit RGBA, `pitch` bytes a row (0: packed rows); false (with a
+/// log line) when the size is empty or the file cannot be written.
+bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba, int pitch = 0);
+/// The pixels the framebuffer holds: its window, the whole frame unless it
+/// holds only a part.
 bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer);
 
 /// Any PNG converted to 8-bit RGBA; absent (with a log line) when the file is

@@ -554,7 +554,12 @@ struct SceneRenderer::Impl {
   std::optional<PixelImage> passing;  ///< when not kept: the picture being painted
   const std::string* passingName = nullptr;
 
-  Impl() {
+  // A renderer drawing every frame has its lists sized for the next frames
+  // once; one drawing seldom (a capture) grows them to what it draws and
+  // gives them back after.
+  bool listsReady = false;
+  void reserveLists() {
+    listsReady = true;
     items.reserve(4096);
     polygons.reserve(4096);
     glyphs.reserve(256);
@@ -570,13 +575,34 @@ struct SceneRenderer::Impl {
     held.reserve(16);
   }
 
+  void releaseLists() {
+    listsReady = false;
+    const auto drop = [](auto& list) { std::decay_t<decltype(list)>().swap(list); };
+    drop(items);
+    drop(polygons);
+    drop(glyphs);
+    drop(boxFronts);
+    drop(sprites);
+    drop(labels);
+    drop(canvases);
+    drop(roots);
+    drop(rootScratch);
+    drop(nodes);
+    drop(keptNodes);
+    drop(keptIndex);
+    drop(active);
+    drop(open);
+    drop(held);
+    // Nothing kept to copy from: the next frame lists the scene afresh.
+    nodesWorld = nullptr;
+    activeValid = false;
+  }
+
   // A run-time picture drawn this frame, kept alive until the next frame
   // starts: a window's painter reads the pixels when it submits. Null when
   // there is none or it holds no pixels.
   const engine::Picture* heldPicture(const std::shared_ptr<const engine::Picture>& picture) {
-    if (!picture || picture->empty() ||
-        picture->rgba.size() < static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4)
-      return nullptr;
+    if (!picture || !picture->holdsPixels()) return nullptr;
     if (held.empty() || held.back() != picture) held.push_back(picture);
     return picture.get();
   }
@@ -749,7 +775,7 @@ struct SceneRenderer::Impl {
 
   // Only the nodes' own entries are indexed, as a subtree is copied whole.
   void indexKept() {
-    std::size_t size = keptIndex.size();
+    std::size_t size = std::max<std::size_t>(keptIndex.size(), 1024);  // a power of two
     while (size < 2 * keptNodes.size()) size *= 2;
     if (size != keptIndex.size()) keptIndex.resize(size);
     std::fill(keptIndex.begin(), keptIndex.end(), std::pair<const engine::GameObject*, std::uint32_t>{});
@@ -1010,7 +1036,7 @@ struct SceneRenderer::Impl {
   const PixelImage* tile(const PixelImage& sheet, int across, int down, int index) {
     if (across == 1 && down == 1) return &sheet;
     const int w = sheet.width / across, h = sheet.height / down;
-    if (w <= 0 || h <= 0 || sheet.serial == 0) return nullptr;
+    if (w <= 0 || h <= 0 || sheet.serial == 0 || sheet.heldWidth() != sheet.width) return nullptr;
     const TileKey key{sheet.serial, across, down, index};
     if (const auto it = tiles.find(key); it != tiles.end()) return &it->second;
     PixelImage cut;
@@ -1400,7 +1426,8 @@ struct SceneRenderer::Impl {
     }
   }
 
-  void render(engine::World& world, Painter& target) {
+  void render(engine::World& world, Painter& target, bool keepLists) {
+    if (keepLists && !listsReady) reserveLists();
     ++frame;
     stats = {};
     stats.pictureBytes = cachedBytes;
@@ -1444,6 +1471,7 @@ struct SceneRenderer::Impl {
     if (frame % kForgetFrames == 0)
       std::erase_if(textSizes, [this](const auto& e) { return e.second.frame + kForgetFrames < frame; });
     fb = nullptr;
+    if (!keepLists) releaseLists();
   }
 };
 
@@ -1459,7 +1487,7 @@ void SceneRenderer::render(engine::World& world, Painter& target) {
   target.clear(background);
   impl_->overlays = drawOverlays;
   impl_->keep = keepPictures;
-  impl_->render(world, target);
+  impl_->render(world, target, keepLists);
 }
 
 const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
@@ -1478,6 +1506,14 @@ SceneRenderer::Decoded SceneRenderer::decoded() const {
     d.bytes += tile.rgba.capacity();
   }
   return d;
+}
+
+std::size_t SceneRenderer::listBytes() const {
+  const Impl& d = *impl_;
+  const auto bytes = [](const auto& list) { return list.capacity() * sizeof(*list.data()); };
+  return bytes(d.items) + bytes(d.polygons) + bytes(d.glyphs) + bytes(d.boxFronts) + bytes(d.sprites) +
+         bytes(d.labels) + bytes(d.canvases) + bytes(d.roots) + bytes(d.rootScratch) + bytes(d.nodes) +
+         bytes(d.keptNodes) + bytes(d.keptIndex) + bytes(d.active) + bytes(d.open) + bytes(d.held);
 }
 
 void SceneRenderer::releasePictures() {

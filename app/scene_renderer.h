@@ -79,6 +79,8 @@ class SceneRenderer {
   /// Lets go of what `decoded()` counts, for a draw that is not repeated; a
   /// later frame decodes what it draws again, from the files as they are then.
   void releasePictures();
+  /// The bytes the draw lists hold between frames.
+  std::size_t listBytes() const;
 
   engine::Color background{0.09f, 0.11f, 0.16f, 1.f};
   /// Whether the overlay canvases are drawn over the camera's picture.
@@ -89,6 +91,10 @@ class SceneRenderer {
   /// pixels, decoded again each time they are drawn). Only for a painter that
   /// draws at once, as the software framebuffer does.
   bool keepPictures = true;
+  /// Whether the draw lists stay sized for the next frames (so a steady frame
+  /// allocates nothing); when not, they grow to what a draw holds and are
+  /// given back after it.
+  bool keepLists = true;
 
  private:
   struct Impl;

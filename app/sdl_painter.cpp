@@ -127,7 +127,27 @@ struct SdlPainter::Impl {
       warnOnce("no texture for an image");
       return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    if (image.heldWidth() == image.width) {
+      SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    } else {
+      // The black sides the picture does not hold are black in the texture.
+      if (image.heldWidth() > 0) {
+        const SDL_Rect held{image.blackLeft, 0, image.heldWidth(), image.height};
+        SDL_UpdateTexture(t, &held, image.rgba.data(), image.heldWidth() * 4);
+      }
+      const int side = std::max(image.blackLeft, image.blackRight);
+      const std::vector<std::uint32_t> black(static_cast<std::size_t>(side), SDL_SwapLE32(0xff000000u));
+      for (int y = 0; y < image.height; ++y) {
+        if (image.blackLeft > 0) {
+          const SDL_Rect row{0, y, image.blackLeft, 1};
+          SDL_UpdateTexture(t, &row, black.data(), side * 4);
+        }
+        if (image.blackRight > 0) {
+          const SDL_Rect row{image.width - image.blackRight, y, image.blackRight, 1};
+          SDL_UpdateTexture(t, &row, black.data(), side * 4);
+        }
+      }
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Nearest pixel, as the software painter samples.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -165,7 +185,8 @@ struct SdlPainter::Impl {
   }
 
   static bool fitsAtlas(const PixelImage& image) {
-    return image.serial != 0 && image.width <= kAtlasSize && image.height <= kAtlasTallest;
+    return image.serial != 0 && image.width <= kAtlasSize && image.height <= kAtlasTallest &&
+           image.heldWidth() == image.width;
   }
 
   bool pack(const PixelImage& image) {
@@ -411,9 +432,7 @@ void SdlPainter::fillConvex(std::span<const glm::vec2> points, const engine::Col
 
 void SdlPainter::drawImage(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                            const PixelImage& image, const engine::Color& tint) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-    return;
+  if (!image.holdsPixels()) return;
   if (tint.a <= 0.f) return;
   Impl& m = *impl_;
   const SDL_Color color = toSdl(tint);

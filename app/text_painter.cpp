@@ -286,7 +286,10 @@ struct TextPainter::Impl {
   bool initialised = false;
   std::vector<int> files;           ///< chain indices whose files exist
   std::vector<Mapped> mapped;       ///< one per entry of `files`; empty where the mapping failed
-  std::vector<TTF_Font*> probes;    ///< one per entry of `files`
+  /// One per entry of `files`, opened when a character is first looked for
+  /// past the fonts before it (a collection's tables are megabytes).
+  std::vector<TTF_Font*> probes;
+  std::vector<bool> probed;
   std::vector<OpenFont> fonts;
   std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> cache;
   // The last size drawn of each text and look, by everything of the key but
@@ -307,7 +310,8 @@ struct TextPainter::Impl {
 
   ~Impl() {
     for (OpenFont& f : fonts) TTF_CloseFont(f.font);
-    for (TTF_Font* f : probes) TTF_CloseFont(f);
+    for (TTF_Font* f : probes)
+      if (f) TTF_CloseFont(f);
     if (initialised) TTF_Quit();
     for (const Mapped& m : mapped)
       if (m.data) munmap(m.data, m.size);
@@ -336,6 +340,17 @@ struct TextPainter::Impl {
     return rw ? TTF_OpenFontIndexRW(rw, 1, pixels, file.face) : nullptr;
   }
 
+  // The font of `files[k]` that says which characters it has; null, told
+  // once, when it does not open (its characters fall to the next font).
+  TTF_Font* probe(std::size_t k) {
+    if (!probed[k]) {
+      probed[k] = true;
+      probes[k] = open(k, kProbePoints);
+      if (!probes[k]) engine::log().warn("font '{}' did not open ({})", kChain[files[k]].path, TTF_GetError());
+    }
+    return probes[k];
+  }
+
   void fail(const std::string& why) {
     state = State::Failed;
     engine::log().warn("texts are not drawn: {}", why);
@@ -357,15 +372,17 @@ struct TextPainter::Impl {
       }
       files.push_back(static_cast<int>(i));
       mapped.push_back(map(f.path));
-      TTF_Font* probe = open(files.size() - 1, kProbePoints);
-      if (!probe) {
-        engine::log().warn("font '{}' did not open ({})", f.path, TTF_GetError());
+      probes.push_back(nullptr);
+      probed.push_back(false);
+      // The first font that opens is asked at once, so texts can be drawn.
+      if (probes.size() > 1 && probes.front()) continue;
+      if (!probe(files.size() - 1)) {
         if (mapped.back().data) munmap(mapped.back().data, mapped.back().size);
         mapped.pop_back();
         files.pop_back();
-        continue;
+        probes.pop_back();
+        probed.pop_back();
       }
-      probes.push_back(probe);
     }
     if (files.empty()) {
       fail("no font of the chain opened");
@@ -376,9 +393,9 @@ struct TextPainter::Impl {
   }
 
   /// Position in `files` of the first font with the character; -1 when none.
-  int fontFor(char32_t c) const {
+  int fontFor(char32_t c) {
     for (std::size_t k = 0; k < probes.size(); ++k)
-      if (TTF_GlyphIsProvided32(probes[k], static_cast<Uint32>(c))) return static_cast<int>(k);
+      if (TTF_Font* f = probe(k); f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return static_cast<int>(k);
     return -1;
   }
 

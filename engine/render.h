@@ -109,7 +109,18 @@ struct Picture {
   int height = 0;
   std::vector<std::uint8_t> rgba;
   std::uint64_t serial = 0;
+  /// Columns of opaque black at the left and right edges that `rgba` does
+  /// not hold (a capture reaching past the screen's sides): it holds the
+  /// `heldWidth()` columns between them, row after row.
+  int blackLeft = 0;
+  int blackRight = 0;
   bool empty() const { return width <= 0 || height <= 0; }
+  int heldWidth() const { return width - blackLeft - blackRight; }
+  /// Whether `rgba` holds every pixel its sizes name.
+  bool holdsPixels() const {
+    return !empty() && blackLeft >= 0 && blackRight >= 0 && heldWidth() >= 0 &&
+           rgba.size() >= static_cast<std::size_t>(heldWidth()) * static_cast<std::size_t>(height) * 4;
+  }
 };
 
 /// A fresh, non-zero serial.

@@ -94,7 +94,8 @@ class FrameCapture {
   virtual int frameHeight() const { return 0; }
   /// The frame's `width` x `height` pixels whose lower-left corner is (x, y),
   /// measured from the frame's lower-left corner as screen points are; what
-  /// lies outside the frame is black. False, logged, when nothing was read.
+  /// lies outside the frame is black (the columns beyond its sides as the
+  /// picture's black sides, not held). False, logged, when nothing was read.
   virtual bool capture(Picture& out, int x, int y, int width, int height) {
     (void)out;
     (void)x;

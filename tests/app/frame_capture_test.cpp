@@ -79,13 +79,17 @@ class FrameCaptureTest : public testing::Test {
     fs::remove_all(assets, ec);
   }
 
+ public:
   /// The captured picture's pixel, counted from its top-left.
+  /// Its black sides, not held, are black.
   static Rgba8 at(const services::Picture& p, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4;
+    if (x < p.blackLeft || x >= p.width - p.blackRight) return {0, 0, 0, 255};
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.heldWidth()) + static_cast<std::size_t>(x - p.blackLeft)) * 4;
     return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
   }
 
- public:  // the steps of a table change the scene through these
+  // the steps of a table change the scene through these
   engine::World world;
   engine::SpriteRenderer* sprite = nullptr;
   fs::path assets;
@@ -94,6 +98,7 @@ class FrameCaptureTest : public testing::Test {
 
 TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsDraw) {
   app::FrameCaptureService frames(world);
+  EXPECT_EQ(frames.keptBytes(), 0u) << "nothing is held before the first capture";
   struct Step {
     const char* what;
     void (*change)(FrameCaptureTest&);
@@ -117,7 +122,7 @@ TEST_F(FrameCaptureTest, EachCaptureShowsTheSceneAsItIsThenAndKeepsNothingOfItsD
     EXPECT_EQ(at(still, kWidth / 2, kHeight / 2), step.shown);
     EXPECT_EQ(at(still, 0, 0), step.shown);
     EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), step.shown);
-    // The picture holds the pixels; the service holds no decoded picture, frame or cut.
+    // The picture holds the pixels; the service holds no decoded picture, draw list or frame.
     EXPECT_EQ(frames.keptBytes(), 0u);
   }
 }
@@ -130,6 +135,21 @@ TEST_F(FrameCaptureTest, ACutAndAFileWrittenGiveBackTheirRoomToo) {
   EXPECT_EQ(at(square, kHeight / 2, kHeight / 2), kRed);
   EXPECT_EQ(at(square, 0, 0), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(frames.keptBytes(), 0u);
+  // Only the frame's columns are held; the sides are named black.
+  EXPECT_EQ(square.blackLeft, (kHeight - kWidth) / 2);
+  EXPECT_EQ(square.blackRight, (kHeight - kWidth) / 2);
+  EXPECT_EQ(square.rgba.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  // Written out, the file holds the whole square, its sides black.
+  const fs::path squareFile = assets / "square.png";
+  ASSERT_TRUE(frames.writePng(squareFile, square));
+  const std::optional<app::PixelImage> squareRead = app::readPng(squareFile);
+  ASSERT_TRUE(squareRead);
+  ASSERT_EQ(squareRead->width, kHeight);
+  ASSERT_EQ(squareRead->height, kHeight);
+  int differ = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kHeight; ++x) differ += at(*squareRead, x, y) != at(square, x, y);
+  EXPECT_EQ(differ, 0);
 
   const fs::path strip = assets / "strip.png";
   ASSERT_TRUE(frames.capturePng(strip, kWidth / 2, kHeight));
@@ -434,6 +454,57 @@ TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
     EXPECT_EQ(frames.keptBytes(), 0u);
   }
   EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
+}
+
+// A cut of the frame (the photo's square wider than the screen, its framed
+// picture, one over a corner, one beside the screen) is those pixels of the
+// whole frame, interface included, and black beyond the frame's edges.
+TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
+  home_test::HomeWorld home;
+  home.game.runSeconds(1.f);
+  home.ui()->CloseDialogueView();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+  engine::World& world = home.game.world();
+  app::FrameCaptureService frames(world);
+  const int fw = frames.frameWidth(), fh = frames.frameHeight();
+  app::SceneRenderer kept;
+  app::Framebuffer whole(fw, fh);
+  kept.render(world, whole);
+
+  struct Cut {
+    const char* name;
+    int x, y, width, height;  ///< from the frame's lower-left corner
+  };
+  const Cut cuts[] = {
+      {"the square as tall as the screen", fw / 2 - fh / 2, 0, fh, fh},
+      {"a framed picture", 88, 559, 903, 802},
+      {"over the top right corner", fw - 100, fh - 70, 300, 200},
+      {"beside the screen", fw + 10, 40, 50, 60},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    services::Picture cut;
+    ASSERT_TRUE(frames.capture(cut, c.x, c.y, c.width, c.height));
+    ASSERT_EQ(cut.width, c.width);
+    ASSERT_EQ(cut.height, c.height);
+    // Columns beyond the frame's sides are not held.
+    EXPECT_EQ(cut.heldWidth(), std::clamp(c.x + c.width, 0, fw) - std::clamp(c.x, 0, fw));
+    ASSERT_TRUE(cut.holdsPixels());
+    int differ = 0;
+    for (int row = 0; row < c.height; ++row)
+      for (int col = 0; col < c.width; ++col) {
+        const int x = c.x + col, y = fh - c.y - c.height + row;
+        Rgba8 expected{0, 0, 0, 255};
+        if (x >= 0 && x < fw && y >= 0 && y < fh) {
+          expected = whole.pixel(x, y);
+          expected.a = 255;
+        }
+        differ += FrameCaptureTest::at(cut, col, row) != expected;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(frames.keptBytes(), 0u);
+  }
 }
 
 }  // namespace

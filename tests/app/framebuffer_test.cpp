@@ -112,6 +112,127 @@ TEST(DrawImageTest, MapsTheImageOntoTheParallelogram) {
   EXPECT_EQ(fb.pixel(6, 6), (Rgba8{128, 128, 128, 255}));
 }
 
+// A framebuffer holding a window of its frame draws there what the whole
+// frame shows, and writes nothing around it: the storage it draws into may be
+// a picture whose other pixels are already what they should be.
+TEST(FramebufferWindowTest, DrawsWhatTheWholeFrameShowsThereAndNothingAround) {
+  constexpr int kW = 23, kH = 17;
+  const app::PixelImage picture{3, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255,  //
+                                       9, 9, 9, 255, 200, 100, 0, 60, 255, 255, 255, 255}};
+  const std::array<std::uint8_t, 12> mask = {255, 0, 128, 255, 40, 90, 10, 255, 0, 77, 200, 255};  // 4x3
+  const auto draw = [&](Framebuffer& fb) {
+    fb.clear(engine::Color{0.1f, 0.2f, 0.3f, 1.f});
+    const std::array<glm::vec2, 3> tri = {glm::vec2{-4.f, 2.3f}, glm::vec2{30.f, 8.7f}, glm::vec2{5.5f, 19.f}};
+    fb.fillConvex(tri, engine::Color{0.9f, 0.4f, 0.1f, 0.6f});
+    fb.blendMask(-2, 12, 4, 3, mask.data(), 4, engine::Color{0.2f, 1.f, 0.5f, 0.8f});
+    fb.blendMask(19, -1, 4, 3, mask.data(), 4, engine::Color::white);
+    fb.drawImage({2.5f, -3.f}, {20.f, 6.f}, {-5.f, 18.f}, picture, engine::Color{1.f, 0.8f, 0.9f, 0.9f});
+  };
+  Framebuffer whole(kW, kH);
+  draw(whole);
+
+  struct Case {
+    const char* name;
+    Framebuffer::Window window;
+    Framebuffer::Window held;  ///< what is left of it once cut to the frame
+  };
+  const Case cases[] = {
+      {"the whole frame", {0, 0, kW, kH}, {0, 0, kW, kH}},
+      {"inside", {5, 4, 9, 7}, {5, 4, 9, 7}},
+      {"over the left and top edges", {-6, -3, 10, 8}, {0, 0, 4, 5}},
+      {"over the right and bottom edges", {18, 12, 10, 10}, {18, 12, 5, 5}},
+      {"wider than the frame", {-8, 0, kW + 16, kH}, {0, 0, kW, kH}},
+      {"one pixel", {22, 16, 1, 1}, {22, 16, 1, 1}},
+      {"beyond the frame", {30, 2, 4, 4}, {0, 0, 0, 0}},
+  };
+  constexpr std::uint8_t kAround = 0xA5;
+  constexpr std::size_t kOffset = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int pitch = (c.window.width + 3) * 4;  // rows padded, as a picture wider than the window is
+    std::vector<std::uint8_t> storage(kOffset + static_cast<std::size_t>(pitch) * (c.window.height + 1), kAround);
+    Framebuffer part;
+    part.hold(kW, kH, c.window, std::move(storage), kOffset, pitch);
+    EXPECT_EQ(part.window().left, c.held.left);
+    EXPECT_EQ(part.window().top, c.held.top);
+    EXPECT_EQ(part.window().width, c.held.width);
+    EXPECT_EQ(part.window().height, c.held.height);
+    draw(part);
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x >= c.held.left && x < c.held.left + c.held.width && y >= c.held.top &&
+                            y < c.held.top + c.held.height;
+        differ += part.pixel(x, y) != (inside ? whole.pixel(x, y) : Rgba8{});
+      }
+    EXPECT_EQ(differ, 0);
+    storage = part.release();
+    int written = 0;
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+      const std::size_t at = i - kOffset, row = at / static_cast<std::size_t>(pitch), col = at % static_cast<std::size_t>(pitch);
+      const bool inWindow = i >= kOffset && row < static_cast<std::size_t>(c.held.height) &&
+                            col < static_cast<std::size_t>(c.held.width) * 4;
+      if (!inWindow) written += storage[i] != kAround;
+    }
+    EXPECT_EQ(written, 0) << "bytes changed outside the window";
+  }
+}
+
+// A picture whose black sides are named, not held, draws as the whole
+// picture with those columns black does, however it is placed and tinted.
+TEST(DrawImageTest, APicturesBlackSidesAreDrawnAsTheBlackTheyStandFor) {
+  constexpr int kSide = 3, kHeld = 4, kRows = 5;
+  app::PixelImage whole{kSide + kHeld + 2, kRows, {}};
+  app::PixelImage banded{whole.width, kRows, {}};
+  banded.blackLeft = kSide;
+  banded.blackRight = 2;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < whole.width; ++x) {
+      const bool held = x >= kSide && x < kSide + kHeld;
+      const std::uint8_t px[4] = {static_cast<std::uint8_t>(held ? 40 * x : 0),
+                                  static_cast<std::uint8_t>(held ? 50 * y : 0), static_cast<std::uint8_t>(held ? 90 : 0),
+                                  static_cast<std::uint8_t>(held ? 120 + 20 * y : 255)};
+      whole.rgba.insert(whole.rgba.end(), px, px + 4);
+      if (held) banded.rgba.insert(banded.rgba.end(), px, px + 4);
+    }
+  ASSERT_EQ(banded.rgba.size(), static_cast<std::size_t>(kHeld) * kRows * 4);
+  struct Placing {
+    const char* name;
+    glm::vec2 origin, axisU, axisV;
+    engine::Color tint;
+  };
+  const Placing placings[] = {
+      {"at its size", {2.f, 3.f}, {9.f, 0.f}, {0.f, 5.f}, engine::Color::white},
+      {"scaled up past the edges", {-6.f, -2.f}, {40.f, 0.f}, {0.f, 30.f}, engine::Color{1.f, 0.5f, 0.8f, 0.7f}},
+      {"scaled down", {4.f, 4.f}, {5.f, 0.f}, {0.f, 3.f}, engine::Color::white},
+      {"turned and flipped", {20.f, 2.f}, {-12.f, 7.f}, {5.f, 14.f}, engine::Color{0.3f, 1.f, 1.f, 0.4f}},
+  };
+  for (const Placing& p : placings) {
+    SCOPED_TRACE(p.name);
+    Framebuffer a(24, 20), b(24, 20);
+    a.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
+    b.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
+    a.drawImage(p.origin, p.axisU, p.axisV, whole, p.tint);
+    b.drawImage(p.origin, p.axisU, p.axisV, banded, p.tint);
+    int differ = 0, black = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 24; ++x) {
+        differ += a.pixel(x, y) != b.pixel(x, y);
+        black += b.pixel(x, y).r == 0 && b.pixel(x, y).g == 0 && b.pixel(x, y).b == 0;
+      }
+    EXPECT_EQ(differ, 0);
+    if (p.tint == engine::Color::white) {
+      EXPECT_GT(black, 0) << "the sides show";
+    }
+  }
+  // Sides that leave fewer held pixels than named draw nothing, as any picture short of pixels.
+  banded.rgba.resize(banded.rgba.size() - 4);
+  Framebuffer c(24, 20);
+  c.clear(engine::Color::white);
+  c.drawImage({0.f, 0.f}, {24.f, 0.f}, {0.f, 20.f}, banded, engine::Color::white);
+  EXPECT_EQ(c.pixel(12, 10), (Rgba8{255, 255, 255, 255}));
+}
+
 TEST(PngTest, RoundTripsSizeAndPixels) {
   Framebuffer fb(7, 3);
   fb.clear(engine::Color{0.f, 0.f, 0.f, 1.f});
@@ -126,6 +247,34 @@ TEST(PngTest, RoundTripsSizeAndPixels) {
   ASSERT_EQ(read->rgba.size(), 7u * 3u * 4u);
   EXPECT_TRUE(std::equal(read->rgba.begin(), read->rgba.end(), fb.data()));
   std::filesystem::remove(file);
+}
+
+// A framebuffer holding a part of its frame in padded rows writes that part.
+TEST(PngTest, AFramebufferHoldingAPartWritesThatPart) {
+  constexpr int kW = 9, kH = 7;
+  const Framebuffer::Window window{2, 3, 5, 3};
+  const int pitch = (window.width + 2) * 4;
+  Framebuffer whole(kW, kH), part;
+  part.hold(kW, kH, window, std::vector<std::uint8_t>(static_cast<std::size_t>(pitch) * window.height, 0x5A), 0, pitch);
+  for (Framebuffer* fb : {&whole, &part}) {
+    fb->clear(engine::Color{0.1f, 0.2f, 0.9f, 1.f});
+    const std::array<glm::vec2, 3> tri = {glm::vec2(0, 0), glm::vec2(9, 1), glm::vec2(1, 7)};
+    fb->fillConvex(tri, engine::Color{1.f, 0.5f, 0.f, 1.f});
+  }
+  const auto file = std::filesystem::path(testing::TempDir()) / "corvalin_part.png";
+  ASSERT_TRUE(app::writePng(file, part));
+  const auto read = app::readPng(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->width, window.width);
+  ASSERT_EQ(read->height, window.height);
+  int differ = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const std::uint8_t* p = &read->rgba[(static_cast<std::size_t>(y) * window.width + x) * 4];
+      differ += Rgba8{p[0], p[1], p[2], p[3]} != whole.pixel(window.left + x, window.top + y);
+    }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(PngTest, RefusesWhatIsNotThere) {

@@ -213,6 +213,39 @@ TEST_F(SdlPainterTest, AWallOfSmallOpaqueFacesLeavesTheAtlasBatchAndKeepsItsPlac
   }
 }
 
+// A picture whose black sides are named, not held (the photo's still), shows
+// in the window exactly as the whole picture with those columns black does.
+TEST_F(SdlPainterTest, APicturesBlackSidesShowBlackInTheWindow) {
+  constexpr int kWide = 30, kRows = 10, kSide = 8;
+  app::PixelImage whole = solid(kWide, kRows, {0, 0, 0, 255});
+  app::PixelImage banded = solid(kWide - 2 * kSide, kRows, {0, 0, 0, 255});
+  banded.width = kWide;
+  banded.blackLeft = banded.blackRight = kSide;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = kSide; x < kWide - kSide; ++x) {
+      const std::uint8_t px[4] = {static_cast<std::uint8_t>(15 * x), static_cast<std::uint8_t>(25 * y), 200, 255};
+      std::copy_n(px, 4, &whole.rgba[(static_cast<std::size_t>(y) * kWide + x) * 4]);
+      std::copy_n(px, 4, &banded.rgba[(static_cast<std::size_t>(y) * (kWide - 2 * kSide) + (x - kSide)) * 4]);
+    }
+  const auto draw = [](const app::PixelImage& picture) {
+    return [&picture](app::Painter& p) {
+      p.fillConvex(square(0.f, 0.f, 200.f), engine::Color{0.2f, 0.5f, 0.3f});
+      p.drawImage({10.f, 40.f}, {180.f, 0.f}, {0.f, 60.f}, picture, engine::Color::white);
+    };
+  };
+  frame(draw(whole));
+  std::vector<Rgba8> expected;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) expected.push_back(window(x, y));
+  frame(draw(banded));
+  int differ = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(window(15, 70), (Rgba8{0, 0, 0, 255})) << "the left side is black";
+  EXPECT_TRUE(near(window(100, 70), fb.pixel(100, 70)));
+}
+
 TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {
   // Each frame draws twelve images of the atlas's largest height, more than
   // it holds at once, in a grid of cells, and one image whose pixels change.
