@@ -12,7 +12,10 @@ GameObject::GameObject(World& world, std::string name)
   stampChange();
 }
 
-GameObject::~GameObject() { hierarchyChanged(); }
+GameObject::~GameObject() {
+  hierarchyChanged();
+  bump(departureVersion_);
+}
 
 void GameObject::stampChange() {
   const std::uint64_t version = hierarchyChanged();
@@ -36,7 +39,10 @@ void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   bump(activityVersion_);
-  if (!on) world_->tickingSlim_ = true;  // those that join are named by onActivated
+  if (!on) {
+    world_->tickingSlim_ = true;  // those that join are named by onActivated
+    bump(departureVersion_);
+  }
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool was = activeInHierarchy_;
   refreshActiveInHierarchy(parentActive);

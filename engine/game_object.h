@@ -137,6 +137,11 @@ class GameObject : public Object {
   /// Moves on whenever any object is activated or deactivated: with the
   /// hierarchy's version, which objects are active in the hierarchy still holds.
   static std::uint64_t activityVersion() { return activityVersion_.load(std::memory_order_relaxed); }
+  /// Moves on whenever any object is deactivated, marked to be destroyed or
+  /// freed: objects seen alive and active themselves at one value still are
+  /// (not so for active in the hierarchy: a move under an inactive parent
+  /// does not move it).
+  static std::uint64_t departureVersion() { return departureVersion_.load(std::memory_order_relaxed); }
   /// The hierarchy's version when this object or anything below it last
   /// changed so: a cache of a subtree made at a later version still holds.
   std::uint64_t changeStamp() const { return changeStamp_; }
@@ -162,6 +167,7 @@ class GameObject : public Object {
 
   static inline std::atomic<std::uint64_t> hierarchyVersion_{0};
   static inline std::atomic<std::uint64_t> activityVersion_{0};
+  static inline std::atomic<std::uint64_t> departureVersion_{0};
 
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {

@@ -446,7 +446,7 @@ Tween& Tweens::acquire(float duration, Tween::Capture capture, Apply apply, void
   t.apply_ = apply;
   t.target_ = target;
   t.key_ = key;
-  live_.push_back(index);
+  live_.push_back({index, nullptr});
   return t;
 }
 
@@ -455,6 +455,7 @@ Tween& Tweens::acquireOn(Transform& tr, float duration, Capture capture, Apply a
   t.guard_.reset(&tr.gameObject());
   t.guarded_ = true;
   t.ownerObject_ = &tr.gameObject();
+  live_.back().owner = t.ownerObject_;
   return t;
 }
 
@@ -463,6 +464,7 @@ Tween& Tweens::acquireOn(Component& c, float duration, Capture capture, Apply ap
   t.guard_.reset(&c);
   t.guarded_ = true;
   t.ownerObject_ = &c.gameObject();
+  live_.back().owner = t.ownerObject_;
   return t;
 }
 
@@ -492,13 +494,13 @@ void Tweens::release(Tween& t) {
 
 void Tweens::compact() {
   std::size_t w = 0;
-  for (std::uint32_t index : live_) {
-    Tween& t = pool_[index];
+  for (const Live& l : live_) {
+    Tween& t = pool_[l.index];
     if (t.alive_) {
-      live_[w++] = index;
+      live_[w++] = l;
     } else {
       t.reset();
-      free_.push_back(index);
+      free_.push_back(l.index);
     }
   }
   live_.resize(w);
@@ -515,7 +517,7 @@ void Tweens::update() {
   // Tweens made by callbacks land past `n` and wait for the next frame.
   const std::size_t n = live_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Tween& t = pool_[live_[i]];
+    Tween& t = pool_[live_[i].index];
     if (!t.alive_ || t.firstFrame_ > frame) continue;
     advance(t, t.unscaled_ ? unscaledDt : dt);
   }
@@ -593,9 +595,10 @@ void Tweens::finish(Tween& t, bool withCallbacks) {
 
 void Tweens::onObjectDestroyed(GameObject& obj) {
   Busy busy(*this);
-  for (std::uint32_t index : live_) {
-    Tween& t = pool_[index];
-    if (t.alive_ && t.ownerObject_ == &obj) release(t);
+  for (const Live& l : live_) {
+    if (l.owner != &obj) continue;
+    Tween& t = pool_[l.index];
+    if (t.alive_) release(t);
   }
 }
 
@@ -603,13 +606,15 @@ void Tweens::onObjectDestroyed(GameObject& obj) {
 
 namespace {
 
-template <class Pred, class Act>
-int forEachLive(std::deque<Tween>& pool, const std::vector<std::uint32_t>& live, Pred&& pred, Act&& act) {
+template <class Live, class Pred, class Act>
+int forEachLive(std::deque<Tween>& pool, const std::vector<Live>& live, Pred&& pred, Act&& act,
+                const GameObject* onlyOn = nullptr) {
   int n = 0;
   // Callbacks may add tweens; only those that existed at the call are visited.
   const std::size_t count = live.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Tween& t = pool[live[i]];
+    if (onlyOn && live[i].owner != onlyOn) continue;
+    Tween& t = pool[live[i].index];
     if (t.isActive() && pred(t)) {
       act(t);
       ++n;
@@ -651,7 +656,8 @@ int Tweens::killById(int id, bool complete) {
 int Tweens::killTweensOn(const GameObject& obj, bool complete) {
   Busy busy(*this);
   return forEachLive(
-      pool_, live_, [&](const Tween& t) { return t.ownerObject_ == &obj; }, [&](Tween& t) { t.kill(complete); });
+      pool_, live_, [&](const Tween& t) { return t.ownerObject_ == &obj; }, [&](Tween& t) { t.kill(complete); },
+      &obj);
 }
 
 void Tweens::killAll(bool complete) {
@@ -662,19 +668,19 @@ void Tweens::killAll(bool complete) {
 
 int Tweens::tweensOf(const void* key) const {
   int n = 0;
-  for (std::uint32_t index : live_) n += pool_[index].isActive() && key && pool_[index].target() == key;
+  for (const Live& l : live_) n += pool_[l.index].isActive() && key && pool_[l.index].target() == key;
   return n;
 }
 
 int Tweens::playingCount() const {
   int n = 0;
-  for (std::uint32_t index : live_) n += pool_[index].isPlaying();
+  for (const Live& l : live_) n += pool_[l.index].isPlaying();
   return n;
 }
 
 int Tweens::activeCount() const {
   int n = 0;
-  for (std::uint32_t index : live_) n += pool_[index].isActive();
+  for (const Live& l : live_) n += pool_[l.index].isActive();
   return n;
 }
 

@@ -378,7 +378,13 @@ class Tweens : public Service {
 
   World& world_;
   std::deque<Tween> pool_;
-  std::vector<std::uint32_t> live_;  ///< pool indices in creation order
+  /// A live tween's slot and the object it animates (null for a material or
+  /// a bare value), kept here so a search by object does not read every slot.
+  struct Live {
+    std::uint32_t index;
+    const GameObject* owner;
+  };
+  std::vector<Live> live_;  ///< in creation order
   std::vector<std::uint32_t> free_;
   Tween invalid_;  ///< handed out for refused requests; never live
   Random random_;

@@ -310,6 +310,7 @@ void World::deleteObject(GameObject* obj) {
   for (std::size_t i = 0; i < subtree.size(); ++i)
     for (auto* c : subtree[i]->children_) subtree.push_back(c);
   for (auto* g : subtree) g->destroying_ = true;
+  GameObject::bump(GameObject::departureVersion_);
   for (auto* g : subtree)
     for (auto& c : g->components_) {
       routines_.stopOwner(c.get());

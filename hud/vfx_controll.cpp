@@ -221,7 +221,10 @@ engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent
                                        const glm::quat& rotation, const glm::vec3* localScale) {
   EffectPool* pool = poolOf(t);
   if (pool && pool->reusable && (localScale || pool->knowsScale)) {
-    for (std::size_t i = 0; i < pool->made.size();) {
+    const std::uint64_t departures = engine::GameObject::departureVersion();
+    std::size_t i = pool->inUseAt == departures ? std::min(pool->inUseBelow, pool->made.size()) : 0;
+    pool->inUseAt = departures;
+    for (; i < pool->made.size();) {
       engine::GameObject* g = pool->made[i].get();
       if (!g || g->isDestroying()) {  // gone with a parent
         pool->made[i] = pool->made.back();
@@ -230,6 +233,7 @@ engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent
       }
       ++i;
       if (g->activeSelf()) continue;
+      pool->inUseBelow = i;  // this one included: it is shown below
       engine::Transform& tr = g->transform();
       if (localScale) {
         g->setParent(parent, false);
@@ -248,6 +252,7 @@ engine::GameObject* VFXControll::spawn(TemplateRef t, engine::GameObject* parent
       g->setActive(true);
       return g;
     }
+    pool->inUseBelow = pool->made.size();
   }
   return make(pool, t, parent, position, rotation, localScale);
 }

@@ -174,6 +174,10 @@ class VFXControll : public engine::Component {
     glm::vec3 scale{1.f};    ///< the template's own root scale, once a root was made
     bool knowsScale = false;
     std::vector<engine::Ref<engine::GameObject>> made;
+    /// made[0, inUseBelow) were all alive and shown when the objects'
+    /// departures stood at inUseAt: while they still do, a search starts there.
+    std::size_t inUseBelow = 0;
+    std::uint64_t inUseAt = 0;
   };
   /// An instance of `t` as World::instantiate makes one: a root at the world
   /// pose, or under `parent` at the local pose with `localScale`.

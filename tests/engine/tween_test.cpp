@@ -406,6 +406,56 @@ TEST_F(TweenFixture, TweensDieWithTheirObjectComponentOrMaterial) {
   EXPECT_EQ(completes, 0);
 }
 
+// A slot freed by one object's tween and taken by another's belongs to the new
+// object only: stopping the old object's tweens, by kill or by its end, leaves it.
+class TweensOnAnObject : public TweenFixture, public testing::WithParamInterface<bool> {
+ protected:
+  void stopAll(GameObject& o) {
+    if (GetParam())
+      w.destroy(&o);
+    else
+      tw.killTweensOn(o, true);
+  }
+};
+
+TEST_P(TweensOnAnObject, StopOnlyThatObjectsTweensWhateverTheSlotHeldBefore) {
+  GameObject& a = w.createObject("a");
+  GameObject& b = w.createObject("b");
+  Image& aImage = a.addComponent<Image>();
+  int aCompletes = 0;
+  int bCompletes = 0;
+  // b's tween takes the slot a's first tween left.
+  tw.doMoveX(a.transform(), 5.f, 1.f).kill();
+  tw.doMoveX(b.transform(), 2.f, 1.f).onComplete([&] { ++bCompletes; });
+  Tween& gone = tw.doMoveY(b.transform(), 9.f, 1.f);
+  tw.doMoveY(a.transform(), 3.f, 1.f).onComplete([&] {
+    ++aCompletes;
+    // Made while a's tweens are being stopped: it is not among them.
+    tw.doMoveZ(b.transform(), 4.f, 1.f).setEase(Ease::Linear);
+  });
+  tw.doFade(aImage, 0.f, 1.f).onComplete([&] { ++aCompletes; });
+  gone.kill();  // a's tweens move up in the list of live ones
+  run(0.25f);
+  const glm::vec3 aAt = a.transform().position();
+
+  stopAll(a);
+  run(1.f);
+  EXPECT_EQ(aCompletes, GetParam() ? 0 : 2);
+  if (!GetParam()) {
+    EXPECT_EQ(a.transform().position().y, 3.f);  // completed where it was going
+    EXPECT_EQ(aImage.color.a, 0.f);
+  }
+  EXPECT_NE(aAt.y, 3.f);
+  EXPECT_EQ(b.transform().position().x, 2.f);
+  EXPECT_EQ(b.transform().position().y, 0.f);
+  EXPECT_EQ(bCompletes, 1);
+  EXPECT_EQ(b.transform().position().z, GetParam() ? 0.f : 4.f);
+  EXPECT_EQ(tw.activeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stopped, TweensOnAnObject, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "ByItsEnd" : "ByKill"; });
+
 TEST_F(TweenFixture, MaterialOutsideASharedPointerIsStillTweenedWithAWarning) {
   LogCapture logs;
   Material plain("plain");

@@ -1,5 +1,8 @@
 // The level's effects are shown again rather than made again: what a move
 // creates once has come back by the next move, as a player would see it.
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "counting_allocator.h"
@@ -157,6 +160,75 @@ TEST_F(EffectReuse, AnEffectGoneWithItsParentIsMadeAfresh) {
   world.tick(kFrame);
   ASSERT_NE(next.get(), nullptr);
   EXPECT_GT(liveParticles(*next), 0);
+}
+
+TEST_F(EffectReuse, ABurstIsShownAgainInTheFirstThatEndedNeverInOneStillPlaying) {
+  auto show = [&](float x) {
+    return &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {x, 0.f, 0.f}, kUpright)->gameObject();
+  };
+  // As many as the level holds ready, so every one shown below is among them.
+  std::vector<GameObject*> ready;
+  for (int i = 0; i < 40; ++i) ready.push_back(show(static_cast<float>(i)));
+  playOut();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(show(10.f + static_cast<float>(i)), ready[static_cast<std::size_t>(i)]);
+
+  // One ends early, before the ones shown after it.
+  ready[1]->setActive(false);
+  EXPECT_EQ(show(20.f), ready[1]);
+  EXPECT_EQ(show(21.f), ready[3]);
+  // One playing goes with its object: the last one ready takes its place in the line.
+  world.destroy(ready[0]);
+  EXPECT_EQ(show(30.f), ready[39]);
+  EXPECT_EQ(show(31.f), ready[4]);
+  ready[2]->setActive(false);
+  EXPECT_EQ(show(32.f), ready[2]);
+
+  world.tick(kFrame);
+  const std::pair<GameObject*, float> playing[] = {{ready[1], 20.f}, {ready[3], 21.f}, {ready[39], 30.f},
+                                                   {ready[4], 31.f}, {ready[2], 32.f}};
+  for (const auto& [g, x] : playing) {
+    EXPECT_EQ(g->transform().position().x, x);
+    EXPECT_GT(liveParticles(*g), 0);
+  }
+}
+
+// Shows a break as its object is taken down, while what the object holds is
+// marked to go but not yet freed.
+class BreaksAsItGoes final : public engine::Component {
+ public:
+  VFXControll* vfx = nullptr;
+  GameObject** shown = nullptr;
+  void onDestroy() override {
+    *shown = &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {50.f, 0.f, 0.f}, kUpright)->gameObject();
+  }
+};
+
+TEST_F(EffectReuse, ABurstShownAsItsHolderGoesIsNeverOneGoingWithIt) {
+  auto show = [&](float x, GameObject* parent = nullptr) {
+    return &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {x, 0.f, 0.f}, kUpright, parent)->gameObject();
+  };
+  std::vector<GameObject*> ready;
+  for (int i = 0; i < 40; ++i) ready.push_back(show(static_cast<float>(i)));
+  playOut();
+  GameObject& holder = world.createObject("holder");
+  GameObject* shownAsItWent = nullptr;
+  auto& goes = holder.addComponent<BreaksAsItGoes>();
+  goes.vfx = vfx;
+  goes.shown = &shownAsItWent;
+  world.tick(kFrame);
+  ASSERT_EQ(show(0.f, &holder), ready[0]);
+  ASSERT_EQ(show(1.f), ready[1]);
+  ASSERT_EQ(show(2.f), ready[2]);
+
+  // The one on the holder goes with it: the last one ready takes its place in
+  // the line and is the one shown; the line goes on after the two still playing.
+  world.destroy(&holder);
+  EXPECT_EQ(shownAsItWent, ready[39]);
+  EXPECT_EQ(show(3.f), ready[3]);
+  world.tick(kFrame);
+  EXPECT_EQ(ready[39]->transform().position().x, 50.f);
+  EXPECT_GT(liveParticles(*ready[39]), 0);
+  EXPECT_GT(liveParticles(*ready[3]), 0);
 }
 
 // A template carrying more than particles and pictures may hold state of its
