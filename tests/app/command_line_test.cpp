@@ -1,6 +1,7 @@
 // The executable's command line: out-of-range numbers are refused with a
 // message before anything runs, and a data folder named "file:..." is a folder.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ class CommandLine : public ::testing::Test {
  protected:
   CommandLine() {
     dir = fs::path(testing::TempDir()) /
-          ("corvalin-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("corvalin-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
