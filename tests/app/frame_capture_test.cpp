@@ -414,15 +414,20 @@ TEST(FramebufferPartTest, APictureDrawnFromItsSampledPartIsTheWholePicturesDrawi
   }
 }
 
+// The room as a player first sees it: the opening dialogue closed, the header shown.
+void showTheRoom(home_test::HomeWorld& home) {
+  home.game.runSeconds(1.f);
+  home.ui()->CloseDialogueView();
+  home.ui()->OpenDefaultView();
+  home.game.runSeconds(0.5f);
+}
+
 // The shipped room, whose city panorama (megabytes decoded) the view shows a
 // strip of: the capture reads only that strip, and shows what a renderer
 // keeping every picture whole draws, wherever the camera stands.
 TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
   home_test::HomeWorld home;
-  home.game.runSeconds(1.f);
-  home.ui()->CloseDialogueView();
-  home.ui()->OpenDefaultView();
-  home.game.runSeconds(0.5f);
+  showTheRoom(home);
   engine::World& world = home.game.world();
   const engine::Camera* camera = engine::Camera::main(world);
   ASSERT_NE(camera, nullptr);
@@ -461,10 +466,7 @@ TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
 // whole frame, interface included, and black beyond the frame's edges.
 TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
   home_test::HomeWorld home;
-  home.game.runSeconds(1.f);
-  home.ui()->CloseDialogueView();
-  home.ui()->OpenDefaultView();
-  home.game.runSeconds(0.5f);
+  showTheRoom(home);
   engine::World& world = home.game.world();
   app::FrameCaptureService frames(world);
   const int fw = frames.frameWidth(), fh = frames.frameHeight();
