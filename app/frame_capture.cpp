@@ -73,6 +73,8 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
   out.blackLeft = std::clamp(-x, 0, width);
   out.blackRight = std::clamp(x + width - frameW, 0, width - out.blackLeft);
   const int held = out.heldWidth();
+  // The scene since the last capture left freed pages resident; the picture
+  // and the draw lists should not stack on top of them.
   malloc_trim(0);
   out.rgba.assign(static_cast<std::size_t>(held) * static_cast<std::size_t>(height) * 4, 0);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
