@@ -123,6 +123,7 @@ bool FrameCaptureService::writePng(const std::filesystem::path& file, const serv
   for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* row = whole.data() + static_cast<std::size_t>(y) * rowBytes;
     for (std::size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
+    if (heldPixels == 0) continue;  // wholly beside the frame: black, and no bytes to read
     const std::uint8_t* from = picture.rgba.data() + static_cast<std::size_t>(y) * heldPixels * channels;
     std::uint8_t* to = row + static_cast<std::size_t>(picture.blackLeft) * 4;
     if (channels == 4) {
