@@ -468,6 +468,30 @@ TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
   EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
 }
 
+// The home's frozen backdrop is the room as the capture draws it, held
+// without its alpha, and shown in place of the room.
+TEST(HomeCaptureTest, TheFrozenBackdropIsHeldWithoutItsAlpha) {
+  home_test::HomeWorld home;
+  showTheRoom(home);
+  app::FrameCaptureService frames(home.game.world());
+  UIController* ui = home.ui();
+  ASSERT_TRUE(ui && ui->backgroundImage.get());
+  ui->activeImageBackground();
+  home.game.runSeconds(0.2f);
+  const engine::GameObject* frozen = ui->backgroundImage->findChild("Capture");
+  ASSERT_TRUE(frozen && frozen->activeInHierarchy());
+  const engine::Image* image = frozen->getComponent<engine::Image>();
+  ASSERT_TRUE(image && image->picture);
+  const services::Picture& picture = *image->picture;
+  EXPECT_EQ(picture.width, frames.frameWidth());
+  EXPECT_EQ(picture.channels, 3);
+  ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(frames.frameWidth()) * frames.frameHeight() * 3);
+  // The room is drawn in it: not one shade.
+  int differ = 0;
+  for (std::size_t i = 3; i < picture.rgba.size(); i += 3) differ += picture.rgba[i] != picture.rgba[0];
+  EXPECT_GT(differ, frames.frameWidth() * frames.frameHeight() / 4);
+}
+
 // A cut of the frame (the photo's square wider than the screen, its framed
 // picture, one over a corner, one beside the screen) is those pixels of the
 // whole frame, interface included, and black beyond the frame's edges, kept
