@@ -334,7 +334,7 @@ void Block::SimulateDestroy(GameObject*) {
   const int count = static_cast<int>(pool.size());
   int index = static_cast<int>(engine::random().range(1.f, static_cast<float>(count - 1)));
   index = std::clamp(index, std::min(1, count), count);
-  pool.insert(pool.begin() + index, this);
+  t->insertIntoPool(pool, static_cast<std::size_t>(index), this);
   if (&pool == &t->initialBlockList) gameObject().setName("onPool");
 }
 
