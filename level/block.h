@@ -103,7 +103,7 @@ class BlockColour {
   BlockColour(const BlockColour&) = delete;
   BlockColour& operator=(const BlockColour& other) { return *this = static_cast<int>(other); }
   BlockColour& operator=(int v) {
-    if (pooled_ && v != value_) ++pooledWrites_;
+    if (pools_ && v != value_) ++pooledWrites_;
     value_ = v;
     return *this;
   }
@@ -113,7 +113,7 @@ class BlockColour {
  private:
   friend class TowerControll;
   int value_ = 0;
-  bool pooled_ = false;
+  std::uint8_t pools_ = 0;  ///< a bit for each of its tower's pools it waits in
   static inline std::uint64_t pooledWrites_ = 0;
 };
 

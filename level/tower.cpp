@@ -407,8 +407,9 @@ void TowerControll::readColours(const BlockList& pool, PoolColours& colours) {
   colours.codes.reserve(pool.capacity());
   colours.writes = BlockColour::pooledWrites();
   colours.valid = true;
+  const std::uint8_t bit = poolBit(pool);
   for (Block* b : pool) {
-    b->color.pooled_ = true;
+    b->color.pools_ |= bit;
     if (!fitsCode(b->color)) colours.valid = false;
     colours.codes.push_back(static_cast<std::int8_t>(static_cast<int>(b->color)));
   }
@@ -438,7 +439,7 @@ Block* TowerControll::takeFromPool(BlockList& pool, std::size_t index) {
   else
     colours.valid = false;
   pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
-  b->color.pooled_ = false;
+  b->color.pools_ &= static_cast<std::uint8_t>(~poolBit(pool));
   return b;
 }
 
@@ -450,7 +451,15 @@ void TowerControll::insertIntoPool(BlockList& pool, std::size_t index, Block* b)
   else
     colours.valid = false;
   pool.insert(pool.begin() + static_cast<std::ptrdiff_t>(index), b);
-  b->color.pooled_ = true;
+  b->color.pools_ |= poolBit(pool);
+}
+
+bool TowerControll::poolHolds(const BlockList& pool, const Block* b) const {
+  // While the copy is in step, the pool changed only through the functions
+  // above: it holds a block once at most, and every block it holds is marked.
+  const PoolColours& colours = coloursOf(pool);
+  if (colours.valid && colours.codes.size() == pool.size() && !(b->color.pools_ & poolBit(pool))) return false;
+  return std::find(pool.begin(), pool.end(), b) != pool.end();
 }
 
 Block* TowerControll::takeSpare(int colour) {

@@ -325,6 +325,8 @@ class TowerControll : public engine::Component {
   void fillPools();
   /// Puts a block back into a pool at `index`.
   void insertIntoPool(BlockList& pool, std::size_t index, Block* b);
+  /// Whether a pool holds the block.
+  bool poolHolds(const BlockList& pool, const Block* b) const;
   void CreateCilinder();
   Block* spawnBlock(int row, int column);
   Block* spawnBlock(int row, int column, int colour);
@@ -780,5 +782,9 @@ class TowerControll : public engine::Component {
   PoolColours initialColours_;
   PoolColours remanentColours_;
   PoolColours& coloursOf(const BlockList& pool) { return &pool == &initialBlockList ? initialColours_ : remanentColours_; }
+  const PoolColours& coloursOf(const BlockList& pool) const {
+    return &pool == &initialBlockList ? initialColours_ : remanentColours_;
+  }
+  std::uint8_t poolBit(const BlockList& pool) const { return &pool == &initialBlockList ? 1 : 2; }
   void readColours(const BlockList& pool, PoolColours& colours);
 };

@@ -556,6 +556,26 @@ TEST_F(TowerPlay, AColouredSpawnTakesThePoolsFirstBlockOfThatColour) {
   }
 }
 
+TEST_F(TowerPlay, ABlockRemovedTwiceWaitsInItsPoolOnce) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  for (int colour : {2, 5}) {
+    SCOPED_TRACE(colour);
+    auto& pool = colour < tower->avalibleMaterials ? tower->initialBlockList : tower->remanentBlockList;
+    const std::size_t before = pool.size();
+    Block* b = tower->spawnBlock(3, 3, colour);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->color, colour);
+    EXPECT_EQ(pool.size(), before - 1);
+    b->SimulateDestroy(&b->gameObject());
+    b->SimulateDestroy(&b->gameObject());
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), b), 1);
+    EXPECT_EQ(pool.size(), before);
+  }
+}
+
 // A block is named for the column it was last placed in, one suffix however
 // often the pool hands it out again, also when the new column's number ends
 // the old one's (13 then 3, 11 then 1).
