@@ -576,6 +576,42 @@ TEST_F(TowerPlay, ABlockRemovedTwiceWaitsInItsPoolOnce) {
   }
 }
 
+// A removal of a block that already waits leaves the pool as it is, also for a
+// block that never left it since the tower filled its pools and for one put
+// there from outside.
+TEST_F(TowerPlay, ABlockThatAlreadyWaitsIsNotPutInItsPoolAgain) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  struct Case {
+    const char* what;
+    int colour;
+    bool fromOutside;
+  };
+  const Case cases[] = {
+      {"an active block waiting since the fill", 2, false},
+      {"a spare waiting since the fill", 5, false},
+      {"an active block put back from outside", 2, true},
+      {"a spare put back from outside", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& pool = c.colour < tower->avalibleMaterials ? tower->initialBlockList : tower->remanentBlockList;
+    ASSERT_GT(pool.size(), 2u);
+    Block* b = pool[pool.size() / 2];
+    if (c.fromOutside) {
+      b = tower->spawnBlock(3, 3, c.colour);
+      ASSERT_NE(b, nullptr);
+      pool.push_back(b);
+    }
+    const std::size_t before = pool.size();
+    b->SimulateDestroy(&b->gameObject());
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), b), 1);
+    EXPECT_EQ(pool.size(), before);
+  }
+}
+
 // A block is named for the column it was last placed in, one suffix however
 // often the pool hands it out again, also when the new column's number ends
 // the old one's (13 then 3, 11 then 1).
