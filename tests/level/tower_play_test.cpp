@@ -552,7 +552,8 @@ TEST_F(TowerPlay, AColouredSpawnTakesThePoolsFirstBlockOfThatColour) {
     Block* b = tower->spawnBlock(3, 3, c.colour);
     EXPECT_EQ(b, expected);
     EXPECT_EQ(at(3, 3), expected);
-    EXPECT_EQ(std::count(pool.begin(), pool.end(), expected), 0);
+    const auto& from = active ? pool : spares;
+    EXPECT_EQ(std::count(from.begin(), from.end(), expected), 0);
   }
 }
 
