@@ -31,8 +31,9 @@ constexpr float kTravelSoundVolume = 0.1f;
 // groups cleared at once with their goal flights; then, from the highest level
 // reached at which each piece appears, what its spawn, shots and combos show,
 // and the in-level boosters' bursts. A colour piece opens every block of its
-// colour on the tower's face, each with a firework: the most seen within one
-// burst's time is 18.
+// colour on the tower, each with a firework and then a break, and the blocks
+// above them come down as the move ends: on the 216 cells of a level's tower
+// the most of either seen within one burst's time is 61.
 struct AtHand {
   VFXControll::TemplateRef VFXControll::*field;
   int count;
@@ -61,7 +62,8 @@ constexpr AtHand kAtHand[] = {
     {&VFXControll::VFX_Specials_BombExplosion_Big, 1, kBombs},
     {&VFXControll::particleOpenBbomb, 1, kBombs},
     {&VFXControll::VFX_Specials_RollerSwirl, 1, kColour},
-    {&VFXControll::particleFireWorkEnd, 24, kColour},
+    {&VFXControll::particleFireWorkEnd, 64, kColour},
+    {&VFXControll::VFX_InGame_Block_Break, 64, kColour},
 };
 /// The most of one obstacle's burst at hand: a big blast's worth.
 constexpr int kMostOfAKind = 24;
