@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 const glm::quat kUpright(1.f, 0.f, 0.f, 0.f);
-/// The breaks and the fireworks a level holds ready.
+/// The breaks a level holds ready once a colour piece can show.
 constexpr int kBreaksReady = 64;
 
 class EffectReuse : public ::testing::Test {
@@ -42,8 +42,8 @@ class EffectReuse : public ::testing::Test {
     return ps ? ps->particleCount() : -1;
   }
 
-  /// Shows as many of `t` at once as the level holds ready of a colour move's
-  /// bursts, and compares the last with one made afresh, frame by frame.
+  /// Shows as many of `t` at once as a colour move breaks, and compares the
+  /// last with one made afresh, frame by frame.
   void expectShownAsMadeForTheMove(VFXControll::TemplateRef t);
 
   World world;
@@ -198,17 +198,11 @@ TEST_F(EffectReuse, ABurstIsShownAgainInTheFirstThatEndedNeverInOneStillPlaying)
   }
 }
 
-// A colour piece's move shows a firework and then a break on every block of
-// its colour at once: all of them come from the ones held ready, and each
-// plays over its life as one made for the move would.
-TEST_F(EffectReuse, AColourMovesBurstsAllComeReadyAndPlayAsOnesMadeForTheMove) {
-  const std::pair<const char*, VFXControll::TemplateRef VFXControll::*> kinds[] = {
-      {"fireworks", &VFXControll::particleFireWorkEnd}, {"breaks", &VFXControll::VFX_InGame_Block_Break}};
-  for (const auto& [kind, field] : kinds) {
-    SCOPED_TRACE(kind);
-    playOut();
-    expectShownAsMadeForTheMove(vfx->*field);
-  }
+// A colour piece's move breaks every block of its colour at once: all the
+// breaks come from the ones held ready, and each plays over its life as one
+// made for the move would.
+TEST_F(EffectReuse, AColourMovesBreaksAllComeReadyAndPlayAsOnesMadeForTheMove) {
+  expectShownAsMadeForTheMove(vfx->VFX_InGame_Block_Break);
 }
 
 void EffectReuse::expectShownAsMadeForTheMove(VFXControll::TemplateRef t) {
