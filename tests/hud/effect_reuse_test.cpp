@@ -206,63 +206,70 @@ TEST_F(EffectReuse, AColourMovesBreaksAllComeReadyAndPlayAsOnesMadeForTheMove) {
 }
 
 void EffectReuse::expectShownAsMadeForTheMove(VFXControll::TemplateRef t) {
-  const std::size_t objectsBefore = world.objectCount();
-  std::vector<GameObject*> shown;
-  for (int i = 0; i < kBreaksReady; ++i)
-    shown.push_back(
-        &vfx->InstantiateParticle(t, {static_cast<float>(i % 8), static_cast<float>(i / 8), 0.f}, kUpright)
-             ->gameObject());
-  EXPECT_EQ(world.objectCount(), objectsBefore) << "one was made in the move instead of held ready";
+  // The second move shows again the ones the first showed.
+  for (int move = 0; move < 2; ++move) {
+    SCOPED_TRACE(move);
+    const std::size_t objectsBefore = world.objectCount();
+    std::vector<GameObject*> shown;
+    for (int i = 0; i < kBreaksReady; ++i)
+      shown.push_back(
+          &vfx->InstantiateParticle(t, {static_cast<float>(i % 8), static_cast<float>(i / 8), 0.f}, kUpright)
+               ->gameObject());
+    EXPECT_EQ(world.objectCount(), objectsBefore) << "one was made in the move instead of held ready";
 
-  // The last one shown beside one made the old way, at the same point.
-  GameObject* held = shown.back();
-  GameObject* made = world.instantiate(*t, held->transform().position(), kUpright);
-  ASSERT_NE(made, nullptr);
-  engine::Ref<GameObject> madeRef(made);
-  const auto* heldPs = held->getComponent<engine::ParticleSystem>();
-  const auto* madePs = made->getComponent<engine::ParticleSystem>();
-  ASSERT_TRUE(heldPs && madePs);
-  int frames = 0;
-  int mostParticles = 0;
-  for (; frames < 90 && madeRef.get(); ++frames) {
-    SCOPED_TRACE(frames);
-    world.tick(kFrame);
-    if (!madeRef.get()) break;
-    ASSERT_TRUE(held->activeSelf()) << "the held one ended before the one made for the move";
-    EXPECT_EQ(held->transform().position(), made->transform().position());
-    const auto a = heldPs->particles();
-    const auto b = madePs->particles();
-    ASSERT_EQ(a.size(), b.size());
-    mostParticles = std::max(mostParticles, static_cast<int>(a.size()));
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      EXPECT_EQ(a[k].position, b[k].position);
-      EXPECT_EQ(a[k].startSize, b[k].startSize);
-      EXPECT_EQ(a[k].startColor, b[k].startColor);
-      EXPECT_EQ(a[k].age, b[k].age);
-      EXPECT_EQ(a[k].lifetime, b[k].lifetime);
-      EXPECT_EQ(a[k].random, b[k].random);
-    }
-    ASSERT_EQ(held->childCount(), made->childCount());
-    for (std::size_t c = 0; c < held->childCount(); ++c) {
-      const GameObject& hc = *held->children()[c];
-      const GameObject& mc = *made->children()[c];
-      EXPECT_EQ(hc.activeInHierarchy(), mc.activeInHierarchy());
-      EXPECT_EQ(hc.transform().position(), mc.transform().position());
-      EXPECT_EQ(hc.transform().lossyScale(), mc.transform().lossyScale());
-      const auto* hs = hc.getComponent<engine::SpriteRenderer>();
-      const auto* ms = mc.getComponent<engine::SpriteRenderer>();
-      ASSERT_EQ(hs != nullptr, ms != nullptr);
-      if (hs) {
-        EXPECT_EQ(hs->sprite, ms->sprite);
-        EXPECT_EQ(hs->color, ms->color);
+    // The last one shown beside one made the old way, at the same point.
+    GameObject* held = shown.back();
+    GameObject* made = world.instantiate(*t, held->transform().position(), kUpright);
+    ASSERT_NE(made, nullptr);
+    engine::Ref<GameObject> madeRef(made);
+    const auto* heldPs = held->getComponent<engine::ParticleSystem>();
+    const auto* madePs = made->getComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(heldPs && madePs);
+    int frames = 0;
+    int mostParticles = 0;
+    for (; frames < 90; ++frames) {
+      SCOPED_TRACE(frames);
+      world.tick(kFrame);
+      if (!madeRef.get()) {
+        EXPECT_FALSE(held->activeSelf()) << "the held one outlived the one made for the move";
+        break;
+      }
+      ASSERT_TRUE(held->activeSelf()) << "the held one ended before the one made for the move";
+      EXPECT_EQ(held->transform().position(), made->transform().position());
+      const auto a = heldPs->particles();
+      const auto b = madePs->particles();
+      ASSERT_EQ(a.size(), b.size());
+      mostParticles = std::max(mostParticles, static_cast<int>(a.size()));
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a[k].position, b[k].position);
+        EXPECT_EQ(a[k].velocity, b[k].velocity);
+        EXPECT_EQ(a[k].startSize, b[k].startSize);
+        EXPECT_EQ(a[k].startColor, b[k].startColor);
+        EXPECT_EQ(a[k].age, b[k].age);
+        EXPECT_EQ(a[k].lifetime, b[k].lifetime);
+        EXPECT_EQ(a[k].random, b[k].random);
+      }
+      ASSERT_EQ(held->childCount(), made->childCount());
+      for (std::size_t c = 0; c < held->childCount(); ++c) {
+        const GameObject& hc = *held->children()[c];
+        const GameObject& mc = *made->children()[c];
+        EXPECT_EQ(hc.activeInHierarchy(), mc.activeInHierarchy());
+        EXPECT_EQ(hc.transform().position(), mc.transform().position());
+        EXPECT_EQ(hc.transform().lossyScale(), mc.transform().lossyScale());
+        const auto* hs = hc.getComponent<engine::SpriteRenderer>();
+        const auto* ms = mc.getComponent<engine::SpriteRenderer>();
+        ASSERT_EQ(hs != nullptr, ms != nullptr);
+        if (hs) {
+          EXPECT_EQ(hs->sprite, ms->sprite);
+          EXPECT_EQ(hs->color, ms->color);
+        }
       }
     }
+    EXPECT_GT(mostParticles, 0);
+    EXPECT_GT(frames, 5);
+    EXPECT_FALSE(madeRef.get()) << "the one made for the move never ended";
+    for (const GameObject* g : shown) EXPECT_FALSE(g->activeSelf()) << "one shown in the move still shows";
   }
-  EXPECT_GT(mostParticles, 0);
-  EXPECT_GT(frames, 5);
-  EXPECT_FALSE(madeRef.get()) << "the one made for the move never ended";
-  world.tick(kFrame);
-  EXPECT_FALSE(held->activeSelf()) << "the held one outlived the one made for the move";
 }
 
 // Shows a break as its object is taken down, while what the object holds is
