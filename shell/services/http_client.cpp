@@ -17,8 +17,14 @@ HttpClient::Request::~Request() { table_.close(client_); }
 void HttpClient::Request::stop() { table_.stop(client_); }
 
 std::shared_ptr<const HttpClient> HttpClient::load(const fs::path& file) {
-  // A name without a folder would make the loader search its paths: always a path.
-  const fs::path at = fs::absolute(file);
+  // A name without a folder would make the loader search its paths: always a whole path.
+  std::error_code ec;
+  const fs::path at = fs::absolute(file, ec);
+  if (ec || at.empty()) {
+    engine::log().warn("online check: the HTTP client '{}' has no path ({}); the game plays offline", file.string(),
+                       ec.message());
+    return nullptr;
+  }
   void* handle = ::dlopen(at.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = ::dlerror();

@@ -18,7 +18,6 @@
 #include <functional>
 #include <future>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
