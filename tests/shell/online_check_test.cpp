@@ -19,6 +19,7 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -296,13 +297,20 @@ TEST(OnlineCheck, NoAddressOrNoNetworkMeansOffline) {
 
 // --- the client's module -------------------------------------------------------------------
 
-/// A fresh folder of its own under the test's temporary folder.
-fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("online-check-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+/// A fresh folder of its own under the test's temporary folder, removed with it.
+class FreshFolder {
+ public:
+  explicit FreshFolder(const std::string& name)
+      : path(fs::path(::testing::TempDir()) / ("online-check-" + std::to_string(::getpid()) + "-" + name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~FreshFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  const fs::path path;
+};
 
 /// The HTTP client's and the TLS libraries' files this process has mapped.
 std::vector<std::string> clientLibrariesMapped() {
@@ -345,7 +353,8 @@ TEST(OnlineCheckModule, TheClientAndTlsAreMappedOnlyOnceACheckFetches) {
 // reaches the server.
 TEST(OnlineCheckModule, AMissingOrBrokenClientIsOfflineAndToldOnce) {
   LoopbackServer server([] { return Answer{200, "ok"}; });
-  const fs::path dir = freshFolder("broken");
+  const FreshFolder folder("broken");
+  const fs::path& dir = folder.path;
   std::ofstream(dir / "text.so") << "not a library";
   Dl_info libc{};
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &libc), 0);
@@ -371,7 +380,6 @@ TEST(OnlineCheckModule, AMissingOrBrokenClientIsOfflineAndToldOnce) {
     EXPECT_NE(warnings[0].find(c.module.filename().string()), std::string::npos) << warnings[0];
   }
   EXPECT_EQ(server.requests(), 0);
-  fs::remove_all(dir);
 }
 
 struct ModuleLayoutCase {
@@ -390,7 +398,8 @@ TEST_P(ShippedModuleTest, FoundBesideTheProgramThenInstalled) {
   const ModuleLayoutCase& c = GetParam();
   const fs::path built = shell::HttpClient::shippedFile(engine::executablePath());
   ASSERT_FALSE(built.empty()) << "the test program finds its build's module";
-  const fs::path base = freshFolder(c.name);
+  const FreshFolder folder(c.name);
+  const fs::path& base = folder.path;
   fs::create_directories((base / c.executable).parent_path());
   for (const std::string& module : c.modules) {
     fs::create_directories((base / module).parent_path());
@@ -405,7 +414,6 @@ TEST_P(ShippedModuleTest, FoundBesideTheProgramThenInstalled) {
     ASSERT_TRUE(check.waitForProbe(0, 60s));
     EXPECT_TRUE(check.hasConnection());
   }
-  fs::remove_all(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(
