@@ -57,12 +57,17 @@ int listenOnLoopback(int backlog, int& port) {
 std::string probeUrl(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/probe"; }
 
 struct Answer {
-  int status = 200;
+  Answer(int status, std::string body, std::string location = {})
+      : status(status), body(std::move(body)), location(std::move(location)) {}
+  int status;
   std::string body;
+  std::string location;  ///< sent as the answer's Location when not empty
 };
 
 /// An HTTP server on a free port answering one request at a time with what
 /// `answer` gives (which may take its time); stopped and joined on destruction.
+/// Only a whole "GET /probe" request is given that answer: any other gets 404,
+/// so a client asking for the wrong thing is never online.
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::function<Answer()> answer) {
@@ -81,10 +86,13 @@ class LoopbackServer {
           request.append(chunk, static_cast<std::size_t>(got));
         }
         requests_.fetch_add(1);
-        const Answer a = answer();
-        const std::string reply = "HTTP/1.1 " + std::to_string(a.status) +
-                                  " Answer\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        const bool asked = request.rfind("GET /probe HTTP/1.1\r\n", 0) == 0 &&
+                           request.find("\r\n\r\n") != std::string::npos;
+        const Answer a = asked ? answer() : Answer{404, "not here"};
+        const std::string reply =
+            "HTTP/1.1 " + std::to_string(a.status) + " Answer\r\nContent-Type: text/plain\r\nContent-Length: " +
+            std::to_string(a.body.size()) + "\r\n" + (a.location.empty() ? "" : "Location: " + a.location + "\r\n") +
+            "Connection: close\r\n\r\n" + a.body;
         (void)::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(peer);
       }
@@ -194,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Redirect", 300, "hi", false}, AnswerCase{"ServerError", 503, "down", false}),
     [](const auto& info) { return info.param.name; });
 
+// A redirection is an answer of its own, never followed to another page.
+TEST(OnlineCheck, ARedirectionIsNotFollowed) {
+  std::atomic<int> asked{0};
+  LoopbackServer server([&asked] { return asked++ == 0 ? Answer{302, "", "/probe"} : Answer{200, "ok"}; });
+  EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(server.url(), 10000ms).empty());
+  EXPECT_EQ(server.requests(), 1);
+}
+
 TEST(OnlineCheck, ASlowOrMissingServerIsOffline) {
   LoopbackServer slow([] {
     std::this_thread::sleep_for(1500ms);
@@ -202,6 +218,16 @@ TEST(OnlineCheck, ASlowOrMissingServerIsOffline) {
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(slow.url(), 200ms).empty());
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri(deadUrl(), 500ms).empty());
   EXPECT_TRUE(shell::InternetClass::GetHtmlFromUri("not an address", 500ms).empty());
+}
+
+// The time-out holds for the whole request, not a thousandth of it: an answer
+// that takes a moment is still in time.
+TEST(OnlineCheck, ASlowServerWithinTheTimeOutIsOnline) {
+  LoopbackServer slow([] {
+    std::this_thread::sleep_for(300ms);
+    return Answer{200, "late"};
+  });
+  EXPECT_FALSE(shell::InternetClass::GetHtmlFromUri(slow.url(), 60000ms).empty());
 }
 
 // Each read has its time-out, but a server sending a byte now and then is
