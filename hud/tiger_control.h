@@ -104,7 +104,8 @@ class TigerControl : public engine::Component {
   void playWinSound();
   void playOutBoard();
   void playInBoard();
-  void playPowerOn(const engine::Sprite& sprite);
+  /// Handed the armed button's picture by name, as its image holds it.
+  void playPowerOn(std::string_view picture);
   void playPowerOff();
 
   // --- layout -----------------------------------------------------------------------
