@@ -280,6 +280,40 @@ TEST(Events, ListenersThatComeAndGoKeepTheirOrderAndMakeNoHeapBlock) {
   EXPECT_FALSE(event.removeListener(late));
 }
 
+// A window that closes from its own button and opens another: the places the
+// closed one left are taken during the call, yet the new listeners wait for
+// the next call, and what the closed ones hold is let go when the call ends.
+TEST(Events, ListenersAddedDuringACallIntoFreedPlacesWaitForTheNextCall) {
+  Event<> event;
+  std::vector<std::string> calls;
+  std::vector<int> shown;
+  for (const char* tag : {"x", "y", "z"})
+    shown.push_back(event.addListener([&calls, tag] { calls.push_back(tag); }));
+  for (int id : shown) EXPECT_TRUE(event.removeListener(id));
+  shown.clear();
+
+  auto held = std::make_shared<int>(0);
+  int closing = 0;
+  int closed = 0;
+  closing = event.addListener([&] {
+    calls.push_back("close");
+    EXPECT_TRUE(event.removeListener(closing));
+    EXPECT_TRUE(event.removeListener(closed));
+    for (const char* tag : {"p", "q"}) event.addListener([&calls, tag] { calls.push_back(tag); });
+  });
+  closed = event.addListener([&calls, held] { calls.push_back("closed"); });
+  const std::weak_ptr<int> watch = held;
+  held.reset();
+
+  event.invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"close"})) << "removed before its turn, added ones wait";
+  EXPECT_EQ(event.listenerCount(), 2u);
+  EXPECT_TRUE(watch.expired()) << "the closed listener still holds what it captured";
+  calls.clear();
+  event.invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p", "q"}));
+}
+
 namespace {
 
 struct BlockCase {
