@@ -169,13 +169,21 @@ TEST_P(BoosterTaps, MakeNoHeapBlockFromTheLevelsFirstArming) {
   EXPECT_EQ(tapButton(), 0) << "a later arming";
   armed();
 
-  const glm::vec2 at = cell(3, kFront);
+  const glm::vec2 where = cell(3, kFront);
+  const Block* tapped = at(3, kFront);
+  bool broke = false;
   counting_allocator::begin();
-  press(at);
+  press(where);
   release();
-  seconds(4.f);  // the use runs to its end
+  for (float t = 0.f; t < 4.f; t += touch_level::kFrame) {  // the use runs to its end
+    frames(1);
+    broke = broke || at(3, kFront) != tapped;
+  }
   EXPECT_EQ(counting_allocator::end(), 0) << "firing";
+  EXPECT_TRUE(broke) << "the tapped block stays";
   EXPECT_FALSE(gc->*row.armed);
+  EXPECT_FALSE((hud.*c.frame)->activeInHierarchy());
+  EXPECT_NE(hud.powerUpDescriptionWindow->transform().position(), in);
   EXPECT_EQ(gc->*row.stock, 1) << "one use spent";
   EXPECT_EQ(store.getInt(std::string(row.key)), 1);
 }
