@@ -25,7 +25,6 @@ struct AudioClip;
 class AudioSource;
 class GameObject;
 class SkeletonAnimation;
-struct Sprite;
 }  // namespace engine
 
 /// The speech text over the mascot: grows in, rises and fades, then shrinks away.
