@@ -11,7 +11,7 @@ struct Slot {
 };
 
 struct Registry {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is the null slot
+  std::vector<Slot> slots;  // slot 0, the null slot, comes with the first object
   std::vector<std::uint32_t> free;
   std::size_t freedSinceOrdered = 0;
   std::vector<bool> isFree;  // kept for the next ordering
@@ -32,15 +32,22 @@ void orderFree(Registry& r) {
     if (r.isFree[s]) r.free.push_back(static_cast<std::uint32_t>(s));
 }
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+// Made before any code runs and never destroyed: every handle's look-up reads
+// it without a guard, and an object that goes late at exit still finds it.
+union RegistryStorage {
+  constexpr RegistryStorage() : r() {}
+  ~RegistryStorage() {}
+  Registry r;
+};
+constinit RegistryStorage storage;
+
+Registry& registry() { return storage.r; }
 
 }  // namespace
 
 Object::Object() {
   auto& r = registry();
+  if (r.slots.empty()) r.slots.emplace_back();
   if (r.freedSinceOrdered >= std::max(kOrderAfterFrees, r.slots.size() / 4)) orderFree(r);
   if (!r.free.empty()) {
     slot_ = r.free.back();

@@ -8,6 +8,7 @@
 // object's Transform: the anchored position is the local position measured from
 // the anchor reference point in the parent's rect, so moving the Transform (a
 // tween, a punch) moves the anchored position too.
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -34,14 +35,20 @@ class Event {
   using Listener = std::function<void(Args...)>;
 
   int addListener(Listener l) {
-    listeners_.push_back({nextId_, std::move(l)});
+    // A place a removal left at the end is taken again: the deque would give
+    // its block back and make a new one each time a listener comes and goes.
+    if (size_ < listeners_.size())
+      listeners_[size_] = {nextId_, std::move(l)};
+    else
+      listeners_.push_back({nextId_, std::move(l)});
+    ++size_;
     return nextId_++;
   }
   /// False when no listener has that id.
   bool removeListener(int id) {
-    for (auto& e : listeners_)
-      if (e.id == id) {
-        e.id = 0;
+    for (std::size_t i = 0; i < size_; ++i)
+      if (listeners_[i].id == id) {
+        listeners_[i].id = 0;
         dirty_ = true;
         compact();
         return true;
@@ -49,20 +56,20 @@ class Event {
     return false;
   }
   void removeAllListeners() {
-    for (auto& e : listeners_) e.id = 0;
+    for (std::size_t i = 0; i < size_; ++i) listeners_[i].id = 0;
     dirty_ = true;
     compact();
   }
   std::size_t listenerCount() const {
     std::size_t n = 0;
-    for (const auto& e : listeners_) n += e.id != 0;
+    for (std::size_t i = 0; i < size_; ++i) n += listeners_[i].id != 0;
     return n;
   }
 
   void invoke(Args... args) {
     ++depth_;
     // A deque keeps the running listener in place while others are added.
-    const std::size_t n = listeners_.size();
+    const std::size_t n = size_;
     for (std::size_t i = 0; i < n; ++i)
       if (listeners_[i].id != 0 && listeners_[i].fn) listeners_[i].fn(args...);
     --depth_;
@@ -76,10 +83,15 @@ class Event {
   };
   void compact() {
     if (depth_ > 0 || !dirty_) return;
-    std::erase_if(listeners_, [](const Entry& e) { return e.id == 0; });
+    const auto live = listeners_.begin() + static_cast<std::ptrdiff_t>(size_);
+    const auto kept = std::remove_if(listeners_.begin(), live, [](const Entry& e) { return e.id == 0; });
+    // What the removed listeners hold goes with them, as an erase would drop it.
+    for (auto it = kept; it != live; ++it) *it = Entry{0, nullptr};
+    size_ = static_cast<std::size_t>(kept - listeners_.begin());
     dirty_ = false;
   }
-  std::deque<Entry> listeners_;
+  std::deque<Entry> listeners_;  ///< the first `size_` in use, the rest kept for later additions
+  std::size_t size_ = 0;
   int nextId_ = 1;
   int depth_ = 0;
   bool dirty_ = false;

@@ -249,8 +249,8 @@ class GameHuds : public engine::Component {
   void cancelExtraPUP();
   void hideRequestExtraPUP();
   void setPUCost(int idPU);
-  /// Room in the purchase window's texts for the longest offer and in its picture for the
-  /// longest button picture, so a later opening makes no heap block.
+  /// Room in the purchase and description windows' texts for the longest offer and in
+  /// their pictures for the longest button picture, so a later opening makes no heap block.
   void reservePurchaseWindow();
   void addThreePowerUps(int idPU, int num);
   void forceThreePowerUps(int idPU);

@@ -191,7 +191,8 @@ void GameHuds::reservePurchaseWindow() {
     if (const engine::Button* button = b->get())
       if (const auto* img = button->gameObject().getComponent<engine::Image>())
         picture = std::max(picture, img->sprite.size());
-  if (engine::Image* img = powerUpImage.get()) img->sprite.reserve(picture);
+  for (const ImageRef* i : {&powerUpImage, &powerUpImage2})
+    if (engine::Image* img = i->get()) img->sprite.reserve(picture);
   const DataBase* db = levelData();
   if (!db) return;
   std::size_t name = 0, description = 0;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/game_object.h"
-#include "engine/resources.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "hud/camera_controll.h"
@@ -76,13 +75,6 @@ engine::Image* buttonImage(engine::Button* b) {
   return b ? b->gameObject().getComponent<engine::Image>() : nullptr;
 }
 
-engine::Sprite spriteNamed(std::string_view path) {
-  if (auto s = engine::resources().loadSprite(path)) return *s;
-  const auto slash = path.find_last_of('/');
-  return engine::Sprite{std::string(path), std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)),
-                        0, 0};
-}
-
 /// One extra use shown on the label of each power-up that is free on the level.
 void markFreeExtraUses(const GameControl& gc, CameraControll& rig) {
   for (int i = 0; i < 5; ++i)
@@ -131,7 +123,7 @@ void GameHuds::onPowerUpButton(int index) {
   resetPU();
   if (r) (r->*row.arm)();
   if (SoundControl* s = sound()) s->playOneShot(s->selectPowerUp, 0.9f);
-  if (tiger) tiger->playPowerOn(spriteNamed(picture));
+  if (tiger) tiger->playPowerOn(picture);
   setShown(this->*row.frame, true);
   // On the power-up's tutorial level the lesson's step follows the arming.
   if (gc->level == tutorialLevel(*gc, index))
@@ -148,7 +140,8 @@ void GameHuds::resetPU() {
 
 void GameHuds::showPowerUpDescriptionWindow(std::string_view pupSprite, int pupID) {
   if (!pupSprite.empty())
-    if (engine::Image* img = powerUpImage2.get()) img->sprite = std::string(pupSprite);
+    // Into the room the HUD's start made: an arming tap makes no heap block.
+    if (engine::Image* img = powerUpImage2.get()) img->sprite.assign(pupSprite);
   engine::GameObject* w = powerUpDescriptionWindow.get();
   const engine::GameObject* in = powerUpDescriptionWindowInPosition.get();
   if (w && in) engine::tweens().doMove(w->transform(), in->transform().position(), 0.3f);

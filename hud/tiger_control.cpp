@@ -335,7 +335,7 @@ void TigerControl::playOutBoard() {
 
 void TigerControl::playInBoard() { setAnimation(skeletonTiger.get(), "In", false); }
 
-void TigerControl::playPowerOn(const engine::Sprite& /*sprite*/) {}
+void TigerControl::playPowerOn(std::string_view /*picture*/) {}
 void TigerControl::playPowerOff() {}
 
 void TigerControl::MoveTigerVertical() {

@@ -25,7 +25,6 @@ struct AudioClip;
 class AudioSource;
 class GameObject;
 class SkeletonAnimation;
-struct Sprite;
 }  // namespace engine
 
 /// The speech text over the mascot: grows in, rises and fades, then shrinks away.
@@ -104,7 +103,8 @@ class TigerControl : public engine::Component {
   void playWinSound();
   void playOutBoard();
   void playInBoard();
-  void playPowerOn(const engine::Sprite& sprite);
+  /// Handed the armed button's picture by name, as its image holds it.
+  void playPowerOn(std::string_view picture);
   void playPowerOff();
 
   // --- layout -----------------------------------------------------------------------

@@ -31,8 +31,10 @@ constexpr float kTravelSoundVolume = 0.1f;
 // groups cleared at once with their goal flights; then, from the highest level
 // reached at which each piece appears, what its spawn, shots and combos show,
 // and the in-level boosters' bursts. A colour piece opens every block of its
-// colour on the tower's face, each with a firework: the most seen within one
-// burst's time is 18.
+// colour on the tower, each with a firework, and two frames later breaks them
+// all at once as the blocks above come down: up to 61 on a level's 216 cells.
+// The breaks are all held ready, as that frame is the level's heaviest; the
+// fireworks beyond 24 are made in the lighter frame of the move.
 struct AtHand {
   VFXControll::TemplateRef VFXControll::*field;
   int count;
@@ -62,6 +64,7 @@ constexpr AtHand kAtHand[] = {
     {&VFXControll::particleOpenBbomb, 1, kBombs},
     {&VFXControll::VFX_Specials_RollerSwirl, 1, kColour},
     {&VFXControll::particleFireWorkEnd, 24, kColour},
+    {&VFXControll::VFX_InGame_Block_Break, 64, kColour},
 };
 /// The most of one obstacle's burst at hand: a big blast's worth.
 constexpr int kMostOfAKind = 24;

@@ -94,6 +94,29 @@ struct ComboDecalLook {
   glm::vec3 scale{1.f};
 };
 
+/// A block's colour code, read and written as an int. A write that changes the
+/// colour of a block waiting in a tower's pool moves a process-wide count, so
+/// the pool's copy of its blocks' colours knows when it must read them again.
+class BlockColour {
+ public:
+  BlockColour() = default;
+  BlockColour(const BlockColour&) = delete;
+  BlockColour& operator=(const BlockColour& other) { return *this = static_cast<int>(other); }
+  BlockColour& operator=(int v) {
+    if (pools_ && v != value_) ++pooledWrites_;
+    value_ = v;
+    return *this;
+  }
+  operator int() const { return value_; }
+  static std::uint64_t pooledWrites() { return pooledWrites_; }
+
+ private:
+  friend class TowerControll;
+  int value_ = 0;
+  std::uint8_t pools_ = 0;  ///< a bit for each of its tower's pools it waits in
+  static inline std::uint64_t pooledWrites_ = 0;
+};
+
 class Block : public engine::Component {
  public:
   using NodeRef = engine::Ref<engine::GameObject>;
@@ -119,7 +142,7 @@ class Block : public engine::Component {
   std::span<const ComboDecalLook> comboDecals;
   NodeRef comboDecal;  ///< the face's preview mark; gone once the cell turns static
   NodeRef selectionMarker;
-  int color = 0;
+  BlockColour color;
   int ren = 0;  ///< grid row, 0 at the bottom
   int col = 0;  ///< grid column around the cylinder
 

@@ -329,12 +329,12 @@ void Block::SimulateDestroy(GameObject*) {
   enableBlock();
   if (!t) return;
   TowerControll::BlockList& pool = originalColor < t->avalibleMaterials ? t->initialBlockList : t->remanentBlockList;
-  if (std::find(pool.begin(), pool.end(), this) != pool.end()) return;
+  if (t->poolHolds(pool, this)) return;
   // Element 0 of the active pool is the empty-cell marker: nothing goes in front of it.
   const int count = static_cast<int>(pool.size());
   int index = static_cast<int>(engine::random().range(1.f, static_cast<float>(count - 1)));
   index = std::clamp(index, std::min(1, count), count);
-  pool.insert(pool.begin() + index, this);
+  t->insertIntoPool(pool, static_cast<std::size_t>(index), this);
   if (&pool == &t->initialBlockList) gameObject().setName("onPool");
 }
 

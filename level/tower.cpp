@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -378,6 +381,8 @@ void TowerControll::fillPools() {
     }
     (b->color < avalibleMaterials ? initialBlockList : remanentBlockList).push_back(b);
   }
+  readColours(initialBlockList, initialColours_);
+  readColours(remanentBlockList, remanentColours_);
   if (initialBlockList.size() < 2)
     engine::log().warn("tower: the active pool holds {} blocks; cells will take spares", initialBlockList.size());
 }
@@ -389,17 +394,78 @@ int TowerControll::drawPoolIndex(const BlockList& pool) const {
   return std::clamp(i, 1, static_cast<int>(pool.size()) - 1);
 }
 
+namespace {
+
+bool fitsCode(int colour) {
+  return colour >= std::numeric_limits<std::int8_t>::min() && colour <= std::numeric_limits<std::int8_t>::max();
+}
+
+}  // namespace
+
+void TowerControll::readColours(const BlockList& pool, PoolColours& colours) {
+  colours.codes.clear();
+  colours.codes.reserve(pool.capacity());
+  colours.writes = BlockColour::pooledWrites();
+  colours.valid = true;
+  const std::uint8_t bit = poolBit(pool);
+  for (Block* b : pool) {
+    b->color.pools_ |= bit;
+    if (!fitsCode(b->color)) colours.valid = false;
+    colours.codes.push_back(static_cast<std::int8_t>(static_cast<int>(b->color)));
+  }
+}
+
+std::size_t TowerControll::findInPool(BlockList& pool, std::size_t first, int colour) {
+  PoolColours& colours = coloursOf(pool);
+  if (!colours.valid || colours.writes != BlockColour::pooledWrites() || colours.codes.size() != pool.size())
+    readColours(pool, colours);
+  if (first >= pool.size()) return pool.size();
+  if (!colours.valid) {
+    for (std::size_t i = first; i < pool.size(); ++i)
+      if (pool[i]->color == colour) return i;
+    return pool.size();
+  }
+  if (!fitsCode(colour)) return pool.size();
+  const auto* codes = colours.codes.data();
+  const void* at = std::memchr(codes + first, static_cast<std::uint8_t>(colour), pool.size() - first);
+  return at ? static_cast<std::size_t>(static_cast<const std::int8_t*>(at) - codes) : pool.size();
+}
+
 Block* TowerControll::takeFromPool(BlockList& pool, std::size_t index) {
   Block* b = pool[index];
+  PoolColours& colours = coloursOf(pool);
+  if (colours.valid && colours.codes.size() == pool.size())
+    colours.codes.erase(colours.codes.begin() + static_cast<std::ptrdiff_t>(index));
+  else
+    colours.valid = false;
   pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+  b->color.pools_ &= static_cast<std::uint8_t>(~poolBit(pool));
   return b;
+}
+
+void TowerControll::insertIntoPool(BlockList& pool, std::size_t index, Block* b) {
+  PoolColours& colours = coloursOf(pool);
+  if (colours.valid && colours.codes.size() == pool.size() && fitsCode(b->color))
+    colours.codes.insert(colours.codes.begin() + static_cast<std::ptrdiff_t>(index),
+                         static_cast<std::int8_t>(static_cast<int>(b->color)));
+  else
+    colours.valid = false;
+  pool.insert(pool.begin() + static_cast<std::ptrdiff_t>(index), b);
+  b->color.pools_ |= poolBit(pool);
+}
+
+bool TowerControll::poolHolds(const BlockList& pool, const Block* b) const {
+  // While the copy is in step, the pool changed only through the functions
+  // above: it holds a block once at most, and every block it holds is marked.
+  const PoolColours& colours = coloursOf(pool);
+  if (colours.valid && colours.codes.size() == pool.size() && !(b->color.pools_ & poolBit(pool))) return false;
+  return std::find(pool.begin(), pool.end(), b) != pool.end();
 }
 
 Block* TowerControll::takeSpare(int colour) {
   if (remanentBlockList.empty()) return nullptr;
-  for (std::size_t i = 0; i < remanentBlockList.size(); ++i)
-    if (remanentBlockList[i]->color == colour) return takeFromPool(remanentBlockList, i);
-  return takeFromPool(remanentBlockList, 0);
+  const std::size_t i = findInPool(remanentBlockList, 0, colour);
+  return takeFromPool(remanentBlockList, i < remanentBlockList.size() ? i : 0);
 }
 
 void TowerControll::placeBlock(Block* b, int row, int column) {
@@ -447,12 +513,7 @@ Block* TowerControll::spawnBlock(int row, int column, int colour) {
   // The active pool keeps its marker at 0; the spare pool has none.
   const std::size_t first = active ? 1 : 0;
   Block* b = nullptr;
-  for (std::size_t i = first; i < pool.size(); ++i) {
-    if (pool[i]->color == colour) {
-      b = takeFromPool(pool, i);
-      break;
-    }
-  }
+  if (const std::size_t i = findInPool(pool, first, colour); i < pool.size()) b = takeFromPool(pool, i);
   if (!b) {
     if (active) {
       const int i = drawPoolIndex(pool);

@@ -323,6 +323,10 @@ class TowerControll : public engine::Component {
   void loadDataBase();
   /// Splits the tower's children tagged "Block" into the two pools by colour.
   void fillPools();
+  /// Puts a block back into a pool at `index`.
+  void insertIntoPool(BlockList& pool, std::size_t index, Block* b);
+  /// Whether a pool holds the block.
+  bool poolHolds(const BlockList& pool, const Block* b) const;
   void CreateCilinder();
   Block* spawnBlock(int row, int column);
   Block* spawnBlock(int row, int column, int colour);
@@ -703,6 +707,8 @@ class TowerControll : public engine::Component {
  private:
   void placeBlock(Block* b, int row, int column);
   Block* takeFromPool(BlockList& pool, std::size_t index);
+  /// The first block of `colour` in a pool from `first` on, or the pool's size.
+  std::size_t findInPool(BlockList& pool, std::size_t first, int colour);
   Block* takeSpare(int colour);
   int drawPoolIndex(const BlockList& pool) const;
   void applyStaticToCell(int r, int c);
@@ -763,4 +769,22 @@ class TowerControll : public engine::Component {
   };
   engine::InstancePool markerPool_;
   std::array<EffectPool, 4> effectPools_;
+  // Each pool's blocks' colours in pool order, kept in step with the pool, so
+  // that a search by colour reads one small array instead of every pooled
+  // block. Read again whole once a pooled block's colour changed or the pool
+  // changed other than through the functions below; unusable (the blocks are
+  // read) while a pooled colour does not fit.
+  struct PoolColours {
+    std::vector<std::int8_t> codes;
+    std::uint64_t writes = 0;
+    bool valid = false;
+  };
+  PoolColours initialColours_;
+  PoolColours remanentColours_;
+  PoolColours& coloursOf(const BlockList& pool) { return &pool == &initialBlockList ? initialColours_ : remanentColours_; }
+  const PoolColours& coloursOf(const BlockList& pool) const {
+    return &pool == &initialBlockList ? initialColours_ : remanentColours_;
+  }
+  std::uint8_t poolBit(const BlockList& pool) const { return &pool == &initialBlockList ? 1 : 2; }
+  void readColours(const BlockList& pool, PoolColours& colours);
 };

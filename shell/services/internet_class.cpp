@@ -1,10 +1,7 @@
 #include "shell/services/internet_class.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
-
-#include <httplib.h>
 
 #include "engine/log.h"
 
@@ -22,7 +19,7 @@ struct InternetClass::State {
   bool stop = false;
   bool asked = false;
   bool finished = false;
-  std::shared_ptr<httplib::Client> inFlight;  ///< the request on its way, if any
+  std::shared_ptr<HttpClient::Request> inFlight;  ///< the request on its way, if any
 };
 
 InternetClass::InternetClass(Options options) : state_(std::make_shared<State>()) {
@@ -36,7 +33,7 @@ InternetClass::InternetClass(Options options) : state_(std::make_shared<State>()
 
 InternetClass::~InternetClass() {
   if (!worker_.joinable()) return;
-  std::shared_ptr<httplib::Client> cut;
+  std::shared_ptr<HttpClient::Request> cut;
   std::unique_lock lock(state_->mutex);
   state_->stop = true;
   cut = state_->inFlight;
@@ -79,20 +76,21 @@ bool InternetClass::waitForProbe(std::uint64_t seen, std::chrono::milliseconds l
 }
 
 std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout,
-                                          const std::function<bool(std::shared_ptr<httplib::Client>)>& started) {
+                                          const std::function<bool(std::shared_ptr<HttpClient::Request>)>& started) {
+  const std::shared_ptr<const HttpClient> client = HttpClient::shipped();
+  return client ? fetch(*client, resource, timeout, started) : std::string();
+}
+
+std::string InternetClass::fetch(const HttpClient& http, const std::string& resource,
+                                 std::chrono::milliseconds timeout,
+                                 const std::function<bool(std::shared_ptr<HttpClient::Request>)>& started) {
   // Split "scheme://host[:port]" from the path.
   const std::size_t scheme = resource.find("://");
   const std::size_t pathStart = resource.find('/', scheme == std::string::npos ? 0 : scheme + 3);
   const std::string origin = resource.substr(0, pathStart);
   const std::string path = pathStart == std::string::npos ? "/" : resource.substr(pathStart);
-  auto client = std::make_shared<httplib::Client>(origin);
-  if (!client->is_valid()) return {};
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout - seconds);
-  client->set_connection_timeout(seconds.count(), micros.count());
-  client->set_read_timeout(seconds.count(), micros.count());
-  client->set_write_timeout(seconds.count(), micros.count());
-  client->set_follow_location(false);
+  const std::shared_ptr<HttpClient::Request> client = http.open(origin, timeout);
+  if (!client) return {};
   if (started && !started(client)) return {};
   // The time-outs above hold for each read; a server that sends a byte now
   // and then would keep the request going. The whole request is cut off at
@@ -113,23 +111,13 @@ std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chro
   // Only the first characters are read: the rest of the page is never fetched.
   int status = 0;
   std::string body;
-  const httplib::Result res = client->Get(
-      path,
-      [&status](const httplib::Response& r) {
-        status = r.status;
-        return true;
-      },
-      [&body](const char* data, std::size_t length) {
-        body.append(data, std::min(length, kReadLimit - body.size()));
-        return body.size() < kReadLimit;
-      });
+  const bool read = http.get(*client, path, status, body, kReadLimit);
   {
     std::lock_guard lock(guard->mutex);
     guard->finished = true;
   }
   guard->done.notify_all();
   cutter.join();
-  const bool read = res || (res.error() == httplib::Error::Canceled && body.size() == kReadLimit);
   if (!read || status < 200 || status > 298) return {};
   body.resize(kReadLimit, '\0');
   return body;
@@ -137,16 +125,19 @@ std::string InternetClass::GetHtmlFromUri(const std::string& resource, std::chro
 
 void InternetClass::run(std::shared_ptr<State> state) {
   State& s = *state;
+  // The client's module is opened here, by the first probe, not with the game.
+  const std::shared_ptr<const HttpClient> http =
+      s.options.module.empty() ? HttpClient::shipped() : HttpClient::load(s.options.module);
   std::unique_lock lock(s.mutex);
   while (!s.stop) {
     lock.unlock();
-    const auto started = [&s](std::shared_ptr<httplib::Client> client) {
+    const auto started = [&s](std::shared_ptr<HttpClient::Request> client) {
       std::lock_guard guard(s.mutex);
       if (s.stop) return false;
       s.inFlight = std::move(client);
       return true;
     };
-    const bool online = !GetHtmlFromUri(s.options.url, s.options.timeout, started).empty();
+    const bool online = http && !fetch(*http, s.options.url, s.options.timeout, started).empty();
     lock.lock();
     s.inFlight.reset();
     if (s.stop) break;  // the game is leaving: nothing more is told

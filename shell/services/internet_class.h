@@ -6,16 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "level/game_services.h"
-
-namespace httplib {
-class Client;
-}
+#include "shell/services/http_client.h"
 
 namespace shell {
 
@@ -30,6 +28,8 @@ class InternetClass : public services::OnlineCheck {
     std::string url;  ///< "http://host[:port][/path]"; empty: offline, nothing is fetched
     std::chrono::milliseconds timeout{5000};
     std::chrono::milliseconds refresh{30000};  ///< time between two probes
+    /// The HTTP client's module; empty: the one installed with the program.
+    std::filesystem::path module;
   };
 
   explicit InternetClass(Options options);
@@ -51,14 +51,15 @@ class InternetClass : public services::OnlineCheck {
   /// One blocking fetch of at most `timeout` in all: exactly `kReadLimit`
   /// characters of the body (padded with NULs; no more is read) for a status
   /// from 200 to 298, else the empty text. Any failure (time-out, refused, bad
-  /// address) is the empty text. `started` is given
-  /// the client once the request is about to go out, so that another thread
-  /// may cut it off.
+  /// address, no HTTP client) is the empty text. `started` is given the
+  /// request once it is about to go out, so that another thread may cut it off.
   static std::string GetHtmlFromUri(const std::string& resource, std::chrono::milliseconds timeout,
-                                    const std::function<bool(std::shared_ptr<httplib::Client>)>& started = {});
+                                    const std::function<bool(std::shared_ptr<HttpClient::Request>)>& started = {});
 
  private:
   struct State;
+  static std::string fetch(const HttpClient& client, const std::string& resource, std::chrono::milliseconds timeout,
+                           const std::function<bool(std::shared_ptr<HttpClient::Request>)>& started);
   static void run(std::shared_ptr<State> state);
 
   std::shared_ptr<State> state_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "hud/counting_allocator.h"
 
 using namespace engine;
 
@@ -228,6 +230,88 @@ TEST(Buttons, ClickRunsListenersInOrderAndRemovalsTakeEffectAtOnce) {
   b.onClick.removeAllListeners();
   EXPECT_TRUE(b.click());
   EXPECT_TRUE(calls.empty());
+}
+
+// Listeners that come and go, as a window's widgets subscribe while shown:
+// called in the order they were added, what a removed one holds is let go,
+// and once the places exist their coming and going makes no heap block.
+TEST(Events, ListenersThatComeAndGoKeepTheirOrderAndMakeNoHeapBlock) {
+  Event<int> event;
+  std::vector<int> calls;
+  calls.reserve(64);
+  const auto calling = [&calls](int tag) { return [&calls, tag](int) { calls.push_back(tag); }; };
+  std::vector<int> staying;
+  // Enough that the ones coming and going need a further block of the list.
+  for (int tag = 0; tag < 11; ++tag) staying.push_back(event.addListener(calling(tag)));
+  std::vector<int> shown(4);
+  const auto show = [&](int round) {
+    for (int i = 0; i < 4; ++i) shown[static_cast<std::size_t>(i)] = event.addListener(calling(100 * round + i));
+  };
+  const auto hide = [&] {
+    for (int id : shown) EXPECT_TRUE(event.removeListener(id));
+  };
+  show(1);
+  hide();
+  counting_allocator::begin();
+  for (int round = 2; round <= 4; ++round) {
+    show(round);
+    hide();
+  }
+  show(5);
+  EXPECT_EQ(counting_allocator::end(), 0);
+
+  event.invoke(0);
+  std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 500, 501, 502, 503};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(event.listenerCount(), 15u);
+
+  // One leaving from the middle: the others keep their order, a new one comes last.
+  auto held = std::make_shared<int>(7);
+  EXPECT_TRUE(event.removeListener(staying[3]));
+  const int late = event.addListener([held, &calls](int) { calls.push_back(*held); });
+  calls.clear();
+  event.invoke(0);
+  expected.erase(expected.begin() + 3);
+  expected.push_back(7);
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(held.use_count(), 2);
+  EXPECT_TRUE(event.removeListener(late));
+  EXPECT_EQ(held.use_count(), 1) << "a removed listener still holds what it captured";
+  EXPECT_FALSE(event.removeListener(late));
+}
+
+// A window that closes from its own button and opens another: the places the
+// closed one left are taken during the call, yet the new listeners wait for
+// the next call, and what the closed ones hold is let go when the call ends.
+TEST(Events, ListenersAddedDuringACallIntoFreedPlacesWaitForTheNextCall) {
+  Event<> event;
+  std::vector<std::string> calls;
+  std::vector<int> shown;
+  for (const char* tag : {"x", "y", "z"})
+    shown.push_back(event.addListener([&calls, tag] { calls.push_back(tag); }));
+  for (int id : shown) EXPECT_TRUE(event.removeListener(id));
+  shown.clear();
+
+  auto held = std::make_shared<int>(0);
+  int closing = 0;
+  int closed = 0;
+  closing = event.addListener([&] {
+    calls.push_back("close");
+    EXPECT_TRUE(event.removeListener(closing));
+    EXPECT_TRUE(event.removeListener(closed));
+    for (const char* tag : {"p", "q"}) event.addListener([&calls, tag] { calls.push_back(tag); });
+  });
+  closed = event.addListener([&calls, held] { calls.push_back("closed"); });
+  const std::weak_ptr<int> watch = held;
+  held.reset();
+
+  event.invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"close"})) << "removed before its turn, added ones wait";
+  EXPECT_EQ(event.listenerCount(), 2u);
+  EXPECT_TRUE(watch.expired()) << "the closed listener still holds what it captured";
+  calls.clear();
+  event.invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p", "q"}));
 }
 
 namespace {

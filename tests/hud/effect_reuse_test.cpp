@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 const glm::quat kUpright(1.f, 0.f, 0.f, 0.f);
+/// The breaks a level holds ready once a colour piece can show.
+constexpr int kBreaksReady = 64;
 
 class EffectReuse : public ::testing::Test {
  protected:
@@ -39,6 +41,10 @@ class EffectReuse : public ::testing::Test {
     const auto* ps = g.getComponent<engine::ParticleSystem>();
     return ps ? ps->particleCount() : -1;
   }
+
+  /// Shows as many of `t` at once as a colour move breaks, and compares the
+  /// last with one made afresh, frame by frame.
+  void expectShownAsMadeForTheMove(VFXControll::TemplateRef t);
 
   World world;
   VFXControll* vfx = nullptr;
@@ -168,7 +174,7 @@ TEST_F(EffectReuse, ABurstIsShownAgainInTheFirstThatEndedNeverInOneStillPlaying)
   };
   // As many as the level holds ready, so every one shown below is among them.
   std::vector<GameObject*> ready;
-  for (int i = 0; i < 40; ++i) ready.push_back(show(static_cast<float>(i)));
+  for (int i = 0; i < kBreaksReady; ++i) ready.push_back(show(static_cast<float>(i)));
   playOut();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(show(10.f + static_cast<float>(i)), ready[static_cast<std::size_t>(i)]);
 
@@ -178,17 +184,91 @@ TEST_F(EffectReuse, ABurstIsShownAgainInTheFirstThatEndedNeverInOneStillPlaying)
   EXPECT_EQ(show(21.f), ready[3]);
   // One playing goes with its object: the last one ready takes its place in the line.
   world.destroy(ready[0]);
-  EXPECT_EQ(show(30.f), ready[39]);
+  EXPECT_EQ(show(30.f), ready.back());
   EXPECT_EQ(show(31.f), ready[4]);
   ready[2]->setActive(false);
   EXPECT_EQ(show(32.f), ready[2]);
 
   world.tick(kFrame);
-  const std::pair<GameObject*, float> playing[] = {{ready[1], 20.f}, {ready[3], 21.f}, {ready[39], 30.f},
+  const std::pair<GameObject*, float> playing[] = {{ready[1], 20.f}, {ready[3], 21.f}, {ready.back(), 30.f},
                                                    {ready[4], 31.f}, {ready[2], 32.f}};
   for (const auto& [g, x] : playing) {
     EXPECT_EQ(g->transform().position().x, x);
     EXPECT_GT(liveParticles(*g), 0);
+  }
+}
+
+// A colour piece's move breaks every block of its colour at once: all the
+// breaks come from the ones held ready, and each plays over its life as one
+// made for the move would.
+TEST_F(EffectReuse, AColourMovesBreaksAllComeReadyAndPlayAsOnesMadeForTheMove) {
+  expectShownAsMadeForTheMove(vfx->VFX_InGame_Block_Break);
+}
+
+void EffectReuse::expectShownAsMadeForTheMove(VFXControll::TemplateRef t) {
+  // The second move shows again the ones the first showed.
+  for (int move = 0; move < 2; ++move) {
+    SCOPED_TRACE(move);
+    const std::size_t objectsBefore = world.objectCount();
+    std::vector<GameObject*> shown;
+    for (int i = 0; i < kBreaksReady; ++i)
+      shown.push_back(
+          &vfx->InstantiateParticle(t, {static_cast<float>(i % 8), static_cast<float>(i / 8), 0.f}, kUpright)
+               ->gameObject());
+    EXPECT_EQ(world.objectCount(), objectsBefore) << "one was made in the move instead of held ready";
+
+    // The last one shown beside one made the old way, at the same point.
+    GameObject* held = shown.back();
+    GameObject* made = world.instantiate(*t, held->transform().position(), kUpright);
+    ASSERT_NE(made, nullptr);
+    engine::Ref<GameObject> madeRef(made);
+    const auto* heldPs = held->getComponent<engine::ParticleSystem>();
+    const auto* madePs = made->getComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(heldPs && madePs);
+    int frames = 0;
+    int mostParticles = 0;
+    for (; frames < 90; ++frames) {
+      SCOPED_TRACE(frames);
+      world.tick(kFrame);
+      if (!madeRef.get()) {
+        EXPECT_FALSE(held->activeSelf()) << "the held one outlived the one made for the move";
+        break;
+      }
+      ASSERT_TRUE(held->activeSelf()) << "the held one ended before the one made for the move";
+      EXPECT_EQ(held->transform().position(), made->transform().position());
+      const auto a = heldPs->particles();
+      const auto b = madePs->particles();
+      ASSERT_EQ(a.size(), b.size());
+      mostParticles = std::max(mostParticles, static_cast<int>(a.size()));
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a[k].position, b[k].position);
+        EXPECT_EQ(a[k].velocity, b[k].velocity);
+        EXPECT_EQ(a[k].startSize, b[k].startSize);
+        EXPECT_EQ(a[k].startColor, b[k].startColor);
+        EXPECT_EQ(a[k].age, b[k].age);
+        EXPECT_EQ(a[k].lifetime, b[k].lifetime);
+        EXPECT_EQ(a[k].random, b[k].random);
+      }
+      ASSERT_EQ(held->childCount(), made->childCount());
+      for (std::size_t c = 0; c < held->childCount(); ++c) {
+        const GameObject& hc = *held->children()[c];
+        const GameObject& mc = *made->children()[c];
+        EXPECT_EQ(hc.activeInHierarchy(), mc.activeInHierarchy());
+        EXPECT_EQ(hc.transform().position(), mc.transform().position());
+        EXPECT_EQ(hc.transform().lossyScale(), mc.transform().lossyScale());
+        const auto* hs = hc.getComponent<engine::SpriteRenderer>();
+        const auto* ms = mc.getComponent<engine::SpriteRenderer>();
+        ASSERT_EQ(hs != nullptr, ms != nullptr);
+        if (hs) {
+          EXPECT_EQ(hs->sprite, ms->sprite);
+          EXPECT_EQ(hs->color, ms->color);
+        }
+      }
+    }
+    EXPECT_GT(mostParticles, 0);
+    EXPECT_GT(frames, 5);
+    EXPECT_FALSE(madeRef.get()) << "the one made for the move never ended";
+    for (const GameObject* g : shown) EXPECT_FALSE(g->activeSelf()) << "one shown in the move still shows";
   }
 }
 
@@ -208,7 +288,7 @@ TEST_F(EffectReuse, ABurstShownAsItsHolderGoesIsNeverOneGoingWithIt) {
     return &vfx->InstantiateParticle(vfx->VFX_InGame_Block_Break, {x, 0.f, 0.f}, kUpright, parent)->gameObject();
   };
   std::vector<GameObject*> ready;
-  for (int i = 0; i < 40; ++i) ready.push_back(show(static_cast<float>(i)));
+  for (int i = 0; i < kBreaksReady; ++i) ready.push_back(show(static_cast<float>(i)));
   playOut();
   GameObject& holder = world.createObject("holder");
   GameObject* shownAsItWent = nullptr;
@@ -223,11 +303,11 @@ TEST_F(EffectReuse, ABurstShownAsItsHolderGoesIsNeverOneGoingWithIt) {
   // The one on the holder goes with it: the last one ready takes its place in
   // the line and is the one shown; the line goes on after the two still playing.
   world.destroy(&holder);
-  EXPECT_EQ(shownAsItWent, ready[39]);
+  EXPECT_EQ(shownAsItWent, ready.back());
   EXPECT_EQ(show(3.f), ready[3]);
   world.tick(kFrame);
-  EXPECT_EQ(ready[39]->transform().position().x, 50.f);
-  EXPECT_GT(liveParticles(*ready[39]), 0);
+  EXPECT_EQ(ready.back()->transform().position().x, 50.f);
+  EXPECT_GT(liveParticles(*ready.back()), 0);
   EXPECT_GT(liveParticles(*ready[3]), 0);
 }
 

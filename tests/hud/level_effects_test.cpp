@@ -90,6 +90,21 @@ TEST_F(LevelEffects, AColourPiecesFireworksMakeNoHeapBlockAndMoreThanAtHandStill
   }
 }
 
+// Two frames after a colour piece opens its colour's blocks, all of them break
+// at once as the blocks above come down: the heaviest frame of a level.
+TEST_F(LevelEffects, AColourPiecesBreaksAllAtOnceMakeNoObjectOrHeapBlock) {
+  start(Gameplay::Defend);
+  const std::size_t objects = world->objectCount();
+  counting_allocator::begin();
+  show(vfx->VFX_InGame_Block_Break, 64);
+  frames(2);
+  EXPECT_EQ(counting_allocator::end(), 0);
+  EXPECT_EQ(world->objectCount(), objects) << "a break was made in the move";
+  EXPECT_EQ(showing(vfx->VFX_InGame_Block_Break), 64);
+  seconds(1.f);
+  EXPECT_EQ(showing(vfx->VFX_InGame_Block_Break), 0);
+}
+
 TEST_F(LevelEffects, EveryBlockFallingAtOnceBesideTheFlightsMakesNoHeapBlock) {
   start(Gameplay::Defend);
   std::vector<Block*> all;

@@ -189,6 +189,11 @@ TEST_F(GoalPanel, TheSharedBroadcastReachesOnlyTheMatchingWidget) {
   hints[1]->gameObject().setActive(false);  // a disabled widget no longer listens
   panel->decreaseHints();
   EXPECT_EQ(hints[1]->m_amount, 3);
+  // Shown again, as the pause window shows the panel: it listens once more, once.
+  hints[1]->gameObject().setActive(true);
+  panel->decreaseHints();
+  EXPECT_EQ(hints[1]->m_amount, 1);
+  EXPECT_EQ(hints[0]->m_amount, 5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -487,6 +488,129 @@ TEST_F(TowerPlay, ColouredSpawnHonoursTheColourCoolDown) {
     EXPECT_EQ(at(3, 3), b);
   }
   tower->colorCoolDown = -1;
+}
+
+// A refill of a colour takes the first block of that colour in the pool's
+// order, however the pool and its blocks changed while they waited.
+TEST_F(TowerPlay, AColouredSpawnTakesThePoolsFirstBlockOfThatColour) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  auto& pool = tower->initialBlockList;
+  auto& spares = tower->remanentBlockList;
+  ASSERT_GT(pool.size(), 20u);
+  auto firstOf = [](const TowerControll::BlockList& list, std::size_t from, int colour) -> Block* {
+    for (std::size_t i = from; i < list.size(); ++i)
+      if (list[i]->color == colour) return list[i];
+    return nullptr;
+  };
+  // The pool's 11th block, recoloured where it waits, comes before any other of its new colour.
+  auto recolourEarly = [&](int colour) {
+    Block* b = pool[11];
+    b->color = colour;
+    return b;
+  };
+  auto recolourSpare = [&](int colour) {
+    ASSERT_GT(spares.size(), 2u);
+    spares[spares.size() / 2]->color = colour;
+  };
+  struct Case {
+    const char* what;
+    int colour;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"as built", 2, [] {}},
+      {"another colour", 0, [] {}},
+      {"a waiting block recoloured", 1, [&] { recolourEarly(1); }},
+      {"a waiting spare recoloured", 77, [&] { recolourSpare(77); }},
+      {"a waiting spare recoloured beyond a byte", 300, [&] { recolourSpare(300); }},
+      {"its material set while waiting", 3, [&] { pool[5]->setMaterial(3); }},
+      {"a placed block back through its removal", 2,
+       [&] {
+         Block* b = tower->spawnBlock(4, 4, 2);
+         b->SimulateDestroy(&b->gameObject());
+         b->color = 2;
+       }},
+      {"a block put in front from outside", 1, [&] { pool.insert(pool.begin() + 1, tower->spawnBlock(4, 5, 1)); }},
+      {"one appended from outside, recoloured", 3,
+       [&] {
+         for (std::size_t i = 1; i < pool.size(); ++i)
+           if (pool[i]->color == 3) pool[i]->color = 0;
+         Block* b = tower->spawnBlock(4, 6, 0);
+         pool.push_back(b);
+         b->color = 3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const bool active = c.colour < tower->avalibleMaterials;
+    Block* expected = firstOf(active ? pool : spares, active ? 1 : 0, c.colour);
+    ASSERT_NE(expected, nullptr);
+    Block* b = tower->spawnBlock(3, 3, c.colour);
+    EXPECT_EQ(b, expected);
+    EXPECT_EQ(at(3, 3), expected);
+    const auto& from = active ? pool : spares;
+    EXPECT_EQ(std::count(from.begin(), from.end(), expected), 0);
+  }
+}
+
+TEST_F(TowerPlay, ABlockRemovedTwiceWaitsInItsPoolOnce) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  for (int colour : {2, 5}) {
+    SCOPED_TRACE(colour);
+    auto& pool = colour < tower->avalibleMaterials ? tower->initialBlockList : tower->remanentBlockList;
+    const std::size_t before = pool.size();
+    Block* b = tower->spawnBlock(3, 3, colour);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->color, colour);
+    EXPECT_EQ(pool.size(), before - 1);
+    b->SimulateDestroy(&b->gameObject());
+    b->SimulateDestroy(&b->gameObject());
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), b), 1);
+    EXPECT_EQ(pool.size(), before);
+  }
+}
+
+// A removal of a block that already waits leaves the pool as it is, also for a
+// block that never left it since the tower filled its pools and for one put
+// there from outside.
+TEST_F(TowerPlay, ABlockThatAlreadyWaitsIsNotPutInItsPoolAgain) {
+  LevelSetup setup;
+  setup.colours = 4;
+  start(setup);
+  tower->colorCoolDown = -1;
+  struct Case {
+    const char* what;
+    int colour;
+    bool fromOutside;
+  };
+  const Case cases[] = {
+      {"an active block waiting since the fill", 2, false},
+      {"a spare waiting since the fill", 5, false},
+      {"an active block put back from outside", 2, true},
+      {"a spare put back from outside", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& pool = c.colour < tower->avalibleMaterials ? tower->initialBlockList : tower->remanentBlockList;
+    ASSERT_GT(pool.size(), 2u);
+    Block* b = pool[pool.size() / 2];
+    if (c.fromOutside) {
+      b = tower->spawnBlock(3, 3, c.colour);
+      ASSERT_NE(b, nullptr);
+      pool.push_back(b);
+    }
+    const std::size_t before = pool.size();
+    b->SimulateDestroy(&b->gameObject());
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), b), 1);
+    EXPECT_EQ(pool.size(), before);
+  }
 }
 
 // A block is named for the column it was last placed in, one suffix however

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/resources.h"
+#include "hud/counting_allocator.h"
 #include "hud/touch_level.h"
+#include "powerups/boosters.h"
 
 namespace {
 
@@ -115,5 +118,91 @@ TEST_F(TouchLevel, ThePaintPlaysItsSound) {
   seconds(0.2f);
   EXPECT_EQ(world->service<engine::Audio>().countPlays("megaphonePU"), before + 1);
 }
+
+struct BoosterTapCase {
+  const char* name;
+  powerups::PowerUpType type;
+  void (GameHuds::*arm)();
+  engine::Ref<engine::Button> GameHuds::*button;
+  engine::Ref<engine::GameObject> GameHuds::*frame;
+};
+
+class BoosterTaps : public TouchLevel, public ::testing::WithParamInterface<BoosterTapCase> {};
+
+// A player's taps on a booster, from the level's first arming on: arming it
+// shows its frame and the description window with the button's picture,
+// cancelling puts it away, and firing it on the tower spends one use. None of
+// these taps, nor the use they fire, makes a heap block.
+TEST_P(BoosterTaps, MakeNoHeapBlockFromTheLevelsFirstArming) {
+  const BoosterTapCase& c = GetParam();
+  const powerups::BoosterRow& row = powerups::boosterRow(c.type);
+  start(Gameplay::Defend);
+  // As in a new process: no picture has been read yet.
+  engine::resources().setRoot(engine::resources().root());
+  // The stock as the game keeps it.
+  store.setInt(std::string(row.key), 2);
+  gc->*row.stock = 2;
+  GameHuds& hud = *huds;
+  engine::Button* button = (hud.*c.button).get();
+  ASSERT_NE(button, nullptr);
+  const std::string picture = button->gameObject().getComponent<engine::Image>()->sprite;
+  const glm::vec3 in = hud.powerUpDescriptionWindowInPosition->transform().position();
+  const auto tapButton = [&] {
+    counting_allocator::begin();
+    (hud.*c.arm)();
+    seconds(0.5f);  // the description window slides
+    return counting_allocator::end();
+  };
+  const auto armed = [&] {
+    EXPECT_TRUE(gc->*row.armed);
+    EXPECT_TRUE((hud.*c.frame)->activeInHierarchy());
+    EXPECT_EQ(hud.powerUpImage2->sprite, picture);
+    EXPECT_EQ(hud.powerUpDescriptionWindow->transform().position(), in);
+  };
+
+  EXPECT_EQ(tapButton(), 0) << "the level's first arming";
+  armed();
+  EXPECT_EQ(tapButton(), 0) << "cancelling";
+  EXPECT_FALSE(gc->*row.armed);
+  EXPECT_FALSE((hud.*c.frame)->activeInHierarchy());
+  EXPECT_NE(hud.powerUpDescriptionWindow->transform().position(), in);
+  EXPECT_EQ(tapButton(), 0) << "a later arming";
+  armed();
+
+  const glm::vec2 where = cell(3, kFront);
+  const Block* tapped = at(3, kFront);
+  bool broke = false;
+  counting_allocator::begin();
+  press(where);
+  release();
+  for (float t = 0.f; t < 4.f; t += touch_level::kFrame) {  // the use runs to its end
+    frames(1);
+    broke = broke || at(3, kFront) != tapped;
+  }
+  EXPECT_EQ(counting_allocator::end(), 0) << "firing";
+  EXPECT_TRUE(broke) << "the tapped block stays";
+  EXPECT_FALSE(gc->*row.armed);
+  EXPECT_FALSE((hud.*c.frame)->activeInHierarchy());
+  EXPECT_NE(hud.powerUpDescriptionWindow->transform().position(), in);
+  EXPECT_EQ(gc->*row.stock, 1) << "one use spent";
+  EXPECT_EQ(store.getInt(std::string(row.key)), 1);
+}
+
+using powerups::PowerUpType;
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBooster, BoosterTaps,
+    ::testing::Values(
+        BoosterTapCase{"Drill", PowerUpType::Drill, &GameHuds::onBlockPU, &GameHuds::blockPUButton,
+                       &GameHuds::blockPUSeection},
+        BoosterTapCase{"Bulldozer", PowerUpType::Bulldozer, &GameHuds::onRowPU, &GameHuds::rowPUButton,
+                       &GameHuds::rowPUSeection},
+        BoosterTapCase{"Vacuum", PowerUpType::Vacuum, &GameHuds::onColPU, &GameHuds::colPUButton,
+                       &GameHuds::colPUSeection},
+        BoosterTapCase{"WreckingBall", PowerUpType::WreckBall, &GameHuds::onAreaPU, &GameHuds::areaPUButton,
+                       &GameHuds::areaPUSeection},
+        BoosterTapCase{"Paint", PowerUpType::Paint, &GameHuds::onColorPU, &GameHuds::colorPUButton,
+                       &GameHuds::colorPUSeection}),
+    [](const ::testing::TestParamInfo<BoosterTapCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
