@@ -43,8 +43,8 @@ void FrameCaptureService::letGo() {
 }
 
 void FrameCaptureService::drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window,
-                                   std::size_t offset, int pitch) {
-  frame_.hold(frameWidth(), frameHeight(), window, std::move(pixels), offset, pitch);
+                                   std::size_t offset, int pitch, int bytesPerPixel) {
+  frame_.hold(frameWidth(), frameHeight(), window, std::move(pixels), offset, pitch, bytesPerPixel);
   renderer_.render(world_, frame_);
   pixels = frame_.release();
   letGo();
@@ -73,8 +73,14 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
   out.blackLeft = std::clamp(-x, 0, width);
   out.blackRight = std::clamp(x + width - frameW, 0, width - out.blackLeft);
   const int held = out.heldWidth();
-  out.rgba.assign(static_cast<std::size_t>(held) * static_cast<std::size_t>(height) * 4, 0);
-  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  const int channels = out.channels == 3 ? 3 : 4;
+  out.channels = channels;
+  // The scene since the last capture left freed pages resident; the picture
+  // and the draw lists should not stack on top of them.
+  malloc_trim(0);
+  out.rgba.assign(static_cast<std::size_t>(held) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels), 0);
+  if (channels == 4)
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   // Only the asked rectangle is drawn, straight into the picture: rows are
   // asked from the bottom of the frame, the framebuffer's run from the top.
   const int top = frameH - y - height;
@@ -84,9 +90,10 @@ bool FrameCaptureService::capture(services::Picture& out, int x, int y, int widt
     letGo();
     return true;
   }
-  const std::size_t pitch = static_cast<std::size_t>(held) * 4;
+  const std::size_t pitch = static_cast<std::size_t>(held) * static_cast<std::size_t>(channels);
   const std::size_t offset = static_cast<std::size_t>(first - top) * pitch;
-  drawInto(out.rgba, {left, first, held, last - first}, offset, static_cast<int>(pitch));
+  drawInto(out.rgba, {left, first, held, last - first}, offset, static_cast<int>(pitch), channels);
+  if (channels == 3) return true;
   for (int row = 0; row < last - first; ++row) {
     std::uint8_t* to = out.rgba.data() + offset + static_cast<std::size_t>(row) * pitch;
     for (int i = 0; i < held; ++i) to[i * 4 + 3] = 255;
@@ -106,16 +113,24 @@ bool FrameCaptureService::writePng(const std::filesystem::path& file, const serv
     engine::log().warn("capture: the picture for '{}' is empty", file.string());
     return false;
   }
-  if (picture.heldWidth() == picture.width)
+  if (picture.heldWidth() == picture.width && picture.channels == 4)
     return app::writePng(file, picture.width, picture.height, picture.rgba.data());
-  // The file holds every pixel, the black sides too.
+  // The file holds every pixel, the black sides too, with their alpha.
   std::vector<std::uint8_t> whole(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4, held = static_cast<std::size_t>(picture.heldWidth()) * 4;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+  const std::size_t heldPixels = static_cast<std::size_t>(picture.heldWidth());
+  const std::size_t channels = static_cast<std::size_t>(picture.channels);
   for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* row = whole.data() + static_cast<std::size_t>(y) * rowBytes;
     for (std::size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
-    std::memcpy(row + static_cast<std::size_t>(picture.blackLeft) * 4,
-                picture.rgba.data() + static_cast<std::size_t>(y) * held, held);
+    if (heldPixels == 0) continue;  // wholly beside the frame: black, and no bytes to read
+    const std::uint8_t* from = picture.rgba.data() + static_cast<std::size_t>(y) * heldPixels * channels;
+    std::uint8_t* to = row + static_cast<std::size_t>(picture.blackLeft) * 4;
+    if (channels == 4) {
+      std::memcpy(to, from, heldPixels * 4);
+      continue;
+    }
+    for (std::size_t i = 0; i < heldPixels; ++i) std::memcpy(to + i * 4, from + i * 3, 3);
   }
   return app::writePng(file, picture.width, picture.height, whole.data());
 }

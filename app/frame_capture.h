@@ -41,7 +41,8 @@ class FrameCaptureService : public services::FrameCapture {
   void letGo();
   /// Draws the frame's `window` into `pixels` (from byte `offset`, `pitch`
   /// bytes a row), holding no frame of its own.
-  void drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window, std::size_t offset, int pitch);
+  void drawInto(std::vector<std::uint8_t>& pixels, const Framebuffer::Window& window, std::size_t offset, int pitch,
+                int bytesPerPixel = 4);
 
   engine::World& world_;
   SceneRenderer renderer_;

@@ -29,12 +29,14 @@ void Framebuffer::resize(int width, int height) {
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
   window_ = {0, 0, width_, height_};
   offset_ = 0;
+  bpp_ = 4;
   pitch_ = width_ * 4;
   bytes_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
 }
 
 void Framebuffer::hold(int width, int height, Window window, std::vector<std::uint8_t> storage, std::size_t offset,
-                       int pitch) {
+                       int pitch, int bytesPerPixel) {
+  bpp_ = bytesPerPixel == 3 ? 3 : 4;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
@@ -43,12 +45,12 @@ void Framebuffer::hold(int width, int height, Window window, std::vector<std::ui
   const int bottom = std::clamp(window.top + std::max(window.height, 0), top, height_);
   window_ = {left, top, right - left, bottom - top};
   if (window_.width == 0 || window_.height == 0) window_ = {};
-  pitch_ = std::max(pitch, window_.width * 4);
+  pitch_ = std::max(pitch, window_.width * bpp_);
   offset_ = offset;
   const std::size_t needed =
       window_.height == 0 ? 0
                           : static_cast<std::size_t>(window_.height - 1) * static_cast<std::size_t>(pitch_) +
-                                static_cast<std::size_t>(window_.width) * 4;
+                                static_cast<std::size_t>(window_.width) * static_cast<std::size_t>(bpp_);
   if (storage.size() < offset_ + needed) storage.resize(offset_ + needed, 0);
   bytes_ = std::move(storage);
 }
@@ -60,6 +62,7 @@ std::vector<std::uint8_t> Framebuffer::release() {
   window_ = {};
   offset_ = 0;
   pitch_ = 0;
+  bpp_ = 4;
   return storage;
 }
 
@@ -68,7 +71,8 @@ void Framebuffer::clear(const engine::Color& c) {
   const std::uint8_t px[4] = {fill.r, fill.g, fill.b, fill.a};
   for (int y = 0; y < window_.height; ++y) {
     std::uint8_t* row = bytes_.data() + offset_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch_);
-    for (int x = 0; x < window_.width; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, px, 4);
+    for (int x = 0; x < window_.width; ++x)
+      std::memcpy(row + static_cast<std::size_t>(x) * static_cast<std::size_t>(bpp_), px, static_cast<std::size_t>(bpp_));
   }
 }
 
@@ -77,8 +81,8 @@ Rgba8 Framebuffer::pixel(int x, int y) const {
     return {};
   const std::uint8_t* p = bytes_.data() + offset_ +
                           static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(pitch_) +
-                          static_cast<std::size_t>(x - window_.left) * 4;
-  return {p[0], p[1], p[2], p[3]};
+                          static_cast<std::size_t>(x - window_.left) * static_cast<std::size_t>(bpp_);
+  return {p[0], p[1], p[2], bpp_ == 4 ? p[3] : std::uint8_t{255}};
 }
 
 void Framebuffer::blend(int x, int y, const Rgba8& src) {
@@ -88,14 +92,14 @@ void Framebuffer::blend(int x, int y, const Rgba8& src) {
     d[0] = src.r;
     d[1] = src.g;
     d[2] = src.b;
-    d[3] = src.a;
+    if (bpp_ == 4) d[3] = src.a;
     return;
   }
   const int keep = 255 - src.a;
   d[0] = static_cast<std::uint8_t>(mul255(src.r, src.a) + mul255(d[0], keep));
   d[1] = static_cast<std::uint8_t>(mul255(src.g, src.a) + mul255(d[1], keep));
   d[2] = static_cast<std::uint8_t>(mul255(src.b, src.a) + mul255(d[2], keep));
-  d[3] = static_cast<std::uint8_t>(src.a + mul255(d[3], keep));
+  if (bpp_ == 4) d[3] = static_cast<std::uint8_t>(src.a + mul255(d[3], keep));
 }
 
 bool Framebuffer::rowSpan(std::span<const glm::vec2> points, int& first, int& last) const {
@@ -198,7 +202,7 @@ void Framebuffer::drawImage(const glm::vec2& origin, const glm::vec2& axisU, con
   if (!image.holdsPixels()) return;
   // The black sides a picture does not hold are drawn as the black they stand for.
   drawSampled(origin, axisU, axisV, image.rgba.data(), image.heldWidth(), image.height, image.blackLeft, 0,
-              image.width, image.height, tint, image.blackLeft > 0 || image.blackRight > 0);
+              image.width, image.height, tint, image.blackLeft > 0 || image.blackRight > 0, image.channels);
 }
 
 bool Framebuffer::sampledRegion(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, int width,
@@ -227,7 +231,8 @@ void Framebuffer::drawImagePart(const glm::vec2& origin, const glm::vec2& axisU,
 
 void Framebuffer::drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                               const std::uint8_t* rgba, int partWidth, int partHeight, int left, int top,
-                              int fullWidth, int fullHeight, const engine::Color& tint, bool blackOutside) {
+                              int fullWidth, int fullHeight, const engine::Color& tint, bool blackOutside,
+                              int channels) {
   if (fullWidth <= 0 || fullHeight <= 0) return;
   const Rgba8 t = toRgba8(tint);
   const Rgba8 black{0, 0, 0, t.a};
@@ -237,9 +242,10 @@ void Framebuffer::drawSampled(const glm::vec2& origin, const glm::vec2& axisU, c
       if (blackOutside) blend(x, y, black);
       return;
     }
-    const std::uint8_t* s =
-        rgba + (static_cast<std::size_t>(py) * static_cast<std::size_t>(partWidth) + static_cast<std::size_t>(px)) * 4;
-    blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a)});
+    const std::uint8_t* s = rgba + (static_cast<std::size_t>(py) * static_cast<std::size_t>(partWidth) +
+                                    static_cast<std::size_t>(px)) *
+                                       static_cast<std::size_t>(channels);
+    blend(x, y, {mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(channels == 4 ? s[3] : 255, t.a)});
   });
 }
 

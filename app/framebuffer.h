@@ -49,8 +49,10 @@ class Framebuffer {
   /// held, in `storage` from byte `offset` on, `pitch` bytes a row; what is
   /// drawn outside it is dropped as what falls beyond the frame's edge is, and
   /// what is drawn inside it is what the whole frame shows there. The storage
-  /// is given back by `release`.
-  void hold(int width, int height, Window window, std::vector<std::uint8_t> storage, std::size_t offset, int pitch);
+  /// is given back by `release`. With `bytesPerPixel` 3 the storage keeps
+  /// R, G, B only: what is drawn's colours never depend on the alpha beneath.
+  void hold(int width, int height, Window window, std::vector<std::uint8_t> storage, std::size_t offset, int pitch,
+            int bytesPerPixel = 4);
   /// The storage, the framebuffer left empty.
   std::vector<std::uint8_t> release();
   int width() const { return width_; }
@@ -60,6 +62,8 @@ class Framebuffer {
   const std::uint8_t* data() const { return bytes_.data() + offset_; }
   /// Bytes per row.
   int pitch() const { return pitch_; }
+  /// 4 (R, G, B, A) but while holding storage of 3.
+  int bytesPerPixel() const { return bpp_; }
   /// The bytes held.
   std::size_t capacity() const { return bytes_.capacity(); }
 
@@ -103,7 +107,7 @@ class Framebuffer {
   /// what lies outside them is opaque black when `blackOutside`, else left.
   void drawSampled(const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV, const std::uint8_t* rgba,
                    int partWidth, int partHeight, int left, int top, int fullWidth, int fullHeight,
-                   const engine::Color& tint, bool blackOutside);
+                   const engine::Color& tint, bool blackOutside, int channels = 4);
   void blend(int x, int y, const Rgba8& src);
   /// The pixel rows [first, last] whose centres the polygon's vertical span covers, clipped.
   bool rowSpan(std::span<const glm::vec2> points, int& first, int& last) const;
@@ -112,7 +116,7 @@ class Framebuffer {
 
   std::uint8_t* at(int x, int y) {
     return bytes_.data() + offset_ + static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(pitch_) +
-           static_cast<std::size_t>(x - window_.left) * 4;
+           static_cast<std::size_t>(x - window_.left) * static_cast<std::size_t>(bpp_);
   }
 
   int width_ = 0;
@@ -121,6 +125,7 @@ class Framebuffer {
   std::vector<std::uint8_t> bytes_;
   std::size_t offset_ = 0;
   int pitch_ = 0;
+  int bpp_ = 4;
 };
 
 }  // namespace app

@@ -41,6 +41,10 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
 }
 
 bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer) {
+  if (framebuffer.bytesPerPixel() != 4) {
+    engine::log().error("PNG '{}' not written: the frame holds no alpha", file.string());
+    return false;
+  }
   const Framebuffer::Window& held = framebuffer.window();
   return writePng(file, held.width, held.height, framebuffer.data(), framebuffer.pitch());
 }

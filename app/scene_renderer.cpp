@@ -1036,7 +1036,7 @@ struct SceneRenderer::Impl {
   const PixelImage* tile(const PixelImage& sheet, int across, int down, int index) {
     if (across == 1 && down == 1) return &sheet;
     const int w = sheet.width / across, h = sheet.height / down;
-    if (w <= 0 || h <= 0 || sheet.serial == 0 || sheet.heldWidth() != sheet.width) return nullptr;
+    if (w <= 0 || h <= 0 || sheet.serial == 0 || sheet.heldWidth() != sheet.width || sheet.channels != 4) return nullptr;
     const TileKey key{sheet.serial, across, down, index};
     if (const auto it = tiles.find(key); it != tiles.end()) return &it->second;
     PixelImage cut;

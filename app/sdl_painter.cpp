@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -127,13 +128,23 @@ struct SdlPainter::Impl {
       warnOnce("no texture for an image");
       return nullptr;
     }
-    if (image.heldWidth() == image.width) {
+    if (image.heldWidth() == image.width && image.channels == 4) {
       SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     } else {
       // The black sides the picture does not hold are black in the texture.
-      if (image.heldWidth() > 0) {
+      if (image.heldWidth() > 0 && image.channels == 4) {
         const SDL_Rect held{image.blackLeft, 0, image.heldWidth(), image.height};
         SDL_UpdateTexture(t, &held, image.rgba.data(), image.heldWidth() * 4);
+      } else if (image.heldWidth() > 0) {
+        // Kept without its alpha: each row goes up as opaque RGBA.
+        const std::size_t held = static_cast<std::size_t>(image.heldWidth());
+        std::vector<std::uint8_t> row(held * 4, 255);
+        for (int y = 0; y < image.height; ++y) {
+          const std::uint8_t* from = image.rgba.data() + static_cast<std::size_t>(y) * held * 3;
+          for (std::size_t i = 0; i < held; ++i) std::memcpy(&row[i * 4], from + i * 3, 3);
+          const SDL_Rect line{image.blackLeft, y, image.heldWidth(), 1};
+          SDL_UpdateTexture(t, &line, row.data(), image.heldWidth() * 4);
+        }
       }
       const int side = std::max(image.blackLeft, image.blackRight);
       const std::vector<std::uint32_t> black(static_cast<std::size_t>(side), SDL_SwapLE32(0xff000000u));
@@ -186,7 +197,7 @@ struct SdlPainter::Impl {
 
   static bool fitsAtlas(const PixelImage& image) {
     return image.serial != 0 && image.width <= kAtlasSize && image.height <= kAtlasTallest &&
-           image.heldWidth() == image.width;
+           image.heldWidth() == image.width && image.channels == 4;
   }
 
   bool pack(const PixelImage& image) {

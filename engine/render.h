@@ -114,12 +114,16 @@ struct Picture {
   /// `heldWidth()` columns between them, row after row.
   int blackLeft = 0;
   int blackRight = 0;
+  /// Bytes a held pixel takes: 4 (R, G, B, A), or 3 (R, G, B) for an opaque
+  /// picture kept without its alpha.
+  int channels = 4;
   bool empty() const { return width <= 0 || height <= 0; }
   int heldWidth() const { return width - blackLeft - blackRight; }
   /// Whether `rgba` holds every pixel its sizes name.
   bool holdsPixels() const {
-    return !empty() && blackLeft >= 0 && blackRight >= 0 && heldWidth() >= 0 &&
-           rgba.size() >= static_cast<std::size_t>(heldWidth()) * static_cast<std::size_t>(height) * 4;
+    return !empty() && blackLeft >= 0 && blackRight >= 0 && heldWidth() >= 0 && (channels == 3 || channels == 4) &&
+           rgba.size() >= static_cast<std::size_t>(heldWidth()) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(channels);
   }
 };
 

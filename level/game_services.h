@@ -68,7 +68,7 @@ class AchievementEvents {
 };
 
 /// A picture read from the frame: opaque RGBA rows, top row first, with a
-/// fresh serial. To show one, hand it to a sprite or an image:
+/// fresh serial; RGB rows when the picture handed in has `channels` 3. To show one, hand it to a sprite or an image:
 ///   services::Picture still;
 ///   if (services::frameCapture().capture(still, x, y, w, h))
 ///     image.picture = std::make_shared<const services::Picture>(std::move(still));

@@ -38,6 +38,7 @@ void GenerateCapture::lateUpdate() {
   gc->getCapture = false;
   engine::Image* image = capture.get();
   services::Picture view;
+  view.channels = 3;  // the frame is opaque: its alpha would be a quarter more to hold
   if (!image || !services::frameCapture().captureView(view)) {
     // Nothing frozen: the room stays live behind the backdrop's shade.
     static bool told = false;

@@ -96,7 +96,10 @@ engine::Routine ShareMomentsView::moment() {
   co_await engine::waitSeconds(0.55f);
   co_await engine::endOfFrame{};
 
-  // A square as tall as the screen, centred across it.
+  // A square as tall as the screen, centred across it, kept without its
+  // alpha (it is opaque): it is held the whole time the photo window shows.
+  snapshot_ = {};
+  snapshot_.channels = 3;
   const int width = engine::device().screenWidth(), height = engine::device().screenHeight();
   if (!services::frameCapture().capture(snapshot_, width / 2 - height / 2, 0, height, height)) {
     abandon("snapshot");

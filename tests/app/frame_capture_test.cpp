@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::Rgba8;
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 constexpr Rgba8 kRed{200, 30, 30, 255};
 constexpr Rgba8 kBlue{30, 60, 220, 255};
@@ -85,8 +91,9 @@ class FrameCaptureTest : public testing::Test {
   static Rgba8 at(const services::Picture& p, int x, int y) {
     if (x < p.blackLeft || x >= p.width - p.blackRight) return {0, 0, 0, 255};
     const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.heldWidth()) + static_cast<std::size_t>(x - p.blackLeft)) * 4;
-    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.heldWidth()) + static_cast<std::size_t>(x - p.blackLeft)) *
+        static_cast<std::size_t>(p.channels);
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.channels == 4 ? p.rgba[i + 3] : std::uint8_t{255}};
   }
 
   // the steps of a table change the scene through these
@@ -461,9 +468,34 @@ TEST(HomeCaptureTest, TheRoomCapturedIsTheFrameDrawnWithEveryPictureWhole) {
   EXPECT_GE(kept.stats().pictureBytes, kPanorama);  // the panorama is in view
 }
 
+// The home's frozen backdrop is the room as the capture draws it, held
+// without its alpha, and shown in place of the room.
+TEST(HomeCaptureTest, TheFrozenBackdropIsHeldWithoutItsAlpha) {
+  home_test::HomeWorld home;
+  showTheRoom(home);
+  app::FrameCaptureService frames(home.game.world());
+  UIController* ui = home.ui();
+  ASSERT_TRUE(ui && ui->backgroundImage.get());
+  ui->activeImageBackground();
+  home.game.runSeconds(0.2f);
+  const engine::GameObject* frozen = ui->backgroundImage->findChild("Capture");
+  ASSERT_TRUE(frozen && frozen->activeInHierarchy());
+  const engine::Image* image = frozen->getComponent<engine::Image>();
+  ASSERT_TRUE(image && image->picture);
+  const services::Picture& picture = *image->picture;
+  EXPECT_EQ(picture.width, frames.frameWidth());
+  EXPECT_EQ(picture.channels, 3);
+  ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(frames.frameWidth()) * frames.frameHeight() * 3);
+  // The room is drawn in it: not one shade.
+  int differ = 0;
+  for (std::size_t i = 3; i < picture.rgba.size(); i += 3) differ += picture.rgba[i] != picture.rgba[0];
+  EXPECT_GT(differ, frames.frameWidth() * frames.frameHeight() / 4);
+}
+
 // A cut of the frame (the photo's square wider than the screen, its framed
 // picture, one over a corner, one beside the screen) is those pixels of the
-// whole frame, interface included, and black beyond the frame's edges.
+// whole frame, interface included, and black beyond the frame's edges, kept
+// with its alpha or without; written to a file, the same file either way.
 TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
   home_test::HomeWorld home;
   showTheRoom(home);
@@ -484,29 +516,44 @@ TEST(HomeCaptureTest, ACutIsThosePixelsOfTheWholeFrame) {
       {"over the top right corner", fw - 100, fh - 70, 300, 200},
       {"beside the screen", fw + 10, 40, 50, 60},
   };
+  const fs::path dir = fs::temp_directory_path() / ("corvalin-cut-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
   for (const Cut& c : cuts) {
-    SCOPED_TRACE(c.name);
-    services::Picture cut;
-    ASSERT_TRUE(frames.capture(cut, c.x, c.y, c.width, c.height));
-    ASSERT_EQ(cut.width, c.width);
-    ASSERT_EQ(cut.height, c.height);
-    // Columns beyond the frame's sides are not held.
-    EXPECT_EQ(cut.heldWidth(), std::clamp(c.x + c.width, 0, fw) - std::clamp(c.x, 0, fw));
-    ASSERT_TRUE(cut.holdsPixels());
-    int differ = 0;
-    for (int row = 0; row < c.height; ++row)
-      for (int col = 0; col < c.width; ++col) {
-        const int x = c.x + col, y = fh - c.y - c.height + row;
-        Rgba8 expected{0, 0, 0, 255};
-        if (x >= 0 && x < fw && y >= 0 && y < fh) {
-          expected = whole.pixel(x, y);
-          expected.a = 255;
+    for (const int channels : {4, 3}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(channels);
+      services::Picture cut;
+      cut.channels = channels;
+      ASSERT_TRUE(frames.capture(cut, c.x, c.y, c.width, c.height));
+      ASSERT_EQ(cut.channels, channels);
+      EXPECT_EQ(cut.rgba.size(), static_cast<std::size_t>(cut.heldWidth()) * static_cast<std::size_t>(c.height) *
+                                     static_cast<std::size_t>(channels));
+      ASSERT_EQ(cut.width, c.width);
+      ASSERT_EQ(cut.height, c.height);
+      // Columns beyond the frame's sides are not held.
+      EXPECT_EQ(cut.heldWidth(), std::clamp(c.x + c.width, 0, fw) - std::clamp(c.x, 0, fw));
+      ASSERT_TRUE(cut.holdsPixels());
+      int differ = 0;
+      for (int row = 0; row < c.height; ++row)
+        for (int col = 0; col < c.width; ++col) {
+          const int x = c.x + col, y = fh - c.y - c.height + row;
+          Rgba8 expected{0, 0, 0, 255};
+          if (x >= 0 && x < fw && y >= 0 && y < fh) {
+            expected = whole.pixel(x, y);
+            expected.a = 255;
+          }
+          differ += FrameCaptureTest::at(cut, col, row) != expected;
         }
-        differ += FrameCaptureTest::at(cut, col, row) != expected;
+      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(frames.keptBytes(), 0u);
+      const fs::path file = dir / (std::to_string(channels) + ".png");
+      ASSERT_TRUE(frames.writePng(file, cut));
+      if (channels == 3) {
+        EXPECT_EQ(readAll(file), readAll(dir / "4.png")) << "the file does not depend on how the cut is kept";
       }
-    EXPECT_EQ(differ, 0);
-    EXPECT_EQ(frames.keptBytes(), 0u);
+    }
   }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -233,6 +233,86 @@ TEST(DrawImageTest, APicturesBlackSidesAreDrawnAsTheBlackTheyStandFor) {
   EXPECT_EQ(c.pixel(12, 10), (Rgba8{255, 255, 255, 255}));
 }
 
+// An opaque picture kept without its alpha (a photo's still) draws exactly as
+// the same picture with it, its black sides too, whatever the tint.
+TEST(DrawImageTest, AnOpaquePictureKeptWithoutItsAlphaDrawsAsWithIt) {
+  constexpr int kWide = 9, kRows = 5;
+  for (const int side : {0, 2}) {
+    SCOPED_TRACE(side);
+    app::PixelImage rgba{kWide, kRows, {}}, rgb{kWide, kRows, {}};
+    rgba.blackLeft = rgb.blackLeft = side;
+    rgba.blackRight = rgb.blackRight = side;
+    rgb.channels = 3;
+    for (int y = 0; y < kRows; ++y)
+      for (int x = side; x < kWide - side; ++x) {
+        const std::uint8_t px[4] = {static_cast<std::uint8_t>(25 * x + 7), static_cast<std::uint8_t>(45 * y + 3),
+                                    static_cast<std::uint8_t>(200 - 11 * x), 255};
+        rgba.rgba.insert(rgba.rgba.end(), px, px + 4);
+        rgb.rgba.insert(rgb.rgba.end(), px, px + 3);
+      }
+    ASSERT_TRUE(rgb.holdsPixels());
+    struct Placing {
+      const char* name;
+      glm::vec2 origin, axisU, axisV;
+      engine::Color tint;
+    };
+    const Placing placings[] = {
+        {"at its size", {2.f, 3.f}, {9.f, 0.f}, {0.f, 5.f}, engine::Color::white},
+        {"scaled up, tinted, translucent", {-6.f, -2.f}, {40.f, 0.f}, {0.f, 30.f}, engine::Color{1.f, 0.5f, 0.8f, 0.7f}},
+        {"turned and flipped", {20.f, 2.f}, {-12.f, 7.f}, {5.f, 14.f}, engine::Color{0.3f, 1.f, 1.f, 0.4f}},
+    };
+    for (const Placing& p : placings) {
+      SCOPED_TRACE(p.name);
+      Framebuffer a(24, 20), b(24, 20);
+      a.clear(engine::Color{0.2f, 0.6f, 0.4f, 0.5f});
+      b.clear(engine::Color{0.2f, 0.6f, 0.4f, 0.5f});
+      const Rgba8 ground = b.pixel(0, 0);
+      a.drawImage(p.origin, p.axisU, p.axisV, rgba, p.tint);
+      b.drawImage(p.origin, p.axisU, p.axisV, rgb, p.tint);
+      int differ = 0, drawn = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) {
+          differ += a.pixel(x, y) != b.pixel(x, y);
+          drawn += b.pixel(x, y) != ground;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(drawn, 20);
+    }
+  }
+}
+
+// A frame drawn into storage of three bytes a pixel has the colours the same
+// frame has drawn whole, translucent layers included.
+TEST(FramebufferWindowTest, StorageWithoutAlphaGetsTheColoursOfTheWholeFrame) {
+  constexpr int kW = 16, kH = 12;
+  const auto paint = [](Framebuffer& fb) {
+    fb.clear(engine::Color{0.1f, 0.2f, 0.3f, 1.f});
+    const std::array<glm::vec2, 3> tri = {glm::vec2(1, 1), glm::vec2(15, 2), glm::vec2(4, 11)};
+    fb.fillConvex(tri, engine::Color{0.9f, 0.4f, 0.1f, 0.6f});
+    const std::array<glm::vec2, 4> quad = {glm::vec2(6, 0), glm::vec2(14, 0), glm::vec2(14, 9), glm::vec2(6, 9)};
+    fb.fillConvex(quad, engine::Color{0.2f, 0.8f, 0.9f, 0.35f});
+  };
+  Framebuffer whole(kW, kH);
+  paint(whole);
+  const Framebuffer::Window window{3, 2, 10, 8};
+  Framebuffer part;
+  part.hold(kW, kH, window, std::vector<std::uint8_t>(static_cast<std::size_t>(window.width) * window.height * 3), 0,
+            window.width * 3, 3);
+  paint(part);
+  EXPECT_EQ(part.bytesPerPixel(), 3);
+  const std::vector<std::uint8_t> held = part.release();
+  ASSERT_EQ(held.size(), static_cast<std::size_t>(window.width) * window.height * 3);
+  int differ = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const Rgba8 w = whole.pixel(window.left + x, window.top + y);
+      const std::uint8_t* p = &held[(static_cast<std::size_t>(y) * window.width + x) * 3];
+      differ += p[0] != w.r || p[1] != w.g || p[2] != w.b;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(part.bytesPerPixel(), 4) << "released, it is an empty frame again";
+}
+
 TEST(PngTest, RoundTripsSizeAndPixels) {
   Framebuffer fb(7, 3);
   fb.clear(engine::Color{0.f, 0.f, 0.f, 1.f});

@@ -227,6 +227,14 @@ TEST_F(SdlPainterTest, APicturesBlackSidesShowBlackInTheWindow) {
       std::copy_n(px, 4, &whole.rgba[(static_cast<std::size_t>(y) * kWide + x) * 4]);
       std::copy_n(px, 4, &banded.rgba[(static_cast<std::size_t>(y) * (kWide - 2 * kSide) + (x - kSide)) * 4]);
     }
+  // The same held without its alpha, as a photo's still is.
+  app::PixelImage bandedRgb = banded;
+  bandedRgb.channels = 3;
+  bandedRgb.serial = app::nextImageSerial();
+  bandedRgb.rgba.clear();
+  for (std::size_t i = 0; i < banded.rgba.size(); i += 4)
+    bandedRgb.rgba.insert(bandedRgb.rgba.end(), banded.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                          banded.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
   const auto draw = [](const app::PixelImage& picture) {
     return [&picture](app::Painter& p) {
       p.fillConvex(square(0.f, 0.f, 200.f), engine::Color{0.2f, 0.5f, 0.3f});
@@ -237,13 +245,57 @@ TEST_F(SdlPainterTest, APicturesBlackSidesShowBlackInTheWindow) {
   std::vector<Rgba8> expected;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) expected.push_back(window(x, y));
-  frame(draw(banded));
-  int differ = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
-  EXPECT_EQ(differ, 0);
+  for (const app::PixelImage* picture : {&banded, &bandedRgb}) {
+    SCOPED_TRACE(picture->channels);
+    frame(draw(*picture));
+    int differ = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
+    EXPECT_EQ(differ, 0);
+  }
   EXPECT_EQ(window(15, 70), (Rgba8{0, 0, 0, 255})) << "the left side is black";
   EXPECT_TRUE(near(window(100, 70), fb.pixel(100, 70)));
+}
+
+// A picture held whole without its alpha (the home's frozen backdrop) shows in
+// the window as the same picture with it, packed with others or on its own.
+TEST_F(SdlPainterTest, AWholePictureKeptWithoutItsAlphaShowsAsWithIt) {
+  struct Case {
+    const char* name;
+    int wide, rows;
+  };
+  const Case cases[] = {{"small enough to share the atlas", 30, 10}, {"taller than the atlas takes", 30, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::PixelImage rgba = solid(c.wide, c.rows, {0, 0, 0, 255});
+    app::PixelImage rgb = rgba;
+    rgb.channels = 3;
+    rgb.serial = app::nextImageSerial();
+    rgb.rgba.clear();
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < c.wide; ++x) {
+        const std::uint8_t px[4] = {static_cast<std::uint8_t>(8 * x), static_cast<std::uint8_t>(y * 255 / c.rows),
+                                    static_cast<std::uint8_t>(255 - 8 * x), 255};
+        std::copy_n(px, 4, &rgba.rgba[(static_cast<std::size_t>(y) * c.wide + x) * 4]);
+        rgb.rgba.insert(rgb.rgba.end(), px, px + 3);
+      }
+    const auto draw = [](const app::PixelImage& picture) {
+      return [&picture](app::Painter& p) {
+        p.fillConvex(square(0.f, 0.f, 200.f), engine::Color{0.2f, 0.5f, 0.3f});
+        p.drawImage({10.f, 20.f}, {180.f, 0.f}, {0.f, 160.f}, picture, engine::Color::white);
+      };
+    };
+    frame(draw(rgba));
+    std::vector<Rgba8> expected;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) expected.push_back(window(x, y));
+    frame(draw(rgb));
+    int differ = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(window(20, 30), window(180, 170)) << "the picture shows, not one shade";
+  }
 }
 
 TEST_F(SdlPainterTest, ImagesBeyondTheAtlasRoomStillDraw) {

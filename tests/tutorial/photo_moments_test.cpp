@@ -123,6 +123,10 @@ TEST_P(PhotoKinds, FramesWritesTheFramedPictureAndReportsOnce) {
   ASSERT_TRUE(preview && preview->picture);
   EXPECT_EQ(preview->picture->width, 1920);
   EXPECT_EQ(preview->picture->height, 1920);
+  // Held without its alpha and without the black sides: the window holds it
+  // beside the framed cut.
+  EXPECT_EQ(preview->picture->channels, 3);
+  EXPECT_EQ(preview->picture->rgba.size(), std::size_t{1080} * 1920 * 3);
   // And a screenshot shows it: the frame's opening is not the room seen
   // through an open frame.
   {
