@@ -24,6 +24,38 @@ int countCovered(const Framebuffer& fb, const Rgba8& colour) {
   return n;
 }
 
+// Where a picture is put: its corner, its two sides and its tint.
+struct Placing {
+  const char* name;
+  glm::vec2 origin, axisU, axisV;
+  engine::Color tint;
+};
+
+// Two pictures that should look alike, each drawn the same way on the same ground.
+struct DrawnAlike {
+  int differ = 0;      ///< pixels where the two differ
+  int overGround = 0;  ///< pixels the second changed from the ground
+  int black = 0;       ///< pixels of the second that are black
+};
+DrawnAlike drawAlike(const app::PixelImage& first, const app::PixelImage& second, const Placing& p,
+                     engine::Color ground) {
+  Framebuffer a(24, 20), b(24, 20);
+  a.clear(ground);
+  b.clear(ground);
+  const Rgba8 bare = b.pixel(0, 0);
+  a.drawImage(p.origin, p.axisU, p.axisV, first, p.tint);
+  b.drawImage(p.origin, p.axisU, p.axisV, second, p.tint);
+  DrawnAlike d;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const Rgba8 px = b.pixel(x, y);
+      d.differ += a.pixel(x, y) != px;
+      d.overGround += px != bare;
+      d.black += px.r == 0 && px.g == 0 && px.b == 0;
+    }
+  return d;
+}
+
 struct CoverageCase {
   const char* name;
   std::vector<glm::vec2> points;
@@ -196,11 +228,6 @@ TEST(DrawImageTest, APicturesBlackSidesAreDrawnAsTheBlackTheyStandFor) {
       if (held) banded.rgba.insert(banded.rgba.end(), px, px + 4);
     }
   ASSERT_EQ(banded.rgba.size(), static_cast<std::size_t>(kHeld) * kRows * 4);
-  struct Placing {
-    const char* name;
-    glm::vec2 origin, axisU, axisV;
-    engine::Color tint;
-  };
   const Placing placings[] = {
       {"at its size", {2.f, 3.f}, {9.f, 0.f}, {0.f, 5.f}, engine::Color::white},
       {"scaled up past the edges", {-6.f, -2.f}, {40.f, 0.f}, {0.f, 30.f}, engine::Color{1.f, 0.5f, 0.8f, 0.7f}},
@@ -209,20 +236,10 @@ TEST(DrawImageTest, APicturesBlackSidesAreDrawnAsTheBlackTheyStandFor) {
   };
   for (const Placing& p : placings) {
     SCOPED_TRACE(p.name);
-    Framebuffer a(24, 20), b(24, 20);
-    a.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
-    b.clear(engine::Color{0.2f, 0.6f, 0.4f, 1.f});
-    a.drawImage(p.origin, p.axisU, p.axisV, whole, p.tint);
-    b.drawImage(p.origin, p.axisU, p.axisV, banded, p.tint);
-    int differ = 0, black = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 24; ++x) {
-        differ += a.pixel(x, y) != b.pixel(x, y);
-        black += b.pixel(x, y).r == 0 && b.pixel(x, y).g == 0 && b.pixel(x, y).b == 0;
-      }
-    EXPECT_EQ(differ, 0);
+    const DrawnAlike d = drawAlike(whole, banded, p, engine::Color{0.2f, 0.6f, 0.4f, 1.f});
+    EXPECT_EQ(d.differ, 0);
     if (p.tint == engine::Color::white) {
-      EXPECT_GT(black, 0) << "the sides show";
+      EXPECT_GT(d.black, 0) << "the sides show";
     }
   }
   // Sides that leave fewer held pixels than named draw nothing, as any picture short of pixels.
@@ -251,11 +268,6 @@ TEST(DrawImageTest, AnOpaquePictureKeptWithoutItsAlphaDrawsAsWithIt) {
         rgb.rgba.insert(rgb.rgba.end(), px, px + 3);
       }
     ASSERT_TRUE(rgb.holdsPixels());
-    struct Placing {
-      const char* name;
-      glm::vec2 origin, axisU, axisV;
-      engine::Color tint;
-    };
     const Placing placings[] = {
         {"at its size", {2.f, 3.f}, {9.f, 0.f}, {0.f, 5.f}, engine::Color::white},
         {"scaled up, tinted, translucent", {-6.f, -2.f}, {40.f, 0.f}, {0.f, 30.f}, engine::Color{1.f, 0.5f, 0.8f, 0.7f}},
@@ -263,20 +275,9 @@ TEST(DrawImageTest, AnOpaquePictureKeptWithoutItsAlphaDrawsAsWithIt) {
     };
     for (const Placing& p : placings) {
       SCOPED_TRACE(p.name);
-      Framebuffer a(24, 20), b(24, 20);
-      a.clear(engine::Color{0.2f, 0.6f, 0.4f, 0.5f});
-      b.clear(engine::Color{0.2f, 0.6f, 0.4f, 0.5f});
-      const Rgba8 ground = b.pixel(0, 0);
-      a.drawImage(p.origin, p.axisU, p.axisV, rgba, p.tint);
-      b.drawImage(p.origin, p.axisU, p.axisV, rgb, p.tint);
-      int differ = 0, drawn = 0;
-      for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x) {
-          differ += a.pixel(x, y) != b.pixel(x, y);
-          drawn += b.pixel(x, y) != ground;
-        }
-      EXPECT_EQ(differ, 0);
-      EXPECT_GT(drawn, 20);
+      const DrawnAlike d = drawAlike(rgba, rgb, p, engine::Color{0.2f, 0.6f, 0.4f, 0.5f});
+      EXPECT_EQ(d.differ, 0);
+      EXPECT_GT(d.overGround, 20);
     }
   }
 }
