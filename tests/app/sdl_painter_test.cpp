@@ -82,6 +82,22 @@ class SdlPainterTest : public testing::Test {
     return {p[0], p[1], p[2], p[3]};
   }
 
+  /// The whole window as the last frame left it.
+  std::vector<Rgba8> windowPixels() const {
+    std::vector<Rgba8> all;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) all.push_back(window(x, y));
+    return all;
+  }
+
+  /// How many of the window's pixels differ from those of an earlier frame.
+  int pixelsChangedFrom(const std::vector<Rgba8>& earlier) const {
+    const std::vector<Rgba8> now = windowPixels();
+    int differ = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) differ += now[i] != earlier[i];
+    return differ;
+  }
+
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<app::SdlPainter> painter;
@@ -242,16 +258,11 @@ TEST_F(SdlPainterTest, APicturesBlackSidesShowBlackInTheWindow) {
     };
   };
   frame(draw(whole));
-  std::vector<Rgba8> expected;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) expected.push_back(window(x, y));
+  const std::vector<Rgba8> expected = windowPixels();
   for (const app::PixelImage* picture : {&banded, &bandedRgb}) {
     SCOPED_TRACE(picture->channels);
     frame(draw(*picture));
-    int differ = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pixelsChangedFrom(expected), 0);
   }
   EXPECT_EQ(window(15, 70), (Rgba8{0, 0, 0, 255})) << "the left side is black";
   EXPECT_TRUE(near(window(100, 70), fb.pixel(100, 70)));
@@ -286,14 +297,9 @@ TEST_F(SdlPainterTest, AWholePictureKeptWithoutItsAlphaShowsAsWithIt) {
       };
     };
     frame(draw(rgba));
-    std::vector<Rgba8> expected;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) expected.push_back(window(x, y));
+    const std::vector<Rgba8> expected = windowPixels();
     frame(draw(rgb));
-    int differ = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) differ += window(x, y) != expected[static_cast<std::size_t>(y) * kSize + x];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pixelsChangedFrom(expected), 0);
     EXPECT_NE(window(20, 30), window(180, 170)) << "the picture shows, not one shade";
   }
 }
