@@ -100,8 +100,10 @@ void Block::cue(const std::optional<EffectCue>& e) const {
   const engine::Transform& at = anchor ? anchor->transform() : transform();
   glm::vec3 euler(0.f);
   if (e->turn == EffectTurn::Anchor) euler = at.eulerAngles();
-  if (e->turn == EffectTurn::AnchorMinus90X)
-    euler = engine::quatToEuler(at.rotation() * engine::eulerToQuat(glm::vec3(-90.f, 0.f, 0.f)));
+  if (e->turn == EffectTurn::AnchorMinus90X) {
+    static const glm::quat minus90X = engine::eulerToQuat(glm::vec3(-90.f, 0.f, 0.f));  // every break asks
+    euler = engine::quatToEuler(at.rotation() * minus90X);
+  }
   presentation_->spawnEffect(*e, at.position(), euler, nullptr);
 }
 
