@@ -134,11 +134,14 @@ auto lookUp(const Table& table, std::string_view name) -> decltype(table[0].seco
 // object (where it is found first), and the last clip name's entry is kept.
 SoundControl* levelSound() {
   static engine::Ref<SoundControl> kept;
-  if (const GameControl* gc = GameControl::Instance())
-    if (const engine::GameObject* g = gc->soundControll.get())
-      if (SoundControl* s = kept.get(); s && !s->destroyed() && &s->gameObject() == g) return s;
+  const GameControl* gc = GameControl::Instance();
+  const engine::GameObject* g = gc ? gc->soundControll.get() : nullptr;
+  if (g)
+    if (SoundControl* s = kept.get(); s && !s->destroyed() && &s->gameObject() == g) return s;
   SoundControl* s = SoundControl::current();
-  kept.reset(s);
+  // One found elsewhere, by the world's search for an enabled one, need not be
+  // the first on its object should the controller take that object later.
+  kept.reset(s && &s->gameObject() == g ? s : nullptr);
   return s;
 }
 

@@ -233,6 +233,32 @@ TEST(LevelSoundSet, ACellsCueReachesThePlayerTheControllerHoldsNow) {
   EXPECT_EQ(w.plays("secondBubble"), 1u);
 }
 
+// Without a player on the controller's sound object a cue goes to the level's
+// enabled one; once the controller takes that player's object, to the first
+// player there, as with any other object it takes.
+TEST(LevelSoundSet, ACellsCueFollowsTheControllerOntoTheObjectOfThePlayerFoundWithoutIt) {
+  LevelWorld w;
+  engine::Audio& audio = w.world->service<engine::Audio>();
+  CellPresentation& cells = LevelCellPresentation::instance();
+  const SoundCue bubble{"bubblePop", 1.f, SoundRoute::Direct};
+  engine::GameObject& spare = w.world->createObject("SpareSoundControll");
+  auto& first = spare.addComponent<SoundControl>();
+  first.bubblePop = audio.registerClip("WiringTest/spareFirst", 0.2f);
+  first.setEnabled(false);
+  auto& second = spare.addComponent<SoundControl>();
+  second.bubblePop = audio.registerClip("WiringTest/spareSecond", 0.2f);
+  w.sound->setEnabled(false);
+  w.gc->soundControll = &w.world->createObject("SilentSoundControll");
+  w.world->tick(1.f / 60.f);
+
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("spareSecond"), 1u) << "the level's enabled player";
+  w.gc->soundControll = &spare;
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("spareFirst"), 1u) << "the first player on the object the controller took";
+  EXPECT_EQ(w.plays("spareSecond"), 1u);
+}
+
 TEST(LevelSoundSet, AMoneyBoxOpensWithItsClipAndAnEmptySlotLeavesTheTurnToTheNextOpening) {
   LevelWorld w;
   SoundControl& s = *w.sound;
