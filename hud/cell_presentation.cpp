@@ -129,6 +129,35 @@ auto lookUp(const Table& table, std::string_view name) -> decltype(table[0].seco
   return nullptr;
 }
 
+// Every cell that falls or breaks sounds, many in a frame of a burst: the
+// level's sound player is kept while it lives on the controller's sound
+// object (where it is found first), and the last clip name's entry is kept.
+SoundControl* levelSound() {
+  static engine::Ref<SoundControl> kept;
+  const GameControl* gc = GameControl::Instance();
+  const engine::GameObject* g = gc ? gc->soundControll.get() : nullptr;
+  if (g)
+    if (SoundControl* s = kept.get(); s && !s->destroyed() && &s->gameObject() == g) return s;
+  SoundControl* s = SoundControl::current();
+  // One found elsewhere, by the world's search for an enabled one, need not be
+  // the first on its object should the controller take that object later.
+  kept.reset(s && &s->gameObject() == g ? s : nullptr);
+  return s;
+}
+
+ClipField clipNamed(std::string_view name) {
+  static std::string_view lastName;
+  static ClipField lastField = nullptr;
+  if (lastField && name == lastName) return lastField;
+  for (const auto& [key, field] : kClips)
+    if (key == name) {
+      lastName = key;
+      lastField = field;
+      return field;
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 LevelCellPresentation& LevelCellPresentation::instance() {
@@ -151,13 +180,19 @@ void LevelCellPresentation::giveClips(SoundControl& sound, engine::Audio& audio)
 }
 
 VFXControll* LevelCellPresentation::particles() {
+  // Kept like the sound player: asked for every effect of a burst.
+  static engine::Ref<VFXControll> kept;
   const GameControl* gc = GameControl::Instance();
   engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
-  return g ? g->getComponent<VFXControll>() : nullptr;
+  if (!g) return nullptr;
+  if (VFXControll* v = kept.get(); v && !v->destroyed() && &v->gameObject() == g) return v;
+  VFXControll* v = g->getComponent<VFXControll>();
+  kept.reset(v);
+  return v;
 }
 
 void LevelCellPresentation::playSound(const SoundCue& cue) {
-  SoundControl* s = SoundControl::current();
+  SoundControl* s = levelSound();
   if (!s) return;
   if (cue.route == SoundRoute::BlockDestroy) {
     s->destroyBlockSound();
@@ -171,7 +206,7 @@ void LevelCellPresentation::playSound(const SoundCue& cue) {
   if (cue.clip == "playCoinSound") return s->playCoinSound(cue.variant);
 
   Clip clip = nullptr;
-  if (ClipField f = lookUp(kClips, cue.clip)) {
+  if (ClipField f = clipNamed(cue.clip)) {
     clip = s->*f;
   } else if (ClipsField list = lookUp(kClipLists, cue.clip)) {
     clip = SoundControl::at(s->*list, cue.variant);

@@ -27,15 +27,31 @@ CellPresentation* Block::presentation() { return presentation_; }
 
 Block::LookupCache<TowerControll> Block::towerCache_;
 
-TowerControll* Block::tower() const {
-  if (GameObject* p = gameObject().parent()) {
-    LookupCache<TowerControll>& c = towerCache_;
-    if (c.on == p && c.stamp == p->changeStamp() && !c.found->destroyed()) return c.found;
-    if (auto* t = p->getComponent<TowerControll>()) {
-      c = {p, p->changeStamp(), t};
-      return t;
+// The stamp also moves when anything below the object changes (a cell renamed
+// under the tower, an effect parented to a cell), which a burst of breaks does
+// many times a frame. A component found stays its object's first of its kind
+// while it lives there, since an object's components only join at the end of
+// its list, so a live one still on the object is the answer whatever the stamp.
+template <class T>
+T* Block::lookUp(LookupCache<T>& c, const GameObject& g) {
+  if (c.on == &g) {
+    if (c.stamp == g.changeStamp()) {
+      if (!c.found || !c.found->destroyed()) return c.found;
+    } else if (c.found) {
+      if (T* t = c.kept.get(); t == c.found && !t->destroyed() && &t->gameObject() == &g) {
+        c.stamp = g.changeStamp();
+        return t;
+      }
     }
   }
+  T* t = g.getComponent<T>();
+  c = {&g, g.changeStamp(), t, engine::Ref<T>(t)};
+  return t;
+}
+
+TowerControll* Block::tower() const {
+  if (GameObject* p = gameObject().parent())
+    if (TowerControll* t = lookUp(towerCache_, *p)) return t;
   GameControl* gc = controller();
   return gc ? gc->towerControll.get() : nullptr;
 }
@@ -47,13 +63,7 @@ DataBase* Block::levelData() const {
   return gc ? gc->gameObject().getComponent<DataBase>() : nullptr;
 }
 
-engine::Collider* Block::collider() const {
-  const GameObject& g = gameObject();
-  LookupCache<engine::Collider>& c = colliderCache_;
-  if (c.on == &g && c.stamp == g.changeStamp() && (!c.found || !c.found->destroyed())) return c.found;
-  c = {&g, g.changeStamp(), g.getComponent<engine::Collider>()};
-  return c.found;
-}
+engine::Collider* Block::collider() const { return lookUp(colliderCache_, gameObject()); }
 
 float Block::rowTime() const {
   GameControl* gc = controller();
@@ -90,8 +100,10 @@ void Block::cue(const std::optional<EffectCue>& e) const {
   const engine::Transform& at = anchor ? anchor->transform() : transform();
   glm::vec3 euler(0.f);
   if (e->turn == EffectTurn::Anchor) euler = at.eulerAngles();
-  if (e->turn == EffectTurn::AnchorMinus90X)
-    euler = engine::quatToEuler(at.rotation() * engine::eulerToQuat(glm::vec3(-90.f, 0.f, 0.f)));
+  if (e->turn == EffectTurn::AnchorMinus90X) {
+    static const glm::quat minus90X = engine::eulerToQuat(glm::vec3(-90.f, 0.f, 0.f));  // every break asks
+    euler = engine::quatToEuler(at.rotation() * minus90X);
+  }
   presentation_->spawnEffect(*e, at.position(), euler, nullptr);
 }
 

@@ -424,7 +424,10 @@ class Block : public engine::Component {
     const engine::GameObject* on = nullptr;
     std::uint64_t stamp = 0;
     T* found = nullptr;
+    engine::Ref<T> kept;  ///< `found`, to tell whether it still lives
   };
+  template <class T>
+  static T* lookUp(LookupCache<T>& c, const engine::GameObject& g);
   static LookupCache<TowerControll> towerCache_;
   mutable LookupCache<engine::Collider> colliderCache_;
 

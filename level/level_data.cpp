@@ -937,7 +937,18 @@ bool DataBase::matchFrecuencyForCondition(std::string_view key, int totalBlocksD
 
 bool DataBase::matchFrecuencyForCondition(std::span<const std::string_view> keys, std::size_t which,
                                           int totalBlocksDestroyed) const {
-  if (keys.size() > keptPeriods_.size()) return matchFrecuencyForCondition(keys[which], totalBlocksDestroyed);
+  const std::span<const std::int32_t* const> periods = spawnPeriods(keys);
+  if (periods.empty()) return matchFrecuencyForCondition(keys[which], totalBlocksDestroyed);
+  const std::int32_t* period = periods[which];
+  if (!period) {
+    engine::log().warn("Level data: no spawn frequency \"{}\"", keys[which]);
+    return false;
+  }
+  return *period > 0 && totalBlocksDestroyed % *period == 0;
+}
+
+std::span<const std::int32_t* const> DataBase::spawnPeriods(std::span<const std::string_view> keys) const {
+  if (keys.empty() || keys.size() > keptPeriods_.size()) return {};
   if (keys.data() != keptKeys_ || keys.size() != keptKeyCount_ || frecuencyConditions.size() != keptTableSize_) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const auto it = frecuencyConditions.find(keys[i]);
@@ -947,12 +958,7 @@ bool DataBase::matchFrecuencyForCondition(std::span<const std::string_view> keys
     keptKeyCount_ = keys.size();
     keptTableSize_ = frecuencyConditions.size();
   }
-  const std::int32_t* period = keptPeriods_[which];
-  if (!period) {
-    engine::log().warn("Level data: no spawn frequency \"{}\"", keys[which]);
-    return false;
-  }
-  return *period > 0 && totalBlocksDestroyed % *period == 0;
+  return {keptPeriods_.data(), keys.size()};
 }
 
 void DataBase::increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed) {

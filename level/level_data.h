@@ -248,6 +248,9 @@ class DataBase : public engine::Component {
   /// written since is read.
   bool matchFrecuencyForCondition(std::span<const std::string_view> keys, std::size_t which,
                                   int totalBlocksDestroyed) const;
+  /// The periods of `keys` on the same terms, one entry per key, null for a
+  /// key the table lacks; empty when there are more keys than it keeps.
+  std::span<const std::int32_t* const> spawnPeriods(std::span<const std::string_view> keys) const;
   /// Shortens or lengthens the key's spawn period by its step.
   void increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed);
 

@@ -104,7 +104,13 @@ GameControl* TowerControll::gameControl() const { return GameControl::Instance()
 
 DataBase* TowerControll::dataBase() const {
   GameControl* gc = gameControl();
-  return gc ? gc->gameObject().getComponent<DataBase>() : nullptr;
+  if (!gc) return nullptr;
+  // Still the controller's first store while it lives on the controller: components join at the end.
+  if (DataBase* kept = dataBase_.get(); kept && !kept->destroyed() && &kept->gameObject() == &gc->gameObject())
+    return kept;
+  DataBase* found = gc->gameObject().getComponent<DataBase>();
+  dataBase_.reset(found);
+  return found;
 }
 
 bool TowerControll::contains(const BlockList& list, const Block* b) {

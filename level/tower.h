@@ -705,6 +705,8 @@ class TowerControll : public engine::Component {
   DataBase* dataBase() const;
 
  private:
+  /// The data store last found, asked for by every refilled cell.
+  mutable engine::Ref<DataBase> dataBase_;
   void placeBlock(Block* b, int row, int column);
   Block* takeFromPool(BlockList& pool, std::size_t index);
   /// The first block of `colour` in a pool from `first` on, or the pool's size.

@@ -3,6 +3,8 @@
 // blocks, and the bubble and curtain overlays.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -766,11 +768,17 @@ void TowerControll::spawnObstacleConditions(int column, int displacement) {
   if (takenCell(blockAt(r, c))) return;
   const GameControl* gc = gameControl();
   const bool winning = gc && gc->winSecuenceFire;
+  // Asked for every refilled block: the periods are read in place, not looked up by key.
+  // Copied: a piece placed below may look other keys up through the same table.
+  std::array<const std::int32_t*, std::size(kSpawnKinds)> periods{};
+  const std::span<const std::int32_t* const> kept = db->spawnPeriods(kSpawnKeys);
+  std::copy(kept.begin(), kept.end(), periods.begin());
   for (std::size_t i = 0; i < std::size(kSpawnKinds); ++i) {
     const SpawnKind& k = kSpawnKinds[i];
-    const bool due =
-        (db->matchFrecuencyForCondition(kSpawnKeys, i, totalBlocksDestroyed) || (k.matcher && forceMatcher2)) &&
-        !(k.powerUp && winning);
+    const std::int32_t* period = periods[i];
+    const bool spawnsNow = period ? *period > 0 && totalBlocksDestroyed % *period == 0
+                                  : db->matchFrecuencyForCondition(kSpawnKeys, i, totalBlocksDestroyed);
+    const bool due = (spawnsNow || (k.matcher && forceMatcher2)) && !(k.powerUp && winning);
     if (!due || takenCell(blockAt(r, c))) continue;
     k.placeOne(*this, r, c);
     const int left = c == 0 ? col - 1 : c - 1;

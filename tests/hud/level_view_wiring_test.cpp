@@ -173,6 +173,31 @@ TEST_F(LevelWiring, EffectsAndTheGoalMarkAreMadeByTheRegistry) {
   EXPECT_EQ(builds["Fx/Goal"], 1);
 }
 
+// A burst asks for the registry once per effect: each must come from the
+// registry the controller's effects object holds now, not one seen earlier.
+TEST_F(LevelWiring, ACellsEffectComesFromTheRegistryTheControllerHoldsNow) {
+  const EffectCue reward{"particleOpenReward"};
+  presentation.spawnEffect(reward, glm::vec3(1.f), glm::vec3(0.f), nullptr);
+  ASSERT_EQ(builds["Fx/OpenReward"], 1);
+
+  auto& other = cw.world.createObject("OtherVFXControll").addComponent<VFXControll>();
+  other.particleOpenReward = countingTemplate("Fx/OtherReward");
+  other.hUD = vfx->hUD;
+  cw.gc->vfxControll = &other.gameObject();
+  presentation.spawnEffect(reward, glm::vec3(1.f), glm::vec3(0.f), nullptr);
+  EXPECT_EQ(builds["Fx/OtherReward"], 1) << "the registry of the object the controller holds now";
+  EXPECT_EQ(builds["Fx/OpenReward"], 1);
+
+  engine::GameObject& otherObject = other.gameObject();
+  cw.world.destroy(&other);
+  auto& third = otherObject.addComponent<VFXControll>();
+  third.particleOpenReward = countingTemplate("Fx/ThirdReward");
+  third.hUD = vfx->hUD;
+  presentation.spawnEffect(reward, glm::vec3(1.f), glm::vec3(0.f), nullptr);
+  EXPECT_EQ(builds["Fx/ThirdReward"], 1) << "the registry that replaced the lost one";
+  EXPECT_EQ(builds["Fx/OtherReward"], 1);
+}
+
 TEST_F(LevelWiring, ACellsGoalCountSendsItsMarkThroughTheInstalledPresentation) {
   Block::setPresentation(nullptr);
   LevelCellPresentation::install();

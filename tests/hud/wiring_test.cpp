@@ -14,11 +14,13 @@
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "hud/cell_presentation.h"
 #include "hud/level_complete_anim.h"
 #include "hud/pickups.h"
 #include "hud/tiger_control.h"
 #include "hud/unlimited_power_up_controller.h"
 #include "hud/vfx_controll.h"
+#include "level/block.h"
 #include "level/level_view.h"
 #include "shell/sound_control.h"
 #include "game_huds_fixture.h"
@@ -200,6 +202,61 @@ TEST(LevelSoundSet, EverySlotTheLevelPlaysOrKeepsHoldsAClip) {
   EXPECT_GE(s.selectionAudioScale.size(), 2u);
   EXPECT_FALSE(s.comboSounds.empty());
   EXPECT_FALSE(s.prisonersIdle.empty());
+}
+
+// Every falling or breaking cell sounds through the controller's sound
+// object: the cue must reach the player that object holds now, one that
+// replaced a lost player there, or the player of another object made the
+// controller's.
+TEST(LevelSoundSet, ACellsCueReachesThePlayerTheControllerHoldsNow) {
+  LevelWorld w;
+  engine::Audio& audio = w.world->service<engine::Audio>();
+  CellPresentation& cells = LevelCellPresentation::instance();
+  const SoundCue bubble{"bubblePop", 1.f, SoundRoute::Direct};
+  w.sound->bubblePop = audio.registerClip("WiringTest/firstBubble", 0.2f);
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("firstBubble"), 1u);
+
+  engine::GameObject& soundObject = w.sound->gameObject();
+  w.world->destroy(w.sound);
+  auto& second = soundObject.addComponent<SoundControl>();
+  second.bubblePop = audio.registerClip("WiringTest/secondBubble", 0.2f);
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("secondBubble"), 1u) << "the player that replaced the lost one";
+  EXPECT_EQ(w.plays("firstBubble"), 1u);
+
+  auto& third = w.world->createObject("OtherSoundControll").addComponent<SoundControl>();
+  third.bubblePop = audio.registerClip("WiringTest/thirdBubble", 0.2f);
+  w.gc->soundControll = &third.gameObject();
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("thirdBubble"), 1u) << "the player of the object the controller holds now";
+  EXPECT_EQ(w.plays("secondBubble"), 1u);
+}
+
+// Without a player on the controller's sound object a cue goes to the level's
+// enabled one; once the controller takes that player's object, to the first
+// player there, as with any other object it takes.
+TEST(LevelSoundSet, ACellsCueFollowsTheControllerOntoTheObjectOfThePlayerFoundWithoutIt) {
+  LevelWorld w;
+  engine::Audio& audio = w.world->service<engine::Audio>();
+  CellPresentation& cells = LevelCellPresentation::instance();
+  const SoundCue bubble{"bubblePop", 1.f, SoundRoute::Direct};
+  engine::GameObject& spare = w.world->createObject("SpareSoundControll");
+  auto& first = spare.addComponent<SoundControl>();
+  first.bubblePop = audio.registerClip("WiringTest/spareFirst", 0.2f);
+  first.setEnabled(false);
+  auto& second = spare.addComponent<SoundControl>();
+  second.bubblePop = audio.registerClip("WiringTest/spareSecond", 0.2f);
+  w.sound->setEnabled(false);
+  w.gc->soundControll = &w.world->createObject("SilentSoundControll");
+  w.world->tick(1.f / 60.f);
+
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("spareSecond"), 1u) << "the level's enabled player";
+  w.gc->soundControll = &spare;
+  cells.playSound(bubble);
+  EXPECT_EQ(w.plays("spareFirst"), 1u) << "the first player on the object the controller took";
+  EXPECT_EQ(w.plays("spareSecond"), 1u);
 }
 
 TEST(LevelSoundSet, AMoneyBoxOpensWithItsClipAndAnEmptySlotLeavesTheTurnToTheNextOpening) {

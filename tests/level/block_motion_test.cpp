@@ -255,6 +255,39 @@ TEST(BlockFall, ACellMovedUnderAnotherTowerFallsInThatTowersGrid) {
   EXPECT_EQ(cw.tower->blockAt(3, 2), nullptr);
 }
 
+// A burst renames and reparents many objects under the tower in one frame;
+// the cells must still reach the tower their parent holds, and a new one
+// that replaced it, not the one it lost.
+TEST(BlockFall, ACellFallsInItsParentsTowerAfterTheObjectsUnderItChangeAndAfterTheTowerIsReplaced) {
+  CellWorld cw;
+  cw.addMarker();
+  Block& b = cw.place(1, 7, 2);
+  cw.frame();
+  ASSERT_EQ(b.tower(), cw.tower);
+  engine::GameObject& towerObject = cw.tower->gameObject();
+
+  cw.world.createObject("Spark", &towerObject).setName("Spark renamed");
+  b.rowsToGetDown = 2;
+  b.getDown();
+  cw.run(3 * kRow, kDt);
+  EXPECT_EQ(b.ren, 5);
+  EXPECT_EQ(cw.tower->blockAt(5, 2), &b) << "a change under the tower leaves it the cells' tower";
+
+  auto& next = towerObject.addComponent<TowerControll>();
+  next.setEnabled(false);
+  cw.world.destroy(cw.tower);
+  next.ren = 9;
+  next.col = 24;
+  next.blockGrid.resize(9, 24, nullptr);
+  next.blockGrid(5, 2) = &b;
+  b.rowsToGetDown = 2;
+  b.getDown();
+  cw.run(3 * kRow, kDt);
+  EXPECT_EQ(b.ren, 3);
+  EXPECT_EQ(next.blockAt(3, 2), &b) << "the tower that replaced the lost one takes the cell";
+  EXPECT_EQ(next.blockAt(5, 2), nullptr);
+}
+
 TEST(BlockVisibility, ACellSwitchesTheColliderItHasNowNotOneItLost) {
   CellWorld cw;
   Block& b = cw.place(1, 5, 2);

@@ -317,6 +317,28 @@ TEST_F(ObstacleTower, ARefillReadsThePeriodWrittenSinceTheLastOne) {
   }
 }
 
+TEST_F(ObstacleTower, ARefillReadsThePeriodsOfTheStoreThatReplacedTheLostOne) {
+  start(level({}, {{1, 15, 200}}));  // balls every 2 refilled blocks
+  const int top = tower->ren - 1;
+  tower->totalBlocksDestroyed = 5;
+  tower->increaseTotalBlocksDestroyed(0, 1);
+  ASSERT_NE(piece(top, 0), nullptr);
+  ASSERT_EQ(piece(top, 0)->typeCondition, Kind::ball);
+
+  // Made before the old one goes, so that it cannot take the lost store's place in memory.
+  DataBase& next = gc->gameObject().addComponent<DataBase>();
+  next.setFrecuencyCondition("balls", 5);
+  world.destroy(db);
+  db = &next;
+  tower->totalBlocksDestroyed = 5;
+  tower->increaseTotalBlocksDestroyed(2, 1);
+  EXPECT_EQ(piece(top, 2), nullptr) << "the lost store's period is gone with it";
+  tower->totalBlocksDestroyed = 9;
+  tower->increaseTotalBlocksDestroyed(4, 1);
+  ASSERT_NE(piece(top, 4), nullptr) << "the new store's period";
+  EXPECT_EQ(piece(top, 4)->typeCondition, Kind::ball);
+}
+
 TEST_F(ObstacleTower, AValueBelowOneHundredNeverSpawns) {
   start(level({}, {{1, 15, 99}}));
   for (int i = 0; i < 30; ++i) {
