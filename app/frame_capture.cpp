@@ -115,24 +115,23 @@ bool FrameCaptureService::writePng(const std::filesystem::path& file, const serv
   }
   if (picture.heldWidth() == picture.width && picture.channels == 4)
     return app::writePng(file, picture.width, picture.height, picture.rgba.data());
-  // The file holds every pixel, the black sides too, with their alpha.
-  std::vector<std::uint8_t> whole(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+  // The file holds every pixel, the black sides too, with their alpha: made
+  // a row at a time, as a whole copy would stand beside the picture.
   const std::size_t heldPixels = static_cast<std::size_t>(picture.heldWidth());
   const std::size_t channels = static_cast<std::size_t>(picture.channels);
-  for (int y = 0; y < picture.height; ++y) {
-    std::uint8_t* row = whole.data() + static_cast<std::size_t>(y) * rowBytes;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+  return app::writePngRows(file, picture.width, picture.height, [&](int y, std::uint8_t* row) {
+    std::memset(row, 0, rowBytes);
     for (std::size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
-    if (heldPixels == 0) continue;  // wholly beside the frame: black, and no bytes to read
+    if (heldPixels == 0) return;  // wholly beside the frame: black, and no bytes to read
     const std::uint8_t* from = picture.rgba.data() + static_cast<std::size_t>(y) * heldPixels * channels;
     std::uint8_t* to = row + static_cast<std::size_t>(picture.blackLeft) * 4;
     if (channels == 4) {
       std::memcpy(to, from, heldPixels * 4);
-      continue;
+      return;
     }
     for (std::size_t i = 0; i < heldPixels; ++i) std::memcpy(to + i * 4, from + i * 3, 3);
-  }
-  return app::writePng(file, picture.width, picture.height, whole.data());
+  });
 }
 
 }  // namespace app

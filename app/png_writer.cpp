@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,58 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
   if (!ok) {
     engine::log().error("PNG '{}' not written: {}", file.string(), image.message);
     png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+bool writePngRows(const std::filesystem::path& file, int width, int height,
+                  const std::function<void(int y, std::uint8_t* out)>& row) {
+  if (width <= 0 || height <= 0 || !row) {
+    engine::log().error("PNG '{}': nothing to write ({}x{})", file.string(), width, height);
+    return false;
+  }
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    engine::log().error("PNG '{}' not written: {}", file.string(), std::strerror(errno));
+    return false;
+  }
+  struct Failure {
+    char message[200] = "";
+  } failure;
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, &failure,
+      [](png_structp p, png_const_charp message) {
+        auto* f = static_cast<Failure*>(png_get_error_ptr(p));
+        std::snprintf(f->message, sizeof f->message, "%s", message);
+        png_longjmp(p, 1);
+      },
+      [](png_structp, png_const_charp) {});
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // Made before the jump point: a write error jumps back past nothing that owns memory.
+  std::vector<png_byte> line;
+  bool written = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    line.resize(static_cast<std::size_t>(width) * 4);
+    png_init_io(png, out);
+    // The chunks and settings of libpng's whole-picture writer, so both give the same file.
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      row(y, line.data());
+      png_write_row(png, line.data());
+    }
+    png_write_end(png, info);
+    written = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    engine::log().error("PNG '{}' not written: {}", file.string(), written ? std::strerror(errno) : failure.message);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
     return false;
   }
   return true;

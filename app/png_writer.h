@@ -2,6 +2,7 @@
 // PNG files of RGBA pixels, rows top-down: screenshots out, sprites and checks in.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/framebuffer.h"
@@ -11,6 +12,11 @@ namespace app {
 /// Writes 8-bit RGBA, `pitch` bytes a row (0: packed rows); false (with a
 /// log line) when the size is empty or the file cannot be written.
 bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba, int pitch = 0);
+/// Writes 8-bit RGBA a row at a time: `row(y, out)` fills row `y`'s
+/// `width` * 4 bytes, so no whole picture of 4 bytes a pixel is held. The
+/// file is the one `writePng` of the same pixels gives.
+bool writePngRows(const std::filesystem::path& file, int width, int height,
+                  const std::function<void(int y, std::uint8_t* out)>& row);
 /// The pixels the framebuffer holds: its window, the whole frame unless it
 /// holds only a part.
 bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer);

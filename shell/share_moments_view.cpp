@@ -152,6 +152,9 @@ engine::Routine ShareMomentsView::framing() {
   // The frame's area less a border of 2 pixels on every side.
   const int x = static_cast<int>(frame.x) + width / 2 + 2, y = static_cast<int>(frame.y) + height / 2 + 2;
   const int w = static_cast<int>(frame.width) - 4, h = static_cast<int>(frame.height) - 4;
+  // Opaque too, so held without its alpha: it is cut while the still is held.
+  tempTexture2D = {};
+  tempTexture2D.channels = 3;
   if (w <= 0 || h <= 0 || !services::frameCapture().capture(tempTexture2D, x, y, w, h)) {
     tempTexture2D = {};
     abandon("framed picture");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,48 @@ TEST(PngTest, AFramebufferHoldingAPartWritesThatPart) {
       differ += Rgba8{p[0], p[1], p[2], p[3]} != whole.pixel(window.left + x, window.top + y);
     }
   EXPECT_EQ(differ, 0);
+}
+
+// A picture written a row at a time is the file of the whole picture, byte
+// for byte: flat and noisy pixels (several data chunks), one row, one column.
+TEST(PngTest, APictureWrittenRowByRowIsTheFileOfTheWholePicture) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool noisy;
+  };
+  const Case cases[] = {{"flat", 40, 30, false}, {"noisy", 300, 200, true}, {"one row", 257, 1, true},
+                        {"one column", 1, 90, true}};
+  const auto dir = std::filesystem::path(testing::TempDir());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+      noise = noise * 1664525u + 1013904223u;
+      rgba[i] = c.noisy ? static_cast<std::uint8_t>(noise >> 24) : static_cast<std::uint8_t>(i % 4 == 3 ? 255 : 90);
+    }
+    const auto whole = dir / "corvalin_whole.png", rows = dir / "corvalin_rows.png";
+    ASSERT_TRUE(app::writePng(whole, c.width, c.height, rgba.data()));
+    const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 4;
+    ASSERT_TRUE(app::writePngRows(rows, c.width, c.height, [&](int y, std::uint8_t* out) {
+      std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes), rowBytes, out);
+    }));
+    const auto bytes = [](const std::filesystem::path& f) {
+      std::ifstream in(f, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string expected = bytes(whole);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(bytes(rows), expected);
+    std::filesystem::remove(whole);
+    std::filesystem::remove(rows);
+  }
+  // Nothing to write, or nowhere to write it: false, and no file is left.
+  const auto fill = [](int, std::uint8_t*) {};
+  EXPECT_FALSE(app::writePngRows(dir / "corvalin_rows_empty.png", 0, 4, fill));
+  EXPECT_FALSE(std::filesystem::exists(dir / "corvalin_rows_empty.png"));
+  EXPECT_FALSE(app::writePngRows(dir / "no_such_folder" / "x.png", 2, 2, fill));
 }
 
 TEST(PngTest, RefusesWhatIsNotThere) {

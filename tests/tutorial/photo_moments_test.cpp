@@ -118,6 +118,10 @@ TEST_P(PhotoKinds, FramesWritesTheFramedPictureAndReportsOnce) {
   // The frame's opening on a 1080 x 1920 screen, less two pixels a side.
   EXPECT_GT(w, 800);
   EXPECT_GT(h, 700);
+  // The cut is opaque and held without its alpha, as the still is.
+  EXPECT_EQ(view->tempTexture2D.channels, 3);
+  EXPECT_EQ(view->tempTexture2D.rgba.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  const services::Picture cut = view->tempTexture2D;
   // The preview shows the still it took, a square as tall as the screen.
   const engine::Image* preview = view->previewPhoto.get();
   ASSERT_TRUE(preview && preview->picture);
@@ -153,6 +157,12 @@ TEST_P(PhotoKinds, FramesWritesTheFramedPictureAndReportsOnce) {
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, w);
   EXPECT_EQ(png->height, h);
+  // The file holds the cut's pixels, each opaque.
+  int differ = 0;
+  for (std::size_t i = 0, j = 0; i + 3 < png->rgba.size() && j + 2 < cut.rgba.size(); i += 4, j += 3)
+    differ += png->rgba[i] != cut.rgba[j] || png->rgba[i + 1] != cut.rgba[j + 1] ||
+              png->rgba[i + 2] != cut.rgba[j + 2] || png->rgba[i + 3] != 255;
+  EXPECT_EQ(differ, 0);
   const std::vector<nlohmann::json> records = outbox();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["text"].get<std::string>().rfind("¡Acompañame en esta aventura!\n", 0), 0u);
