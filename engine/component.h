@@ -59,7 +59,11 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class RoutineScheduler;
   GameObject* owner_ = nullptr;
+  /// Its live routines: an object switched off asks for each of its
+  /// components, and most own none.
+  std::uint32_t routines_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -176,6 +176,12 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::update() { simulate(world().deltaTime()); }
 
 void ParticleSystem::integrate(Particle& p, float seconds, const glm::quat& rotation) const {
+  if (!velocityOverLifetime.enabled) {  // a burst's particles fly straight: the same sums, without the curves
+    p.position += p.startVelocity * seconds;
+    p.age += seconds;
+    p.velocity = p.startVelocity;
+    return;
+  }
   auto velocityAt = [&](float age) {
     glm::vec3 v = p.startVelocity;
     if (!velocityOverLifetime.enabled) return v;

@@ -337,3 +337,56 @@ TEST(Routines, LiveRoutinesKeepTheirOwnLocalsWhileFramesAreRecycled) {
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], 1) << "routine " << i;
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }
+
+// A frame that switches hundreds of owners off and starts as many routines
+// again (a tower's blocks breaking at the end of a level): the new routines
+// take the places of the ended ones, so the table does not grow, and they
+// resume in the order they were started, not the order of those places.
+namespace {
+struct Logged : Component {
+  Routine logEachFrame(std::vector<int>* log, int id) {
+    for (;;) {
+      co_await nextFrame();
+      log->push_back(id);
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutinesStartedWhereManyEndedResumeInStartOrderAndMakeNoHeapBlock) {
+  World w;
+  constexpr int kOwners = 300;  // more than the table's first size
+  std::vector<GameObject*> objects;
+  std::vector<Logged*> owners;
+  for (int i = 0; i < kOwners; ++i) {
+    objects.push_back(&w.createObject("o"));
+    owners.push_back(&objects.back()->addComponent<Logged>());
+  }
+  std::vector<int> log;
+  log.reserve(4 * kOwners);
+  auto switchOffAndRestart = [&](int base) {
+    for (GameObject* g : objects) g->setActive(false);
+    for (GameObject* g : objects) g->setActive(true);
+    for (int i = kOwners - 1; i >= 0; --i) {
+      Logged* o = owners[static_cast<std::size_t>(i)];
+      o->startCoroutine(o->logEachFrame(&log, base + i));
+    }
+  };
+  switchOffAndRestart(0);
+  w.tick(0.1f);
+  switchOffAndRestart(1000);  // every list at its size
+  w.tick(0.1f);
+  log.clear();
+
+  counting_allocator::begin();
+  switchOffAndRestart(2000);
+  switchOffAndRestart(3000);  // twice in one frame: the second finds every place taken
+  const long long blocks = counting_allocator::end();
+  w.tick(0.1f);
+
+  EXPECT_EQ(blocks, 0);
+  std::vector<int> expected;
+  for (int i = kOwners - 1; i >= 0; --i) expected.push_back(3000 + i);
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(w.routines().liveCount(), static_cast<std::size_t>(kOwners));
+}
