@@ -115,7 +115,7 @@ void ParticleSystem::forEachSystem(bool withChildren, F&& f) {
   // Depth first, inactive objects included, without building a list.
   auto visit = [&](auto&& self, GameObject& g) -> void {
     for (const auto& c : g.components())
-      if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) f(*ps);
+      if (auto* ps = componentAs<ParticleSystem>(c.get())) f(*ps);
     for (GameObject* child : g.children()) self(self, *child);
   };
   visit(visit, gameObject());

@@ -96,7 +96,7 @@ class World {
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         return t;
     return nullptr;
   }
@@ -104,7 +104,7 @@ class World {
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         out.push_back(t);
     return out;
   }
@@ -115,7 +115,7 @@ class World {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         if (!f(*t)) return;
     }
   }
