@@ -159,7 +159,10 @@ void RoutineScheduler::resume(RoutineTask& t) {
 void RoutineScheduler::release(RoutineTask& t) {
   if (!t.live) return;
   if (t.running) {
+    // Ends when its step returns; its owner may be freed before then.
     t.stopRequested = true;
+    if (t.owner) --t.owner->routines_;
+    t.owner = nullptr;
     return;
   }
   t.live = false;
@@ -188,17 +191,25 @@ void RoutineScheduler::stop(RoutineHandle h) {
 
 void RoutineScheduler::stopOwner(const Component* owner) {
   if (!owner || owner->routines_ == 0) return;
-  for (std::uint32_t i : order_) {
-    RoutineTask& t = tasks_[i];
+  // An ended routine's locals may start others: the order only grows meanwhile.
+  const bool wasIterating = iterating_;
+  iterating_ = true;
+  const std::size_t n = order_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    RoutineTask& t = tasks_[order_[k]];
     if (t.live && t.owner == owner) {
       release(t);
-      if (owner->routines_ == 0) break;  // a running one is only marked and still counts
+      if (owner->routines_ == 0) break;
     }
   }
+  iterating_ = wasIterating;
 }
 
 void RoutineScheduler::stopAll() {
-  for (std::uint32_t i : order_) release(tasks_[i]);
+  const bool wasIterating = iterating_;
+  iterating_ = true;
+  for (std::size_t k = 0; k < order_.size(); ++k) release(tasks_[order_[k]]);
+  iterating_ = wasIterating;
   compact();
 }
 

@@ -390,3 +390,85 @@ TEST(Routines, RoutinesStartedWhereManyEndedResumeInStartOrderAndMakeNoHeapBlock
   EXPECT_EQ(log, expected);
   EXPECT_EQ(w.routines().liveCount(), static_cast<std::size_t>(kOwners));
 }
+
+// A routine that destroys its own object at once ends when it next waits, and
+// the component that takes the freed place (here made in the same step) keeps
+// its own routines: switching it off ends them, and the count comes back to 0.
+namespace {
+struct Replacing : Component {
+  Routine replaceSelf(World* w, int* ticks) {
+    co_await nextFrame();
+    GameObject& next = w->createObject("next");
+    w->destroyImmediate(&gameObject());  // `this` is gone from here on
+    auto& fresh = next.addComponent<Replacing>();
+    fresh.startCoroutine(fresh.tick(ticks));
+    co_await nextFrame();
+    ++*ticks;  // never reached
+  }
+  Routine tick(int* ticks) {
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, ARoutineThatDestroysItsOwnObjectLeavesTheNextOwnerItsRoutines) {
+  World w;
+  auto& first = w.createObject("first").addComponent<Replacing>();
+  int ticks = 0;
+  first.startCoroutine(first.replaceSelf(&w, &ticks));
+  w.tick(0.1f);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(w.routines().liveCount(), 1u);
+  GameObject* next = w.find("next");
+  ASSERT_NE(next, nullptr);
+  next->setActive(false);
+  for (int i = 0; i < 3; ++i) w.tick(0.1f);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
+// Ending a routine runs its locals' destructors, which may start routines of
+// other objects (here with every task of the table in use, so a start must
+// find room): every routine of the object switched off still ends.
+namespace {
+struct Handing : Component {
+  struct HandOn {
+    Handing* to;
+    int* ticks;
+    ~HandOn() { to->startCoroutine(to->tick(ticks)); }
+  };
+  Routine tickHandingOn(int* ticks, Handing* to, int* theirs) {
+    HandOn last{to, theirs};
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+  Routine tick(int* ticks) {
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutinesStartedWhileAnObjectIsSwitchedOffLeaveNoneOfItsOwnRunning) {
+  World w;
+  GameObject& off = w.createObject("off");
+  auto& from = off.addComponent<Handing>();
+  auto& to = w.createObject("on").addComponent<Handing>();
+  constexpr int kRoutines = 300;  // more than the table's first size
+  int offTicks = 0, onTicks = 0;
+  for (int i = 0; i < kRoutines; ++i) from.startCoroutine(from.tickHandingOn(&offTicks, &to, &onTicks));
+  w.tick(0.1f);
+  off.setActive(false);
+  offTicks = onTicks = 0;
+  for (int i = 0; i < 3; ++i) w.tick(0.1f);
+  EXPECT_EQ(offTicks, 0);
+  EXPECT_EQ(onTicks, 3 * kRoutines);
+  EXPECT_EQ(w.routines().liveCount(), static_cast<std::size_t>(kRoutines));
+}

@@ -301,6 +301,44 @@ TEST(Hierarchy, LookupsByTypeGiveTheAskedPartOfEachClassAsOftenAsAsked) {
   EXPECT_EQ(listening[3].second->heard, 7);
 }
 
+// A base shared through virtual inheritance sits where the most derived class
+// puts it, which differs between classes that both reach it; asked in turns.
+namespace {
+struct Shared {
+  virtual ~Shared() = default;
+  int mark = 0;
+};
+struct Left : Component, virtual Shared {};
+struct Wide : Left {
+  std::array<int, 9> room{};
+};
+struct Right : virtual Shared {
+  int side = 0;
+};
+struct Both : Left, Right {};
+}  // namespace
+
+TEST(Hierarchy, LookupsByTypeFindASharedBaseWhereEachClassPutsIt) {
+  World w;
+  GameObject& left = w.createObject("left");
+  GameObject& wide = w.createObject("wide");
+  GameObject& both = w.createObject("both");
+  const std::array<std::pair<GameObject*, Shared*>, 3> cases{{
+      {&left, &left.addComponent<Left>()},
+      {&wide, &wide.addComponent<Wide>()},
+      {&both, &both.addComponent<Both>()},
+  }};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [g, shared] : cases) {
+      SCOPED_TRACE(g->name());
+      EXPECT_EQ(g->getComponent<Shared>(), shared);
+      EXPECT_NE(g->getComponent<Left>(), nullptr);
+    }
+  EXPECT_EQ(both.getComponent<Right>(), static_cast<Right*>(&*both.getComponent<Both>()));
+  EXPECT_EQ(left.getComponent<Right>(), nullptr);
+  EXPECT_EQ(w.findObjectsOfType<Shared>().size(), 3u);
+}
+
 TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
   World w;
   w.createObject("twin").setActive(false);  // an inactive first of its name is passed over
