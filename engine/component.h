@@ -1,7 +1,10 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The world calls the
 // lifecycle hooks; see engine/world.h for the order guarantees.
+#include <array>
+#include <cstddef>
 #include <string>
+#include <typeinfo>
 
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -59,7 +62,11 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class RoutineScheduler;
   GameObject* owner_ = nullptr;
+  /// Its live routines: an object switched off asks for each of its
+  /// components, and most own none.
+  std::uint32_t routines_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -70,5 +77,29 @@ class Component : public Object {
   bool noLateUpdate_ = false;  ///< its lateUpdate does nothing
   std::size_t worldIndex_ = 0;  ///< its place in the world's list
 };
+
+/// `dynamic_cast<T*>(c)`, remembered by the component's class: where a T sits
+/// in an object (or that there is none) depends on its class alone, and a
+/// frame that shows or breaks many objects asks thousands of times, mostly
+/// of classes that are no T.
+template <class T>
+T* componentAs(Component* c) {
+  if (!c) return nullptr;
+  struct Seen {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool isT = false;
+  };
+  constexpr std::size_t kSeen = 8;
+  thread_local std::array<Seen, kSeen> seen{};
+  thread_local std::size_t next = 0;
+  const std::type_info* type = &typeid(*c);
+  for (const Seen& s : seen)
+    if (s.type == type) return s.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+  T* t = dynamic_cast<T*>(c);
+  seen[next] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+  next = (next + 1) % kSeen;
+  return t;
+}
 
 }  // namespace engine

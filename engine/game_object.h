@@ -83,7 +83,7 @@ class GameObject : public Object {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
 
@@ -91,7 +91,7 @@ class GameObject : public Object {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
 
@@ -99,7 +99,7 @@ class GameObject : public Object {
   template <class T, class Pred>
   T* getComponentWhere(Pred&& pred) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && pred(*t)) return t;
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_ && pred(*t)) return t;
     return nullptr;
   }
 
@@ -173,7 +173,7 @@ class GameObject : public Object {
   void collect(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     for (auto* ch : children_) ch->collect<T>(out, includeInactive);
   }
 

@@ -5,10 +5,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct Registry {
   std::vector<Slot> slots;  // slot 0, the null slot, comes with the first object
@@ -55,6 +52,8 @@ Object::Object() {
   } else {
     slot_ = static_cast<std::uint32_t>(r.slots.size());
     r.slots.emplace_back();
+    detail::g_objectSlots = r.slots.data();
+    detail::g_objectSlotCount = r.slots.size();
     // Grown with the table, so that an ordering in a steady frame allocates nothing.
     if (r.isFree.capacity() < r.slots.capacity()) r.isFree.reserve(r.slots.capacity());
   }
@@ -70,13 +69,6 @@ Object::~Object() {
   ++s.generation;
   r.free.push_back(slot_);
   ++r.freedSinceOrdered;
-}
-
-Object* Object::resolve(std::uint32_t slot, std::uint32_t generation) {
-  auto& r = registry();
-  if (slot >= r.slots.size()) return nullptr;
-  const auto& s = r.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace engine

@@ -9,6 +9,19 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+// The registry's table as object.cpp last grew it: every handle's look-up
+// reads it inline, a frame that shows or breaks many objects makes thousands.
+inline constinit const ObjectSlot* g_objectSlots = nullptr;
+inline constinit std::size_t g_objectSlotCount = 0;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -20,7 +33,11 @@ class Object {
   std::uint32_t generation() const { return generation_; }
 
   /// Looks a slot up; null when that generation of the slot is gone.
-  static Object* resolve(std::uint32_t slot, std::uint32_t generation);
+  static Object* resolve(std::uint32_t slot, std::uint32_t generation) {
+    if (slot >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
 
  private:
   std::uint32_t slot_;

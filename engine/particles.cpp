@@ -115,7 +115,7 @@ void ParticleSystem::forEachSystem(bool withChildren, F&& f) {
   // Depth first, inactive objects included, without building a list.
   auto visit = [&](auto&& self, GameObject& g) -> void {
     for (const auto& c : g.components())
-      if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) f(*ps);
+      if (auto* ps = componentAs<ParticleSystem>(c.get())) f(*ps);
     for (GameObject* child : g.children()) self(self, *child);
   };
   visit(visit, gameObject());
@@ -176,6 +176,12 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::update() { simulate(world().deltaTime()); }
 
 void ParticleSystem::integrate(Particle& p, float seconds, const glm::quat& rotation) const {
+  if (!velocityOverLifetime.enabled) {  // a burst's particles fly straight: the same sums, without the curves
+    p.position += p.startVelocity * seconds;
+    p.age += seconds;
+    p.velocity = p.startVelocity;
+    return;
+  }
   auto velocityAt = [&](float age) {
     glm::vec3 v = p.startVelocity;
     if (!velocityOverLifetime.enabled) return v;

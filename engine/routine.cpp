@@ -4,6 +4,7 @@
 #include <array>
 #include <new>
 
+#include "engine/component.h"
 #include "engine/free_list.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -103,7 +104,6 @@ RoutineScheduler::RoutineScheduler() {
   constexpr std::uint32_t kInitialTasks = 256;
   tasks_.resize(kInitialTasks);
   order_.reserve(kInitialTasks);
-  owners_.reserve(kInitialTasks);
   free_.reserve(kInitialTasks);
   for (std::uint32_t i = kInitialTasks; i > 0; --i) free_.push_back(i - 1);
 }
@@ -114,7 +114,6 @@ void RoutineScheduler::reserve(std::size_t tasks) {
   const std::size_t had = tasks_.size();
   if (tasks <= had) return;
   order_.reserve(tasks);
-  owners_.reserve(tasks);
   free_.reserve(tasks);
   tasks_.resize(tasks);
   addFreeUnder(free_, had, tasks);
@@ -122,6 +121,8 @@ void RoutineScheduler::reserve(std::size_t tasks) {
 
 RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   if (!routine.valid()) return {};
+  // Ended tasks give their slots back before the table or the order grows.
+  if (free_.empty() || order_.size() == order_.capacity()) compact();
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -138,8 +139,9 @@ RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   t.root = routine.release();
   t.leaf = t.root;
   t.owner = owner;
-  if (owner) owners_.insert(std::upper_bound(owners_.begin(), owners_.end(), owner), owner);
+  if (owner) ++owner->routines_;
   t.live = true;
+  ++live_;
   t.root.promise().task = &t;
   order_.push_back(index);
   RoutineHandle handle{index, generation};
@@ -157,17 +159,18 @@ void RoutineScheduler::resume(RoutineTask& t) {
 void RoutineScheduler::release(RoutineTask& t) {
   if (!t.live) return;
   if (t.running) {
+    // Ends when its step returns; its owner may be freed before then.
     t.stopRequested = true;
+    if (t.owner) --t.owner->routines_;
+    t.owner = nullptr;
     return;
   }
   t.live = false;
+  --live_;
   if (t.root) t.root.destroy();  // nested frames go with the awaiting frames
   t.root = {};
   t.leaf = {};
-  if (t.owner) {
-    const auto it = std::lower_bound(owners_.begin(), owners_.end(), t.owner);
-    if (it != owners_.end() && *it == t.owner) owners_.erase(it);
-  }
+  if (t.owner) --t.owner->routines_;
   t.owner = nullptr;
   dirty_ = true;
 }
@@ -184,24 +187,29 @@ const RoutineTask* RoutineScheduler::lookup(RoutineHandle h) const {
 
 void RoutineScheduler::stop(RoutineHandle h) {
   if (auto* t = lookup(h)) release(*t);
-  compact();
 }
 
 void RoutineScheduler::stopOwner(const Component* owner) {
-  if (!owner) return;
-  if (!std::binary_search(owners_.begin(), owners_.end(), owner)) {
-    compact();
-    return;
+  if (!owner || owner->routines_ == 0) return;
+  // An ended routine's locals may start others: the order only grows meanwhile.
+  const bool wasIterating = iterating_;
+  iterating_ = true;
+  const std::size_t n = order_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    RoutineTask& t = tasks_[order_[k]];
+    if (t.live && t.owner == owner) {
+      release(t);
+      if (owner->routines_ == 0) break;
+    }
   }
-  for (std::uint32_t i : order_) {
-    RoutineTask& t = tasks_[i];
-    if (t.live && t.owner == owner) release(t);
-  }
-  compact();
+  iterating_ = wasIterating;
 }
 
 void RoutineScheduler::stopAll() {
-  for (std::uint32_t i : order_) release(tasks_[i]);
+  const bool wasIterating = iterating_;
+  iterating_ = true;
+  for (std::size_t k = 0; k < order_.size(); ++k) release(tasks_[order_[k]]);
+  iterating_ = wasIterating;
   compact();
 }
 

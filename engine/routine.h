@@ -113,7 +113,7 @@ class RoutineScheduler {
   void stopOwner(const Component* owner);
   void stopAll();
   bool isRunning(RoutineHandle handle) const;
-  std::size_t liveCount() const { return order_.size(); }
+  std::size_t liveCount() const { return live_; }
 
   /// Advances the clocks the waits compare against.
   void setClock(double gameTime, double realTime, std::uint64_t frame) {
@@ -143,10 +143,10 @@ class RoutineScheduler {
 
   std::deque<RoutineTask> tasks_;
   std::vector<std::uint32_t> free_;
-  std::vector<std::uint32_t> order_;  ///< live task indices in start order
-  /// The owners of the live tasks, sorted, once per task: an object switched
-  /// off asks for each of its components, and most own none.
-  std::vector<const Component*> owners_;
+  /// Task indices in start order: the live ones, and ended ones until the
+  /// next compaction (a frame that ends hundreds of routines walks it once).
+  std::vector<std::uint32_t> order_;
+  std::size_t live_ = 0;
   double gameTime_ = 0;
   double realTime_ = 0;
   std::uint64_t frame_ = 0;

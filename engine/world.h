@@ -25,7 +25,7 @@
 #include <string>
 #include <span>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -96,7 +96,7 @@ class World {
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         return t;
     return nullptr;
   }
@@ -104,7 +104,7 @@ class World {
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         out.push_back(t);
     return out;
   }
@@ -115,7 +115,7 @@ class World {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+      if (auto* t = componentAs<T>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
         if (!f(*t)) return;
     }
   }
@@ -158,20 +158,15 @@ class World {
   // --- services ----------------------------------------------------------
   template <class T>
   T& service() {
-    const std::type_index key(typeid(T));
-    for (auto& [k, s] : services_)
-      if (k == key) return static_cast<T&>(*s);
+    if (Service* s = lookService(typeid(T))) return static_cast<T&>(*s);
     auto s = std::make_unique<T>(*this);
     T& ref = *s;
-    services_.emplace_back(key, std::move(s));
+    services_.emplace_back(&typeid(T), std::move(s));
     return ref;
   }
   template <class T>
   T* findService() const {
-    const std::type_index key(typeid(T));
-    for (auto& [k, s] : services_)
-      if (k == key) return static_cast<T*>(s.get());
-    return nullptr;
+    return static_cast<T*>(lookService(typeid(T)));
   }
 
  private:
@@ -223,7 +218,12 @@ class World {
   bool tickingSlim_ = false;  ///< some component left: the list may be made shorter
   std::uint64_t tickingListed_ = 0;  ///< the frame the list was last made whole
   static bool mayTick(const Component* c);
-  void joinTicking(const Component& c) { joined_.push_back(static_cast<std::uint32_t>(c.worldIndex_)); }
+  void joinTicking(const Component& c) {
+    // One whose hooks both turned out empty never ticks again: most of what a
+    // shown object holds (renderers, colliders) needs no place in the merge.
+    if (c.noUpdate_ && c.noLateUpdate_) return;
+    joined_.push_back(static_cast<std::uint32_t>(c.worldIndex_));
+  }
   /// Lists the ticking components from place `from` of `components_` on,
   /// after the first `keep` entries of the list.
   void listTicking(std::size_t keep, std::size_t from);
@@ -251,7 +251,17 @@ class World {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::unique_ptr<Template>, PathHash, std::equal_to<>> templates_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  /// Hot: a frame asks for its services hundreds of times.
+  Service* lookService(const std::type_info& type) const {
+    // One type's info is one object in a program linked as one; comparing
+    // names (a string compare per entry passed) is only the fallback.
+    for (auto& [k, s] : services_)
+      if (k == &type) return s.get();
+    for (auto& [k, s] : services_)
+      if (*k == type) return s.get();
+    return nullptr;
+  }
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<Service>>> services_;
   // Reused by the walks that run lifecycle hooks, so a frame that shows, hides
   // or destroys objects makes no lists.
   ScratchLists<Ref<Component>> hookLists_;

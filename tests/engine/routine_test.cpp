@@ -337,3 +337,138 @@ TEST(Routines, LiveRoutinesKeepTheirOwnLocalsWhileFramesAreRecycled) {
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], 1) << "routine " << i;
   EXPECT_EQ(w.routines().liveCount(), 0u);
 }
+
+// A frame that switches hundreds of owners off and starts as many routines
+// again (a tower's blocks breaking at the end of a level): the new routines
+// take the places of the ended ones, so the table does not grow, and they
+// resume in the order they were started, not the order of those places.
+namespace {
+struct Logged : Component {
+  Routine logEachFrame(std::vector<int>* log, int id) {
+    for (;;) {
+      co_await nextFrame();
+      log->push_back(id);
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutinesStartedWhereManyEndedResumeInStartOrderAndMakeNoHeapBlock) {
+  World w;
+  constexpr int kOwners = 300;  // more than the table's first size
+  std::vector<GameObject*> objects;
+  std::vector<Logged*> owners;
+  for (int i = 0; i < kOwners; ++i) {
+    objects.push_back(&w.createObject("o"));
+    owners.push_back(&objects.back()->addComponent<Logged>());
+  }
+  std::vector<int> log;
+  log.reserve(4 * kOwners);
+  auto switchOffAndRestart = [&](int base) {
+    for (GameObject* g : objects) g->setActive(false);
+    for (GameObject* g : objects) g->setActive(true);
+    for (int i = kOwners - 1; i >= 0; --i) {
+      Logged* o = owners[static_cast<std::size_t>(i)];
+      o->startCoroutine(o->logEachFrame(&log, base + i));
+    }
+  };
+  switchOffAndRestart(0);
+  w.tick(0.1f);
+  switchOffAndRestart(1000);  // every list at its size
+  w.tick(0.1f);
+  log.clear();
+
+  counting_allocator::begin();
+  switchOffAndRestart(2000);
+  switchOffAndRestart(3000);  // twice in one frame: the second finds every place taken
+  const long long blocks = counting_allocator::end();
+  w.tick(0.1f);
+
+  EXPECT_EQ(blocks, 0);
+  std::vector<int> expected;
+  for (int i = kOwners - 1; i >= 0; --i) expected.push_back(3000 + i);
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(w.routines().liveCount(), static_cast<std::size_t>(kOwners));
+}
+
+// A routine that destroys its own object at once ends when it next waits, and
+// the component that takes the freed place (here made in the same step) keeps
+// its own routines: switching it off ends them, and the count comes back to 0.
+namespace {
+struct Replacing : Component {
+  Routine replaceSelf(World* w, int* ticks) {
+    co_await nextFrame();
+    GameObject& next = w->createObject("next");
+    w->destroyImmediate(&gameObject());  // `this` is gone from here on
+    auto& fresh = next.addComponent<Replacing>();
+    fresh.startCoroutine(fresh.tick(ticks));
+    co_await nextFrame();
+    ++*ticks;  // never reached
+  }
+  Routine tick(int* ticks) {
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, ARoutineThatDestroysItsOwnObjectLeavesTheNextOwnerItsRoutines) {
+  World w;
+  auto& first = w.createObject("first").addComponent<Replacing>();
+  int ticks = 0;
+  first.startCoroutine(first.replaceSelf(&w, &ticks));
+  w.tick(0.1f);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(w.routines().liveCount(), 1u);
+  GameObject* next = w.find("next");
+  ASSERT_NE(next, nullptr);
+  next->setActive(false);
+  for (int i = 0; i < 3; ++i) w.tick(0.1f);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
+// Ending a routine runs its locals' destructors, which may start routines of
+// other objects (here with every task of the table in use, so a start must
+// find room): every routine of the object switched off still ends.
+namespace {
+struct Handing : Component {
+  struct HandOn {
+    Handing* to;
+    int* ticks;
+    ~HandOn() { to->startCoroutine(to->tick(ticks)); }
+  };
+  Routine tickHandingOn(int* ticks, Handing* to, int* theirs) {
+    HandOn last{to, theirs};
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+  Routine tick(int* ticks) {
+    for (;;) {
+      ++*ticks;
+      co_await nextFrame();
+    }
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutinesStartedWhileAnObjectIsSwitchedOffLeaveNoneOfItsOwnRunning) {
+  World w;
+  GameObject& off = w.createObject("off");
+  auto& from = off.addComponent<Handing>();
+  auto& to = w.createObject("on").addComponent<Handing>();
+  constexpr int kRoutines = 300;  // more than the table's first size
+  int offTicks = 0, onTicks = 0;
+  for (int i = 0; i < kRoutines; ++i) from.startCoroutine(from.tickHandingOn(&offTicks, &to, &onTicks));
+  w.tick(0.1f);
+  off.setActive(false);
+  offTicks = onTicks = 0;
+  for (int i = 0; i < 3; ++i) w.tick(0.1f);
+  EXPECT_EQ(offTicks, 0);
+  EXPECT_EQ(onTicks, 3 * kRoutines);
+  EXPECT_EQ(w.routines().liveCount(), static_cast<std::size_t>(kRoutines));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -251,6 +253,90 @@ TEST(Hierarchy, LookupsAndPoses) {
   // Re-parenting to the root keeps the world pose.
   b.setParent(nullptr, true);
   EXPECT_NEAR(b.transform().position().x, 2.f, 1e-5);
+}
+
+// Look-ups by type remember each class's answer: they must give the part of
+// the object that is the asked type (which need not start where the component
+// does), and nothing for classes that are not it, however many classes take
+// turns and however often the same class is asked again.
+namespace {
+struct Listener {
+  virtual ~Listener() = default;
+  int heard = 0;
+};
+template <int N>
+struct Kind : Component {
+  std::array<int, N> room{};
+};
+template <int N>
+struct ListeningKind : Kind<N>, Listener {};
+}  // namespace
+
+TEST(Hierarchy, LookupsByTypeGiveTheAskedPartOfEachClassAsOftenAsAsked) {
+  World w;
+  std::vector<GameObject*> plain;
+  std::vector<std::pair<GameObject*, Listener*>> listening;
+  auto add = [&]<int N>(std::integral_constant<int, N>) {
+    GameObject& p = w.createObject("plain");
+    p.addComponent<Kind<N>>();
+    plain.push_back(&p);
+    GameObject& l = w.createObject("listening");
+    auto& c = l.addComponent<ListeningKind<N>>();
+    listening.emplace_back(&l, static_cast<Listener*>(&c));
+  };
+  // More classes than a look-up keeps in mind, each in two layouts.
+  [&]<int... N>(std::integer_sequence<int, N...>) { (add(std::integral_constant<int, N + 1>{}), ...); }(
+      std::make_integer_sequence<int, 12>{});
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      for (int again = 0; again < 2; ++again) {  // the second asks what was just remembered
+        EXPECT_EQ(plain[i]->getComponent<Listener>(), nullptr) << "class " << i;
+        Listener* found = listening[i].first->getComponent<Listener>();
+        EXPECT_EQ(found, listening[i].second) << "class " << i;
+        EXPECT_NE(static_cast<void*>(found), static_cast<void*>(listening[i].first->getComponent<Component>()));
+      }
+    EXPECT_EQ(w.findObjectsOfType<Listener>().size(), listening.size());
+  }
+  listening[3].first->getComponent<Listener>()->heard = 7;  // writes land in the object's own part
+  EXPECT_EQ(listening[3].second->heard, 7);
+}
+
+// A base shared through virtual inheritance sits where the most derived class
+// puts it, which differs between classes that both reach it; asked in turns.
+namespace {
+struct Shared {
+  virtual ~Shared() = default;
+  int mark = 0;
+};
+struct Left : Component, virtual Shared {};
+struct Wide : Left {
+  std::array<int, 9> room{};
+};
+struct Right : virtual Shared {
+  int side = 0;
+};
+struct Both : Left, Right {};
+}  // namespace
+
+TEST(Hierarchy, LookupsByTypeFindASharedBaseWhereEachClassPutsIt) {
+  World w;
+  GameObject& left = w.createObject("left");
+  GameObject& wide = w.createObject("wide");
+  GameObject& both = w.createObject("both");
+  const std::array<std::pair<GameObject*, Shared*>, 3> cases{{
+      {&left, &left.addComponent<Left>()},
+      {&wide, &wide.addComponent<Wide>()},
+      {&both, &both.addComponent<Both>()},
+  }};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [g, shared] : cases) {
+      SCOPED_TRACE(g->name());
+      EXPECT_EQ(g->getComponent<Shared>(), shared);
+      EXPECT_NE(g->getComponent<Left>(), nullptr);
+    }
+  EXPECT_EQ(both.getComponent<Right>(), static_cast<Right*>(&*both.getComponent<Both>()));
+  EXPECT_EQ(left.getComponent<Right>(), nullptr);
+  EXPECT_EQ(w.findObjectsOfType<Shared>().size(), 3u);
 }
 
 TEST(Hierarchy, FindingSeveralNamesInOneWalkGivesWhatFindGivesEach) {
