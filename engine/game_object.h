@@ -193,4 +193,21 @@ class GameObject : public Object {
   std::uint64_t changeStamp_ = 0;
 };
 
+/// An object's first component of a kind, kept between look-ups while it
+/// lives on that object: components only join at the end of an object's list,
+/// so a live one still there stays the first of its kind.
+template <class T>
+class KeptComponent {
+ public:
+  T* on(const GameObject& g) {
+    if (T* t = kept_.get(); t && !t->destroyed() && &t->gameObject() == &g) return t;
+    T* t = g.getComponent<T>();
+    kept_.reset(t);
+    return t;
+  }
+
+ private:
+  Ref<T> kept_;
+};
+
 }  // namespace engine

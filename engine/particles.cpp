@@ -184,7 +184,6 @@ void ParticleSystem::integrate(Particle& p, float seconds, const glm::quat& rota
   }
   auto velocityAt = [&](float age) {
     glm::vec3 v = p.startVelocity;
-    if (!velocityOverLifetime.enabled) return v;
     const float t = p.lifetime > 0.f ? age / p.lifetime : 1.f;
     glm::vec3 extra(velocityOverLifetime.x.evaluate(t, p.random), velocityOverLifetime.y.evaluate(t, p.random),
                     velocityOverLifetime.z.evaluate(t, p.random));

@@ -181,14 +181,10 @@ void LevelCellPresentation::giveClips(SoundControl& sound, engine::Audio& audio)
 
 VFXControll* LevelCellPresentation::particles() {
   // Kept like the sound player: asked for every effect of a burst.
-  static engine::Ref<VFXControll> kept;
+  static engine::KeptComponent<VFXControll> kept;
   const GameControl* gc = GameControl::Instance();
   engine::GameObject* g = gc ? gc->vfxControll.get() : nullptr;
-  if (!g) return nullptr;
-  if (VFXControll* v = kept.get(); v && !v->destroyed() && &v->gameObject() == g) return v;
-  VFXControll* v = g->getComponent<VFXControll>();
-  kept.reset(v);
-  return v;
+  return g ? kept.on(*g) : nullptr;
 }
 
 void LevelCellPresentation::playSound(const SoundCue& cue) {

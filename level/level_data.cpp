@@ -931,8 +931,7 @@ bool DataBase::matchFrecuencyForCondition(std::string_view key, int totalBlocksD
     engine::log().warn("Level data: no spawn frequency \"{}\"", key);
     return false;
   }
-  const std::int32_t period = it->second;
-  return period > 0 && totalBlocksDestroyed % period == 0;
+  return spawnDue(it->second, totalBlocksDestroyed);
 }
 
 bool DataBase::matchFrecuencyForCondition(std::span<const std::string_view> keys, std::size_t which,
@@ -944,7 +943,7 @@ bool DataBase::matchFrecuencyForCondition(std::span<const std::string_view> keys
     engine::log().warn("Level data: no spawn frequency \"{}\"", keys[which]);
     return false;
   }
-  return *period > 0 && totalBlocksDestroyed % *period == 0;
+  return spawnDue(*period, totalBlocksDestroyed);
 }
 
 std::span<const std::int32_t* const> DataBase::spawnPeriods(std::span<const std::string_view> keys) const {

@@ -251,6 +251,10 @@ class DataBase : public engine::Component {
   /// The periods of `keys` on the same terms, one entry per key, null for a
   /// key the table lacks; empty when there are more keys than it keeps.
   std::span<const std::int32_t* const> spawnPeriods(std::span<const std::string_view> keys) const;
+  /// Whether a spawn of `period` is due after `totalBlocksDestroyed` blocks.
+  static bool spawnDue(std::int32_t period, int totalBlocksDestroyed) {
+    return period > 0 && totalBlocksDestroyed % period == 0;
+  }
   /// Shortens or lengthens the key's spawn period by its step.
   void increaseDecreaseFrecuency(std::string_view key, int totalBlocksDestroyed);
 

@@ -104,13 +104,7 @@ GameControl* TowerControll::gameControl() const { return GameControl::Instance()
 
 DataBase* TowerControll::dataBase() const {
   GameControl* gc = gameControl();
-  if (!gc) return nullptr;
-  // Still the controller's first store while it lives on the controller: components join at the end.
-  if (DataBase* kept = dataBase_.get(); kept && !kept->destroyed() && &kept->gameObject() == &gc->gameObject())
-    return kept;
-  DataBase* found = gc->gameObject().getComponent<DataBase>();
-  dataBase_.reset(found);
-  return found;
+  return gc ? dataBase_.on(gc->gameObject()) : nullptr;
 }
 
 bool TowerControll::contains(const BlockList& list, const Block* b) {

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/instance_pool.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -706,7 +707,7 @@ class TowerControll : public engine::Component {
 
  private:
   /// The data store last found, asked for by every refilled cell.
-  mutable engine::Ref<DataBase> dataBase_;
+  mutable engine::KeptComponent<DataBase> dataBase_;
   void placeBlock(Block* b, int row, int column);
   Block* takeFromPool(BlockList& pool, std::size_t index);
   /// The first block of `colour` in a pool from `first` on, or the pool's size.

@@ -776,7 +776,7 @@ void TowerControll::spawnObstacleConditions(int column, int displacement) {
   for (std::size_t i = 0; i < std::size(kSpawnKinds); ++i) {
     const SpawnKind& k = kSpawnKinds[i];
     const std::int32_t* period = periods[i];
-    const bool spawnsNow = period ? *period > 0 && totalBlocksDestroyed % *period == 0
+    const bool spawnsNow = period ? DataBase::spawnDue(*period, totalBlocksDestroyed)
                                   : db->matchFrecuencyForCondition(kSpawnKeys, i, totalBlocksDestroyed);
     const bool due = (spawnsNow || (k.matcher && forceMatcher2)) && !(k.powerUp && winning);
     if (!due || takenCell(blockAt(r, c))) continue;
