@@ -260,8 +260,11 @@ void Collider::onEnable() {
   if (physics_) physics_->list(*this);
 }
 
+// A hook that shows the object again part way through hiding it leaves this
+// enabled on an active object with no onEnable to come: it stays listed, and
+// the step still checks it.
 void Collider::onDisable() {
-  if (physics_) physics_->unlist(*this);
+  if (physics_ && !isActiveAndEnabled()) physics_->unlist(*this);
 }
 
 void Collider::onDestroy() {

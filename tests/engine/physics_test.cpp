@@ -667,6 +667,31 @@ TEST(TriggerContactsOfPooledCells, CellsMadeRestingOrAddedWhileHiddenMeetOnceSho
   EXPECT_EQ(journal, (Journal{"cell enter trigger", "trigger enter cell", "trigger enter late", "late enter trigger"}));
 }
 
+// A component that, as its object is hidden, shows it again before the
+// collider after it hears of the hiding.
+struct ShowsItselfAgain : Component {
+  void onDisable() override {
+    if (!gameObject().activeSelf()) gameObject().setActive(true);
+  }
+};
+
+TEST_F(TriggerContacts, AnObjectShownAgainWhileBeingHiddenKeepsItsContact) {
+  GameObject& cell = world.createObject("cell");
+  cell.addComponent<ShowsItselfAgain>();
+  cell.addComponent<BoxCollider>();
+  cell.addComponent<ContactLog>(journal);
+  GameObject& t = body("t", {0.5f, 0, 0}, true);
+  EXPECT_EQ(step(), (Journal{"cell enter t", "t enter cell"}));
+
+  cell.setActive(false);
+  ASSERT_TRUE(cell.activeInHierarchy());
+  EXPECT_EQ(step(), Journal{});
+  t.transform().setPosition({5, 0, 0});
+  EXPECT_EQ(step(), (Journal{"cell exit t", "t exit cell"}));
+  t.transform().setPosition({0.5f, 0, 0});
+  EXPECT_EQ(step(), (Journal{"cell enter t", "t enter cell"}));
+}
+
 TEST_F(TriggerContacts, TwoTriggersMeetOnce) {
   body("a", {0, 0, 0}, true);
   body("b", {0.5f, 0, 0}, true);
