@@ -254,9 +254,21 @@ bool Bounds::intersects(const Bounds& o) const {
 
 void Collider::awake() { world().service<Physics>().add(*this); }
 
+// Pooled objects shown and hidden in bulk ask for their physics each time:
+// kept at hand, not looked up among the services.
+void Collider::onEnable() {
+  if (physics_) physics_->list(*this);
+}
+
+// A hook that shows the object again part way through hiding it leaves this
+// enabled on an active object with no onEnable to come: it stays listed, and
+// the step still checks it.
+void Collider::onDisable() {
+  if (physics_ && !isActiveAndEnabled()) physics_->unlist(*this);
+}
+
 void Collider::onDestroy() {
-  if (serial_ == 0) return;
-  if (Physics* p = world().findService<Physics>()) p->remove(*this);
+  if (physics_) physics_->remove(*this);
 }
 
 void Collider::keepShape() const {
@@ -345,6 +357,7 @@ GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameOb
 
 Physics::Physics(World&) {
   colliders_.reserve(512);
+  enabled_.reserve(512);
   proxies_.reserve(512);
   awake_.reserve(64);
   pairs_.reserve(128);
@@ -352,14 +365,38 @@ Physics::Physics(World&) {
   events_.reserve(64);
 }
 
-Physics::~Physics() = default;
+Physics::~Physics() {
+  for (Collider* c : colliders_)
+    if (c) c->physics_ = nullptr;
+}
 
 void Physics::add(Collider& c) {
+  c.physics_ = this;
   c.serial_ = nextSerial_++;
   colliders_.push_back(&c);
 }
 
+// Swapped out rather than erased: showing and hiding pooled objects in bulk
+// moves no list.
+void Physics::list(Collider& c) {
+  if (c.listedAt_ != Collider::kUnlisted) return;
+  c.listedAt_ = enabled_.size();
+  enabled_.push_back(&c);
+}
+
+void Physics::unlist(Collider& c) {
+  const std::size_t at = c.listedAt_;
+  if (at == Collider::kUnlisted) return;
+  c.listedAt_ = Collider::kUnlisted;
+  if (at + 1 != enabled_.size()) {
+    enabled_[at] = enabled_.back();
+    enabled_[at]->listedAt_ = at;
+  }
+  enabled_.pop_back();
+}
+
 void Physics::remove(Collider& c) {
+  unlist(c);
   auto it = std::find(colliders_.begin(), colliders_.end(), &c);
   if (it != colliders_.end()) {
     *it = nullptr;
@@ -412,8 +449,8 @@ void Physics::findPairs() {
   proxies_.clear();
   awake_.clear();
   scratch_.clear();
-  for (Collider* c : colliders_) {
-    if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
+  for (Collider* c : enabled_) {
+    if (!c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
     if (c->isTrigger) awake_.push_back(proxies_.size());
     proxies_.push_back({c, &c->gameObject(), c->serial_, c->isTrigger});
   }

@@ -11,6 +11,7 @@
 // one collider is disabled or its object deactivated) both get onTriggerExit.
 // When a collider is destroyed, the components still alive on either side get
 // onTriggerExit at once, while the destroyed collider can still be read.
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
@@ -24,6 +25,7 @@
 namespace engine {
 
 class GameObject;
+class Physics;
 
 /// Every layer; a layer outside 0..31 is in no mask.
 constexpr int kAllLayers = ~0;
@@ -72,6 +74,8 @@ class Collider : public Component {
   bool overlaps(const Collider& other) const;
 
   void awake() final;
+  void onEnable() final;
+  void onDisable() final;
   void onDestroy() final;
 
  protected:
@@ -93,7 +97,10 @@ class Collider : public Component {
   void keepShape() const;
 
   std::uint64_t serial_ = 0;  ///< creation rank once registered; 0 before
+  Physics* physics_ = nullptr;  ///< where it is registered, while that lives
   mutable bool reported_ = false;
+  std::size_t listedAt_ = kUnlisted;  ///< its place among the physics' enabled colliders
+  static constexpr std::size_t kUnlisted = ~std::size_t{0};
   mutable std::uint32_t keptPose_ = 0;  ///< the transform's pose version kept; 0 none
   mutable ShapeSettings keptSettings_;
   mutable ColliderShape keptShape_;
@@ -185,14 +192,20 @@ class Physics : public Service {
 
   void add(Collider& c);
   void remove(Collider& c);
+  void list(Collider& c);
+  void unlist(Collider& c);
   bool hitTest(Collider& c, const Ray& ray, float maxDistance, int layerMask, bool withTriggers, RaycastHit& out) const;
   void findPairs();
   void deliver(GameObject& obj, Collider& other, bool enter);
 
   std::vector<Collider*> colliders_;  ///< creation order; null once removed
   bool hasHoles_ = false;
+  /// Those between onEnable and onDisable, in no order: a step looks at these
+  /// only, as pooled objects resting inactive are most of the others, and the
+  /// contacts it finds are sorted anyway.
+  std::vector<Collider*> enabled_;
   std::uint64_t nextSerial_ = 1;
-  std::vector<Proxy> proxies_;       ///< this step's usable colliders, creation order
+  std::vector<Proxy> proxies_;       ///< this step's usable colliders
   std::vector<std::size_t> awake_;  ///< the places of the triggers among them
   std::vector<Pair> pairs_;    ///< current contacts, sorted by (first, second)
   std::vector<Pair> scratch_;  ///< this step's contacts while they are found

@@ -569,6 +569,129 @@ INSTANTIATE_TEST_SUITE_P(
         KeptShapeCase{"Reparented", {0, 0, 0}, [](GameObject&, GameObject& c, GameObject& e) { c.setParent(&e, false); }}),
     [](const ::testing::TestParamInfo<KeptShapeCase>& i) { return std::string(i.param.name); });
 
+// The search looks only at colliders enabled on active objects: each way a
+// resting one comes back must bring it into contact again, its object (made
+// first) still told first.
+struct ReturnCase {
+  const char* name;
+  std::function<void(GameObject& cell, GameObject& holder, GameObject& shelf)> rest;
+  std::function<void(GameObject& cell, GameObject& holder, GameObject& shelf)> back;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerContactsAfterResting : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(TriggerContactsAfterResting, MeetAgainWhenBack) {
+  Journal journal;
+  World world;
+  GameObject& holder = world.createObject("holder");
+  GameObject& shelf = world.createObject("shelf");
+  shelf.setActive(false);
+  GameObject& cell = world.createObject("cell", &holder);
+  cell.addComponent<BoxCollider>();
+  cell.addComponent<ContactLog>(journal);
+  GameObject& trigger = world.createObject("trigger");
+  trigger.addComponent<SphereCollider>().isTrigger = true;
+  trigger.addComponent<ContactLog>(journal);
+  world.tick(0.02f);
+  ASSERT_EQ(journal, (Journal{"cell enter trigger", "trigger enter cell"}));
+
+  GetParam().rest(cell, holder, shelf);
+  world.tick(0.02f);
+  journal.clear();
+  world.tick(0.02f);
+  EXPECT_EQ(journal, Journal{}) << "while resting";
+
+  GetParam().back(cell, holder, shelf);
+  world.tick(0.02f);
+  EXPECT_EQ(journal, (Journal{"cell enter trigger", "trigger enter cell"}));
+
+  // Then the trigger leaves and comes back while the cell stays.
+  trigger.setActive(false);
+  world.tick(0.02f);
+  journal.clear();
+  trigger.setActive(true);
+  world.tick(0.02f);
+  EXPECT_EQ(journal, (Journal{"cell enter trigger", "trigger enter cell"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Returns, TriggerContactsAfterResting,
+    ::testing::Values(
+        ReturnCase{"ObjectShownAgain", [](GameObject& c, GameObject&, GameObject&) { c.setActive(false); },
+                   [](GameObject& c, GameObject&, GameObject&) { c.setActive(true); }},
+        ReturnCase{"ParentShownAgain", [](GameObject&, GameObject& h, GameObject&) { h.setActive(false); },
+                   [](GameObject&, GameObject& h, GameObject&) { h.setActive(true); }},
+        ReturnCase{"EnabledWhileHidden",
+                   [](GameObject& c, GameObject&, GameObject&) {
+                     c.getComponent<BoxCollider>()->setEnabled(false);
+                     c.setActive(false);
+                   },
+                   [](GameObject& c, GameObject&, GameObject&) {
+                     c.getComponent<BoxCollider>()->setEnabled(true);
+                     c.setActive(true);
+                   }},
+        ReturnCase{"HungUnderAnActiveParent",
+                   [](GameObject& c, GameObject&, GameObject& s) { c.setParent(&s, false); },
+                   [](GameObject& c, GameObject& h, GameObject&) { c.setParent(&h, false); }}),
+    [](const ::testing::TestParamInfo<ReturnCase>& i) { return std::string(i.param.name); });
+
+TEST(TriggerContactsOfPooledCells, CellsMadeRestingOrAddedWhileHiddenMeetOnceShown) {
+  Journal journal;
+  World world;
+  world.registerTemplate("Test/Cell", [&journal](GameObject& root) {
+    root.setName("cell");
+    root.addComponent<BoxCollider>();
+    root.addComponent<ContactLog>(journal);
+  });
+  const Template* cellTemplate = world.loadTemplate("Test/Cell");
+  InstancePool pool;
+  pool.prepare(world, *cellTemplate, 2);
+  GameObject& late = world.createObject("late");
+  late.setActive(false);
+  late.addComponent<SphereCollider>();
+  late.addComponent<ContactLog>(journal);
+  GameObject& trigger = world.createObject("trigger");
+  trigger.addComponent<SphereCollider>().isTrigger = true;
+  trigger.addComponent<ContactLog>(journal);
+  world.tick(0.02f);
+  ASSERT_EQ(journal, Journal{});
+
+  // Shown in the other order than they were made: the pooled cell, awake
+  // since it was made, is still told first; the late one's collider wakes,
+  // and so ranks, only when first shown.
+  late.setActive(true);
+  ASSERT_NE(pool.take(world, *cellTemplate), nullptr);
+  world.tick(0.02f);
+  EXPECT_EQ(journal, (Journal{"cell enter trigger", "trigger enter cell", "trigger enter late", "late enter trigger"}));
+}
+
+// A component that, as its object is hidden, shows it again before the
+// collider after it hears of the hiding.
+struct ShowsItselfAgain : Component {
+  void onDisable() override {
+    if (!gameObject().activeSelf()) gameObject().setActive(true);
+  }
+};
+
+TEST_F(TriggerContacts, AnObjectShownAgainWhileBeingHiddenKeepsItsContact) {
+  GameObject& cell = world.createObject("cell");
+  cell.addComponent<ShowsItselfAgain>();
+  cell.addComponent<BoxCollider>();
+  cell.addComponent<ContactLog>(journal);
+  GameObject& t = body("t", {0.5f, 0, 0}, true);
+  EXPECT_EQ(step(), (Journal{"cell enter t", "t enter cell"}));
+
+  cell.setActive(false);
+  ASSERT_TRUE(cell.activeInHierarchy());
+  EXPECT_EQ(step(), Journal{});
+  t.transform().setPosition({5, 0, 0});
+  EXPECT_EQ(step(), (Journal{"cell exit t", "t exit cell"}));
+  t.transform().setPosition({0.5f, 0, 0});
+  EXPECT_EQ(step(), (Journal{"cell enter t", "t enter cell"}));
+}
+
 TEST_F(TriggerContacts, TwoTriggersMeetOnce) {
   body("a", {0, 0, 0}, true);
   body("b", {0.5f, 0, 0}, true);
