@@ -740,6 +740,22 @@ TEST_F(TowerGravity, AFixedPieceHoldsWhatStandsOnIt) {
   EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "the refill count stops at the fixed piece";
 }
 
+TEST_F(TowerGravity, HolesOnBothSidesOfAFixedPieceFillFromTheirOwnSide) {
+  start(LevelSetup{});
+  attach(3, WinCondition::conditionType::ice, true);
+  const auto before = column();
+  leave(1);
+  leave(5);
+  runGravity();
+  EXPECT_EQ(at(0, kColumn), before[0]);
+  EXPECT_EQ(at(1, kColumn), before[2]);
+  EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "nothing from above the fixed piece falls past it";
+  EXPECT_EQ(at(3, kColumn), before[3]);
+  EXPECT_EQ(at(4, kColumn), before[4]);
+  for (int r = 5; r < 8; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r + 1)]) << "row " << r;
+  EXPECT_FALSE(at(8, kColumn)->gameObject().activeSelf()) << "a new block waits in the spawning row";
+}
+
 TEST_F(TowerGravity, AnOpenedBlockHoldsItsColumnUntilItsOwnDetachSettlesIt) {
   start(LevelSetup{});
   Block* opened = at(5, kColumn);
