@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/transform.h"
 #include "engine/world.h"
 #include "level/block.h"
 #include "level/game_control.h"
@@ -474,14 +476,48 @@ void TowerControll::placeBlock(Block* b, int row, int column) {
   b->isDetachableDummy = false;
   if (b->gameObject().parent() != &gameObject()) b->gameObject().setParent(&gameObject(), false);
   b->transform().setLocalPosition({0.f, static_cast<float>(row) * colHeight, 0.f});
-  const int step = col > 0 ? 360 / col : 0;
-  b->transform().setLocalEulerAngles({0.f, static_cast<float>(column * step), 0.f});
+  turnToColumn(b->transform(), column);
   b->ren = row;
   b->col = column;
   b->avoidUndone = avoidUndone;
   b->isDetachable = !(gc && gc->typeGameplay == GameControl::gamplayType::Conquer);
   if (blockGrid.inside(row, column)) blockGrid(row, column) = b;
   b->enableBlock();
+}
+
+void TowerControll::turnToColumn(engine::Transform& t, int column) {
+  const int step = col > 0 ? 360 / col : 0;
+  const glm::vec3 euler{0.f, static_cast<float>(column * step), 0.f};
+  // Refills place many blocks in a frame; the angle's sines are taken once a
+  // column. Setting a rotation normalises it, so what is kept is a turn whose
+  // normalised form is the angle's own to the bit; without one, the angle.
+  if (column < 0 || column >= col) {
+    t.setLocalEulerAngles(euler);
+    return;
+  }
+  if (columnTurns_.size() < static_cast<std::size_t>(col)) columnTurns_.resize(static_cast<std::size_t>(col));
+  ColumnTurn& c = columnTurns_[static_cast<std::size_t>(column)];
+  if (c.step != step) {
+    c.step = step;
+    const glm::quat wanted = engine::eulerToQuat(euler);
+    c.exact = false;
+    float up = 1.f, down = 1.f;
+    for (int k = 0; k < 9 && !c.exact; ++k) {
+      // Scaled by 1, then by a few floats next to 1 on either side.
+      if (k % 2 == 1) up = std::nextafter(up, 2.f);
+      if (k % 2 == 0 && k > 0) down = std::nextafter(down, 0.f);
+      const glm::quat candidate = wanted * (k % 2 == 1 ? up : down);
+      const glm::quat normal = glm::normalize(candidate);
+      if (std::memcmp(&normal, &wanted, sizeof normal) == 0) {
+        c.turn = candidate;
+        c.exact = true;
+      }
+    }
+  }
+  if (c.exact)
+    t.setLocalRotation(c.turn);
+  else
+    t.setLocalEulerAngles(euler);
 }
 
 Block* TowerControll::spawnBlock(int row, int column) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -709,6 +710,7 @@ class TowerControll : public engine::Component {
   /// The data store last found, asked for by every refilled cell.
   mutable engine::KeptComponent<DataBase> dataBase_;
   void placeBlock(Block* b, int row, int column);
+  void turnToColumn(engine::Transform& t, int column);
   Block* takeFromPool(BlockList& pool, std::size_t index);
   /// The first block of `colour` in a pool from `first` on, or the pool's size.
   std::size_t findInPool(BlockList& pool, std::size_t first, int colour);
@@ -759,6 +761,14 @@ class TowerControll : public engine::Component {
   Block* swappedSecond_ = nullptr;
   bool started_ = false;
   std::vector<int> columnCodes_;  ///< scratch of column gravity
+  std::uint64_t columnPasses_ = 0;  ///< columns settled so far; tells a nested settle
+  /// Each column's turn, worked out once for the column count it was made for.
+  struct ColumnTurn {
+    int step = -1;
+    bool exact = false;  ///< setting it as a rotation keeps it bit for bit
+    glm::quat turn{1.f, 0.f, 0.f, 0.f};
+  };
+  std::vector<ColumnTurn> columnTurns_;
   // Selection markers and effects are pooled, so moves make no objects once
   // the pools hold what a move needs. Effects are never given back: past the
   // limit the oldest of a kind plays again.

@@ -100,10 +100,38 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
   }
   emptyBlocksCoolDownCounter = std::max(emptyBlocksCoolDownCounter, statics);
 
+  // One pass upwards: the lowest empty cell above the last fixed one only
+  // rises as blocks fill it, so each drop, the refills' too, is found without
+  // scanning the column below again (the cells getDisplacementForBlock picks).
+  // A column settled from inside a fall rewrites the scratch; from then on
+  // each drop is searched afresh, as the scratch now says.
+  const std::uint64_t pass = ++columnPasses_;
+  int lowestEmpty = 0;
+  bool risingBelow = false;
+  const auto fallInto = [&](int k) {
+    while (lowestEmpty < k && codes[lowestEmpty] != kColEmpty) ++lowestEmpty;
+    if (lowestEmpty >= k || lowestEmpty >= ren) return 0;
+    codes[lowestEmpty] = kColMovable;
+    codes[k] = kColEmpty;
+    return k - lowestEmpty;
+  };
   for (int k = 0; k < rows; ++k) {
-    if (codes[k] != kColMovable) continue;
-    const int d = getDisplacementForBlock(codes, k);
-    if (d <= 0) continue;
+    int d = 0;
+    if (pass != columnPasses_) {
+      if (codes[k] != kColMovable) continue;
+      d = getDisplacementForBlock(codes, k);
+      if (d <= 0) continue;
+    } else {
+      if (codes[k] == kColFixed) {
+        lowestEmpty = k + 1;
+        risingBelow = false;
+        continue;
+      }
+      if (codes[k] == kColRising) risingBelow = true;
+      if (codes[k] != kColMovable || risingBelow) continue;
+      d = fallInto(k);
+      if (d <= 0) continue;
+    }
     Block* b = blockGrid(k, column);
     if (k == rows - 1) b->gameObject().setActive(true);
     b->enableBlock();
@@ -143,7 +171,7 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
       ++totalBlocksDestroyed;
       spawnObstacleConditions(column, 1);
       codes[top] = kColMovable;
-      const int d = getDisplacementForBlock(codes, top);
+      const int d = !rising && pass == columnPasses_ ? fallInto(top) : getDisplacementForBlock(codes, top);
       if (i + d > 0) {
         b->gameObject().setActive(true);
         b->rowsToGetDown = i + d;

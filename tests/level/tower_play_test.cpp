@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/transform.h"
 #include "engine/world.h"
 #include "level/block.h"
 #include "level/game_control.h"
@@ -641,6 +643,26 @@ TEST_F(TowerPlay, APlacedBlockIsNamedForItsLatestColumnOnly) {
   }
 }
 
+// A placed block is turned to its column exactly as turning it by the
+// column's angle would; turns worked out for one column count are not reused
+// for another.
+TEST_F(TowerPlay, APlacedBlockIsTurnedToItsColumnToTheBit) {
+  start(LevelSetup{});
+  const auto turnedTo = [](const Block* b, int column, int columns) {
+    const glm::quat want = engine::eulerToQuat({0.f, static_cast<float>(column * (360 / columns)), 0.f});
+    const glm::quat got = b->transform().localRotation();
+    return std::memcmp(&got, &want, sizeof got) == 0;
+  };
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 24; ++c) EXPECT_TRUE(turnedTo(at(r, c), c, 24)) << "row " << r << " column " << c;
+  tower->col = 20;
+  for (int c : {1, 7, 19}) {
+    Block* b = tower->spawnBlock(3, c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(turnedTo(b, c, 20)) << "column " << c << " of 20";
+  }
+}
+
 TEST_F(TowerPlay, ADryPoolIsReportedAndTheCellsTakeSpares) {
   LevelSetup setup;
   setup.colours = 4;
@@ -738,6 +760,40 @@ TEST_F(TowerGravity, AFixedPieceHoldsWhatStandsOnIt) {
   EXPECT_EQ(at(1, kColumn), before[2]);
   for (int r = 3; r < 9; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r)]);
   EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "the refill count stops at the fixed piece";
+}
+
+TEST_F(TowerGravity, HolesOnBothSidesOfAFixedPieceFillFromTheirOwnSide) {
+  start(LevelSetup{});
+  attach(3, WinCondition::conditionType::ice, true);
+  const auto before = column();
+  leave(1);
+  leave(5);
+  runGravity();
+  EXPECT_EQ(at(0, kColumn), before[0]);
+  EXPECT_EQ(at(1, kColumn), before[2]);
+  EXPECT_EQ(at(2, kColumn), tower->emptyMarker()) << "nothing from above the fixed piece falls past it";
+  EXPECT_EQ(at(3, kColumn), before[3]);
+  EXPECT_EQ(at(4, kColumn), before[4]);
+  for (int r = 5; r < 8; ++r) EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r + 1)]) << "row " << r;
+  EXPECT_FALSE(at(8, kColumn)->gameObject().activeSelf()) << "a new block waits in the spawning row";
+}
+
+TEST_F(TowerGravity, ABalloonUnderAFixedPieceRisesToItAndTheBlocksAboveItStillFall) {
+  start(LevelSetup{});
+  attach(1, WinCondition::conditionType::ballon, false);
+  attach(3, WinCondition::conditionType::ice, true);
+  const auto before = column();
+  leave(2);
+  leave(5);
+  runGravity();
+  EXPECT_EQ(at(0, kColumn), before[0]);
+  EXPECT_EQ(at(2, kColumn), before[1]) << "the balloon rises as far as the fixed piece";
+  EXPECT_NE(at(1, kColumn), tower->emptyMarker()) << "the cell the balloon left takes a new block";
+  EXPECT_EQ(std::count(before.begin(), before.end(), at(1, kColumn)), 0);
+  EXPECT_EQ(at(3, kColumn), before[3]);
+  EXPECT_EQ(at(4, kColumn), before[4]);
+  for (int r = 5; r < 8; ++r)
+    EXPECT_EQ(at(r, kColumn), before[static_cast<std::size_t>(r + 1)]) << "row " << r << ": above the piece all falls";
 }
 
 TEST_F(TowerGravity, AnOpenedBlockHoldsItsColumnUntilItsOwnDetachSettlesIt) {
