@@ -761,7 +761,7 @@ class TowerControll : public engine::Component {
   Block* swappedSecond_ = nullptr;
   bool started_ = false;
   std::vector<int> columnCodes_;  ///< scratch of column gravity
-  std::uint64_t columnPasses_ = 0;  ///< columns settled so far; tells a nested settle
+  std::uint64_t columnPasses_ = 0;  ///< columns settled so far; moves when a fall settles another column, so the outer pass knows its scratch was reused
   /// Each column's turn, worked out once for the column count it was made for.
   struct ColumnTurn {
     int step = -1;
