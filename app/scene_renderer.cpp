@@ -550,6 +550,9 @@ struct SceneRenderer::Impl {
   std::unordered_map<TileKey, PixelImage, TileHash> tiles;  ///< sprite-sheet tiles cut from pictures
   bool overlays = true;  ///< the screen's overlay canvases are drawn
   bool keep = true;      ///< pictures decoded from files stay in `spriteCache`
+  /// The pixel rows [first, last) a framebuffer keeps of the frame; unset
+  /// for a painter that keeps the whole of it.
+  std::optional<std::pair<float, float>> keptRows;
   std::size_t cachedBytes = 0;
   std::optional<PixelImage> passing;  ///< when not kept: the picture being painted
   const std::string* passingName = nullptr;
@@ -1347,6 +1350,7 @@ struct SceneRenderer::Impl {
                                       : TextAlignment::Center;
     request.color = toRgba8(label.color.withAlpha(1.f));
     request.sizeMoving = sizeMoving(&label, pixels);
+    if (!textMayShow(request, lo.y, hi.y, anchor.y)) return;
     float drawnScale = 1.f;
     const PixelImage* image = text.render(request, frame, drawnScale);
     if (!image) return;
@@ -1354,6 +1358,18 @@ struct SceneRenderer::Impl {
     const glm::vec2 at = glm::round(lo + (hi - lo - size) * anchor);
     fb->drawImage(at, {size.x, 0.f}, {0.f, size.y}, *image, engine::Color::white.withAlpha(a));
     ++stats.widgets;
+  }
+
+  // A text is shaped only when it may reach the rows kept: a capture's cut
+  // need not start the fonts for a label beside it. Its height is known once
+  // shaped, so it is bounded; `top`..`bottom` is what it is placed in and
+  // `anchorY` where in that it hangs.
+  bool textMayShow(const TextRequest& request, float top, float bottom, float anchorY) const {
+    if (!keptRows) return true;
+    const float tall = tallestText(request);
+    const float from = top + (bottom - top - tall) * anchorY - 1.f;
+    const float to = top + (bottom - top) * anchorY + tall * (1.f - anchorY) + 1.f;
+    return to >= keptRows->first && from <= keptRows->second;
   }
 
   // Whether a text's size changed in the last few frames it was drawn in a
@@ -1386,6 +1402,8 @@ struct SceneRenderer::Impl {
     request.align = mesh.alignment;
     request.color = toRgba8(mesh.color.withAlpha(1.f));
     request.sizeMoving = sizeMoving(&mesh, label.pixelSize);
+    const float anchorY = anchorFraction(mesh.anchor).y;
+    if (!textMayShow(request, label.anchorPoint.y, label.anchorPoint.y, anchorY)) return;
     float scale = 1.f;
     const PixelImage* image = text.render(request, frame, scale);
     if (!image) return;
@@ -1480,7 +1498,10 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::render(engine::World& world, Framebuffer& target) {
   FramebufferPainter painter(target);
+  const Framebuffer::Window& kept = target.window();
+  impl_->keptRows.emplace(static_cast<float>(kept.top), static_cast<float>(kept.top + kept.height));
   render(world, painter);
+  impl_->keptRows.reset();
 }
 
 void SceneRenderer::render(engine::World& world, Painter& target) {

@@ -24,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "home/home_fixture.h"
 #include "shell/ui_controller.h"
@@ -419,6 +420,84 @@ TEST(FramebufferPartTest, APictureDrawnFromItsSampledPartIsTheWholePicturesDrawi
       for (int x = 0; x < whole.width(); ++x) differ += whole.pixel(x, y) != part.pixel(x, y);
     EXPECT_EQ(differ, 0);
   }
+}
+
+// Texts hang out of their rects by as much as their lines and sizes make
+// them: a cut draws each that reaches into it, over its edge or from beside
+// it, exactly as the whole frame shows it there.
+TEST(CaptureTextTest, ATextReachingIntoACutIsDrawnThereAsTheWholeFrameShowsIt) {
+  const int restoreWidth = engine::device().screenWidth(), restoreHeight = engine::device().screenHeight();
+  constexpr int kW = 360, kH = 640;
+  engine::device().setScreenSize(kW, kH);
+  engine::World world;
+  engine::GameObject& root = world.createObject("Canvas");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  const auto widget = [&](const char* name, const glm::vec2& at, const glm::vec2& size) -> engine::GameObject& {
+    engine::GameObject& g = world.createObject(name, &root);
+    auto& rt = g.addComponent<engine::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.f);
+    rt.sizeDelta = size;
+    rt.setAnchoredPosition(at);
+    return g;
+  };
+  widget("Backdrop", {0.f, 0.f}, {kW, kH}).addComponent<engine::Image>().color = engine::Color{0.1f, 0.2f, 0.6f, 1.f};
+
+  // The cut: rows 200..440 from the bottom, the screen's whole width.
+  constexpr int kCutY = 200, kCutH = 240;
+  struct Case {
+    const char* name;
+    glm::vec2 at, size;  ///< the text's rect, in screen points from the bottom-left
+    engine::TextAnchor anchor;
+    int fontSize;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"hanging down from a rect above the cut", {20.f, 445.f}, {300.f, 10.f}, engine::TextAnchor::UpperLeft, 40,
+       "Hanging words"},
+      {"wrapped lines falling from a rect above", {20.f, 452.f}, {110.f, 20.f}, engine::TextAnchor::UpperLeft, 24,
+       "one two three four five six"},
+      {"lines rising from a rect below", {20.f, 150.f}, {300.f, 20.f}, engine::TextAnchor::LowerLeft, 30,
+       "many words rise\nfrom under the cut"},
+      {"centred on the cut's top edge", {20.f, 430.f}, {300.f, 20.f}, engine::TextAnchor::MiddleCenter, 40,
+       "Straddling"},
+      {"a size tag swelling out of a thin rect below", {20.f, 180.f}, {300.f, 12.f}, engine::TextAnchor::MiddleLeft,
+       10, "<size=90>Tall</size>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& label = widget("Label", c.at, c.size);
+    engine::Text& text = label.addComponent<engine::Text>();
+    text.text = c.text;
+    text.richText = true;
+    text.fontSize = c.fontSize;
+    text.alignment = c.anchor;
+    text.color = engine::Color::white;
+    app::SceneRenderer whole;
+    if (!whole.textAvailable()) GTEST_SKIP() << "no font on this machine";
+    app::Framebuffer frame(kW, kH);
+    whole.render(world, frame);
+    app::FrameCaptureService frames(world);
+    for (const int channels : {4, 3}) {
+      SCOPED_TRACE(channels);
+      services::Picture cut;
+      cut.channels = channels;
+      ASSERT_TRUE(frames.capture(cut, 0, kCutY, kW, kCutH));
+      int differ = 0, lettered = 0;
+      for (int row = 0; row < kCutH; ++row)
+        for (int col = 0; col < kW; ++col) {
+          Rgba8 expected = frame.pixel(col, kH - kCutY - kCutH + row);
+          expected.a = 255;
+          const Rgba8 got = FrameCaptureTest::at(cut, col, row);
+          differ += got != expected;
+          lettered += got.r > 128;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(lettered, 20) << "the text reaches into the cut";
+    }
+    world.destroyImmediate(&label);
+  }
+  engine::device().setScreenSize(restoreWidth, restoreHeight);
 }
 
 // The room as a player first sees it: the opening dialogue closed, the header shown.
