@@ -614,13 +614,26 @@ struct SceneRenderer::Impl {
     items.push_back({layer, depth, sortingOrder, order++, kind, static_cast<std::uint32_t>(index)});
   }
 
-  static std::optional<PixelImage> decode(std::string_view name) {
-    std::optional<PixelImage> pixels;
+  static bool decodeInto(std::string_view name, PixelImage& into) {
     const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) pixels = readPng(file);
-    if (pixels) pixels->serial = nextImageSerial();
+    if (!std::filesystem::is_regular_file(file, ec) || !readPng(file, into)) return false;
+    into.serial = nextImageSerial();
+    return true;
+  }
+  static std::optional<PixelImage> decode(std::string_view name) {
+    PixelImage pixels;
+    if (!decodeInto(name, pixels)) return std::nullopt;
     return pixels;
+  }
+  // The picture being painted, read into the last one's storage: a draw's
+  // pictures, read one after another, touch the same memory rather than
+  // strewing the heap with the room each had.
+  template <class Read>
+  void readPassing(Read&& read) {
+    PixelImage into = passing ? std::move(*passing) : PixelImage();
+    passing.reset();
+    if (read(into)) passing = std::move(into);
   }
 
   void notePictureBytes() {
@@ -658,20 +671,21 @@ struct SceneRenderer::Impl {
     auto& [key, entry] = spriteNamed(name, false);
     if (!entry.info) return nullptr;
     if (passingName != &key) {
-      passing.reset();  // gone before the next is decoded
       passingName = &key;
-      passing = decode(name);
+      readPassing([name](PixelImage& into) { return decodeInto(name, into); });
       notePictureBytes();
     }
     return passing ? &*passing : nullptr;
   }
 
   // When pictures are not kept, a large one (a panorama of which the view
-  // shows a strip) is decoded only where the drawing reads it. False when it
-  // is to be drawn as any other: kept, small, or a file not read by parts.
+  // shows a strip, a room's wall under a capture's cut) is decoded only where
+  // the drawing reads it. False when it is to be drawn as any other: kept,
+  // small (a sprite drawn many times is decoded once), or a file not read by
+  // parts.
   bool paintPart(std::string_view name, const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                  const engine::Color& tint) {
-    constexpr std::size_t kPartFrom = std::size_t{4} << 20;  // decoded bytes
+    constexpr std::size_t kPartFrom = std::size_t{256} << 10;  // decoded bytes
     if (keep || !fb->drawsParts()) return false;
     const SpriteEntry& entry = spriteNamed(name, false).second;
     if (!entry.info) return false;
@@ -679,10 +693,11 @@ struct SceneRenderer::Impl {
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < kPartFrom) return false;
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!fb->sampledRegion(origin, axisU, axisV, width, height, left, top, right, bottom)) return true;
-    passing.reset();
     passingName = nullptr;
-    passing = readPngPart(engine::resources().root() / (std::string(name) + ".png"), left, top, right - left + 1,
-                          bottom - top + 1);
+    const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
+    readPassing([&](PixelImage& into) {
+      return readPngPart(file, left, top, right - left + 1, bottom - top + 1, into);
+    });
     if (!passing) return false;
     notePictureBytes();
     fb->drawImagePart(origin, axisU, axisV, *passing, left, top, width, height, tint);

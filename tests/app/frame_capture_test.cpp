@@ -189,7 +189,8 @@ TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
   app::FrameCaptureService frames(world);
   services::Picture still;
   ASSERT_TRUE(frames.captureView(still));
-  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture);
+  // Each is read where the view shows it: most of the picture, never two at once.
+  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture / 2);
   EXPECT_LT(frames.lastDraw().pictureBytes, 2 * kOnePicture);
   EXPECT_EQ(frames.keptBytes(), 0u);
   // The same pixels as the renderer that keeps its pictures.
@@ -250,6 +251,40 @@ TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFiles
   fs::resize_file(assets / "short.png", fs::file_size(file) / 2);
   EXPECT_FALSE(app::readPngPart(assets / "short.png", 0, 0, kW, kH));
   EXPECT_FALSE(app::readPngPart(assets / "missing.png", 0, 0, 1, 1));
+}
+
+// Pictures read one after another into one storage (as a capture paints its
+// pictures) are each only themselves: no size, pixels or black sides of the
+// one before, and nothing at all after a read that fails.
+TEST_F(FrameCaptureTest, APictureReadIntoTheLastOnesStorageIsItselfAlone) {
+  std::vector<std::uint8_t> rgba(7 * 5 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 13);
+  ASSERT_TRUE(app::writePng(assets / "small.png", 7, 5, rgba.data()));
+  const fs::path wall = assets / "Room" / "Wall.png", small = assets / "small.png";
+  const std::optional<app::PixelImage> wholeSmall = app::readPng(small);
+  ASSERT_TRUE(wholeSmall);
+  const auto same = [](const app::PixelImage& a, const app::PixelImage& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba && a.channels == b.channels &&
+           a.blackLeft == b.blackLeft && a.blackRight == b.blackRight;
+  };
+  app::PixelImage storage;
+  storage.blackLeft = 3;  // as a captured still may have left it
+  storage.channels = 3;
+  ASSERT_TRUE(app::readPng(wall, storage));
+  EXPECT_TRUE(same(storage, *app::readPng(wall)));
+  ASSERT_TRUE(app::readPng(small, storage));
+  EXPECT_TRUE(same(storage, *wholeSmall));
+  ASSERT_TRUE(app::readPngPart(wall, 10, 20, 30, 40, storage));
+  EXPECT_TRUE(same(storage, *app::readPngPart(wall, 10, 20, 30, 40)));
+  ASSERT_TRUE(app::readPngPart(small, 2, 1, 3, 2, storage));
+  EXPECT_TRUE(same(storage, *app::readPngPart(small, 2, 1, 3, 2)));
+  EXPECT_FALSE(app::readPngPart(small, 6, 0, 3, 2, storage));  // beyond the picture
+  EXPECT_FALSE(storage.holdsPixels());
+  EXPECT_EQ(storage.width, 0);
+  ASSERT_TRUE(app::readPng(small, storage));
+  EXPECT_FALSE(app::readPng(assets / "missing.png", storage));
+  EXPECT_FALSE(storage.holdsPixels());
+  EXPECT_EQ(storage.width, 0);
 }
 
 // A large picture is read by parts in a capture; a file that is not a plain
