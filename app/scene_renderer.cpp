@@ -551,7 +551,7 @@ struct SceneRenderer::Impl {
   bool overlays = true;  ///< the screen's overlay canvases are drawn
   bool keep = true;      ///< pictures decoded from files stay in `spriteCache`
   /// The pixel rows [first, last) a framebuffer keeps of the frame; unset
-  /// for a painter that keeps the whole of it.
+  /// when it keeps all of them.
   std::optional<std::pair<float, float>> keptRows;
   std::size_t cachedBytes = 0;
   std::optional<PixelImage> passing;  ///< when not kept: the picture being painted
@@ -1513,8 +1513,12 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::render(engine::World& world, Framebuffer& target) {
   FramebufferPainter painter(target);
+  // Only a cut skips texts: a skipped text leaves no drawing for a moving
+  // size's next frames to scale, so a window's renderer drawing the whole
+  // frame (a screenshot) would show those texts otherwise after it.
   const Framebuffer::Window& kept = target.window();
-  impl_->keptRows.emplace(static_cast<float>(kept.top), static_cast<float>(kept.top + kept.height));
+  if (kept.top > 0 || kept.top + kept.height < target.height())
+    impl_->keptRows.emplace(static_cast<float>(kept.top), static_cast<float>(kept.top + kept.height));
   render(world, painter);
   impl_->keptRows.reset();
 }

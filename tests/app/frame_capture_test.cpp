@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include "app/frame_capture.h"
+#include "app/painter.h"
 #include "app/png_writer.h"
 #include "app/scene_renderer.h"
 #include "engine/camera.h"
@@ -531,6 +532,42 @@ TEST(CaptureTextTest, ATextReachingIntoACutIsDrawnThereAsTheWholeFrameShowsIt) {
       EXPECT_GT(lettered, 20) << "the text reaches into the cut";
     }
     world.destroyImmediate(&label);
+  }
+  engine::device().setScreenSize(restoreWidth, restoreHeight);
+}
+
+// A window's renderer also draws the whole frame into a framebuffer (a
+// screenshot): a growing text off the frame there is still drawn, so that
+// when it comes into view the next frames show it as they would have.
+TEST(CaptureTextTest, AWholeFrameDrawsATextOffItAsAWindowDoes) {
+  const int restoreWidth = engine::device().screenWidth(), restoreHeight = engine::device().screenHeight();
+  constexpr int kW = 200, kH = 200;
+  engine::device().setScreenSize(kW, kH);
+  engine::World world;
+  engine::GameObject& root = world.createObject("Canvas");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  engine::GameObject& g = world.createObject("Label", &root);
+  auto& rt = g.addComponent<engine::RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.f);
+  rt.sizeDelta = {180.f, 30.f};
+  engine::Text& text = g.addComponent<engine::Text>();
+  text.text = "Growing words";
+  text.fontSize = 20;
+  text.color = engine::Color::white;
+
+  app::SceneRenderer framed, painted;
+  if (!framed.textAvailable()) GTEST_SKIP() << "no font on this machine";
+  app::Framebuffer a(kW, kH), b(kW, kH);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    // Well above the frame for the first frames, then in it; growing throughout.
+    rt.setAnchoredPosition({10.f, i < 6 ? kH + 300.f : 80.f});
+    g.transform().setLocalScale(glm::vec3(1.f + 0.04f * static_cast<float>(i)));
+    framed.render(world, a);
+    app::FramebufferPainter painter(b);
+    painted.render(world, painter);
+    EXPECT_TRUE(std::equal(a.data(), a.data() + a.pitch() * a.height(), b.data()));
   }
   engine::device().setScreenSize(restoreWidth, restoreHeight);
 }
