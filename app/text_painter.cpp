@@ -719,8 +719,12 @@ float tallestText(const TextRequest& r) {
   // blanks, and each East Asian character and the one after it.
   int lines = 1;
   for (const RichRun& run : runs) {
-    if (run.points > 0.f)
-      largest = std::max(largest, std::clamp(static_cast<int>(std::lround(run.points * r.pixelsPerPoint)), 4, 256));
+    // A moving size's stand-in may be the same text drawn for other points:
+    // its tags' sizes are then any.
+    if (run.points > 0.f) {
+      const int tagged = std::clamp(static_cast<int>(std::lround(run.points * r.pixelsPerPoint)), kSmallest, kLargest);
+      largest = std::max(largest, r.sizeMoving ? kLargest : tagged);
+    }
     std::size_t i = 0;
     while (i < run.text.size()) {
       const char32_t c = decodeUtf8(run.text, i);

@@ -144,6 +144,19 @@ TEST_F(TextPainterTest, NoDrawingIsTallerThanTheTextsBound) {
     r.sizeMoving = true;
     drawnWithin(r, "moving " + std::to_string(pixels));
   }
+  // Stood in for by the same text drawn for a label of other points, whose
+  // size tags came out far larger.
+  app::TextRequest still;
+  still.text = "<size=90>Tall</size> words";
+  still.richText = true;
+  still.pixelSize = 20;
+  still.pixelsPerPoint = 2.f;
+  drawnWithin(still, "tags at 180 pixels");
+  app::TextRequest moving = still;
+  moving.pixelSize = 21;
+  moving.pixelsPerPoint = 0.2f;
+  moving.sizeMoving = true;
+  drawnWithin(moving, "moving, tags at 18 pixels");
 }
 
 TEST_F(TextPainterTest, DevanagariIsShapedIntoConjuncts) {
