@@ -205,6 +205,65 @@ TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
   EXPECT_EQ(at(still, 69, 40), kRed);  // the small one in front of the right half
 }
 
+// A room's wall, far short of a panorama, of which the view shows a strip: a
+// capture reads that strip, not the wall.
+TEST_F(FrameCaptureTest, ACaptureReadsOnlyTheStripItShowsOfAMidSizedPicture) {
+  constexpr std::size_t kOnePicture = 400u * 400u * 4u;
+  app::FrameCaptureService frames(world);
+  services::Picture still;
+  ASSERT_TRUE(frames.captureView(still));
+  EXPECT_GT(frames.lastDraw().pictureBytes, 0u);
+  EXPECT_LT(frames.lastDraw().pictureBytes, kOnePicture / 4);  // about 113 x 200 of its 400 x 400 pixels
+  EXPECT_EQ(at(still, 0, 0), kRed);
+  EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), kRed);
+}
+
+// A text placed in the world hangs from its point by its anchor: a cut whose
+// rows its point misses still shows the lines that reach into it.
+TEST_F(FrameCaptureTest, AWorldTextReachingIntoACutFromBesideItIsDrawnThere) {
+  // The cut: rows 60..100 of the 160, counted from the top.
+  constexpr int kCutY = 60, kCutH = 40;
+  constexpr int kCutTop = kHeight - kCutY - kCutH;
+  struct Case {
+    const char* name;
+    float y;  ///< of its point, in world units: 80 pixels each from the middle
+    engine::TextAnchor anchor;
+  };
+  const Case cases[] = {
+      {"hanging down from above", 0.375f, engine::TextAnchor::UpperCenter},
+      {"rising from below", -0.375f, engine::TextAnchor::LowerCenter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& g = world.createObject("Label");
+    g.transform().setPosition({0.f, c.y, 4.f});
+    auto& label = g.addComponent<engine::TextMesh>();
+    label.text = "Top\nall\nend";
+    label.characterSize = 0.2f;  // about 21 pixels a line
+    label.anchor = c.anchor;
+    g.addComponent<engine::MeshRenderer>();
+    app::SceneRenderer whole;
+    if (!whole.textAvailable()) GTEST_SKIP() << "no font on this machine";
+    app::Framebuffer frame(kWidth, kHeight);
+    whole.render(world, frame);
+    app::FrameCaptureService frames(world);
+    services::Picture cut;
+    ASSERT_TRUE(frames.capture(cut, 0, kCutY, kWidth, kCutH));
+    int differ = 0, lettered = 0;
+    for (int row = 0; row < kCutH; ++row)
+      for (int col = 0; col < kWidth; ++col) {
+        Rgba8 expected = frame.pixel(col, kCutTop + row);
+        expected.a = 255;
+        const Rgba8 got = at(cut, col, row);
+        differ += got != expected;
+        lettered += got.g > 128;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lettered, 20) << "the text reaches into the cut";
+    world.destroyImmediate(&g);
+  }
+}
+
 TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFilesAreReadWhole) {
   // A picture of many colours: each pixel tells where it is.
   constexpr int kW = 37, kH = 23;
