@@ -102,53 +102,79 @@ bool writePng(const std::filesystem::path& file, const Framebuffer& framebuffer)
   return writePng(file, held.width, held.height, framebuffer.data(), framebuffer.pitch());
 }
 
+namespace {
+
+// The storage `out` held, emptied, and `out` left as a new picture.
+std::vector<std::uint8_t> takeStorage(PixelImage& out) {
+  std::vector<std::uint8_t> storage = std::move(out.rgba);
+  out = PixelImage();
+  storage.clear();
+  return storage;
+}
+
+}  // namespace
+
 std::optional<PixelImage> readPng(const std::filesystem::path& file) {
+  PixelImage out;
+  if (!readPng(file, out)) return std::nullopt;
+  return out;
+}
+
+std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height) {
+  PixelImage out;
+  if (!readPngPart(file, left, top, width, height, out)) return std::nullopt;
+  return out;
+}
+
+bool readPng(const std::filesystem::path& file, PixelImage& out) {
+  std::vector<std::uint8_t> storage = takeStorage(out);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) {
     engine::log().warn("PNG '{}' not read: {}", file.string(), image.message);
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
   if (image.width > kMaxSide || image.height > kMaxSide ||
       std::uint64_t{image.width} * image.height > kMaxPixels) {
     engine::log().warn("PNG '{}' not read: {}x{} pixels is more than a picture may hold ({} a side, {} in all)",
                        file.string(), image.width, image.height, kMaxSide, kMaxPixels);
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
   image.format = PNG_FORMAT_RGBA;
-  PixelImage out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
   try {
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    storage.resize(PNG_IMAGE_SIZE(image));
   } catch (const std::bad_alloc&) {
     engine::log().warn("PNG '{}' not read: no memory for {}x{} pixels", file.string(), image.width, image.height);
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, storage.data(), 0, nullptr)) {
     engine::log().warn("PNG '{}' not decoded: {}", file.string(), image.message);
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
-  return out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba = std::move(storage);
+  return true;
 }
 
-std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height) {
-  if (left < 0 || top < 0 || width <= 0 || height <= 0) return std::nullopt;
+bool readPngPart(const std::filesystem::path& file, int left, int top, int width, int height, PixelImage& into) {
+  PixelImage out;
+  out.rgba = takeStorage(into);
+  if (left < 0 || top < 0 || width <= 0 || height <= 0) return false;
   std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return std::nullopt;
+  if (!in) return false;
   // Quiet: a file that fails here is read whole by the caller, which tells of it.
   png_structp png = png_create_read_struct(
       PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
       [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   // Made before the jump point: a read error jumps back past nothing that owns memory.
-  PixelImage out;
   std::vector<png_byte> row;
-  bool read = false;
+  volatile bool read = false;  // set after the jump point
   if (png && info && !setjmp(png_jmpbuf(png))) {
     png_init_io(png, in);
     png_read_info(png, info);
@@ -191,8 +217,9 @@ std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int lef
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(in);
-  if (!read) return std::nullopt;
-  return out;
+  if (!read) return false;
+  into = std::move(out);
+  return true;
 }
 
 }  // namespace app

@@ -29,5 +29,10 @@ std::optional<PixelImage> readPng(const std::filesystem::path& file);
 /// Absent for files of any other kind or damaged anywhere (read them whole,
 /// which tells of it) and for a part beyond the picture.
 std::optional<PixelImage> readPngPart(const std::filesystem::path& file, int left, int top, int width, int height);
+/// As the two above, into `into`, whose storage is reused: pictures read one
+/// after another touch the same memory rather than each its own. False, and
+/// `into` left empty, when nothing was read.
+bool readPng(const std::filesystem::path& file, PixelImage& into);
+bool readPngPart(const std::filesystem::path& file, int left, int top, int width, int height, PixelImage& into);
 
 }  // namespace app

@@ -550,6 +550,9 @@ struct SceneRenderer::Impl {
   std::unordered_map<TileKey, PixelImage, TileHash> tiles;  ///< sprite-sheet tiles cut from pictures
   bool overlays = true;  ///< the screen's overlay canvases are drawn
   bool keep = true;      ///< pictures decoded from files stay in `spriteCache`
+  /// The pixel rows [first, last) a framebuffer keeps of the frame; unset
+  /// when it keeps all of them.
+  std::optional<std::pair<float, float>> keptRows;
   std::size_t cachedBytes = 0;
   std::optional<PixelImage> passing;  ///< when not kept: the picture being painted
   const std::string* passingName = nullptr;
@@ -611,13 +614,26 @@ struct SceneRenderer::Impl {
     items.push_back({layer, depth, sortingOrder, order++, kind, static_cast<std::uint32_t>(index)});
   }
 
-  static std::optional<PixelImage> decode(std::string_view name) {
-    std::optional<PixelImage> pixels;
+  static bool decodeInto(std::string_view name, PixelImage& into) {
     const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) pixels = readPng(file);
-    if (pixels) pixels->serial = nextImageSerial();
+    if (!std::filesystem::is_regular_file(file, ec) || !readPng(file, into)) return false;
+    into.serial = nextImageSerial();
+    return true;
+  }
+  static std::optional<PixelImage> decode(std::string_view name) {
+    PixelImage pixels;
+    if (!decodeInto(name, pixels)) return std::nullopt;
     return pixels;
+  }
+  // The picture being painted, read into the last one's storage: a draw's
+  // pictures, read one after another, touch the same memory rather than
+  // strewing the heap with the room each had.
+  template <class Read>
+  void readPassing(Read&& read) {
+    PixelImage into = passing ? std::move(*passing) : PixelImage();
+    passing.reset();
+    if (read(into)) passing = std::move(into);
   }
 
   void notePictureBytes() {
@@ -655,20 +671,21 @@ struct SceneRenderer::Impl {
     auto& [key, entry] = spriteNamed(name, false);
     if (!entry.info) return nullptr;
     if (passingName != &key) {
-      passing.reset();  // gone before the next is decoded
       passingName = &key;
-      passing = decode(name);
+      readPassing([name](PixelImage& into) { return decodeInto(name, into); });
       notePictureBytes();
     }
     return passing ? &*passing : nullptr;
   }
 
   // When pictures are not kept, a large one (a panorama of which the view
-  // shows a strip) is decoded only where the drawing reads it. False when it
-  // is to be drawn as any other: kept, small, or a file not read by parts.
+  // shows a strip, a room's wall under a capture's cut) is decoded only where
+  // the drawing reads it. False when it is to be drawn as any other: kept,
+  // small (a sprite drawn many times is decoded once), or a file not read by
+  // parts.
   bool paintPart(std::string_view name, const glm::vec2& origin, const glm::vec2& axisU, const glm::vec2& axisV,
                  const engine::Color& tint) {
-    constexpr std::size_t kPartFrom = std::size_t{4} << 20;  // decoded bytes
+    constexpr std::size_t kPartFrom = std::size_t{256} << 10;  // decoded bytes
     if (keep || !fb->drawsParts()) return false;
     const SpriteEntry& entry = spriteNamed(name, false).second;
     if (!entry.info) return false;
@@ -676,10 +693,11 @@ struct SceneRenderer::Impl {
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < kPartFrom) return false;
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!fb->sampledRegion(origin, axisU, axisV, width, height, left, top, right, bottom)) return true;
-    passing.reset();
     passingName = nullptr;
-    passing = readPngPart(engine::resources().root() / (std::string(name) + ".png"), left, top, right - left + 1,
-                          bottom - top + 1);
+    const std::filesystem::path file = engine::resources().root() / (std::string(name) + ".png");
+    readPassing([&](PixelImage& into) {
+      return readPngPart(file, left, top, right - left + 1, bottom - top + 1, into);
+    });
     if (!passing) return false;
     notePictureBytes();
     fb->drawImagePart(origin, axisU, axisV, *passing, left, top, width, height, tint);
@@ -1347,6 +1365,7 @@ struct SceneRenderer::Impl {
                                       : TextAlignment::Center;
     request.color = toRgba8(label.color.withAlpha(1.f));
     request.sizeMoving = sizeMoving(&label, pixels);
+    if (!textMayShow(request, lo.y, hi.y, anchor.y)) return;
     float drawnScale = 1.f;
     const PixelImage* image = text.render(request, frame, drawnScale);
     if (!image) return;
@@ -1354,6 +1373,18 @@ struct SceneRenderer::Impl {
     const glm::vec2 at = glm::round(lo + (hi - lo - size) * anchor);
     fb->drawImage(at, {size.x, 0.f}, {0.f, size.y}, *image, engine::Color::white.withAlpha(a));
     ++stats.widgets;
+  }
+
+  // A text is shaped only when it may reach the rows kept: a capture's cut
+  // need not start the fonts for a label beside it. Its height is known once
+  // shaped, so it is bounded; `top`..`bottom` is what it is placed in and
+  // `anchorY` where in that it hangs.
+  bool textMayShow(const TextRequest& request, float top, float bottom, float anchorY) const {
+    if (!keptRows) return true;
+    const float tall = tallestText(request);
+    const float from = top + (bottom - top - tall) * anchorY - 1.f;
+    const float to = top + (bottom - top) * anchorY + tall * (1.f - anchorY) + 1.f;
+    return to >= keptRows->first && from <= keptRows->second;
   }
 
   // Whether a text's size changed in the last few frames it was drawn in a
@@ -1386,6 +1417,8 @@ struct SceneRenderer::Impl {
     request.align = mesh.alignment;
     request.color = toRgba8(mesh.color.withAlpha(1.f));
     request.sizeMoving = sizeMoving(&mesh, label.pixelSize);
+    const float anchorY = anchorFraction(mesh.anchor).y;
+    if (!textMayShow(request, label.anchorPoint.y, label.anchorPoint.y, anchorY)) return;
     float scale = 1.f;
     const PixelImage* image = text.render(request, frame, scale);
     if (!image) return;
@@ -1480,7 +1513,14 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::render(engine::World& world, Framebuffer& target) {
   FramebufferPainter painter(target);
+  // Only a cut skips texts: a skipped text leaves no drawing for a moving
+  // size's next frames to scale, so a window's renderer drawing the whole
+  // frame (a screenshot) would show those texts otherwise after it.
+  const Framebuffer::Window& kept = target.window();
+  if (kept.top > 0 || kept.top + kept.height < target.height())
+    impl_->keptRows.emplace(static_cast<float>(kept.top), static_cast<float>(kept.top + kept.height));
   render(world, painter);
+  impl_->keptRows.reset();
 }
 
 void SceneRenderer::render(engine::World& world, Painter& target) {

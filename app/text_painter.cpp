@@ -702,6 +702,40 @@ const PixelImage* TextPainter::Impl::draw(const TextRequest& r, int pixelSize, i
   return &image;
 }
 
+float tallestText(const TextRequest& r) {
+  // A line of any font of the chain is under 1.7 times its pixel size; bold
+  // and the rounding of sizes add a little.
+  constexpr float kLinePerPixel = 3.f;
+  std::vector<RichRun> runs;
+  if (r.richText) {
+    parseRichText(r.text, runs);
+  } else {
+    runs.assign(1, RichRun{});
+    runs.front().text = r.text;
+  }
+  const int pixelSize = std::clamp(r.pixelSize, kSmallest, kLargest);
+  int largest = pixelSize;
+  // A line ends at a newline or before a piece that may break: one after
+  // blanks, and each East Asian character and the one after it.
+  int lines = 1;
+  for (const RichRun& run : runs) {
+    // A moving size's stand-in may be the same text drawn for other points:
+    // its tags' sizes are then any.
+    if (run.points > 0.f) {
+      const int tagged = std::clamp(static_cast<int>(std::lround(run.points * r.pixelsPerPoint)), kSmallest, kLargest);
+      largest = std::max(largest, r.sizeMoving ? kLargest : tagged);
+    }
+    std::size_t i = 0;
+    while (i < run.text.size()) {
+      const char32_t c = decodeUtf8(run.text, i);
+      if (c == '\n' || c == ' ' || c == '\t') ++lines;
+      else if (breaksAnywhere(c)) lines += 2;
+    }
+  }
+  // A stand-in for a moving size is drawn up to this much larger.
+  return static_cast<float>(lines) * kLinePerPixel * static_cast<float>(largest) * kNearAbove + 2.f;
+}
+
 TextPainter::TextPainter() : impl_(std::make_unique<Impl>()) {}
 TextPainter::~TextPainter() = default;
 

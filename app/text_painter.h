@@ -86,6 +86,11 @@ class TextPainter {
   std::unique_ptr<Impl> impl_;
 };
 
+/// The most pixels tall `render` can draw the text, its scale counted: from
+/// its sizes and the lines it can break into, without opening a font, so a
+/// text that cannot reach what is kept of a frame need not be drawn at all.
+float tallestText(const TextRequest& request);
+
 /// A fresh, non-zero number naming an image's pixels to a texture cache.
 std::uint64_t nextImageSerial();
 

@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include "app/frame_capture.h"
+#include "app/painter.h"
 #include "app/png_writer.h"
 #include "app/scene_renderer.h"
 #include "engine/camera.h"
@@ -24,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "home/home_fixture.h"
 #include "shell/ui_controller.h"
@@ -188,7 +190,8 @@ TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
   app::FrameCaptureService frames(world);
   services::Picture still;
   ASSERT_TRUE(frames.captureView(still));
-  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture);
+  // Each is read where the view shows it: most of the picture, never two at once.
+  EXPECT_GE(frames.lastDraw().pictureBytes, kOnePicture / 2);
   EXPECT_LT(frames.lastDraw().pictureBytes, 2 * kOnePicture);
   EXPECT_EQ(frames.keptBytes(), 0u);
   // The same pixels as the renderer that keeps its pictures.
@@ -200,6 +203,65 @@ TEST_F(FrameCaptureTest, ACaptureHoldsOneDecodedPictureAtATimeAndShowsEach) {
   EXPECT_EQ(at(still, kWidth / 4, kHeight / 2), kRed);
   EXPECT_EQ(at(still, kWidth * 3 / 4, kHeight * 3 / 4), kGreen);
   EXPECT_EQ(at(still, 69, 40), kRed);  // the small one in front of the right half
+}
+
+// A room's wall, far short of a panorama, of which the view shows a strip: a
+// capture reads that strip, not the wall.
+TEST_F(FrameCaptureTest, ACaptureReadsOnlyTheStripItShowsOfAMidSizedPicture) {
+  constexpr std::size_t kOnePicture = 400u * 400u * 4u;
+  app::FrameCaptureService frames(world);
+  services::Picture still;
+  ASSERT_TRUE(frames.captureView(still));
+  EXPECT_GT(frames.lastDraw().pictureBytes, 0u);
+  EXPECT_LT(frames.lastDraw().pictureBytes, kOnePicture / 4);  // about 113 x 200 of its 400 x 400 pixels
+  EXPECT_EQ(at(still, 0, 0), kRed);
+  EXPECT_EQ(at(still, kWidth - 1, kHeight - 1), kRed);
+}
+
+// A text placed in the world hangs from its point by its anchor: a cut whose
+// rows its point misses still shows the lines that reach into it.
+TEST_F(FrameCaptureTest, AWorldTextReachingIntoACutFromBesideItIsDrawnThere) {
+  // The cut: rows 60..100 of the 160, counted from the top.
+  constexpr int kCutY = 60, kCutH = 40;
+  constexpr int kCutTop = kHeight - kCutY - kCutH;
+  struct Case {
+    const char* name;
+    float y;  ///< of its point, in world units: 80 pixels each from the middle
+    engine::TextAnchor anchor;
+  };
+  const Case cases[] = {
+      {"hanging down from above", 0.375f, engine::TextAnchor::UpperCenter},
+      {"rising from below", -0.375f, engine::TextAnchor::LowerCenter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& g = world.createObject("Label");
+    g.transform().setPosition({0.f, c.y, 4.f});
+    auto& label = g.addComponent<engine::TextMesh>();
+    label.text = "Top\nall\nend";
+    label.characterSize = 0.2f;  // about 21 pixels a line
+    label.anchor = c.anchor;
+    g.addComponent<engine::MeshRenderer>();
+    app::SceneRenderer whole;
+    if (!whole.textAvailable()) GTEST_SKIP() << "no font on this machine";
+    app::Framebuffer frame(kWidth, kHeight);
+    whole.render(world, frame);
+    app::FrameCaptureService frames(world);
+    services::Picture cut;
+    ASSERT_TRUE(frames.capture(cut, 0, kCutY, kWidth, kCutH));
+    int differ = 0, lettered = 0;
+    for (int row = 0; row < kCutH; ++row)
+      for (int col = 0; col < kWidth; ++col) {
+        Rgba8 expected = frame.pixel(col, kCutTop + row);
+        expected.a = 255;
+        const Rgba8 got = at(cut, col, row);
+        differ += got != expected;
+        lettered += got.g > 128;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lettered, 20) << "the text reaches into the cut";
+    world.destroyImmediate(&g);
+  }
 }
 
 TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFilesAreReadWhole) {
@@ -249,6 +311,40 @@ TEST_F(FrameCaptureTest, APartOfAPictureFileIsThosePixelsOfTheWholeAndOtherFiles
   fs::resize_file(assets / "short.png", fs::file_size(file) / 2);
   EXPECT_FALSE(app::readPngPart(assets / "short.png", 0, 0, kW, kH));
   EXPECT_FALSE(app::readPngPart(assets / "missing.png", 0, 0, 1, 1));
+}
+
+// Pictures read one after another into one storage (as a capture paints its
+// pictures) are each only themselves: no size, pixels or black sides of the
+// one before, and nothing at all after a read that fails.
+TEST_F(FrameCaptureTest, APictureReadIntoTheLastOnesStorageIsItselfAlone) {
+  std::vector<std::uint8_t> rgba(7 * 5 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 13);
+  ASSERT_TRUE(app::writePng(assets / "small.png", 7, 5, rgba.data()));
+  const fs::path wall = assets / "Room" / "Wall.png", small = assets / "small.png";
+  const std::optional<app::PixelImage> wholeSmall = app::readPng(small);
+  ASSERT_TRUE(wholeSmall);
+  const auto same = [](const app::PixelImage& a, const app::PixelImage& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba && a.channels == b.channels &&
+           a.blackLeft == b.blackLeft && a.blackRight == b.blackRight;
+  };
+  app::PixelImage storage;
+  storage.blackLeft = 3;  // as a captured still may have left it
+  storage.channels = 3;
+  ASSERT_TRUE(app::readPng(wall, storage));
+  EXPECT_TRUE(same(storage, *app::readPng(wall)));
+  ASSERT_TRUE(app::readPng(small, storage));
+  EXPECT_TRUE(same(storage, *wholeSmall));
+  ASSERT_TRUE(app::readPngPart(wall, 10, 20, 30, 40, storage));
+  EXPECT_TRUE(same(storage, *app::readPngPart(wall, 10, 20, 30, 40)));
+  ASSERT_TRUE(app::readPngPart(small, 2, 1, 3, 2, storage));
+  EXPECT_TRUE(same(storage, *app::readPngPart(small, 2, 1, 3, 2)));
+  EXPECT_FALSE(app::readPngPart(small, 6, 0, 3, 2, storage));  // beyond the picture
+  EXPECT_FALSE(storage.holdsPixels());
+  EXPECT_EQ(storage.width, 0);
+  ASSERT_TRUE(app::readPng(small, storage));
+  EXPECT_FALSE(app::readPng(assets / "missing.png", storage));
+  EXPECT_FALSE(storage.holdsPixels());
+  EXPECT_EQ(storage.width, 0);
 }
 
 // A large picture is read by parts in a capture; a file that is not a plain
@@ -419,6 +515,120 @@ TEST(FramebufferPartTest, APictureDrawnFromItsSampledPartIsTheWholePicturesDrawi
       for (int x = 0; x < whole.width(); ++x) differ += whole.pixel(x, y) != part.pixel(x, y);
     EXPECT_EQ(differ, 0);
   }
+}
+
+// Texts hang out of their rects by as much as their lines and sizes make
+// them: a cut draws each that reaches into it, over its edge or from beside
+// it, exactly as the whole frame shows it there.
+TEST(CaptureTextTest, ATextReachingIntoACutIsDrawnThereAsTheWholeFrameShowsIt) {
+  const int restoreWidth = engine::device().screenWidth(), restoreHeight = engine::device().screenHeight();
+  constexpr int kW = 360, kH = 640;
+  engine::device().setScreenSize(kW, kH);
+  engine::World world;
+  engine::GameObject& root = world.createObject("Canvas");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  const auto widget = [&](const char* name, const glm::vec2& at, const glm::vec2& size) -> engine::GameObject& {
+    engine::GameObject& g = world.createObject(name, &root);
+    auto& rt = g.addComponent<engine::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.f);
+    rt.sizeDelta = size;
+    rt.setAnchoredPosition(at);
+    return g;
+  };
+  widget("Backdrop", {0.f, 0.f}, {kW, kH}).addComponent<engine::Image>().color = engine::Color{0.1f, 0.2f, 0.6f, 1.f};
+
+  // The cut: rows 200..440 from the bottom, the screen's whole width.
+  constexpr int kCutY = 200, kCutH = 240;
+  struct Case {
+    const char* name;
+    glm::vec2 at, size;  ///< the text's rect, in screen points from the bottom-left
+    engine::TextAnchor anchor;
+    int fontSize;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"hanging down from a rect above the cut", {20.f, 445.f}, {300.f, 10.f}, engine::TextAnchor::UpperLeft, 40,
+       "Hanging words"},
+      {"wrapped lines falling from a rect above", {20.f, 452.f}, {110.f, 20.f}, engine::TextAnchor::UpperLeft, 24,
+       "one two three four five six"},
+      {"lines rising from a rect below", {20.f, 150.f}, {300.f, 20.f}, engine::TextAnchor::LowerLeft, 30,
+       "many words rise\nfrom under the cut"},
+      {"centred on the cut's top edge", {20.f, 430.f}, {300.f, 20.f}, engine::TextAnchor::MiddleCenter, 40,
+       "Straddling"},
+      {"a size tag swelling out of a thin rect below", {20.f, 180.f}, {300.f, 12.f}, engine::TextAnchor::MiddleLeft,
+       10, "<size=90>Tall</size>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& label = widget("Label", c.at, c.size);
+    engine::Text& text = label.addComponent<engine::Text>();
+    text.text = c.text;
+    text.richText = true;
+    text.fontSize = c.fontSize;
+    text.alignment = c.anchor;
+    text.color = engine::Color::white;
+    app::SceneRenderer whole;
+    if (!whole.textAvailable()) GTEST_SKIP() << "no font on this machine";
+    app::Framebuffer frame(kW, kH);
+    whole.render(world, frame);
+    app::FrameCaptureService frames(world);
+    for (const int channels : {4, 3}) {
+      SCOPED_TRACE(channels);
+      services::Picture cut;
+      cut.channels = channels;
+      ASSERT_TRUE(frames.capture(cut, 0, kCutY, kW, kCutH));
+      int differ = 0, lettered = 0;
+      for (int row = 0; row < kCutH; ++row)
+        for (int col = 0; col < kW; ++col) {
+          Rgba8 expected = frame.pixel(col, kH - kCutY - kCutH + row);
+          expected.a = 255;
+          const Rgba8 got = FrameCaptureTest::at(cut, col, row);
+          differ += got != expected;
+          lettered += got.r > 128;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(lettered, 20) << "the text reaches into the cut";
+    }
+    world.destroyImmediate(&label);
+  }
+  engine::device().setScreenSize(restoreWidth, restoreHeight);
+}
+
+// A window's renderer also draws the whole frame into a framebuffer (a
+// screenshot): a growing text off the frame there is still drawn, so that
+// when it comes into view the next frames show it as they would have.
+TEST(CaptureTextTest, AWholeFrameDrawsATextOffItAsAWindowDoes) {
+  const int restoreWidth = engine::device().screenWidth(), restoreHeight = engine::device().screenHeight();
+  constexpr int kW = 200, kH = 200;
+  engine::device().setScreenSize(kW, kH);
+  engine::World world;
+  engine::GameObject& root = world.createObject("Canvas");
+  root.addComponent<engine::RectTransform>();
+  root.addComponent<engine::Canvas>();
+  engine::GameObject& g = world.createObject("Label", &root);
+  auto& rt = g.addComponent<engine::RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.f);
+  rt.sizeDelta = {180.f, 30.f};
+  engine::Text& text = g.addComponent<engine::Text>();
+  text.text = "Growing words";
+  text.fontSize = 20;
+  text.color = engine::Color::white;
+
+  app::SceneRenderer framed, painted;
+  if (!framed.textAvailable()) GTEST_SKIP() << "no font on this machine";
+  app::Framebuffer a(kW, kH), b(kW, kH);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    // Well above the frame for the first frames, then in it; growing throughout.
+    rt.setAnchoredPosition({10.f, i < 6 ? kH + 300.f : 80.f});
+    g.transform().setLocalScale(glm::vec3(1.f + 0.04f * static_cast<float>(i)));
+    framed.render(world, a);
+    app::FramebufferPainter painter(b);
+    painted.render(world, painter);
+    EXPECT_TRUE(std::equal(a.data(), a.data() + a.pitch() * a.height(), b.data()));
+  }
+  engine::device().setScreenSize(restoreWidth, restoreHeight);
 }
 
 // The room as a player first sees it: the opening dialogue closed, the header shown.

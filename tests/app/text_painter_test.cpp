@@ -83,6 +83,82 @@ TEST_F(TextPainterTest, EveryTextOfEveryLanguageHasItsGlyphs) {
   EXPECT_EQ(painter.missingGlyph("\xEF\xBF\xBF"), U'\xFFFF');  // a non-character no font has
 }
 
+// A text not yet drawn is bounded from above: whatever it is drawn as, in any
+// script, broken at every blank, sized by tags or standing in for a moving
+// size, is never taller, so a capture that skips what cannot reach its cut
+// drops nothing it keeps.
+TEST_F(TextPainterTest, NoDrawingIsTallerThanTheTextsBound) {
+  const auto drawnWithin = [&](const app::TextRequest& r, const std::string& what) {
+    float scale = 1.f;
+    const app::PixelImage* image = painter.render(r, ++frame, scale);
+    if (!image) return;
+    EXPECT_LE(static_cast<float>(image->height) * scale, app::tallestText(r)) << what;
+  };
+  for (const Language& language : kLanguages) {
+    const tables::TextList rows = language.gui();
+    for (std::size_t k = 0; k < rows.size() && k < 40; ++k)
+      for (const int wrap : {0, 1}) {
+        app::TextRequest r;
+        r.text = rows[k].text;
+        r.richText = true;
+        r.pixelSize = 24;
+        r.pixelsPerPoint = 24.f / 30.f;
+        r.wrapWidth = wrap;
+        drawnWithin(r, std::string(language.name) + " '" + std::string(rows[k].key) + "' wrap " + std::to_string(wrap));
+      }
+  }
+  struct Case {
+    const char* text;
+    int pixels;
+    bool bold, italic;
+  };
+  const Case cases[] = {
+      {"one two three four five", 30, false, false},
+      {"a\n\n\nb\n", 30, false, false},
+      {"<size=200>Big</size> small <size=5>tiny</size>", 20, false, false},
+      {"<b><i>Bold words\nand more</i></b>", 40, true, true},
+      {"\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF \xE0\xA4\xB9\xE0\xA5\x88\xE0\xA4\x82", 48, false, false},
+      {"\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAF", 48, false, false},
+      {"\xE2\x98\x85 \xE2\x99\xA5", 60, false, false},
+      {"Wide", 300, false, false},
+  };
+  for (const Case& c : cases)
+    for (const int wrap : {0, 1}) {
+      app::TextRequest r;
+      r.text = c.text;
+      r.richText = true;
+      r.pixelSize = c.pixels;
+      r.pixelsPerPoint = static_cast<float>(c.pixels) / 20.f;
+      r.bold = c.bold;
+      r.italic = c.italic;
+      r.wrapWidth = wrap;
+      drawnWithin(r, std::string(c.text) + " wrap " + std::to_string(wrap));
+    }
+  // A size moving up and down, stood in for by drawings of other sizes.
+  for (const int pixels : {20, 22, 30, 41, 44, 28, 27, 60, 66, 40}) {
+    app::TextRequest r;
+    r.text = "Objectives met";
+    r.pixelSize = pixels;
+    r.pixelsPerPoint = static_cast<float>(pixels) / 10.f;
+    r.wrapWidth = pixels * 3;
+    r.sizeMoving = true;
+    drawnWithin(r, "moving " + std::to_string(pixels));
+  }
+  // Stood in for by the same text drawn for a label of other points, whose
+  // size tags came out far larger.
+  app::TextRequest still;
+  still.text = "<size=90>Tall</size> words";
+  still.richText = true;
+  still.pixelSize = 20;
+  still.pixelsPerPoint = 2.f;
+  drawnWithin(still, "tags at 180 pixels");
+  app::TextRequest moving = still;
+  moving.pixelSize = 21;
+  moving.pixelsPerPoint = 0.2f;
+  moving.sizeMoving = true;
+  drawnWithin(moving, "moving, tags at 18 pixels");
+}
+
 TEST_F(TextPainterTest, DevanagariIsShapedIntoConjuncts) {
   // Ka, virama, ssa join into one conjunct, narrower than the three apart.
   const app::PixelImage* joined = draw("\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7");
