@@ -17,10 +17,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "hud/vfx_templates.h"
-#include "level/turn_memo.h"
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/tower.h"
+#include "level/turn_memo.h"
 #include "shell/global.h"
 #include "shell/sound_control.h"
 
