@@ -135,6 +135,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   const std::uint32_t generation = t.generation + 1;
   t = RoutineTask{};
   t.generation = generation;
+  t.index = index;
   t.scheduler = this;
   t.root = routine.release();
   t.leaf = t.root;
@@ -143,7 +144,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   t.live = true;
   ++live_;
   t.root.promise().task = &t;
-  order_.push_back(index);
+  order_.push_back(&t);
   RoutineHandle handle{index, generation};
   resume(t);
   return handle;
@@ -154,6 +155,9 @@ void RoutineScheduler::resume(RoutineTask& t) {
   t.leaf.resume();
   t.running = false;
   if (t.finished || t.stopRequested) release(t);
+  // Every wait is taken inside a step, so this sees each one.
+  else if (t.wake == WakeKind::EndOfFrame)
+    endOfFrameDue_ = true;
 }
 
 void RoutineScheduler::release(RoutineTask& t) {
@@ -196,7 +200,7 @@ void RoutineScheduler::stopOwner(const Component* owner) {
   iterating_ = true;
   const std::size_t n = order_.size();
   for (std::size_t k = 0; k < n; ++k) {
-    RoutineTask& t = tasks_[order_[k]];
+    RoutineTask& t = *order_[k];
     if (t.live && t.owner == owner) {
       release(t);
       if (owner->routines_ == 0) break;
@@ -208,7 +212,7 @@ void RoutineScheduler::stopOwner(const Component* owner) {
 void RoutineScheduler::stopAll() {
   const bool wasIterating = iterating_;
   iterating_ = true;
-  for (std::size_t k = 0; k < order_.size(); ++k) release(tasks_[order_[k]]);
+  for (std::size_t k = 0; k < order_.size(); ++k) release(*order_[k]);
   iterating_ = wasIterating;
   compact();
 }
@@ -238,7 +242,7 @@ void RoutineScheduler::resumeFrame() {
   const std::size_t n = order_.size();  // routines started meanwhile wait a frame
   iterating_ = true;
   for (std::size_t k = 0; k < n; ++k) {
-    RoutineTask& t = tasks_[order_[k]];
+    RoutineTask& t = *order_[k];
     if (ready(t, false)) resume(t);
   }
   iterating_ = false;
@@ -246,11 +250,19 @@ void RoutineScheduler::resumeFrame() {
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
+  if (!endOfFrameDue_) {
+    compact();
+    return;
+  }
+  endOfFrameDue_ = false;  // set again by each task that waits once more
   const std::size_t n = order_.size();
   iterating_ = true;
   for (std::size_t k = 0; k < n; ++k) {
-    RoutineTask& t = tasks_[order_[k]];
-    if (ready(t, true)) resume(t);
+    RoutineTask& t = *order_[k];
+    if (ready(t, true))
+      resume(t);
+    else if (t.live && t.wake == WakeKind::EndOfFrame)
+      endOfFrameDue_ = true;
   }
   iterating_ = false;
   compact();
@@ -259,9 +271,9 @@ void RoutineScheduler::resumeEndOfFrame() {
 void RoutineScheduler::compact() {
   if (!dirty_ || iterating_) return;
   dirty_ = false;
-  auto end = std::remove_if(order_.begin(), order_.end(), [&](std::uint32_t i) {
-    if (tasks_[i].live) return false;
-    free_.push_back(i);
+  auto end = std::remove_if(order_.begin(), order_.end(), [&](const RoutineTask* t) {
+    if (t->live) return false;
+    free_.push_back(t->index);
     return true;
   });
   order_.erase(end, order_.end());

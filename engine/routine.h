@@ -86,21 +86,23 @@ struct RoutineHandle {
 enum class WakeKind : std::uint8_t { NextFrame, GameTime, RealTime, EndOfFrame, Until, Routine };
 
 struct RoutineTask {
-  RoutineScheduler* scheduler = nullptr;
-  Routine::Handle root;
-  Routine::Handle leaf;  ///< the innermost routine that is waiting
-  Component* owner = nullptr;
-  std::uint32_t generation = 0;
-  std::uint64_t suspendFrame = 0;
-  WakeKind wake = WakeKind::NextFrame;
-  double wakeTime = 0;
-  bool (*predicate)(void*) = nullptr;
-  void* predicateContext = nullptr;
-  RoutineHandle awaited;
+  // What each frame's walk reads comes first, side by side.
   bool live = false;
   bool running = false;
   bool stopRequested = false;
   bool finished = false;
+  WakeKind wake = WakeKind::NextFrame;
+  std::uint32_t index = 0;  ///< its place in the scheduler's table
+  std::uint32_t generation = 0;
+  std::uint64_t suspendFrame = 0;
+  double wakeTime = 0;
+  RoutineScheduler* scheduler = nullptr;
+  Routine::Handle root;
+  Routine::Handle leaf;  ///< the innermost routine that is waiting
+  Component* owner = nullptr;
+  bool (*predicate)(void*) = nullptr;
+  void* predicateContext = nullptr;
+  RoutineHandle awaited;
 };
 
 class RoutineScheduler {
@@ -143,10 +145,13 @@ class RoutineScheduler {
 
   std::deque<RoutineTask> tasks_;
   std::vector<std::uint32_t> free_;
-  /// Task indices in start order: the live ones, and ended ones until the
-  /// next compaction (a frame that ends hundreds of routines walks it once).
-  std::vector<std::uint32_t> order_;
+  /// Tasks in start order: the live ones, and ended ones until the next
+  /// compaction (a frame that ends hundreds of routines walks it once). Held
+  /// by address: the walks run over every task each frame.
+  std::vector<RoutineTask*> order_;
   std::size_t live_ = 0;
+  /// Some task may wait for the end of the frame; without one that walk is skipped.
+  bool endOfFrameDue_ = false;
   double gameTime_ = 0;
   double realTime_ = 0;
   std::uint64_t frame_ = 0;

@@ -20,6 +20,7 @@
 #include "level/block.h"
 #include "level/game_control.h"
 #include "level/tower.h"
+#include "level/turn_memo.h"
 #include "shell/global.h"
 #include "shell/sound_control.h"
 
@@ -296,12 +297,12 @@ bool present(VFXControll::TemplateRef t, const char* operation) {
 
 engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::vec3& position,
                                                     const glm::vec3& eulerDegrees) {
-  return InstantiateParticle(t, position, engine::eulerToQuat(eulerDegrees));
+  return InstantiateParticle(t, position, turn_memo::toQuat(eulerDegrees));
 }
 
 engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::vec3& position,
                                                     const glm::vec3& eulerDegrees, engine::GameObject* parent) {
-  return InstantiateParticle(t, position, engine::eulerToQuat(eulerDegrees), parent);
+  return InstantiateParticle(t, position, turn_memo::toQuat(eulerDegrees), parent);
 }
 
 engine::Transform* VFXControll::InstantiateParticle(TemplateRef t, const glm::vec3& position,

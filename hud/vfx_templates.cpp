@@ -147,8 +147,11 @@ const std::array<Color V::*, 6> kBlockColours = {&V::YellowBlockColor, &V::RedBl
 std::span<const Effect> effects() { return kEffects; }
 
 const Effect* effectNamed(std::string_view name) {
+  // A burst of breaks asks for the same effect many times over.
+  static const Effect* last = nullptr;
+  if (last && last->name == name) return last;
   for (const Effect& e : kEffects)
-    if (e.name == name) return &e;
+    if (e.name == name) return last = &e;
   return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "level/game_control.h"
 #include "level/level_data.h"
 #include "level/tower.h"
+#include "level/turn_memo.h"
 
 using engine::GameObject;
 
@@ -99,10 +100,10 @@ void Block::cue(const std::optional<EffectCue>& e) const {
   }
   const engine::Transform& at = anchor ? anchor->transform() : transform();
   glm::vec3 euler(0.f);
-  if (e->turn == EffectTurn::Anchor) euler = at.eulerAngles();
+  if (e->turn == EffectTurn::Anchor) euler = turn_memo::toEuler(at.rotation());
   if (e->turn == EffectTurn::AnchorMinus90X) {
     static const glm::quat minus90X = engine::eulerToQuat(glm::vec3(-90.f, 0.f, 0.f));  // every break asks
-    euler = engine::quatToEuler(at.rotation() * minus90X);
+    euler = turn_memo::toEuler(at.rotation() * minus90X);
   }
   presentation_->spawnEffect(*e, at.position(), euler, nullptr);
 }

@@ -472,6 +472,8 @@ Block* TowerControll::takeSpare(int colour) {
 
 void TowerControll::placeBlock(Block* b, int row, int column) {
   GameControl* gc = gameControl();
+  // Hidden first, so what it shows below is not switched on and off again.
+  if (placeHidden_) b->gameObject().setActive(false);
   b->isBussyFalling = false;
   b->isDetachableDummy = false;
   if (b->gameObject().parent() != &gameObject()) b->gameObject().setParent(&gameObject(), false);

@@ -710,6 +710,9 @@ class TowerControll : public engine::Component {
   /// The data store last found, asked for by every refilled cell.
   mutable engine::KeptComponent<DataBase> dataBase_;
   void placeBlock(Block* b, int row, int column);
+  /// The next blocks placed wait hidden: their cells are shown only once
+  /// something falls from the top row.
+  bool placeHidden_ = false;
   void turnToColumn(engine::Transform& t, int column);
   Block* takeFromPool(BlockList& pool, std::size_t index);
   /// The first block of `colour` in a pool from `first` on, or the pool's size.

@@ -178,9 +178,10 @@ void TowerControll::detachColumn(int /*row*/, int column, int /*extraDisplacemen
         b->forceGetDown();
       }
     } else {
+      placeHidden_ = true;
       Block* b = spawnBlock(top, column);
+      placeHidden_ = false;
       if (!b) continue;
-      b->gameObject().setActive(false);
       b->fixWinPoint();
     }
   }

@@ -240,6 +240,43 @@ TEST(Routines, WaitUntilEndOfFrameAndWaitRoutine) {
   EXPECT_EQ(r.log, (std::vector<std::string>{"flag", "joined", "late", "late"}));
 }
 
+// The end-of-frame walk runs only when some routine waits for it: a wait taken
+// in a frame's step, by a nested routine, or again from inside that walk.
+TEST(Routines, EndOfFrameWaitsRunHoweverTheyAreReached) {
+  World w;
+  struct R : Component {
+    std::vector<std::string> log;
+    Routine inner() {
+      co_await endOfFrame();
+      log.push_back("inner");
+    }
+    Routine later() {
+      co_await nextFrame();
+      co_await inner();
+      log.push_back("later");
+    }
+    Routine everyEnd(int n) {
+      for (int i = 0; i < n; ++i) {
+        co_await endOfFrame();
+        log.push_back("end" + std::to_string(i));
+      }
+    }
+    void lateUpdate() override { log.push_back("late"); }
+  };
+  auto& r = w.createObject("o").addComponent<R>();
+  w.tick(0.1f);  // none waits
+  r.log.clear();
+  r.startCoroutine(r.later());
+  w.tick(0.1f);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"late", "inner", "later"}));
+  w.tick(0.1f);
+  r.log.clear();
+  r.startCoroutine(r.everyEnd(3));
+  for (int i = 0; i < 4; ++i) w.tick(0.1f);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"late", "end0", "late", "end1", "late", "end2", "late"}));
+  EXPECT_EQ(w.routines().liveCount(), 0u);
+}
+
 TEST(Routines, StoppingItselfFromInsideIsSafe) {
   World w;
   struct R : Component {

@@ -39,11 +39,13 @@ class RecordingPresentation : public CellPresentation {
     glm::vec3 position;
     int colour;
     engine::GameObject* parent;
+    glm::vec3 turn;  ///< degrees
   };
 
   void playSound(const SoundCue& cue) override { sounds.push_back({std::string(cue.clip), cue.volume, cue.route, cue.variant}); }
-  void spawnEffect(const EffectCue& cue, const glm::vec3& position, const glm::vec3&, engine::GameObject* parent) override {
-    effects.push_back({std::string(cue.effect), position, cue.colour, parent});
+  void spawnEffect(const EffectCue& cue, const glm::vec3& position, const glm::vec3& turn,
+                   engine::GameObject* parent) override {
+    effects.push_back({std::string(cue.effect), position, cue.colour, parent, turn});
   }
   void goalParticle(const glm::vec3& from) override { goals.push_back(from); }
 

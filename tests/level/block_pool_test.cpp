@@ -1,6 +1,8 @@
 // The block cell's opening and closing, its effects, the destroy routine and
 // the return to the pool.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,35 @@ TEST(BlockEffects, ThePlainBreakTakesTheCellsColourAndTheRewardSoundIsDirect) {
   Block& r = cw.place(1, 2, 3);
   cw.attach(r, Kind::reward);
   EXPECT_EQ(r.destroySoundCue()->route, SoundRoute::Direct);
+}
+
+// A break's particles face out of the cell's own side of the tower, however
+// many cells of the same or other columns broke before it.
+TEST(BlockEffects, BreakEffectsTurnWithTheirCell) {
+  struct Case {
+    bool jail;  ///< its plain destroy is laid flat, turned -90 about x
+    float column;
+  };
+  const std::vector<Case> cases = {{false, 15.f}, {true, 15.f}, {false, 120.f}, {true, 285.f},
+                                   {false, 15.f}, {true, 120.f}, {false, 285.f}, {true, 15.f}};
+  auto sameAngle = [](float a, float b) { return std::abs(std::remainder(a - b, 360.f)) < 1e-2f; };
+  CellWorld cw;
+  RecordingPresentation rec;
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      Block& b = cw.place(1, 2, 2);
+      b.transform().setLocalEulerAngles({0.f, c.column, 0.f});
+      if (c.jail) cw.attach(b, Kind::jail);
+      rec.clear();
+      b.SpawnParticleOnDestroy();
+      ASSERT_EQ(rec.effects.size(), 1u);
+      const RecordingPresentation::Effect& e = rec.effects[0];
+      EXPECT_EQ(e.name, c.jail ? "particleOnDestroyBlock" : "VFX_InGame_Block_Break");
+      EXPECT_TRUE(sameAngle(e.turn.x, c.jail ? -90.f : 0.f)) << e.turn.x << " " << c.column;
+      EXPECT_TRUE(sameAngle(e.turn.y, c.column)) << e.turn.y << " " << c.column;
+      EXPECT_TRUE(sameAngle(e.turn.z, 0.f)) << e.turn.z << " " << c.column;
+      cw.world.destroy(&b.gameObject());
+    }
 }
 
 TEST(BlockContacts, OnlyAFallingCellHitsACharacterAndItLandsAfterwards) {

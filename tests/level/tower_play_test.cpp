@@ -970,6 +970,13 @@ TEST_P(TowerFallFrames, BlocksLandOnTheirRowsAtTheirFramesAndNeverOverlap) {
     EXPECT_NEAR(b->transform().localPosition().y, r * tower->colHeight, 1e-4f) << "row " << r;
   }
   EXPECT_EQ(shownInColumn().size(), 8u) << "one block a playing row, the spawning row hidden";
+  // The spawning row's block waits hidden with its face on, seen once it falls.
+  const Block* spawning = at(8, kColumn);
+  ASSERT_NE(spawning, nullptr);
+  EXPECT_FALSE(spawning->gameObject().activeSelf());
+  const engine::GameObject* face = spawning->blockMesh.get();
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,7 +28,7 @@ TEST(PieceEffects, EveryKindsEffectsAreInTheRegistry) {
       WinCondition& w = cw.attach(b, kind, hits, 3);
       w.updateHits(0);
       for (const auto& cue : {b.openEffectCue(), b.destroyEffectCue()})
-        if (cue) rec.effects.push_back({std::string(cue->effect), {}, cue->colour, nullptr});
+        if (cue) rec.effects.push_back({std::string(cue->effect), {}, cue->colour, nullptr, {}});
       for (const auto& e : rec.effects)
         if (!vfx_templates::effectNamed(e.name))
           missing.insert(std::string(WinCondition::kindName(kind)) + ": " + e.name);
