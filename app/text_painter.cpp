@@ -399,24 +399,36 @@ struct TextPainter::Impl {
     return -1;
   }
 
-  // The font of the key's file, style and hinting at the key's size. Each
-  // size is set on one open font rather than opened anew: opening costs more
+  // The font of the key's file, style and hinting at the key's size. A
+  // size is set on an open font rather than opened anew: opening costs more
   // than drawing a short text (the shaper plans each font's features afresh),
-  // and texts whose size moves pass through many sizes. Callers use it before
-  // asking for another.
+  // and texts whose size moves pass through many sizes. A hinted font keeps
+  // a few sizes open apart, as setting a size forgets the glyphs fitted at
+  // the last one and a frame's new texts (a counter, a popping label) come
+  // at sizes in turn. Callers use it before asking for another.
   TTF_Font* font(const FontKey& k) {
+    constexpr int kHintedSizes = 4;
+    auto reuse = fonts.end();
+    int sizes = 0;
     for (auto it = fonts.begin(); it != fonts.end(); ++it) {
       OpenFont& f = *it;
       if (f.key.file != k.file || f.key.style != k.style || f.key.hinted != k.hinted) continue;
-      if (f.key.pixels != k.pixels && TTF_SetFontSize(f.font, k.pixels) != 0) {
-        // Its size is unknown now: opened afresh below.
-        TTF_CloseFont(f.font);
-        fonts.erase(it);
-        break;
+      if (f.key.pixels == k.pixels) {
+        f.lastUsed = now;
+        return f.font;
       }
-      f.key.pixels = k.pixels;
-      f.lastUsed = now;
-      return f.font;
+      ++sizes;
+      if (reuse == fonts.end() || f.lastUsed < reuse->lastUsed) reuse = it;
+    }
+    if (reuse != fonts.end() && (!k.hinted || sizes >= kHintedSizes)) {
+      if (TTF_SetFontSize(reuse->font, k.pixels) == 0) {
+        reuse->key.pixels = k.pixels;
+        reuse->lastUsed = now;
+        return reuse->font;
+      }
+      // Its size is unknown now: opened afresh below.
+      TTF_CloseFont(reuse->font);
+      fonts.erase(reuse);
     }
     const FontFile& file = kChain[files[static_cast<std::size_t>(k.file)]];
     TTF_Font* f = open(static_cast<std::size_t>(k.file), k.pixels);
