@@ -892,3 +892,46 @@ TEST(Transform, APoseReadBelowIsForgottenWithEveryChangeAboveIt) {
     }
   }
 }
+
+// A pooled object waits hidden while the objects above it move, some read
+// only for their positions between the moves; shown again, its collider
+// stands where the chain puts it.
+TEST(Transform, AColliderFollowsChangesAboveItMadeWhileItWaitedHidden) {
+  struct Case {
+    const char* name;
+    bool onGrandchild;
+    std::function<void(GameObject& root, GameObject& mid, GameObject& other)> change;
+  };
+  const std::vector<Case> cases = {
+      {"root moved", false, [](GameObject& root, GameObject&, GameObject&) { root.transform().translate({3, 0, 0}, Space::World); }},
+      {"mid turned", true, [](GameObject&, GameObject& mid, GameObject&) { mid.transform().rotate({0, 90, 0}); }},
+      {"mid moved to another parent", true, [](GameObject&, GameObject& mid, GameObject& other) { mid.setParent(&other, false); }},
+      {"root scaled", true, [](GameObject& root, GameObject&, GameObject&) { root.transform().setLocalScale(glm::vec3(2.f)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    auto& root = w.createObject("root");
+    auto& other = w.createObject("other");
+    other.transform().setPosition({0, 4, 0});
+    auto& mid = w.createObject("mid", &root);
+    mid.transform().setLocalPosition({0, 0, 1});
+    auto& pooled = w.createObject("pooled", c.onGrandchild ? &mid : &root);
+    pooled.transform().setLocalPosition({1, 0, 0});
+    auto& box = pooled.addComponent<BoxCollider>();
+    (void)box.bounds();
+    pooled.setActive(false);
+    for (int round = 0; round < 2; ++round) {
+      c.change(root, mid, other);
+      (void)mid.transform().position();
+      (void)root.transform().position();
+    }
+    pooled.setActive(true);
+    const glm::vec3 at(pooled.transform().localToWorldMatrix()[3]);
+    glm::mat4 chain(1.f);
+    for (GameObject* g = &pooled; g; g = g->parent()) chain = g->transform().localMatrix() * chain;
+    const glm::vec3 centre = box.bounds().center;
+    EXPECT_NEAR(glm::distance(at, glm::vec3(chain[3])), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::distance(centre, glm::vec3(chain[3])), 0.f, 1e-5f);
+  }
+}
