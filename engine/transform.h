@@ -1,8 +1,10 @@
 #pragma once
 // Transform of a scene object: local pose relative to the parent, world pose
 // computed through the parent chain and kept until this transform or one
-// above it changes (the same products, so the same values as computed anew). Y is up, +Z forward; Euler angles are in
-// degrees and apply Z, then X, then Y.
+// above it changes (the same products, so the same values as computed anew):
+// the matrix once read, the rotation and scale where children read through
+// them. Y is up, +Z forward; Euler angles are in degrees and apply Z, then X,
+// then Y.
 #include <atomic>
 #include <cstdint>
 
@@ -84,15 +86,15 @@ class Transform {
   /// Children are visited only when one of them kept a value of its own made
   /// through here since the last visit: the others hold nothing made from
   /// the pose (a position read below is made from the pose kept here).
-  /// A world rotation or scale asked of a transform is kept only where
-  /// children read through it: a pooled object's points are asked for theirs
-  /// once a showing, and keeping it there would have the object's next move
-  /// visit every point.
   void changed() {
     stamp_ = nextStamp();
     if (kept_ != 0) forget();
   }
   void forget();
+  /// The world rotation and scale as children read them, kept here. Asked of
+  /// the transform itself they are made from the parent's and not kept: a
+  /// pooled object's points are asked for theirs once a showing, and keeping
+  /// them there would have the object's next move visit every point.
   const glm::quat& keptRotation() const;
   const glm::vec3& keptScale() const;
   /// The parent, marked as having a child that keeps a value made through it.
