@@ -893,6 +893,38 @@ TEST(Transform, APoseReadBelowIsForgottenWithEveryChangeAboveIt) {
   }
 }
 
+// A rotation or a scale read alone, with no matrix read beside it, is kept
+// where the children read through it and follows each change above that.
+TEST(Transform, ARotationOrScaleReadBelowFollowsChangesAboveIt) {
+  for (const bool readRotation : {true, false}) {
+    SCOPED_TRACE(readRotation ? "rotation" : "scale");
+    World w;
+    auto& root = w.createObject("root");
+    auto& mid = w.createObject("mid", &root);
+    auto& leaf = w.createObject("leaf", &mid);
+    mid.transform().setLocalEulerAngles({0, 30, 0});
+    leaf.transform().setLocalEulerAngles({10, 0, 0});
+    leaf.transform().setLocalScale({1, 2, 3});
+    const auto expectChain = [&] {
+      if (readRotation) {
+        glm::quat q(1.f, 0.f, 0.f, 0.f);
+        for (GameObject* g = &leaf; g; g = g->parent()) q = g->transform().localRotation() * q;
+        EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), q)), 1.f - 1e-6f);
+      } else {
+        glm::vec3 s(1.f);
+        for (GameObject* g = &leaf; g; g = g->parent()) s *= g->transform().localScale();
+        EXPECT_NEAR(glm::distance(leaf.transform().lossyScale(), s), 0.f, 1e-5f);
+      }
+    };
+    for (int round = 1; round <= 3; ++round) {
+      expectChain();
+      root.transform().rotate({0, 0, 40.f * static_cast<float>(round)});
+      root.transform().setLocalScale(glm::vec3(static_cast<float>(round + 1)));
+    }
+    expectChain();
+  }
+}
+
 // A pooled object waits hidden while the objects above it move, some read
 // only for their positions between the moves; shown again, its collider
 // stands where the chain puts it.
