@@ -272,7 +272,7 @@ void Collider::onDestroy() {
 }
 
 void Collider::keepShape() const {
-  const std::uint32_t pose = transform().poseVersion();
+  const std::uint64_t pose = transform().poseVersion();
   const ShapeSettings settings = shapeSettings();
   if (keptPose_ == pose && keptSettings_ == settings) return;
   keptShape_ = worldShape();

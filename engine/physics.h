@@ -101,7 +101,7 @@ class Collider : public Component {
   mutable bool reported_ = false;
   std::size_t listedAt_ = kUnlisted;  ///< its place among the physics' enabled colliders
   static constexpr std::size_t kUnlisted = ~std::size_t{0};
-  mutable std::uint32_t keptPose_ = 0;  ///< the transform's pose version kept; 0 none
+  mutable std::uint64_t keptPose_ = 0;  ///< the transform's pose version kept; 0 none
   mutable ShapeSettings keptSettings_;
   mutable ColliderShape keptShape_;
   mutable Bounds keptBounds_;

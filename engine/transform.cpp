@@ -1,5 +1,6 @@
 #include "engine/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,23 +52,30 @@ glm::mat4 Transform::localMatrix() const {
          glm::scale(glm::mat4(1.f), localScale_);
 }
 
-Transform* Transform::parentReadBelow() const {
+Transform* Transform::parentKeptBelow() const {
   Transform* p = parent();
-  if (p) p->kept_ |= kReadBelow;
+  if (p) p->kept_ |= kKeptBelow;
   return p;
 }
 
+std::uint64_t Transform::poseVersion() const {
+  std::uint64_t v = stamp_;
+  for (const GameObject* g = owner_->parent(); g; g = g->parent()) v = std::max(v, g->transform().stamp_);
+  return v;
+}
+
 void Transform::forget() {
-  const bool readBelow = (kept_ & kReadBelow) != 0;
+  const bool keptBelow = (kept_ & kKeptBelow) != 0;
   kept_ = 0;
-  if (!readBelow) return;
-  for (GameObject* child : owner_->children()) child->transform().changed();
+  if (!keptBelow) return;
+  for (GameObject* child : owner_->children())
+    if (Transform& t = child->transform(); t.kept_ != 0) t.forget();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (!(kept_ & kMatrix)) {
     const glm::mat4 local = localMatrix();
-    if (auto* p = parentReadBelow())
+    if (auto* p = parentKeptBelow())
       world_ = p->localToWorldMatrix() * local;
     else
       world_ = local;
@@ -77,12 +85,12 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-  if (auto* p = parentReadBelow()) return p->transformPoint(localPosition_);
+  if (auto* p = parent()) return p->transformPoint(localPosition_);
   return localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& pos) {
-  if (auto* p = parentReadBelow())
+  if (auto* p = parent())
     localPosition_ = p->inverseTransformPoint(pos);
   else
     localPosition_ = pos;
@@ -90,9 +98,14 @@ void Transform::setPosition(const glm::vec3& pos) {
 }
 
 glm::quat Transform::rotation() const {
+  if (auto* p = parent()) return p->keptRotation() * localRotation_;
+  return localRotation_;
+}
+
+const glm::quat& Transform::keptRotation() const {
   if (!(kept_ & kRotation)) {
-    if (auto* p = parentReadBelow())
-      worldRotation_ = p->rotation() * localRotation_;
+    if (auto* p = parentKeptBelow())
+      worldRotation_ = p->keptRotation() * localRotation_;
     else
       worldRotation_ = localRotation_;
     kept_ |= kRotation;
@@ -101,17 +114,22 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const glm::quat& q) {
-  if (auto* p = parentReadBelow())
-    localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+  if (auto* p = parent())
+    localRotation_ = glm::normalize(glm::inverse(p->keptRotation()) * q);
   else
     localRotation_ = glm::normalize(q);
   changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
+  if (auto* p = parent()) return p->keptScale() * localScale_;
+  return localScale_;
+}
+
+const glm::vec3& Transform::keptScale() const {
   if (!(kept_ & kScale)) {
-    if (auto* p = parentReadBelow())
-      worldScale_ = p->lossyScale() * localScale_;
+    if (auto* p = parentKeptBelow())
+      worldScale_ = p->keptScale() * localScale_;
     else
       worldScale_ = localScale_;
     kept_ |= kScale;

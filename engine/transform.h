@@ -1,8 +1,11 @@
 #pragma once
 // Transform of a scene object: local pose relative to the parent, world pose
 // computed through the parent chain and kept until this transform or one
-// above it changes (the same products, so the same values as computed anew). Y is up, +Z forward; Euler angles are in
-// degrees and apply Z, then X, then Y.
+// above it changes (the same products, so the same values as computed anew):
+// the matrix once read, the rotation and scale where children read through
+// them. Y is up, +Z forward; Euler angles are in degrees and apply Z, then X,
+// then Y.
+#include <atomic>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -70,31 +73,46 @@ class Transform {
   void rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
   void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
-  /// Changes each time a world pose read from here may have changed (this
-  /// transform or one above it moved, turned, scaled or was reparented), so
-  /// a value made from the world pose can be kept while it stays the same.
-  std::uint32_t poseVersion() const { return poseVersion_; }
+  /// Changes each time the world pose may have changed (this transform or
+  /// one above it moved, turned, scaled or was reparented), so a value made
+  /// from the world pose can be kept while it stays the same. Read up the
+  /// parent chain: a change does not write to the transforms below it.
+  std::uint64_t poseVersion() const;
 
  private:
   friend class GameObject;
-  /// Forgets the world pose here and below: a pose is kept only where the
-  /// parent's is, so a forgotten one has nothing kept below it.
-  /// A world value read below here keeps the poses above it, so every
-  /// transform whose world pose was read since it last changed is reached.
-  /// Children are visited only when one of them read through here since the
-  /// last visit: the others hold nothing made from the pose.
+  /// Forgets the world values kept here and below: a value is kept only
+  /// where the parent's pose is, so a forgotten one has nothing kept below it.
+  /// Children are visited only when one of them kept a value of its own made
+  /// through here since the last visit: the others hold nothing made from
+  /// the pose (a position read below is made from the pose kept here).
   void changed() {
-    ++poseVersion_;
+    stamp_ = nextStamp();
     if (kept_ != 0) forget();
   }
   void forget();
-  /// The parent, marked as read through by a child.
-  Transform* parentReadBelow() const;
+  /// The world rotation and scale as children read them, kept here. Asked of
+  /// the transform itself they are made from the parent's and not kept: a
+  /// pooled object's points are asked for theirs once a showing, and keeping
+  /// them there would have the object's next move visit every point.
+  const glm::quat& keptRotation() const;
+  const glm::vec3& keptScale() const;
+  /// The parent, marked as having a child that keeps a value made through it.
+  Transform* parentKeptBelow() const;
+  /// Every change takes a stamp above all earlier ones, so the largest stamp
+  /// up a chain moves on with a change anywhere in it. Transforms are changed
+  /// on one thread only, as their objects are: a plain increment.
+  static std::uint64_t nextStamp() {
+    const std::uint64_t next = lastStamp_.load(std::memory_order_relaxed) + 1;
+    lastStamp_.store(next, std::memory_order_relaxed);
+    return next;
+  }
+  static inline std::atomic<std::uint64_t> lastStamp_{1};
 
-  enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kReadBelow = 8 };
+  enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kKeptBelow = 8 };
   GameObject* owner_;
+  std::uint64_t stamp_ = 1;
   mutable std::uint8_t kept_ = 0;
-  std::uint32_t poseVersion_ = 1;
   mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable glm::vec3 worldScale_{1.f};

@@ -892,3 +892,78 @@ TEST(Transform, APoseReadBelowIsForgottenWithEveryChangeAboveIt) {
     }
   }
 }
+
+// A rotation or a scale read alone, with no matrix read beside it, is kept
+// where the children read through it and follows each change above that.
+TEST(Transform, ARotationOrScaleReadBelowFollowsChangesAboveIt) {
+  for (const bool readRotation : {true, false}) {
+    SCOPED_TRACE(readRotation ? "rotation" : "scale");
+    World w;
+    auto& root = w.createObject("root");
+    auto& mid = w.createObject("mid", &root);
+    auto& leaf = w.createObject("leaf", &mid);
+    mid.transform().setLocalEulerAngles({0, 30, 0});
+    leaf.transform().setLocalEulerAngles({10, 0, 0});
+    leaf.transform().setLocalScale({1, 2, 3});
+    const auto expectChain = [&] {
+      if (readRotation) {
+        glm::quat q(1.f, 0.f, 0.f, 0.f);
+        for (GameObject* g = &leaf; g; g = g->parent()) q = g->transform().localRotation() * q;
+        EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), q)), 1.f - 1e-6f);
+      } else {
+        glm::vec3 s(1.f);
+        for (GameObject* g = &leaf; g; g = g->parent()) s *= g->transform().localScale();
+        EXPECT_NEAR(glm::distance(leaf.transform().lossyScale(), s), 0.f, 1e-5f);
+      }
+    };
+    for (int round = 1; round <= 3; ++round) {
+      expectChain();
+      root.transform().rotate({0, 0, 40.f * static_cast<float>(round)});
+      root.transform().setLocalScale(glm::vec3(static_cast<float>(round + 1)));
+    }
+    expectChain();
+  }
+}
+
+// A pooled object waits hidden while the objects above it move, some read
+// only for their positions between the moves; shown again, its collider
+// stands where the chain puts it.
+TEST(Transform, AColliderFollowsChangesAboveItMadeWhileItWaitedHidden) {
+  struct Case {
+    const char* name;
+    bool onGrandchild;
+    std::function<void(GameObject& root, GameObject& mid, GameObject& other)> change;
+  };
+  const std::vector<Case> cases = {
+      {"root moved", false, [](GameObject& root, GameObject&, GameObject&) { root.transform().translate({3, 0, 0}, Space::World); }},
+      {"mid turned", true, [](GameObject&, GameObject& mid, GameObject&) { mid.transform().rotate({0, 90, 0}); }},
+      {"mid moved to another parent", true, [](GameObject&, GameObject& mid, GameObject& other) { mid.setParent(&other, false); }},
+      {"root scaled", true, [](GameObject& root, GameObject&, GameObject&) { root.transform().setLocalScale(glm::vec3(2.f)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    auto& root = w.createObject("root");
+    auto& other = w.createObject("other");
+    other.transform().setPosition({0, 4, 0});
+    auto& mid = w.createObject("mid", &root);
+    mid.transform().setLocalPosition({0, 0, 1});
+    auto& pooled = w.createObject("pooled", c.onGrandchild ? &mid : &root);
+    pooled.transform().setLocalPosition({1, 0, 0});
+    auto& box = pooled.addComponent<BoxCollider>();
+    (void)box.bounds();
+    pooled.setActive(false);
+    for (int round = 0; round < 2; ++round) {
+      c.change(root, mid, other);
+      (void)mid.transform().position();
+      (void)root.transform().position();
+    }
+    pooled.setActive(true);
+    const glm::vec3 at(pooled.transform().localToWorldMatrix()[3]);
+    glm::mat4 chain(1.f);
+    for (GameObject* g = &pooled; g; g = g->parent()) chain = g->transform().localMatrix() * chain;
+    const glm::vec3 centre = box.bounds().center;
+    EXPECT_NEAR(glm::distance(at, glm::vec3(chain[3])), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::distance(centre, glm::vec3(chain[3])), 0.f, 1e-5f);
+  }
+}
