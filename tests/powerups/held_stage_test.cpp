@@ -41,6 +41,7 @@ class HeldStage : public TowerPowerUps {
     ASSERT_TRUE(rockets->firePowerUpStage) << "the rockets are held until their block opens";
     tower->fireActualChain();
     ASSERT_NE(at(5, 5), rockets) << "the generator's block took the cell";
+    EXPECT_EQ(db->winConditions["pup1"], 49) << "the rockets' second stage fired on their cell";
     tower->resetSelection();
     seconds(1.f);
   }
