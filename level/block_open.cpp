@@ -326,6 +326,9 @@ void Block::SimulateDestroy(GameObject*) {
   col = 0;
   freeWinCondition();
   freePowerUp();
+  // A piece still held for its second stage goes back unfired: that stage
+  // belongs to the cell this block has left.
+  if (firePowerUpStage) firePowerUpStage2();
   enableBlock();
   if (!t) return;
   TowerControll::BlockList& pool = originalColor < t->avalibleMaterials ? t->initialBlockList : t->remanentBlockList;
