@@ -999,6 +999,15 @@ void Player::finishLevel(std::string result) {
     current_.gameSeconds = world_.timeAsDouble() - levelStartTime_;
     current_.frames = frame_ - levelStartFrame_;
     current_.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - levelStartWall_).count();
+    // A block back in its pool holds no power-up piece: a held one would fire
+    // again wherever the block shows next.
+    if (const TowerControll* t = tower(); t && current_.broken.empty())
+      for (const TowerControll::BlockList* pool : {&t->initialBlockList, &t->remanentBlockList})
+        for (const Block* b : *pool)
+          if (b && b->firePowerUpStage && current_.broken.empty()) {
+            current_.broken = "a block back in its pool still holds a power-up piece";
+            engine::log().error("autoplay: level {}: {}", current_.level, current_.broken);
+          }
   }
   if (std::string fault = tutorial_play::lessonFault(); !fault.empty() && current_.result != "error") {
     engine::log().error("autoplay: {}", fault);
